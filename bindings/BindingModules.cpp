@@ -9,16 +9,43 @@
 #include "bindings/runtime/tolua_fix.h"
 #include "fairygui/ScriptGone.h"
 #include "script/LuaEngine.h"
-#include "script/LuaHostBindings.h"
 #include "script/LuaModuleSlots.h"
 #include "tolua++.h"
 
 namespace {
 
+// The event dispatch pushes a table view and its cell as "cc.TableView" and
+// "cc.TableViewCell", an armature and its bone as "ccs.Armature" and "ccs.Bone":
+// classes the module "cc" does not list, declared once here so those pushes find
+// their tables.
+void RegisterDispatchedTypes(lua_State* L) {
+    struct Row {
+        const char* module;
+        const char* shortName;
+        const char* type;
+    };
+    static const Row rows[] = {{"cc", "TableView", "cc.TableView"},
+                               {"cc", "TableViewCell", "cc.TableViewCell"},
+                               {"ccs", "Armature", "ccs.Armature"},
+                               {"ccs", "Bone", "ccs.Bone"}};
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    for (const Row& r : rows) {
+        tolua_usertype(L, r.type);
+        tolua_module(L, r.module, 0);
+        tolua_beginmodule(L, r.module);
+        tolua_cclass(L, r.shortName, r.type, "cc.Node", nullptr);
+        tolua_endmodule(L);
+    }
+    tolua_endmodule(L);
+}
+
 int RegisterCcModuleSlot(lua_State* L) {
     register_all_cc(L);
     lua_settop(L, 0);
-    return cocos2d::register_host_cc_extras(L);
+    RegisterDispatchedTypes(L);
+    return 0;
 }
 
 int RegisterGameModuleSlot(lua_State* L) { return register_all_game_classes(L); }

@@ -16,8 +16,7 @@
 #include "world/ZRWorldHost.h"
 
 void KeepScriptMadeService(ZRService* service) {
-    if (service == nullptr) return;
-    if (service->getParent() != nullptr || !service->getChildren().empty()) service->retain();
+    if (service != nullptr) service->keepWhileLinked();
 }
 
 namespace {

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include "bindings/BindingModules.h"
@@ -877,14 +876,6 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
 
 namespace {
 
-// The event classes' tables are written on another branch: until they land,
-// a class of this list may have no rows yet (it is then left out of the counts).
-const std::set<std::string> kCcEventTablesPending = {
-    "cc.Event", "cc.EventController", "cc.EventCustom", "cc.EventDispatcher", "cc.EventFocus", "cc.EventKeyboard",
-    "cc.EventListener", "cc.EventListenerAcceleration", "cc.EventListenerCustom", "cc.EventListenerFocus",
-    "cc.EventListenerKeyboard", "cc.EventListenerMouse", "cc.EventListenerTouchAllAtOnce",
-    "cc.EventListenerTouchOneByOne", "cc.EventMouse", "cc.EventTouch"};
-
 std::vector<std::string> CcModuleWords(const char* text) {
     std::vector<std::string> words;
     std::istringstream in(text);
@@ -911,20 +902,12 @@ TEST(CcModuleNames, EveryClassRegistersItsNamesInOrder) {
         if (names.empty()) order.push_back(rows[i].type);
         names.push_back(kind == "static" ? "static:" + std::string(rows[i].luaName) : std::string(rows[i].luaName));
     }
-    int names = 0, statics = 0, news = 0, absentNames = 0, absentStatics = 0, absentNews = 0;
+    int names = 0, statics = 0, news = 0;
     size_t at = 0;
     for (const ccmodule::CcModuleClass& c : ccmodule::kCcModuleClasses) {
         const auto it = byType.find(c.type);
         if (it == byType.end()) {
             if (c.methods == 0) continue;  // type only: an empty class table
-            if (kCcEventTablesPending.count(c.type) != 0 && c.names != nullptr) {
-                for (const std::string& w : CcModuleWords(c.names)) {
-                    ++absentNames;
-                    absentStatics += w.rfind("static:", 0) == 0;
-                    absentNews += w == "new";
-                }
-                continue;
-            }
             ADD_FAILURE() << c.type << " registers none of its " << c.methods << " names";
             continue;
         }
@@ -943,12 +926,19 @@ TEST(CcModuleNames, EveryClassRegistersItsNamesInOrder) {
         }
     }
     EXPECT_EQ(at, order.size()) << "classes the list does not have";
-    EXPECT_EQ(names, ccmodule::kCcModuleNames - absentNames);
-    EXPECT_EQ(statics, ccmodule::kCcModuleStatics - absentStatics);
-    EXPECT_EQ(news, ccmodule::kCcModuleNews - absentNews);
-    EXPECT_EQ(names - statics - news,
-              ccmodule::kCcModuleMembers - (absentNames - absentStatics - absentNews));
+    EXPECT_EQ(names, ccmodule::kCcModuleNames);
+    EXPECT_EQ(statics, ccmodule::kCcModuleStatics);
+    EXPECT_EQ(news, ccmodule::kCcModuleNews);
+    EXPECT_EQ(names - statics - news, ccmodule::kCcModuleMembers);
     EXPECT_EQ(std::size(ccmodule::kCcModuleClasses), 268u);
+}
+
+// The types the event dispatch pushes from classes the module does not list have
+// their tables, under the node's.
+TEST_F(BindingsTest, TypesTheDispatchPushesHaveTheirTables) {
+    EXPECT_EQ(call("local t = {} for _, c in ipairs({cc.TableView, cc.TableViewCell, ccs.Armature, ccs.Bone}) do "
+                   "t[#t + 1] = tostring(getmetatable(c) == cc.Node) end return table.concat(t, ',')"),
+              "true,true,true,true");
 }
 
 // Each class table of "cc" exists under its short name and inherits from its
@@ -1068,10 +1058,44 @@ int BindingsTestThrowingWrapper(lua_State* L) {
     return BindRun(L, &info, BindingsTestThrowingBody);
 }
 
+// Any other thrown value too; a script error raised inside the operation (a callback
+// that fails) still reaches the script as that error.
+struct BindingsTestPlainThrown {
+    int code;
+};
+int BindingsTestThrowingPlainBody(lua_State*) { throw BindingsTestPlainThrown{7}; }
+int BindingsTestThrowingIntBody(lua_State*) { throw 42; }
+int BindingsTestCallingBody(lua_State* L) {
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 0);
+    lua_pushstring(L, "returned");
+    return 1;
+}
+int BindingsTestThrowingPlainWrapper(lua_State* L) {
+    static BindInfo info = {"cc.Test:throwsPlain", "lua_cocos2dx_Test_throwsPlain", kBindCountMember, 0, 0};
+    return BindRun(L, &info, BindingsTestThrowingPlainBody);
+}
+int BindingsTestThrowingIntWrapper(lua_State* L) {
+    static BindInfo info = {"cc.Test:throwsInt", "lua_cocos2dx_Test_throwsInt", kBindCountMember, 0, 0};
+    return BindRun(L, &info, BindingsTestThrowingIntBody);
+}
+int BindingsTestCallingWrapper(lua_State* L) {
+    static BindInfo info = {"cc.Test:calls", "lua_cocos2dx_Test_calls", kBindCountMember, 0, 0};
+    return BindRun(L, &info, BindingsTestCallingBody);
+}
+
 TEST_F(BindingsTest, ExceptionsBecomeScriptErrors) {
     lua_register(L, "throws", BindingsTestThrowingWrapper);
+    lua_register(L, "throwsPlain", BindingsTestThrowingPlainWrapper);
+    lua_register(L, "throwsInt", BindingsTestThrowingIntWrapper);
+    lua_register(L, "calls", BindingsTestCallingWrapper);
     EXPECT_EQ(call("return throws()"), "error: operation failed");
     EXPECT_EQ(call("return pcall(throws)"), "false");
+    EXPECT_EQ(call("return throwsPlain()"), "error: cc.Test:throwsPlain failed with an exception");
+    EXPECT_EQ(call("local ok, e = pcall(throwsInt) return tostring(ok) .. ' ' .. e"),
+              "false cc.Test:throwsInt failed with an exception");
+    EXPECT_EQ(call("return calls(function() error('from the callback', 0) end)"), "error: from the callback");
+    EXPECT_EQ(call("return calls(function() end)"), "returned");
 }
 
 // ---- the sweep ----

@@ -858,3 +858,42 @@ TEST_F(CcManualTest, UniformSettersReadBackFromTheProgram) {
 }
 
 }  // namespace
+
+// A namespace taken from a script-owned property set keeps the set alive: the set's
+// value collected first leaves every child (and grandchild) usable.
+TEST_F(CcManualTest, PropertiesNamespacesOutliveTheScriptsHoldOnTheirSet) {
+    zrtest::TempDir dir("zr-properties-ns");
+    dir.write("m.material", "material base\n{\n    name = first\n    technique t\n    {\n        pass p { blend = true }\n    }\n}\n"
+                            "material other { name = second }\n");
+    auto* files = FileUtils::getInstance();
+    const std::string savedRoot = files->getDefaultResourceRootPath();
+    files->setDefaultResourceRootPath(dir.path());
+    const std::pair<const char*, const char*> cases[] = {
+        {"local set = cc.Properties:createNonRefCounted('m.material') "
+         "child = set:getNamespace('base') set = nil collectgarbage() collectgarbage() return child:getString('name')",
+         "first"},
+        {"collectgarbage() collectgarbage() local p = child:getNamespace('t'):getNamespace('p', false, false) "
+         "child = nil collectgarbage() collectgarbage() return tostring(p:getBool('blend'))",
+         "true"},
+        {"local set = cc.Properties:createNonRefCounted('m.material') set:getNextNamespace() "
+         "last = set:getNextNamespace() set = nil collectgarbage() collectgarbage() return last:getString('name')",
+         "second"},
+        {"collectgarbage() collectgarbage() local id = last:getId() last = nil collectgarbage() return id", "other"},
+    };
+    for (const auto& [code, expected] : cases) EXPECT_EQ(call(code), expected) << code;
+    files->setDefaultResourceRootPath(savedRoot);
+}
+
+// A draw handler for a node that is gone keeps no function id; a live node's goes
+// with the node.
+TEST_F(CcManualTest, DrawHandlerOfANodeThatIsGoneKeepsNoFunction) {
+    run("gone = cc.GLNode:create()");
+    drain();
+    EXPECT_EQ(call("local r = refs() gone:registerScriptDrawHandler(function() end) return refs() - r"), "0");
+    run("live = cc.GLNode:create() live:retain()");
+    EXPECT_EQ(call("local r = refs() live:registerScriptDrawHandler(function() end) return refs() - r"), "1");
+    const int held = std::stoi(call("return refs()"));
+    run("live:release() live = nil");
+    drain();
+    EXPECT_EQ(std::stoi(call("return refs()")), held - 1);
+}

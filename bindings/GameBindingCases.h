@@ -326,6 +326,8 @@ inline const GameBindingCase kGameBindingCases[] = {
     {"return select(2, pcall(um.ShowStatusInfo, um, nil))", "invalid arguments in function 'lua_ZR_UIMainModule_ShowStatusInfo'"},
     {"return select(2, pcall(um.ShowTeamMemberInfo, um, nil, 1))",
      "invalid arguments in function 'lua_ZR_UIMainModule_ShowTeamMemberInfo'"},
+    {"return select(2, pcall(um.RestoreMovingItem, um, 1))",
+     "invalid arguments in function 'lua_ZR_UIMainModule_RestoreMovingItem'"},
     {"return select(2, pcall(um.RestoreMovingItem, um, 1, 2))",
      "UIMainModule:RestoreMovingItem has wrong number of arguments: 2, was expecting 0 \n"},
     {"return select(2, pcall(um.QuestCanAcceptTips, um, true, 1))",

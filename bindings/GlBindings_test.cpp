@@ -335,6 +335,17 @@ function probe()
   note('short', select(2, pcall(gl.readPixels, 0, 0, 2, 2, 0x1908, 0x1401, 15)))
   local empty = gl.readPixels(0, 0, 0, 0, 0x1908, 0x1401, 0)
   note('empty', #empty)
+  -- Row lengths whose products pass 2^63: refused, never a wrapped small size.
+  gl.pixelStorei(0x0D02, 2^30)
+  note('hugePack', select(2, pcall(gl.readPixels, 0, 0, 1, 2^30 + 1, 0x1908, 0x1406, 16)))
+  gl.pixelStorei(0x0D02, 0)
+  gl.pixelStorei(0x0CF2, 2^30)
+  local sixteen = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+  note('hugeImage', select(2, pcall(gl._texImage2D, 0x0DE1, 0, 0x1908, 1, 2^30 + 1, 0, 0x1908, 0x1406, 16, sixteen)))
+  note('hugeSubImage', select(2, pcall(gl._texSubImage2D, 0x0DE1, 0, 0, 0, 1, 2^30 + 1, 0x1908, 0x1406, 16)))
+  gl.pixelStorei(0x0CF2, 0)
+  -- A texture larger than the driver takes is not handed to it (nothing is made).
+  note('hugeTexture', tostring(pcall(gl._texImage2D, 0x0DE1, 0, 0x1908, 2^30, 2^30, 0, 0x1908, 0x1401, 0, {})))
   local fs = gl._createShader(0x8B30)
   gl._shaderSource(fs, 'uniform vec3 u_v; uniform ivec4 u_i; uniform sampler2D u_s; uniform vec2 u_z; ' ..
     'void main() { gl_FragColor = vec4(u_v, float(u_i.x + u_i.w)) + texture2D(u_s, u_z); }')
@@ -375,6 +386,21 @@ function probe()
   gl.enableVertexAttribArray(7)
   note('clientArray', select(2, pcall(gl.drawArrays, 4, 0, 3)))
   gl.disableVertexAttribArray(7)
+  -- Three vertices of two floats in a buffer (one point: nothing shows): draws
+  -- reach no vertex past them.
+  local b = gl._createBuffer()
+  gl._bindBuffer(0x8892, b)
+  gl.bufferData(0x8892, 6, {0, 0, 0, 0, 0, 0}, 0x88E4)
+  gl.vertexAttribPointer(0, 2, 0x1406, false, 0, 0)
+  gl.enableVertexAttribArray(0)
+  note('drawInside', tostring(pcall(gl.drawArrays, 4, 0, 3)))
+  note('drawPast', select(2, pcall(gl.drawArrays, 4, 1, 3)))
+  note('drawHuge', select(2, pcall(gl.drawArrays, 4, 0, 2^30)))
+  note('elementsInside', tostring(pcall(gl.drawElements, 4, 3, 0x1403, 3, {2, 1, 0})))
+  note('elementsPast', select(2, pcall(gl.drawElements, 4, 3, 0x1403, 3, {0, 1, 9})))
+  gl.disableVertexAttribArray(0)
+  gl._bindBuffer(0x8892, 0)
+  gl._deleteBuffer(b)
   gl._useProgram(0)
   gl._deleteProgram(p) gl._deleteShader(vs) gl._deleteShader(fs)
   cc.DrawPrimitives.drawSolidRect({x = 10, y = 10}, {x = 30, y = 20}, {r = 1, g = 1, b = 0, a = 1})
@@ -397,6 +423,9 @@ node = cc.GLNode:create() node:retain() node:registerScriptDrawHandler(probe)
     EXPECT_EQ(result("short"),
               "error in function 'glReadPixels'.\n     argument #7 is 'number'; 'count covering the call' expected.\n");
     EXPECT_EQ(result("empty"), "0");
+    EXPECT_EQ(result("hugeTexture"), "true");
+    for (const char* key : {"hugePack", "hugeImage", "hugeSubImage"})
+        EXPECT_NE(result(key).find("'count covering the call' expected"), std::string::npos) << key << ": " << result(key);
     EXPECT_EQ(result("linked"), "1");
     EXPECT_EQ(result("log"), "");
     EXPECT_EQ(result("attached"), "2");
@@ -419,6 +448,13 @@ node = cc.GLNode:create() node:retain() node:registerScriptDrawHandler(probe)
     EXPECT_EQ(result("clientArray"),
               "error in function 'glDrawArrays'.\n     argument #1 is 'number'; 'draw with every enabled attribute in a "
               "buffer' expected.\n");
+    EXPECT_EQ(result("drawInside"), "true");
+    EXPECT_EQ(result("elementsInside"), "true");
+    for (const char* key : {"drawPast", "drawHuge"})
+        EXPECT_EQ(result(key), "error in function 'glDrawArrays'.\n     argument #3 is 'number'; 'count covering the call' "
+                               "expected.\n") << key;
+    EXPECT_EQ(result("elementsPast"),
+              "error in function 'glDrawElements'.\n     argument #5 is 'table'; 'count covering the call' expected.\n");
     EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(20, 15), Color4B(255, 255, 0, 255), 8));
     EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(40, 40), Color4B(0, 0, 255, 255), 8));
     run("node:release()");

@@ -119,6 +119,8 @@ int GlNodeRegisterDrawHandler(lua_State* L) {
         return 0;
     }
     auto* self = static_cast<GLNode*>(tolua_tousertype(L, 1, nullptr));
+    // A node that is gone takes no handler: an id made for it would never be released.
+    if (self == nullptr) return 0;
     const int handler = toluafix_ref_lua_function(L, 2);
     ScriptHandlerMgr::getInstance()->registerScriptHandler(self, handler, kGlNodeDrawHandler);
     return 0;

@@ -5,6 +5,7 @@
 // block this file allocated.
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ constexpr uint32_t kGlActiveUniformMaxLength = 0x8B87;
 constexpr uint32_t kGlActiveAttributeMaxLength = 0x8B8A;
 constexpr uint32_t kGlAttachedShaders = 0x8B85;
 constexpr uint32_t kGlMaxVertexAttribs = 0x8869;
+constexpr uint32_t kGlMaxTextureSize = 0x0D33;
 constexpr uint32_t kGlVertexAttribArrayEnabled = 0x8622;
 constexpr uint32_t kGlVertexAttribArrayBufferBinding = 0x889F;
 
@@ -312,7 +314,13 @@ GL_FN(GlDisableVertexAttribArray, "glDisableVertexAttribArray", "u") {
 }
 GL_FN(GlDrawArrays, "glDrawArrays", "uuu") {
     if (!AttributesInBuffers(gl)) return RaiseClientArray(L, GL_MSG("glDrawArrays"));
-    GLV(DrawArrays, ArgU(L, 1), static_cast<int32_t>(ArgU(L, 2)), static_cast<int32_t>(ArgU(L, 3)));
+    const int32_t first = static_cast<int32_t>(ArgU(L, 2));
+    const int32_t count = static_cast<int32_t>(ArgU(L, 3));
+    // The vertices drawn lie inside every enabled attribute's buffer (OpenGL
+    // itself refuses a negative first or count).
+    if (first >= 0 && count > 0 && !cocos2d::ScriptGLAttributesCover(int64_t(first) + count))
+        return RaiseShort(L, GL_MSG("glDrawArrays"), 3);
+    GLV(DrawArrays, ArgU(L, 1), first, count);
     return 0;
 }
 
@@ -341,11 +349,25 @@ static int GlDrawElements(lua_State* L) {
     if (n == 0) {
         // Indices from the bound element buffer (OpenGL checks its size).
         if (elementBuffer == 0) return RaiseShort(L, GL_MSG("glDrawElements"), 4);
+        // The indices lie inside the element buffer, the vertices they name inside
+        // every enabled attribute's buffer.
+        if (count > 0) {
+            const int64_t highest = cocos2d::ScriptGLHighestElement(count, type);
+            if (highest < 0 || !cocos2d::ScriptGLAttributesCover(highest + 1))
+                return RaiseShort(L, GL_MSG("glDrawElements"), 2);
+        }
         GLV(DrawElements, mode, count, type, nullptr);
         return 0;
     }
     std::vector<uint32_t> values;
     if (!ReadCountedBlock(L, 4, n, count >= 0 && count <= n, GL_MSG("glDrawElements"), values)) return 0;
+    // The vertices the drawn indices name lie inside every enabled attribute's buffer.
+    int64_t highest = -1;
+    for (int64_t k = 0; k < count; ++k) {
+        const uint32_t v = values[static_cast<size_t>(k)];
+        highest = std::max<int64_t>(highest, width == 1 ? v & 0xFFu : width == 2 ? v & 0xFFFFu : v);
+    }
+    if (highest >= 0 && !cocos2d::ScriptGLAttributesCover(highest + 1)) return RaiseShort(L, GL_MSG("glDrawElements"), 5);
     std::vector<uint8_t> indices(static_cast<size_t>(n * width));
     for (int64_t k = 0; k < n; ++k) {
         const uint32_t v = values[static_cast<size_t>(k)];
@@ -559,12 +581,21 @@ GL_FN(GlStencilOpSeparate, "glStencilOpSeparate", "uuuu") {
     return 0;
 }
 
+// A texture size OpenGL refuses anyway (GL_INVALID_VALUE) never reaches the
+// driver: some drivers size their work from it before they check it.
+bool TextureSizeAllowed(const GLEntryTable& gl, int32_t width, int32_t height) {
+    int32_t most = 0;
+    if (gl.GetIntegerv != nullptr) gl.GetIntegerv(kGlMaxTextureSize, &most);
+    return width >= 0 && height >= 0 && width <= most && height <= most;
+}
+
 GL_FN(GlTexImage2D, "glTexImage2D", "uiiiiiuuut") {
     const int64_t n = ArgU(L, 9);
     const int64_t needed = cocos2d::ScriptGLPixelBytes(ArgU(L, 7), ArgU(L, 8), ArgI(L, 4), ArgI(L, 5), false);
     // No pixels (n = 0) only allocates the texture; OpenGL then reads nothing.
     std::vector<uint8_t> pixels;
     if (!ReadCountedBlock(L, 9, n, n == 0 || (needed >= 0 && needed <= n), GL_MSG("glTexImage2D"), pixels)) return 0;
+    if (!TextureSizeAllowed(gl, ArgI(L, 4), ArgI(L, 5))) return 0;
     GLV(TexImage2D, ArgU(L, 1), ArgI(L, 2), ArgI(L, 3), ArgI(L, 4), ArgI(L, 5), ArgI(L, 6), ArgU(L, 7), ArgU(L, 8),
         n > 0 ? pixels.data() : nullptr);
     return 0;

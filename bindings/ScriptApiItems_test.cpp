@@ -66,9 +66,9 @@ struct Data2FakeHost : ZRScriptHostFake {
                       const std::string& action) override {
         draws.push_back(dialog + ":" + Join(v) + ":" + action);
     }
-    void DrawUIEffect(const std::string& dialog, fairygui::GObject*, const std::array<int32_t, 8>& v,
+    void DrawUIEffect(const std::string& dialog, fairygui::GObject*, const std::array<int32_t, 7>& v, float scale,
                       const std::string& name) override {
-        draws.push_back(dialog + ":" + Join(v) + ":" + name);
+        draws.push_back(dialog + ":" + Join(v) + ":" + std::to_string(scale) + ":" + name);
     }
     void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject*, const std::array<int32_t, 5>& v, float number,
                         const std::string& name) override {
@@ -407,11 +407,12 @@ TEST_F(ScriptItemData2Lua, RowsAreRegisteredWithTheirDefaultsAndErrors) {
     run("zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6, 7, 'run', 9)");
     run("zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 5)");
     run("zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 5, 6, 7, 8, 'fx')");
+    run("zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 5, 6, 7, 1.5)");  // the scale keeps its fraction
     run("zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 4)");
     run("zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 4, 1.5, 'npc', 6)");
     EXPECT_EQ(fake.draws, (std::vector<std::string>{
-                              "d:1,2,3,4,5,6,0,0,:", "d:1,2,3,4,5,6,7,9,:run", "e:1,2,3,4,5,0,0,1,:",
-                              "e:1,2,3,4,5,6,7,8,:fx", "m:1,2,3,4,0,:1.000000:", "m:1,2,3,4,6,:1.500000:npc"}));
+                              "d:1,2,3,4,5,6,0,0,:", "d:1,2,3,4,5,6,7,9,:run", "e:1,2,3,4,5,0,0,:1.000000:",
+                              "e:1,2,3,4,5,6,7,:8.000000:fx", "e:1,2,3,4,5,6,7,:1.500000:", "m:1,2,3,4,0,:1.000000:", "m:1,2,3,4,6,:1.500000:npc"}));
     for (const char* bad : {"zs:DrawUIPlayer('d', nil, 1, 2, 3, 4, 5, 6, 'run')",  // a text needs seven numbers
                             "zs:DrawUIEffect('e', nil, 1, 2, 3, 4, 'x')", "zs:DrawUIMonOrNpc('m', nil, 1, 2, 3, 'x')"}) {
         EXPECT_NE(luaL_dostring(L, bad), 0) << bad;

@@ -326,9 +326,9 @@ void ZRScriptHostImpl::DrawUIPlayer(const std::string& dialog, fairygui::GObject
 }
 
 void ZRScriptHostImpl::DrawUIEffect(const std::string& dialog, fairygui::GObject* node,
-                                    const std::array<int32_t, 8>& v, const std::string& name) {
+                                    const std::array<int32_t, 7>& v, float scale, const std::string& name) {
     if (UIScriptDlgWnd* window = Data2Dialog(dialog))
-        window->DrawUIEffect(node, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], name);
+        window->DrawUIEffect(node, v[0], v[1], v[2], v[3], v[4], v[5], v[6], scale, name);
 }
 
 // The number is the preview's scale; a preview that cannot be built is not kept.

@@ -125,7 +125,7 @@ public:
     bool QuestAimCounts(int32_t quest, int32_t aim, int64_t& current, int64_t& required) override;
     void DrawUIPlayer(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
                       const std::string& action) override;
-    void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
+    void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 7>& values, float scale,
                       const std::string& name) override;
     void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 5>& values,
                         float number, const std::string& name) override;

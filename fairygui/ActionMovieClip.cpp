@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <limits>
 
 #include "engine/CCAnimation.h"
 #include "engine/CCSprite.h"
@@ -61,26 +62,31 @@ float ActionMovieClip::frameTime() const {
     return units * _animation->getDelayPerUnit();
 }
 
+void ActionMovieClip::countRound() {
+    // Only "more than none" matters to the timing; the count stops at its top.
+    if (_repeatedCount < std::numeric_limits<int32_t>::max()) _repeatedCount++;
+}
+
 void ActionMovieClip::nextFrame() {
     const int n = frameCount();
     if (!_swing) {
         _frame++;
         if (_frame > n - 1) {
             _frame = 0;
-            _repeatedCount++;
+            countRound();
         }
     } else if (_reversed) {
         _frame--;
         if (_frame <= 0) {
             _frame = 0;
-            _repeatedCount++;
+            countRound();
             _reversed = false;
         }
     } else {
         _frame++;
         if (_frame > n - 1) {
             _reversed = true;
-            _repeatedCount++;
+            countRound();
             _frame = std::max(0, n - 2);
         }
     }
@@ -93,6 +99,7 @@ void ActionMovieClip::startWithTarget(cocos2d::Node* target) {
 
 void ActionMovieClip::step(float dt) {
     if (_animation == nullptr || frameCount() == 0 || _status == 3) return;
+    if (!std::isfinite(dt)) return;
     if (_timeScale != 1) dt *= _timeScale;
     _frameElapsed += dt;
     const float tt = frameTime();
@@ -144,24 +151,36 @@ void ActionMovieClip::setFrame(int value) {
 
 void ActionMovieClip::advance(float time) {
     if (_animation == nullptr || frameCount() == 0) return;
+    // An infinite or undefined time has no place to land in the cycle.
+    if (!std::isfinite(time)) return;
     const int beginFrame = _frame;
     const bool beginReversed = _reversed;
-    const float backupTime = time;
-    // Every frame lasting 0 would never use the time up: one cycle is enough.
+    // Wide enough that the frames of one cycle add up exactly; the time left is
+    // cut by whole cycles once a cycle has been measured, so a huge time costs
+    // no more steps than a short one.
+    double left = time;
+    double cycle = 0;
+    bool cycleSteady = _repeatedCount > 0 || _repeatDelay == 0;
+    // Two measured cycles and the remainder of a third, at most 2n steps each.
+    const int maxSteps = 6 * (frameCount() + 2);
     int idleSteps = 0;
-    while (true) {
-        const float tt = frameTime();
-        if (tt > time) break;
-        time -= tt;
+    for (int steps = 0; steps < maxSteps; ++steps) {
+        const double tt = frameTime();
+        if (!(tt <= left)) break;  // also ends on a frame of undefined length
+        left -= tt;
+        cycle += tt;
         nextFrame();
         if (tt <= 0) {
+            // Every frame lasting 0 would never use the time up: one cycle is enough.
             if (++idleSteps > 2 * frameCount() + 2) break;
         } else {
             idleSteps = 0;
         }
         if (_frame == beginFrame && _reversed == beginReversed) {
-            const float roundTime = backupTime - time;
-            if (roundTime > 0) time -= roundTime * std::trunc(time / roundTime);
+            // The first round has no repeat delay: only a later cycle measures them all.
+            if (cycleSteady && cycle > 0) left = std::fmod(left, cycle);
+            cycle = 0;
+            cycleSteady = true;
         }
     }
     _frameElapsed = 0;

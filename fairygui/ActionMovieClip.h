@@ -60,6 +60,7 @@ private:
     float frameTime() const;
     // One frame on; play settings are not applied.
     void nextFrame();
+    void countRound();
     void drawFrame();
 
     cocos2d::Animation* _animation = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -369,6 +370,44 @@ TEST_F(SpriteTest, AdvanceSkipsWholeCyclesAndStopsOnZeroDelays) {
     empty->setPlaySettings(1, 2, 3, 4);
     empty->setFrame(3);
     EXPECT_EQ(empty->getFrame(), 0);
+}
+
+// Times a script or a package can give that no frame sequence can use up: each
+// returns at once and leaves a frame of the animation showing.
+TEST_F(SpriteTest, AdvanceReturnsForInfiniteUndefinedAndHugeTimes) {
+    struct Case {
+        const char* name;
+        float time;
+        float repeatDelay;
+        bool swing;
+        int frame;  // expected frame afterwards
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"infinite", inf, 0, false, 0},
+        {"undefined", nan, 0, false, 0},
+        {"negative infinite", -inf, 0, false, 0},
+        // 1e30 is a whole number of 0.5-s cycles.
+        {"1e30 looping", 1e30f, 0, false, 0},
+        {"1e30 swinging", 1e30f, 0, true, 0},
+        // Round one lasts 0.5 s, later rounds 0.75 s (frame 0 gets two more units):
+        // 0.5 + 0.75 * k + 0.4375 lands on frame 1.
+        {"repeat delay, many rounds", 0.5f + 0.75f * 4096 + 0.4375f, 2.0f, false, 1},
+        {"1e30 with a repeat delay", 1e30f, 2.0f, false, -1},
+    };
+    for (const Case& c : cases) {
+        ActionMovieClip* clip = ActionMovieClip::create(animationOf(4, 0.125f), c.repeatDelay, c.swing);
+        clip->advance(c.time);
+        if (c.frame >= 0) EXPECT_EQ(clip->getFrame(), c.frame) << c.name;
+        EXPECT_GE(clip->getFrame(), 0) << c.name;
+        EXPECT_LE(clip->getFrame(), 3) << c.name;
+        EXPECT_GE(clip->getRepeatedCount(), 0) << c.name;
+        // The clip still plays afterwards (frame 0 lasts 0.375 s once a delayed round began).
+        clip->setFrame(0);
+        clip->advance(0.25f);
+        EXPECT_EQ(clip->getFrame(), c.repeatDelay == 0 ? 2 : 0) << c.name;
+    }
 }
 
 TEST_F(SpriteTest, ClipShowsTheNextFramesSpriteAfterOneInterval) {

@@ -175,8 +175,15 @@ void GButton::applySelected(bool value) {
         GController* related = _relatedController;
         if (related != nullptr && _parent != nullptr && !_parent->isBuildingDisplayList()) {
             if (_selected) {
+                // The page change runs listeners that may take this button from its
+                // parent (and drop the last hold on it): kept until the frame ends,
+                // and the parent looked at again afterwards.
+                const bool raise = related->autoRadioGroupDepth;
+                GComponent* parent = _parent;
+                retain();
+                autorelease();
                 related->setSelectedPageId(_relatedPageId);
-                if (related->autoRadioGroupDepth) _parent->adjustRadioGroupDepth(this, related);
+                if (raise && _parent != nullptr && _parent == parent) _parent->adjustRadioGroupDepth(this, related);
             } else if (_mode == ButtonMode::CHECK && related->getSelectedPageId() == _relatedPageId) {
                 related->setOppositePageId(_relatedPageId);
             }

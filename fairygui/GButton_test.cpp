@@ -275,6 +275,31 @@ TEST_F(ButtonStage, RadioGroupDepthRaisesTheSelectedButton) {
     EXPECT_FALSE(radio2->isSelected());
 }
 
+// A listener of the group's page change takes the selected button out of its parent:
+// the depth step finds no parent and does nothing, with or without another hold on it.
+TEST_F(ButtonStage, RadioGroupButtonRemovedByThePageChangeListener) {
+    GController* tab = view->getController("tab");
+    tab->autoRadioGroupDepth = true;
+    for (bool held : {true, false}) {
+        radio2->setSelected(true);
+        GButton* gone = radio1;
+        if (held) gone->retain();
+        GComponent* parent = view;
+        tab->addEventListener(UIEventType::Changed, [parent, gone](EventContext*) { parent->removeChild(gone); });
+        gone->setSelected(true);
+        tab->removeEventListeners();
+        EXPECT_EQ(view->getChildIndex(gone), -1) << held;
+        EXPECT_EQ(tab->getSelectedPage(), "first") << held;
+        if (held) {
+            EXPECT_EQ(gone->getParent(), nullptr);
+            EXPECT_TRUE(gone->isSelected());
+            view->addChild(gone);
+            gone->release();
+        }
+        clock.stepDirector();
+    }
+}
+
 TEST_F(ButtonStage, ClickSoundOnlyUnderTheSoundSwitch) {
     fuipack::Package p;
     p.id = "snd00001";

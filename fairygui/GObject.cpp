@@ -7,6 +7,7 @@
 #include <exception>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "engine/CCLog.h"
 #include "fairygui/ByteBuffer.h"
@@ -69,13 +70,26 @@ GObject* GObject::create() {
     return nullptr;
 }
 
+namespace {
+// Every object's address while it lives. Never freed: objects still alive at the
+// program's end may leave after the statics.
+std::unordered_set<const GObject*>& LiveObjects() {
+    static auto* objects = new std::unordered_set<const GObject*>();
+    return *objects;
+}
+}  // namespace
+
+bool FindLiveObject(const GObject* object) { return object != nullptr && LiveObjects().count(object) != 0; }
+
 GObject::GObject() {
+    LiveObjects().insert(this);
     _uid = s_nextUid++;
     id = std::to_string(_uid);
     ++cocos2d::Ref::__globalUICount;
 }
 
 GObject::~GObject() {
+    LiveObjects().erase(this);
     --cocos2d::Ref::__globalUICount;
     releaseLuaBridge();
     // A parent holds a reference, so an object being destroyed normally has

@@ -444,4 +444,8 @@ private:
     static bool s_updateInDragging;
 };
 
+// Whether a toolkit object lives at that address; the pointer is only looked up,
+// never used. One hash look-up, whatever the number of objects.
+bool FindLiveObject(const GObject* object);
+
 }  // namespace fairygui

@@ -6,6 +6,7 @@
 // and up to six arguments (nil, NaN, huge numbers, strings, tables, objects),
 // each call under pcall. Script errors are expected; crashes and sanitizer
 // reports are not.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,40 @@ function fzStage(v)
 end
 fzKm = {kmGLPushMatrix = kmGLPushMatrix, kmGLPopMatrix = kmGLPopMatrix, kmGLTranslatef = kmGLTranslatef,
         kmGLLoadMatrix = kmGLLoadMatrix, cast = tolua and tolua.cast}
+-- Sequences one call cannot make, their values kept from one call to the next.
+-- A namespace of a property set that the script lets go before it uses the namespace.
+function fzPropertiesSequence(file, id, pick)
+  local set = cc.Properties:createNonRefCounted(file)
+  if not set then return end
+  local child
+  if pick % 2 == 0 then child = set:getNamespace(id, pick % 3 == 0, pick % 5 ~= 0) else child = set:getNextNamespace() end
+  set = nil
+  collectgarbage() collectgarbage()
+  if not child then return end
+  local grand = child:getNextNamespace()
+  child:getString(id) child:getId() child:getNextProperty() child:getNamespace() child:exists(id) child:getFloat(id)
+  child = nil
+  collectgarbage() collectgarbage()
+  if grand then grand:getString() grand:getNamespace(id) grand:rewind() end
+end
+-- A pixel store setting, then the pixel transfers of the given size, inside a draw handler.
+function fzPixelSequence(pname, value, w, h, format, kind, n)
+  local scene = cc.Director:getInstance():getRunningScene()
+  if not scene then return end
+  local node = cc.GLNode:create()
+  node:registerScriptDrawHandler(function()
+    gl.pixelStorei(pname, value)
+    pcall(gl.readPixels, 0, 0, w, h, format, kind, n)
+    local t = {}
+    for i = 1, math.min(n, 64) do t[i] = i end
+    pcall(gl._texImage2D, 0x0DE1, 0, format, w, h, 0, format, kind, math.min(n, 64), t)
+    pcall(gl._texSubImage2D, 0x0DE1, 0, 0, 0, w, h, format, kind, math.min(n, 64))
+    gl.pixelStorei(pname, (pname == 0x0D05 or pname == 0x0CF5) and 4 or 0)
+  end)
+  scene:addChild(node)
+  cc.Director:getInstance():mainLoop(1 / 60)
+  node:removeFromParent()
+end
 function fzBare(path)
   if string.sub(path, 1, 9) ~= 'fairygui.' then return nil end
   local t = fzTable(path)
@@ -359,6 +394,54 @@ void BindingsFuzzPlainCall(lua_State* L, const BindingsFuzzState& s, BindingsFuz
     cocos2d::Director::getInstance()->mainLoop(1.0f / 60.0f);
 }
 
+// First byte kBindingsFuzzSequenceMark: one of the sequences of the prelude.
+// Properties (byte 1 even): byte 2 picks the form, bytes 3-4 the id's length,
+// then the id, then the text of the property file. Pixels (byte 1 odd): the
+// setting, its value (i32), width and height (i32 each), format, type and
+// count (i32), little-endian.
+constexpr uint8_t kBindingsFuzzSequenceMark = 0xFE;
+
+int32_t BindingsFuzzI32(BindingsFuzzBytes& in) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(in.next()) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+void BindingsFuzzSequence(lua_State* L, const uint8_t* data, size_t size) {
+    BindingsFuzzBytes in(data + 1, size - 1);
+    if ((in.next() & 1) == 0) {
+        const uint8_t pick = in.next();
+        const size_t idLength = std::min<size_t>(size_t(in.next()) | size_t(in.next()) << 8, 64);
+        std::string id;
+        for (size_t i = 0; i < idLength && in.more(); ++i) id += static_cast<char>(in.next());
+        std::string text;
+        while (in.more()) text += static_cast<char>(in.next());
+        const std::string file = cocos2d::FileUtils::getInstance()->getWritablePath() + "fuzz.material";
+        if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+        lua_getglobal(L, "fzPropertiesSequence");
+        lua_pushstring(L, file.c_str());
+        lua_pushlstring(L, id.data(), id.size());
+        lua_pushnumber(L, pick);
+        lua_pcall(L, 3, 0, 0);
+        return;
+    }
+    static const uint32_t kSettings[] = {0x0D02, 0x0D03, 0x0D04, 0x0D05, 0x0CF2, 0x0CF3, 0x0CF4, 0x0CF5};
+    static const uint32_t kFormats[] = {0x1908, 0x1907, 0x1906, 0x1909, 0x190A};
+    static const uint32_t kTypes[] = {0x1401, 0x1406, 0x8033, 0x8034, 0x8363, 0x1403, 0x1405};
+    const uint32_t setting = kSettings[in.next() % 8];
+    const int32_t value = BindingsFuzzI32(in);
+    const int32_t w = BindingsFuzzI32(in), h = BindingsFuzzI32(in);
+    const uint32_t format = kFormats[in.next() % 5], type = kTypes[in.next() % 7];
+    const int32_t n = BindingsFuzzI32(in);
+    lua_getglobal(L, "fzPixelSequence");
+    for (double v : {double(setting), double(value), double(w), double(h), double(format), double(type), double(n)})
+        lua_pushnumber(L, v);
+    lua_pcall(L, 7, 0, 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -366,6 +449,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BindingsFuzzState& s = BindingsFuzzSetUp();
     if (s.count == 0) return 0;
     lua_State* L = s.L;
+    if (data[0] == kBindingsFuzzSequenceMark) {
+        lua_settop(L, 0);
+        BindingsFuzzSequence(L, data, size);
+        lua_settop(L, 0);
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        return 0;
+    }
     BindingsFuzzBytes in(data, size);
     const size_t picked = static_cast<size_t>(in.next()) << 8 | in.next();
     if (picked % 7 == 6) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/CCLog.h"
 #include "zr_fuzz_table.h"
 
 namespace {
@@ -23,6 +24,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     for (const auto& t : zrfuzz::kTargets) {
         if (std::strcmp(t.name, wanted) == 0) gTarget = &t;
     }
+    // Targets run the client's code, which logs: millions of inputs would fill a disk.
+    // ZR_FUZZ_LOG=1 asks for the lines.
+    const char* logWanted = std::getenv("ZR_FUZZ_LOG");
+    if (logWanted == nullptr || *logWanted == '\0' || std::strcmp(logWanted, "0") == 0) cocos2d::setLogQuiet(true);
     if (!gTarget) {
         std::fprintf(stderr, "zr_fuzz: no fuzz target named \"%s\"; start it as one of these (or set ZR_FUZZ_TARGET):\n",
                      wanted);

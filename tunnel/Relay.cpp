@@ -63,6 +63,12 @@ int32_t relayLimit(TunnelContext& ctx)
 constexpr uint32_t kLocalBatch = 32;
 constexpr size_t kMessageStride = kRelayMaxPayload + 5;
 
+// The node closed the connection (its receiver id is gone): nothing more is framed for it.
+bool closedByNode(const RelaySlot& slot)
+{
+    return slot.closeCode.load() != 0 && slot.remoteId.load(std::memory_order_acquire) == 0;
+}
+
 // Upstream half: local socket -> tunnel. Returns the code it ended with (0 = none).
 uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
 {
@@ -71,6 +77,8 @@ uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
     std::array<std::vector<uint8_t>, kLocalBatch> messages;
     struct iovec iov[kLocalBatch];
     while (!ctx.stopping.load()) {
+        if (closedByNode(slot))
+            return 0;
         RelayWindowEntry& entry = slot.window[slot.sendCount % kRelayWindow];
         if (entry.inUse.load(std::memory_order_acquire) != 0) {
             if (slot.closeCode.load() != 0 && msClock() - slot.lastUpstream > kClosingGiveUpMs)
@@ -109,6 +117,9 @@ uint32_t upstreamHalf(TunnelContext& ctx, RelaySlot& slot, int fd)
             }
             return kCloseLocalReadFailed;
         }
+        // Bytes read as the node closed stay unsent: there is no receiver for them.
+        if (closedByNode(slot))
+            return 0;
         size_t left = static_cast<size_t>(n);
         size_t count = 0;
         for (; left > 0; ++count) {

@@ -511,14 +511,18 @@ TEST(Relay, NodeCloseEndsAConnectionWhoseProgramStoppedReading)
         ScaledClock fast(10);
         const auto close = buildRelayShort(kRelayClose, stalled.handle, 0);
         relayDispatch(ctx, close.data(), close.size());
+        // What the program sends after the close has no receiver at the node.
+        ASSERT_EQ(::send(stalled.fd, "late", 4, MSG_NOSIGNAL), 4);
         const uint64_t t0 = msClock();
         while (programs.valid(stalled.handle) && msClock() - t0 < 60000)
             sleepMs(10);
         EXPECT_FALSE(programs.valid(stalled.handle));
     }
-    // The node closed first: nothing goes back to it.
-    for (const auto& m : queued(ctx))
+    // The node closed first: nothing goes back to it, neither a close nor data.
+    for (const auto& m : queued(ctx)) {
         EXPECT_NE(m[0], kRelayClose);
+        EXPECT_NE(m[0], kRelayData);
+    }
     programs.drop(stalled);
     const uint64_t t0 = msClock();
     while (ctx.traffic.activeConnections.load() != 0 && msClock() - t0 < 5000)

@@ -1,5 +1,7 @@
 #include "bindings/runtime/LuaBindingRuntime.h"
 
+#include <cxxabi.h>
+
 #include <exception>
 #include <unordered_map>
 
@@ -61,6 +63,12 @@ int BindRun(lua_State* L, BindInfo* info, BindBody body) {
         result = body(L);
     } catch (const std::exception& e) {
         lua_pushstring(L, e.what());
+        result = kBindErrRaise;
+    } catch (...) {
+        // The interpreter raises its own errors as foreign exceptions: those unwind on
+        // to the protected call that waits for them.
+        if (abi::__cxa_current_exception_type() == nullptr) throw;
+        lua_pushfstring(L, "%s failed with an exception", info->fullName);
         result = kBindErrRaise;
     }
     if (result >= 0) return result;
@@ -200,6 +208,31 @@ void BindPushOpaque(lua_State* L, const void* object, const char* type) {
 void BindPushOwned(lua_State* L, void* object, const char* type) {
     BindPushOpaque(L, object, type);
     if (object != nullptr && !lua_isnil(L, -1)) tolua_register_gc(L, lua_gettop(L));
+}
+
+void BindPushInner(lua_State* L, void* object, const char* type) {
+    BindPushPlain(L, object, nullptr, type);
+    if (lua_isnil(L, -1) || lua_type(L, 1) != LUA_TUSERDATA) return;
+    // inner value -> receiver value, weak in the key: the link goes with the inner value.
+    static const char kOwnersKey = 0;
+    lua_pushlightuserdata(L, const_cast<char*>(&kOwnersKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushliteral(L, "__mode");
+        lua_pushliteral(L, "k");
+        lua_rawset(L, -3);
+        lua_setmetatable(L, -2);
+        lua_pushlightuserdata(L, const_cast<char*>(&kOwnersKey));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
 }
 
 void BindPushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }

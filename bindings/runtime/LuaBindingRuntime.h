@@ -91,6 +91,10 @@ void BindPushBoolean(lua_State* L, bool value);
 
 // A plain object owned by its script value: pushed with the type's collector.
 void BindPushOwned(lua_State* L, void* object, const char* type);
+// A plain object that lives inside the receiver at index 1 (a child freed with its
+// parent): pushed like BindPushPlain, and its value keeps the receiver's value,
+// and so the receiver, alive while the script holds it.
+void BindPushInner(lua_State* L, void* object, const char* type);
 
 // Class registration steps shared by every module.
 // Declares the class (type, base or "", collector or null) in the open module

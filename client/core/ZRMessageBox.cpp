@@ -23,6 +23,5 @@ void ZRMessageBox(const std::string& text, const std::string& title) {
         cocos2d::MessageBox(text.c_str(), title.c_str());
         return;
     }
-    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-        [text, title]() { cocos2d::MessageBox(text.c_str(), title.c_str()); });
+    cocos2d::Director::postToMainThread([text, title]() { cocos2d::MessageBox(text.c_str(), title.c_str()); });
 }

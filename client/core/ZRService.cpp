@@ -31,10 +31,29 @@ void ZRService::appWillEnterForeground() {
     for (ZRService* child : children) child->appWillEnterForeground();
 }
 
+void ZRService::keepWhileLinked() {
+    if (keptWhileLinked || (parent == nullptr && children.empty())) return;
+    keptWhileLinked = true;
+    retain();
+}
+
 void ZRService::appWillTerminate() {
     if (children.empty()) return;
     for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->appWillTerminate();
-    children.clear();
+    // The tree lets its children go: a kept one (and this one, held for its children
+    // alone) is released once the frame's objects are.
+    std::vector<ZRService*> unlinked;
+    unlinked.swap(children);
+    for (ZRService* child : unlinked) {
+        if (child->keptWhileLinked && child->parent == this) {
+            child->keptWhileLinked = false;
+            child->autorelease();
+        }
+    }
+    if (keptWhileLinked && parent == nullptr) {
+        keptWhileLinked = false;
+        autorelease();
+    }
 }
 
 void ZRService::appSceneChange(bool entering, ZRSceneObject* scene, fairygui::GRoot* root) {

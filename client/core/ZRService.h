@@ -39,6 +39,10 @@ public:
 
     // The adopter writes itself into the child's parent and appends the child.
     void adopt(ZRService* child);
+    // A service made by a script, whose own value would let it go at the frame's end
+    // while the tree still links it: held once while it has a parent or children,
+    // and let go (at the frame's end) when the tree's shutdown unlinks it.
+    void keepWhileLinked();
 
     ZRService* getParent() const { return parent; }
     const std::vector<ZRService*>& getChildren() const { return children; }
@@ -49,6 +53,9 @@ protected:
     int32_t state = 0;
     ZRService* parent = nullptr;
     std::vector<ZRService*> children;
+
+private:
+    bool keptWhileLinked = false;
 };
 
 // True while the configuration walk may go on: the engine exists, is not shutting

@@ -9,6 +9,7 @@
 #include "core/ZREngine.h"
 #include "core/ZRMisc.h"
 #include "core/ZRSceneObject.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCFileUtils.h"
 #include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
@@ -156,6 +157,52 @@ TEST(ServiceModel, DestroyingParentLeavesChildrenAlive) {
     }
     EXPECT_TRUE(child.appDidFinishLaunch());
     EXPECT_EQ(j, (std::vector<std::string>{"child:launch"}));
+}
+
+// A service a script made is handed to the pool; the tree's link keeps it until the
+// tree's shutdown lets it go, and then it goes with the next pool clear.
+TEST(ServiceModel, KeptWhileLinkedGoesWhenTheTreeLetsItGo) {
+    struct Counted : ZRService {
+        Counted(int& gone, ZRService* parent) : ZRService(parent), m_gone(gone) {}
+        ~Counted() override { ++m_gone; }
+        int& m_gone;
+    };
+    auto drain = [] { cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); };
+    int gone = 0;
+    {
+        // A child of a live parent.
+        ZRService parent;
+        auto* child = new Counted(gone, &parent);
+        child->keepWhileLinked();
+        child->keepWhileLinked();  // held once
+        child->autorelease();
+        drain();
+        EXPECT_EQ(gone, 0);
+        EXPECT_EQ(child->getReferenceCount(), 1u);
+        parent.appWillTerminate();
+        EXPECT_EQ(gone, 0);  // not inside the shutdown walk
+        drain();
+        EXPECT_EQ(gone, 1);
+    }
+    {
+        // Held for its children alone.
+        ZRService adopted;
+        auto* hub = new Counted(gone, nullptr);
+        hub->adopt(&adopted);
+        hub->keepWhileLinked();
+        hub->autorelease();
+        drain();
+        EXPECT_EQ(gone, 1);
+        hub->appWillTerminate();
+        drain();
+        EXPECT_EQ(gone, 2);
+    }
+    // Nothing links it: nothing holds it.
+    auto* alone = new Counted(gone, nullptr);
+    alone->keepWhileLinked();
+    alone->autorelease();
+    drain();
+    EXPECT_EQ(gone, 3);
 }
 
 // The configuration walk needs an engine with a current scene and no shutdown.

@@ -376,7 +376,7 @@ public:
     void DrawUIMonOrNpc(fairygui::GObject* target, int32_t x, int32_t y, int32_t action, int32_t lookId,
                         int32_t number, const std::string& name, int32_t restartDelay);
     void DrawUIEffect(fairygui::GObject* target, int32_t x, int32_t y, int32_t number, int32_t secondY,
-                      int32_t effectId, int32_t a, int32_t b, int32_t c, const std::string& name);
+                      int32_t effectId, int32_t level, int32_t startDelay, float scale, const std::string& name);
     void DeleteAllMonOrNpc();
     // The frame's preview steps: animation, fashion parts and player preview
     // first; the animated previews after the slots and image buttons.

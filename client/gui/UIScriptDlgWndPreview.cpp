@@ -143,7 +143,8 @@ void UIScriptDlgWnd::DrawUIMonOrNpc(fairygui::GObject* target, int32_t x, int32_
 }
 
 void UIScriptDlgWnd::DrawUIEffect(fairygui::GObject* target, int32_t x, int32_t y, int32_t number, int32_t secondY,
-                                  int32_t effectId, int32_t a, int32_t b, int32_t c, const std::string& name) {
+                                  int32_t effectId, int32_t level, int32_t startDelay, float scale,
+                                  const std::string& name) {
     if (target == nullptr || target->displayObject() == nullptr) return;
     ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr;
     if (effects == nullptr || effects->GetEffectConfig(effectId) == nullptr) return;
@@ -151,15 +152,15 @@ void UIScriptDlgWnd::DrawUIEffect(fairygui::GObject* target, int32_t x, int32_t 
     const float height = target->getHeight();
     preview->m_pComponent = target;
     preview->m_nEffectId = effectId;
-    preview->m_nLevel = a;
+    preview->m_nLevel = level;
     preview->m_fStartX = static_cast<float>(x);
     preview->m_fStartY = height - static_cast<float>(y);
     preview->m_fDestX = static_cast<float>(number);
     preview->m_fDestY = height - static_cast<float>(secondY);
-    preview->m_nStartDelay = c;
+    preview->m_nStartDelay = startDelay;
+    preview->m_fScale = scale;
     preview->m_strStage = name;
     preview->m_nStartTime = g_pEngine->getGameScene() != nullptr ? ZRRes::GetGameTick() : 0;
-    (void)b;
     m_vecEffectPreviews.push_back(std::move(preview));
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
-#include "engine/CCScheduler.h"
 #include "messages/CBaseMessage.h"
 
 namespace {
@@ -67,14 +66,12 @@ void ZRClient::Shutdown()
 
 void ZRClient::PostToMainThread(std::function<void(ZRClient*)> call)
 {
-    if (!cocos2d::Director::hasInstance())
-        return;
     std::weak_ptr<ZRClient*> alive = m_pAlive;
-    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-        [alive, call = std::move(call)] {
-            if (std::shared_ptr<ZRClient*> self = alive.lock())
-                call(*self);
-        });
+    // Without a director (or with one going) the call is dropped.
+    cocos2d::Director::postToMainThread([alive, call = std::move(call)] {
+        if (std::shared_ptr<ZRClient*> self = alive.lock())
+            call(*self);
+    });
 }
 
 void ZRClient::OnConnected(uint16_t socketId)

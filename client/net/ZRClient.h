@@ -45,12 +45,14 @@ public:
     bool OnDisconnected(uint16_t socketId, int32_t reason) override;
     bool OnReceive(uint16_t socketId, const uint8_t* bytes, int32_t length) override;
 
+    // Any thread: the call runs on the main thread, and only while this client lives.
+    void PostToMainThread(std::function<void(ZRClient*)> call);
+
     // The current socket; owned; null when none. Written on the main thread only.
     CTCPClientSocket* m_pClientSocket = nullptr;
 
 private:
     void DestroySocket();
-    void PostToMainThread(std::function<void(ZRClient*)> call);
 
     std::atomic<IClientSocketProxy*> m_pReceiver{nullptr};
     // Held by the receive thread while it hands bytes to the listener.

@@ -266,6 +266,7 @@ void ZRCloudTcp::OnFileData(CBaseMessage& msg, tagMsgStatus&)
 {
     CMSG_MS_UPDATE_FILE_DATA body;
     body.Read(msg);
+    m_nProgress.fetch_add(1);
     for (const FileReplyEntry& e : body.m_vecEntries) {
         CloudJob job;
         {
@@ -286,6 +287,7 @@ void ZRCloudTcp::OnFileData(CBaseMessage& msg, tagMsgStatus&)
                 r.x = e.x;
                 r.y = e.y;
                 r.crc = e.crc;
+                r.sends = job.sends;
                 m_transfers[r.id] = std::move(r);
             }
         }
@@ -297,6 +299,7 @@ void ZRCloudTcp::OnDataStream(CBaseMessage& msg, tagMsgStatus&)
 {
     CMSG_MS_UPDATE_DATA_STREAM body;
     body.Read(msg);
+    m_nProgress.fetch_add(1);
     auto it = m_transfers.find(body.m_nTransferId);
     if (it == m_transfers.end()) return;
     Request& r = it->second;
@@ -518,29 +521,48 @@ std::vector<ZRCloudTcp::CloudJob> ZRCloudTcp::GetQueuedJobs()
     return {m_jobQueue.begin(), m_jobQueue.end()};
 }
 
-void ZRCloudTcp::RequeueSentJobs()
+void ZRCloudTcp::ReturnUnfinishedJobs()
 {
-    std::lock_guard<std::mutex> lock(m_jobMutex);
-    if (m_sentJobs.empty()) return;
-    std::vector<CloudJob> sent;
-    for (auto& [id, job] : m_sentJobs) sent.push_back(job);
-    m_sentJobs.clear();
-    std::sort(sent.begin(), sent.end(), [](const CloudJob& a, const CloudJob& b) { return a.id < b.id; });
-    m_jobQueue.insert(m_jobQueue.begin(), sent.begin(), sent.end());
-}
-
-void ZRCloudTcp::DropTransfers()
-{
-    std::lock_guard<std::mutex> lock(m_jobMutex);
-    m_transfers.clear();
+    std::vector<CloudJob> failed;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        std::vector<CloudJob> back;
+        for (auto& [id, job] : m_sentJobs) back.push_back(std::move(job));
+        m_sentJobs.clear();
+        // A transfer still carries its job: the half-received data is asked for again.
+        for (auto& [id, r] : m_transfers) {
+            if (r.kind == kKindList) continue;  // opened by the server, not a job of ours
+            CloudJob job;
+            job.id = int32_t(r.id);
+            job.kind = r.kind;
+            job.name = std::move(r.name);
+            job.index = r.index;
+            job.flag = r.flag;
+            job.sends = r.sends;
+            back.push_back(std::move(job));
+        }
+        m_transfers.clear();
+        std::sort(back.begin(), back.end(), [](const CloudJob& a, const CloudJob& b) { return a.id < b.id; });
+        std::vector<CloudJob> again;
+        for (CloudJob& job : back) (job.sends >= kMaxJobSends ? failed : again).push_back(std::move(job));
+        m_jobQueue.insert(m_jobQueue.begin(), again.begin(), again.end());
+    }
+    if (failed.empty()) return;
+    for (const CloudJob& job : failed) {
+        ZRLOG("CLOUD_TCP", "%s下载失败：%s|%d", m_strDisplayName.c_str(), job.name.c_str(), job.index);
+        // The image packages give up on a failed key, as on one the server does not have.
+        if (job.kind == kKindImage) m_failedImageKeys.insert(job.name + "|" + std::to_string(job.index));
+    }
+    // A new failure: the user hears of it even when an earlier one was shown.
+    m_bFailureNoticePending = true;
+    ReportConnectFailure();
 }
 
 void ZRCloudTcp::OnConnected()
 {
     ZRMsgDispatcher::OnConnected();
     // What an earlier link left half done is asked for again on this one.
-    RequeueSentJobs();
-    DropTransfers();
+    ReturnUnfinishedJobs();
     m_nState.store(kStateConnecting);
     SendPassword();
 }
@@ -552,12 +574,11 @@ void ZRCloudTcp::OnDisconnected(uint8_t)
     int32_t state = m_nState.load();
     while (state != kStateGivenUp && !m_nState.compare_exchange_weak(state, kStateDisconnected)) {
     }
-    RequeueSentJobs();
-    DropTransfers();
+    ReturnUnfinishedJobs();
     if (state != kStateGivenUp) ReportConnectFailure();
 }
 
-void ZRCloudTcp::SendBatch()
+void ZRCloudTcp::SendBatch(uint32_t now)
 {
     CMSG_CLIENT_US_FILE_DATA body;
     {
@@ -572,6 +593,8 @@ void ZRCloudTcp::SendBatch()
             e.jobId = uint32_t(job.id);
             e.index = job.index;
             body.m_vecEntries.push_back(std::move(e));
+            ++job.sends;
+            job.sentAt = now;
             m_sentJobs[uint32_t(job.id)] = std::move(job);
         }
     }
@@ -610,6 +633,21 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
         }
         return;
     }
+    if (JobsPastDeadline(now)) {
+        // The server stopped answering on this link: close it without events, and let
+        // the main thread take the jobs back; the queue then reconnects it.
+        {
+            std::lock_guard<std::mutex> lock(m_clientMutex);
+            if (m_pClient != nullptr) {
+                m_pClient->Shutdown();
+                m_pClient->PostToMainThread([this](ZRClient*) { ReturnUnfinishedJobs(); });
+            }
+        }
+        ZRLOG("CLOUD_TCP", "%s应答超时，重新连接", m_strDisplayName.c_str());
+        m_nState.store(kStateDisconnected);
+        m_nLastActionTime.store(now);
+        return;
+    }
     if (!queued) {
         if (inFlight) {
             // Files still on their way keep the link: closing it would lose them.
@@ -621,13 +659,31 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
             std::lock_guard<std::mutex> lock(m_clientMutex);
             if (m_pClient != nullptr) m_pClient->Shutdown();  // link cleared first: no event comes back
         }
-        RequeueSentJobs();
         m_nState.store(kStateDisconnected);
         m_nLastActionTime.store(now);
         return;
     }
     m_nLastActionTime.store(now);
-    SendBatch();
+    SendBatch(now);
+}
+
+bool ZRCloudTcp::JobsPastDeadline(uint32_t now)
+{
+    bool transfers = false;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        for (const auto& [id, job] : m_sentJobs)
+            if (ElapsedMs(now, job.sentAt) > kJobDeadlineMs) return true;
+        transfers = !m_transfers.empty();
+    }
+    // A transfer's deadline runs from the last reply or chunk the link brought.
+    const uint32_t progress = m_nProgress.load();
+    if (!transfers || progress != m_nSeenProgress) {
+        m_nSeenProgress = progress;
+        m_nProgressTime = now;
+        return false;
+    }
+    return ElapsedMs(now, m_nProgressTime) > kJobDeadlineMs;
 }
 
 void ZRCloudTcp::FlushReadyImages(bool includePinned)

@@ -61,6 +61,11 @@ public:
     static constexpr size_t kBatchSize = 20;
     static constexpr uint32_t kReconnectDelayMs = 3000;
     static constexpr uint32_t kIdleCloseMs = 30000;
+    // A job asked for and not answered within this time, or a transfer that gets no data
+    // for it, is taken back: the link is closed and the job asked for again on a new one.
+    static constexpr uint32_t kJobDeadlineMs = 60000;
+    // Sends of one job, the same count as the password sends: after the third the job fails.
+    static constexpr int32_t kMaxJobSends = 3;
     static constexpr size_t kFlushThreshold = 64;
     // One transfer never grows past this; list transfers (opened by any list reply) are few.
     static constexpr size_t kMaxTransferBytes = size_t(64) * 1024 * 1024;
@@ -76,6 +81,8 @@ public:
         std::string name;
         int32_t index = -1;
         uint8_t flag = 0;
+        int32_t sends = 0;     // times the job was asked for
+        uint32_t sentAt = 0;   // worker clock of the last send
     };
     // A transfer: the job and what the server says of the file.
     struct Request {
@@ -87,6 +94,7 @@ public:
         int16_t width = 0, height = 0, x = 0, y = 0;
         uint32_t crc = 0;
         std::vector<uint8_t> data;
+        int32_t sends = 0;  // of the job the transfer answers
     };
 
     // gateway 0: the resource connection; 1: the gateway connection.
@@ -195,12 +203,14 @@ private:
     // The connect-failure box, once per instance and never over the game scene.
     void ReportConnectFailure();
     void ShowNotice(const std::string& text);
-    // Jobs sent on a link that is gone go back to the front of the queue, oldest first;
-    // their partial transfers are dropped (main thread only for the transfers).
-    void RequeueSentJobs();
-    void DropTransfers();
+    // Main thread: jobs sent on a link that is gone, and those whose data was arriving,
+    // go back to the front of the queue, oldest first; a job already sent kMaxJobSends
+    // times fails instead and the user is told. List transfers are dropped.
+    void ReturnUnfinishedJobs();
+    // Network worker: true when a sent job or the transfers passed their deadline.
+    bool JobsPastDeadline(uint32_t now);
     void CompleteTransfer(Request& request);
-    void SendBatch();
+    void SendBatch(uint32_t now);
     void FlushReadyImages(bool includePinned);
     void NetworkWorker();
     void DecodeWorker();
@@ -225,6 +235,10 @@ private:
     // Main thread; added and removed under the job mutex, under which the network
     // worker reads whether any is left.
     std::unordered_map<uint32_t, Request> m_transfers;
+    // Counts replies and chunks (main thread); the worker notes when it last changed.
+    std::atomic<uint32_t> m_nProgress{0};
+    uint32_t m_nSeenProgress = 0;     // network worker only
+    uint32_t m_nProgressTime = 0;     // network worker only
     // The client is used by the main thread and the network worker: one lock for both.
     std::mutex m_clientMutex;
     ZRSQLite* m_pDatabase = nullptr;

@@ -654,9 +654,101 @@ TEST(ZRCloudTcpDownloads, HandlersBoundTransfersAndIgnoreStrangers)
     EXPECT_TRUE(log.contains("下载效验文件为空！"));
     EXPECT_FALSE(rig.dir.exists("w/cloud_server.dat"));
     EXPECT_EQ(rig.cloud.GetTransferCount(), ZRCloudTcp::kMaxListTransfers - 1);
-    // The link drops: partial transfers go.
+    // A map whose data was arriving when the link drops: the list transfers go (the
+    // server opened them), the map's job goes back to the queue and completes on the
+    // next link.
+    rig.cloud.QueueJob(ZRCloudTcp::kKindMap, "half.map", -1);  // id 3
+    rig.cloud.SetState(ZRCloudTcp::kStateLoggedIn);
+    rig.cloud.NetworkPass(200000);
+    CMSG_MS_UPDATE_FILE_DATA half;
+    e.code = 2;
+    e.jobId = 3;
+    half.m_vecEntries.push_back(e);
+    Feed(rig.cloud, &ZRCloudTcp::OnFileData, MSG_UPDATE_U_FILE_DATA, half);
+    Feed(rig.cloud, &ZRCloudTcp::OnDataStream, MSG_UPDATE_U_DATA_STREAM, Chunk(3, {'H', 'A'}, false));
     rig.cloud.OnDisconnected(0);
+    EXPECT_EQ(rig.cloud.GetTransferCount(), 0u);
+    const auto queued = rig.cloud.GetQueuedJobs();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].id, 3);
+    EXPECT_EQ(queued[0].name, "half.map");
+    EXPECT_FALSE(rig.cloud.IsIdle());
+    rig.cloud.SetState(ZRCloudTcp::kStateLoggedIn);  // the new link's login
+    rig.cloud.NetworkPass(300000);
+    ASSERT_EQ(rig.cloud.GetSentJobCount(), 1u);
+    Feed(rig.cloud, &ZRCloudTcp::OnFileData, MSG_UPDATE_U_FILE_DATA, half);
+    Feed(rig.cloud, &ZRCloudTcp::OnDataStream, MSG_UPDATE_U_DATA_STREAM, Chunk(3, {'H', 'A', 'L', 'F'}, true));
     EXPECT_TRUE(rig.cloud.IsIdle());
+    EXPECT_EQ(rig.dir.read("Maps/half.map"), "HALF");
+}
+
+// The server drops the link in the middle of a file; the file is asked for again on
+// the next link and arrives whole.
+TEST(ZRCloudTcpJobs, AFileCutOffByALostLinkArrivesAfterTheReconnect)
+{
+    zrtest::ManualClock clock(0);
+    CloudRig rig;
+    const Bytes map = ToBytes("MAP-CUT-OFF-ONCE");
+    CloudServerPeer peer([&](CloudServerPeer::Session& s, const CloudServerPeer::Received& r) {
+        AcceptLogin(s, r);
+        if (r.id != MSG_UPDATE_C_FILE) return;
+        for (const FileRequestEntry& e : zrnettest::ReadBody<CMSG_CLIENT_US_FILE_DATA>(r).m_vecEntries) {
+            if (r.connection > 0) {
+                SendFile(s, e.jobId, map);
+                continue;
+            }
+            SendCode(s, e.jobId, 2);
+            CMSG_MS_UPDATE_DATA_STREAM chunk;
+            chunk.m_nTransferId = e.jobId;
+            chunk.m_vecData = ToBytes("MAP-");
+            s.Send(MSG_UPDATE_U_DATA_STREAM, chunk);
+            s.Close();
+        }
+    });
+    ASSERT_TRUE(peer.start());
+    rig.cloud.appDidFinishLaunch();
+    rig.cloud.QueueJob(ZRCloudTcp::kKindMap, "cut.map", -1);
+    ASSERT_TRUE(rig.cloud.Connect("127.0.0.1", peer.port(), "pw"));
+    ASSERT_TRUE(rig.UntilTicking(clock, 500, [&] { return peer.MessagesOf(MSG_UPDATE_C_FILE).size() >= 2; }));
+    ASSERT_TRUE(rig.UntilTicking(clock, 10, [&] { return rig.cloud.IsIdle(); }));
+    EXPECT_EQ(rig.dir.read("Maps/cut.map"), "MAP-CUT-OFF-ONCE");
+    const auto asked = peer.MessagesOf(MSG_UPDATE_C_FILE);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].connection, 1);
+    EXPECT_EQ(zrnettest::ReadBody<CMSG_CLIENT_US_FILE_DATA>(asked[1]).m_vecEntries.at(0).jobId, 1u);
+}
+
+// A server that takes the requests and never answers: each job is asked for again on
+// a new link after its deadline, and after the third send it fails with the
+// connection's failure box, so nothing waits on it for ever.
+TEST(ZRCloudTcpJobs, AJobTheServerNeverAnswersIsSentAgainThenFails)
+{
+    zrtest::ManualClock clock(0);
+    CloudRig rig(1);
+    CloudServerPeer peer(AcceptLogin);  // file requests get nothing
+    ASSERT_TRUE(peer.start());
+    rig.cloud.appDidFinishLaunch();
+    rig.cloud.RequestFile("Item.xlsx");
+    ASSERT_TRUE(rig.cloud.Connect("127.0.0.1", peer.port(), "pw"));
+    ASSERT_TRUE(rig.Until([&] { return rig.cloud.GetState() == ZRCloudTcp::kStateLoggedIn; }));
+    ASSERT_TRUE(rig.UntilTicking(clock, 1, [&] { return peer.MessagesOf(MSG_UPDATE_C_FILE).size() == 1; }));
+    // Not before the deadline.
+    clock.advanceMs(ZRCloudTcp::kJobDeadlineMs - 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    rig.Pump();
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
+    EXPECT_EQ(peer.AcceptedCount(), 1);
+    ASSERT_TRUE(rig.UntilTicking(clock, 1000, [&] { return rig.cloud.IsIdle(); }, 20000));
+    const auto asked = peer.MessagesOf(MSG_UPDATE_C_FILE);
+    ASSERT_EQ(asked.size(), size_t(ZRCloudTcp::kMaxJobSends));
+    for (size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].connection, int(i));  // each on a new link
+        const auto body = zrnettest::ReadBody<CMSG_CLIENT_US_FILE_DATA>(asked[i]);
+        ASSERT_EQ(body.m_vecEntries.size(), 1u);
+        EXPECT_EQ(body.m_vecEntries[0].jobId, 1u);
+    }
+    EXPECT_TRUE(rig.cloud.GetQueuedJobs().empty());
+    EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"连接网关服务器失败！"});
 }
 
 // The worker's times are differences on the 32-bit clock: a wrap stalls nothing.

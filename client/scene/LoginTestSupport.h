@@ -111,10 +111,11 @@ struct LoginWorld : scenetest::World {
         lp.gatewayPort = gateway.port();
     }
     ~LoginWorld() {
+        // The connection's threads end before the director (their events go through it).
+        client.Shutdown();
         if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
         // Whatever the run did, its log never shows the test password.
         EXPECT_FALSE(log.contains(kPassword));
-        client.Shutdown();
         engine->m_pClient = nullptr;
         ZRSceneIO::Clear();
         gateway.stop();

@@ -93,9 +93,7 @@ void ZRScene_Loading::loadConfigThread(ZRScene_Loading* scene) {
         // unrun (the director going away), both on the main thread: the worker
         // keeps no copy once it is posted.
         std::shared_ptr<cocos2d::Ref> release(scene, [](cocos2d::Ref* ref) { ref->release(); });
-        if (cocos2d::Director::hasInstance())
-            cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-                [release = std::move(release)]() {});
+        cocos2d::Director::postToMainThread([release = std::move(release)]() {});
         // Cleared only after the last hand-over is posted: whoever waits for the
         // loader to end may then take the director down.
         s_loaderRunning.store(false);
@@ -136,9 +134,8 @@ void ZRScene_Loading::loadConfigThread(ZRScene_Loading* scene) {
 }
 
 void ZRScene_Loading::RunLaterOnMainThread(void (ZRScene_Loading::*step)()) {
-    if (!cocos2d::Director::hasInstance()) return;
     ZRScene_Loading* scene = this;
-    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([scene, step]() {
+    cocos2d::Director::postToMainThread([scene, step]() {
         // Main thread: the worker's reference still holds the scene here.
         auto ref = std::make_shared<SceneRef>(scene);
         cocos2d::Director::getInstance()->getScheduler()->scheduleOnce(
@@ -266,8 +263,7 @@ void ZRScene_Loading::OnDownloadProgress(double percent, const std::string& url,
 namespace {
 // Runs `step` 0.1 s later on the main thread on the loading scene that is then current.
 void LaterOnCurrentLoading(void (*step)(ZRScene_Loading&)) {
-    if (!cocos2d::Director::hasInstance()) return;
-    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([step]() {
+    cocos2d::Director::postToMainThread([step]() {
         auto* director = cocos2d::Director::getInstance();
         director->getScheduler()->scheduleOnce(
             [step](float) {

@@ -268,8 +268,9 @@ TEST(Loading, TheLauncherTextConnectsTheResourceServer) {
             w.clock.stepDirector(20);
             EXPECT_EQ(peer.acceptedCount(), 0);
         }
-        if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
+        // The connection's threads end before the director (their events go through it).
         resource.appWillTerminate();
+        if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
         ZRSceneIO::Clear();
     }
 }

@@ -16,25 +16,14 @@ constexpr const char* kNotFound = "EventToLua::dispatchEvent strEventName: %s, n
 // Values from the toolkit nest a few levels; deeper ones become nil.
 constexpr size_t kMaxNesting = 64;
 
-uintptr_t addressOf(const cocos2d::Ref* object) { return reinterpret_cast<uintptr_t>(object); }
-
 // The toolkit object at an address that came as a plain number, or null when
 // the toolkit holds none there. A list item may be any kind of object (an
-// image, a text, a component), and while it is rendered it is a child of its
-// list, which is a live component; the address is only compared, never used,
-// until an object is found.
+// image, a text, a component); the address is only looked up, never used, until
+// the toolkit knows an object there.
 fairygui::GObject* findLiveItem(int64_t address) {
     if (address == 0) return nullptr;
-    const auto wanted = static_cast<uintptr_t>(address);
-    auto& live = fairygui::LiveComponentSet();
-    // Most items are components: one look-up by the address as a key.
-    auto it = live.find(reinterpret_cast<const fairygui::GComponent*>(wanted));
-    if (it != live.end() && addressOf(it->first) == wanted) return const_cast<fairygui::GComponent*>(it->first);
-    for (const auto& entry : live) {
-        for (fairygui::GObject* child : entry.first->getChildren())
-            if (child != nullptr && addressOf(child) == wanted) return child;
-    }
-    return nullptr;
+    auto* item = reinterpret_cast<fairygui::GObject*>(static_cast<uintptr_t>(address));
+    return fairygui::FindLiveObject(item) ? item : nullptr;
 }
 }  // namespace
 

@@ -61,29 +61,6 @@ int register_host_cc_types(lua_State* L) {
     return 0;
 }
 
-int register_host_cc_extras(lua_State* L) {
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    static const TypeRow cc[] = {
-        {"cc.TableView", "TableView", "cc.Node"},
-        {"cc.TableViewCell", "TableViewCell", "cc.Node"},
-    };
-    registerModule(L, "cc", cc, sizeof(cc) / sizeof(cc[0]));
-    static const TypeRow ccs[] = {
-        {"ccs.Armature", "Armature", "cc.Node"},
-        {"ccs.Bone", "Bone", "cc.Node"},
-    };
-    registerModule(L, "ccs", ccs, sizeof(ccs) / sizeof(ccs[0]));
-    tolua_endmodule(L);
-    RegisterLuaTypeName(typeid(Ref).name(), "cc.Ref");
-    RegisterLuaTypeName(typeid(Node).name(), "cc.Node");
-    RegisterLuaTypeName(typeid(Component).name(), "cc.Component");
-    RegisterLuaTypeName(typeid(Touch).name(), "cc.Touch");
-    RegisterLuaTypeName(typeid(ComponentLua).name(), "cc.ComponentLua");
-    return 0;
-}
-
 int register_host_game_types(lua_State* L) {
     tolua_open(L);
     tolua_usertype(L, "ZREngine");

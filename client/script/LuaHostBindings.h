@@ -11,10 +11,6 @@ namespace cocos2d {
 // cc.TableViewCell, cc.Touch, cc.Event, cc.EventCustom); module "ccs":
 // ccs.Armature, ccs.Bone.
 int register_host_cc_types(lua_State* L);
-// What stays of the above once the generated module "cc" is registered: the
-// extension and armature types (their modules come later) and the methods of
-// cc.ComponentLua.
-int register_host_cc_extras(lua_State* L);
 // The user type "ZREngine" (what GetZR pushes).
 int register_host_game_types(lua_State* L);
 

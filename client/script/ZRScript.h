@@ -283,8 +283,8 @@ public:
     // Figures drawn into UI nodes; dialogs are found by name on the main screen.
     virtual void DrawUIPlayer(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
                               const std::string& action) = 0;
-    virtual void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
-                              const std::string& name) = 0;
+    virtual void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 7>& values,
+                              float scale, const std::string& name) = 0;
     virtual void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 5>& values,
                                 float number, const std::string& name) = 0;
     virtual void DeleteOneMonOrNpc(const std::string& dialog, fairygui::GObject* node) = 0;
@@ -571,8 +571,8 @@ public:
     // The drawing forms pass their integers in order (missing ones 0).
     void DrawUIPlayer(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
                       const std::string& action = std::string());
-    void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
-                      const std::string& name = std::string());
+    void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 7>& values,
+                      float scale = 1.0f, const std::string& name = std::string());
     void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 5>& values,
                         float number = 0.0f, const std::string& name = std::string());
     void DeleteOneMonOrNpc(const std::string& dialog, fairygui::GObject* node);

@@ -158,8 +158,10 @@ struct ZRScriptHostFake : ZRScriptHost {
     }
     void DrawUIPlayer(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
                               const std::string& action) override { (void)dialog; (void)node; (void)values; (void)action; }
-    void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
-                              const std::string& name) override { (void)dialog; (void)node; (void)values; (void)name; }
+    void DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 7>& values,
+                      float scale, const std::string& name) override {
+        (void)dialog; (void)node; (void)values; (void)scale; (void)name;
+    }
     void DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 5>& values,
                                 float number, const std::string& name) override {
         (void)dialog; (void)node; (void)values; (void)number; (void)name;

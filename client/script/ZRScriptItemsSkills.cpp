@@ -84,9 +84,9 @@ void ZRScript::DrawUIPlayer(const std::string& dialog, fairygui::GObject* node, 
     if (s_pHost != nullptr) s_pHost->DrawUIPlayer(dialog, node, values, action);
 }
 
-void ZRScript::DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 8>& values,
-                            const std::string& name) {
-    if (s_pHost != nullptr) s_pHost->DrawUIEffect(dialog, node, values, name);
+void ZRScript::DrawUIEffect(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 7>& values,
+                            float scale, const std::string& name) {
+    if (s_pHost != nullptr) s_pHost->DrawUIEffect(dialog, node, values, scale, name);
 }
 
 void ZRScript::DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node, const std::array<int32_t, 5>& values,

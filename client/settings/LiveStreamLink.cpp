@@ -78,7 +78,7 @@ void OnMainThread(std::function<void()> work) {
         ZRLOG("IPC", "%s", "no main loop to hand the message to; dropped");
         return;
     }
-    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(std::move(work));
+    if (!cocos2d::Director::postToMainThread(std::move(work))) ZRLOG("IPC", "%s", "no main loop to hand the message to; dropped");
 }
 
 void HandleIpcMessage(const std::string& bytes) {

@@ -154,11 +154,17 @@ public:
                 fairygui::EventTag(window));
         }
         // Return inside the field (the end of editing, action 3) confirms as well.
+        // Tagged with the window: the box's close removes it, since the field lives
+        // on until the frame ends and loses its focus to the next box's field then,
+        // when the box it names is gone (and a new one may have its address).
         if (input != nullptr) {
-            input->addEventListener(fairygui::UIEventType::Submit, [target](fairygui::EventContext* context) {
-                const cocos2d::Value& data = context->getDataValue();
-                if (data.getType() == cocos2d::Value::Type::INTEGER && data.asInt() == 3) Confirm(target);
-            });
+            input->addEventListener(
+                fairygui::UIEventType::Submit,
+                [target](fairygui::EventContext* context) {
+                    const cocos2d::Value& data = context->getDataValue();
+                    if (data.getType() == cocos2d::Value::Type::INTEGER && data.asInt() == 3) Confirm(target);
+                },
+                fairygui::EventTag(window));
             // The field has the keyboard focus as soon as the box is shown.
             if (input->GetInput() != nullptr) input->GetInput()->activate();
         }
@@ -167,6 +173,13 @@ public:
         if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) {
             root->removeEventListener(fairygui::UIEventType::KeyDown, fairygui::EventTag(box.m_pView));
             root->removeEventListener(fairygui::UIEventType::KeyUp, fairygui::EventTag(box.m_pView));
+        }
+        if (fairygui::GComponent* content = Content(box.m_pView)) {
+            for (const char* name : {"Input", "MultiInput"}) {
+                auto* panel = dynamic_cast<fairygui::GComponent*>(content->getChild(name));
+                if (fairygui::GObject* field = panel != nullptr ? panel->getChild("Content") : nullptr)
+                    field->removeEventListener(fairygui::UIEventType::Submit, fairygui::EventTag(box.m_pView));
+            }
         }
         // The script events of the box's actions go with it.
         for (const std::string* key : {&box.m_strOkEventKey, &box.m_strCancelEventKey})

@@ -206,3 +206,24 @@ TEST_F(DialogBoxes, NoRootShowsThePlatformBox) {
 }
 
 }  // namespace
+
+// A closed box's field lives on until the frame ends and ends its editing when the
+// next box's field takes the focus: that reaches no box (the closed one is gone, and
+// the next one may have been made at its address).
+TEST_F(DialogBoxes, AClosedBoxsFieldConfirmsNothingAfterwards) {
+    ASSERT_NE(ZRDialog::ShowInputBox("first", 0, ""), nullptr);
+    fairygui::GObject* old = inputField();
+    ASSERT_NE(old, nullptr);
+    old->retain();
+    UIInputBoxWnd::CloseCurrent();
+    EXPECT_FALSE(old->hasEventListener(fairygui::UIEventType::Submit));
+    int oks = 0;
+    UIInputBoxWnd* next = ZRDialog::ShowInputBox("second", 0, "");
+    ASSERT_NE(next, nullptr);
+    next->m_okCallback = [&] { ++oks; };
+    old->dispatchEvent(fairygui::UIEventType::Submit, nullptr, cocos2d::Value(3));
+    EXPECT_EQ(UIInputBoxWnd::GetCurrent(), next);
+    EXPECT_EQ(oks, 0);
+    old->release();
+    UIInputBoxWnd::CloseCurrent();
+}

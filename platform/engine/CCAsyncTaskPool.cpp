@@ -60,8 +60,7 @@ void AsyncTaskPool::enqueue(TaskType type, TaskCallBack callback, void* callback
         if (task) task();
         if (!callback) return;
         // The callback belongs to the main thread.
-        Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-            [callback, callbackParam]() { callback(callbackParam); });
+        Director::postToMainThread([callback, callbackParam]() { callback(callbackParam); });
     };
     enqueue(type, std::move(whole));
 }

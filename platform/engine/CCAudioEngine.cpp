@@ -61,11 +61,7 @@ void ChannelFinished(int channel) {
         generation = s.channelGeneration[channel];
     }
     if (id == AudioEngine::INVALID_AUDIO_ID) return;
-    if (!Director::hasInstance()) return;
-    Director* director = Director::getInstance();
-    if (director == nullptr || director->getScheduler() == nullptr) return;
-    director->getScheduler()->performFunctionInCocosThread(
-        [id, generation, channel] { OnChannelDone(id, generation, channel); });
+    Director::postToMainThread([id, generation, channel] { OnChannelDone(id, generation, channel); });
 }
 
 bool Open() {

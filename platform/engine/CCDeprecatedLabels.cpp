@@ -141,13 +141,21 @@ bool LabelTTF::init() {
     return true;
 }
 
+namespace {
+// A script's size that is not a number or lies beyond an int's range is no font size.
+int WholeFontSize(float size) {
+    if (!(size > -2147483648.0f && size < 2147483648.0f)) return 0;
+    return static_cast<int>(size);
+}
+}  // namespace
+
 bool LabelTTF::initWithString(const std::string& string, const std::string& fontName, float fontSize,
                               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     if (!init()) return false;
     _text = string;
     _definition._fontName = fontName;
     _fontSize = fontSize;
-    _definition._fontSize = static_cast<int>(fontSize);
+    _definition._fontSize = WholeFontSize(fontSize);
     _definition._dimensions = dimensions;
     _definition._alignment = static_cast<int>(hAlignment);
     _definition._vertAlignment = static_cast<int>(vAlignment);
@@ -234,7 +242,7 @@ void LabelTTF::setDimensions(const Size& dim) {
 
 void LabelTTF::setFontSize(float fontSize) {
     _fontSize = fontSize;
-    _definition._fontSize = static_cast<int>(fontSize);
+    _definition._fontSize = WholeFontSize(fontSize);
     refresh();
 }
 

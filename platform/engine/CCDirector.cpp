@@ -1,5 +1,7 @@
 #include "engine/CCDirector.h"
 
+#include <mutex>
+
 #include "engine/CCAction.h"
 
 #include "engine/CCApplication.h"
@@ -22,6 +24,23 @@ namespace cocos2d {
 
 std::atomic<Director*> Director::s_instance{nullptr};
 
+namespace {
+// Posts from other threads read the director and its scheduler under this lock;
+// destruction and a scheduler change take it too.
+std::mutex& PostLock() {
+    static std::mutex lock;
+    return lock;
+}
+}  // namespace
+
+bool Director::postToMainThread(std::function<void()> call) {
+    std::lock_guard<std::mutex> lock(PostLock());
+    Director* d = s_instance.load();
+    if (d == nullptr || d->_postsClosed || d->_scheduler == nullptr) return false;
+    d->_scheduler->performFunctionInCocosThread(std::move(call));
+    return true;
+}
+
 Director* Director::getInstance() {
     Director* d = s_instance.load();
     if (d == nullptr) {
@@ -34,6 +53,10 @@ Director* Director::getInstance() {
 void Director::destroyInstance() {
     Director* d = s_instance.load();
     if (d == nullptr) return;
+    {
+        std::lock_guard<std::mutex> lock(PostLock());
+        d->_postsClosed = true;
+    }
     delete d;  // its destructor may still reach getInstance(), so clear afterwards
     s_instance.store(nullptr);
 }
@@ -84,8 +107,13 @@ void Director::setScheduler(Scheduler* scheduler) {
     }
     if (scheduler == _scheduler) return;
     scheduler->retain();
-    CC_SAFE_RELEASE(_scheduler);
-    _scheduler = scheduler;
+    Scheduler* old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(PostLock());
+        old = _scheduler;
+        _scheduler = scheduler;
+    }
+    CC_SAFE_RELEASE(old);
 }
 
 void Director::setActionManager(ActionManager* manager) {

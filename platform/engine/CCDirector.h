@@ -45,6 +45,10 @@ public:
     static void destroyInstance();
     // True while an instance exists (getInstance() would not create one).
     static bool hasInstance();
+    // Any thread: queues the call on the director's scheduler for the main thread.
+    // False, and the call dropped, when there is no director or it is being
+    // destroyed: a worker that outlives it writes into nothing.
+    static bool postToMainThread(std::function<void()> call);
 
     Scheduler* getScheduler() const { return _scheduler; }
     // Touch, mouse, keyboard and named listeners.
@@ -247,6 +251,7 @@ private:
 
     bool _purgeInNextLoop = false;
     bool _purged = false;
+    bool _postsClosed = false;  // under the post lock: destruction has begun
     bool _inFrame = false;
     bool _restartPending = false;
     bool _paused = false;

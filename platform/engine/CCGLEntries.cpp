@@ -1,5 +1,8 @@
 #include "engine/CCGLEntries.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL2/SDL.h>
@@ -116,9 +119,17 @@ int64_t ScriptGLPixelBytes(uint32_t format, uint32_t type, int32_t width, int32_
     const int64_t skipRows = Integer(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS);
     const int64_t skipPixels = Integer(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS);
     if (alignment <= 0 || rowLength < 0 || skipRows < 0 || skipPixels < 0) return -1;
-    const int64_t row = (rowLength > 0 ? rowLength : width) * pixel;
-    const int64_t stride = (row + alignment - 1) / alignment * alignment;
-    return (skipRows + height - 1) * stride + (skipPixels + width) * pixel;
+    // Every step checked: a row length and height a script chose can make the
+    // product wrap past 2^63 and look small.
+    int64_t row = 0, stride = 0, rows = 0, lastRow = 0, tail = 0, total = 0;
+    if (__builtin_mul_overflow(rowLength > 0 ? rowLength : int64_t(width), pixel, &row)) return -1;
+    if (__builtin_add_overflow(row, alignment - 1, &stride)) return -1;
+    stride = stride / alignment * alignment;
+    if (__builtin_add_overflow(skipRows, int64_t(height) - 1, &rows)) return -1;
+    if (__builtin_mul_overflow(rows, stride, &lastRow)) return -1;
+    if (__builtin_mul_overflow(skipPixels + int64_t(width), pixel, &tail)) return -1;
+    if (__builtin_add_overflow(lastRow, tail, &total)) return -1;
+    return total;
 }
 
 int ScriptGLUniformComponents(uint32_t type, bool* integer) {
@@ -146,6 +157,75 @@ int ScriptGLUniformComponents(uint32_t type, bool* integer) {
 }
 
 uint32_t ScriptGLBoundName(uint32_t bindingQuery) { return static_cast<uint32_t>(Integer(bindingQuery)); }
+
+namespace {
+
+int64_t TypeBytes(GLint type) {
+    switch (type) {
+        case GL_BYTE: case GL_UNSIGNED_BYTE: return 1;
+        case GL_SHORT: case GL_UNSIGNED_SHORT: return 2;
+        case GL_INT: case GL_UNSIGNED_INT: case GL_FLOAT: return 4;
+        case GL_DOUBLE: return 8;
+        default: return 0;
+    }
+}
+
+// The byte size of a buffer object, read through the array binding (put back).
+int64_t BufferBytes(GLuint buffer, GLenum target, GLenum binding) {
+    const GLint previous = Integer(binding);
+    glBindBuffer(target, buffer);
+    GLint size = 0;
+    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+    glBindBuffer(target, static_cast<GLuint>(previous));
+    return size;
+}
+
+}  // namespace
+
+bool ScriptGLAttributesCover(int64_t vertices) {
+    if (vertices <= 0) return true;
+    const int32_t count = std::min(Integer(GL_MAX_VERTEX_ATTRIBS), 64);
+    for (GLuint i = 0; i < static_cast<GLuint>(std::max(count, 0)); ++i) {
+        GLint enabled = 0, buffer = 0, size = 0, type = 0, stride = 0;
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        if (enabled == 0) continue;
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        if (buffer == 0) return false;
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(i, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        const int64_t element = (size == GL_BGRA ? 4 : int64_t(size)) * TypeBytes(type);
+        if (element <= 0) return false;
+        const int64_t step = stride > 0 ? stride : element;
+        const auto offset = static_cast<int64_t>(reinterpret_cast<uintptr_t>(pointer));
+        int64_t last = 0, end = 0;
+        if (offset < 0 || __builtin_mul_overflow(vertices - 1, step, &last) ||
+            __builtin_add_overflow(last, offset + element, &end))
+            return false;
+        if (end > BufferBytes(static_cast<GLuint>(buffer), GL_ARRAY_BUFFER, GL_ARRAY_BUFFER_BINDING)) return false;
+    }
+    return true;
+}
+
+int64_t ScriptGLHighestElement(int32_t count, uint32_t type) {
+    const int64_t width = type == GL_UNSIGNED_BYTE ? 1 : type == GL_UNSIGNED_SHORT ? 2 : type == GL_UNSIGNED_INT ? 4 : 0;
+    const GLint buffer = Integer(GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    if (width == 0 || count < 0 || buffer == 0) return -1;
+    const int64_t bytes = int64_t(count) * width;
+    if (bytes > BufferBytes(static_cast<GLuint>(buffer), GL_ELEMENT_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER_BINDING))
+        return -1;
+    std::vector<uint8_t> indices(static_cast<size_t>(bytes));
+    if (bytes > 0) glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indices.data());
+    int64_t highest = -1;
+    for (int64_t k = 0; k < count; ++k) {
+        uint32_t v = 0;
+        std::memcpy(&v, &indices[static_cast<size_t>(k * width)], static_cast<size_t>(width));
+        highest = std::max<int64_t>(highest, v);
+    }
+    return highest;
+}
 
 namespace GL {
 

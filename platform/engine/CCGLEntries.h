@@ -172,6 +172,13 @@ int64_t ScriptGLPixelBytes(uint32_t format, uint32_t type, int32_t width, int32_
 int ScriptGLUniformComponents(uint32_t type, bool* integer);
 // A bound buffer of the target's binding query (GL_ARRAY_BUFFER_BINDING...).
 uint32_t ScriptGLBoundName(uint32_t bindingQuery);
+// Whether every enabled vertex attribute's buffer holds `vertices` vertices from
+// its offset on (stride, components and type as set). False for an enabled
+// attribute without a buffer and for sizes that overflow.
+bool ScriptGLAttributesCover(int64_t vertices);
+// The highest of `count` indices of `type` (GL_UNSIGNED_BYTE/SHORT/INT) in the
+// bound element buffer from its start; -1 when the buffer is shorter than that.
+int64_t ScriptGLHighestElement(int32_t count, uint32_t type);
 
 namespace GL {
 // Enables the vertex attributes whose bits are set (bit i = attribute i) and

@@ -16,6 +16,7 @@ struct LogState {
     std::string path;          // current target file ("" = none)
     std::FILE* file = nullptr;
     std::string openedPath;  // path of `file`
+    bool quiet = false;
 };
 
 LogState& state() {
@@ -67,7 +68,7 @@ void log(const char* format, ...) {
 
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    writeLocked(s, line);
+    if (!s.quiet) writeLocked(s, line);
     if (s.hook) s.hook(line);
 }
 
@@ -94,6 +95,12 @@ void setDefaultLogDirectory(const std::string& folder) {
         s.defaultPath += "Qel2.log";
     }
     if (s.explicitPath.empty()) s.path = s.defaultPath;
+}
+
+void setLogQuiet(bool quiet) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.quiet = quiet;
 }
 
 void setLogHook(std::function<void(const std::string&)> hook) {

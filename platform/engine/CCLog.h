@@ -19,6 +19,10 @@ std::string getLogFilePath();
 // Called by FileUtils::setWritablePath: the folder of the default log file.
 void setDefaultLogDirectory(const std::string& folder);
 
+// Quiet: lines reach only the hook, neither stderr nor the file (a fuzzing run
+// writes no log of its millions of inputs unless asked to).
+void setLogQuiet(bool quiet);
+
 // Every formatted line (without '\n') is also handed to the hook; nullptr clears it.
 // The hook runs under the log mutex: it must not call log() itself.
 void setLogHook(std::function<void(const std::string&)> hook);

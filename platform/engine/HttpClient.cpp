@@ -312,7 +312,8 @@ void HttpClient::workerLoop() {
             }
         }
         std::shared_ptr<std::atomic<bool>> stop = _stop;
-        Director::getInstance()->getScheduler()->performFunctionInCocosThread([job = std::move(job), stop] {
+        // A director going away meanwhile takes no answer (it is dropped with the call).
+        Director::postToMainThread([job = std::move(job), stop] {
             if (stop->load()) return;
             HttpClient* client = nullptr;
             {

@@ -331,6 +331,23 @@ TEST(Log, HookFileAndLongLines) {
     setLogFilePath("");
 }
 
+// Quiet: the hook still sees every line, the file none (stderr likewise).
+TEST(Log, QuietLinesReachOnlyTheHook) {
+    zrtest::TempDir dir("zr-log");
+    const std::string file = dir.file("quiet.log");
+    setLogFilePath(file);
+    {
+        zrtest::LogCapture capture;
+        setLogQuiet(true);
+        log("kept to the hook");
+        setLogQuiet(false);
+        log("written");
+        EXPECT_EQ(capture.lines(), (std::vector<std::string>{"kept to the hook", "written"}));
+    }
+    EXPECT_EQ(readAll(file), "written\n");
+    setLogFilePath("");
+}
+
 TEST(Log, DefaultFileFollowsWritableFolder) {
     zrtest::TempDir dir("zr-log");
     setLogFilePath("");

@@ -951,6 +951,51 @@ bool QuestSeeds(const fs::path& root) {
     return WriteFile(root / "fuzz_quest_messages" / "messages-0", records.data(), records.size());
 }
 
+// The script-binding sequences (first byte 0xFE): a property set let go before its
+// namespaces are used, and pixel transfers after a pixel store setting whose
+// products pass 2^63 (a row length of 2^30 and a height of 2^30 + 1).
+bool BindingsCallSeeds(const fs::path& dir) {
+    auto i32 = [](Bytes& b, int32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    };
+    const std::string text = "material base\n{\n    name = first\n    technique t\n    {\n        pass p { blend = true }\n"
+                             "    }\n}\nmaterial other { name = second }\n";
+    int n = 0;
+    for (const std::string id : {"base", "t", ""}) {
+        for (uint8_t pick : {0, 1, 6}) {
+            Bytes b = {0xFE, 0, pick, uint8_t(id.size()), 0};
+            b.insert(b.end(), id.begin(), id.end());
+            b.insert(b.end(), text.begin(), text.end());
+            if (!WriteFile(dir / ("properties-" + std::to_string(n++)), b.data(), b.size())) return false;
+        }
+    }
+    struct Pixels {
+        uint8_t setting;  // index: pack row length, skip rows, skip pixels, alignment, then the unpack four
+        int32_t value, width, height;
+        uint8_t format, type;  // indices: RGBA, RGB, alpha, ...; unsigned byte, float, ...
+        int32_t count;
+    };
+    const Pixels pixels[] = {
+        {0, 1 << 30, 1, (1 << 30) + 1, 0, 1, 16},
+        {4, 1 << 30, 1, (1 << 30) + 1, 0, 1, 16},
+        {1, 1 << 30, 2, 2, 0, 0, 16},
+        {3, 8, 3, 3, 1, 0, 64},
+        {7, 1, 2, 2, 2, 0, 4},
+    };
+    n = 0;
+    for (const Pixels& p : pixels) {
+        Bytes b = {0xFE, 1, p.setting};
+        i32(b, p.value);
+        i32(b, p.width);
+        i32(b, p.height);
+        b.push_back(p.format);
+        b.push_back(p.type);
+        i32(b, p.count);
+        if (!WriteFile(dir / ("pixels-" + std::to_string(n++)), b.data(), b.size())) return false;
+    }
+    return true;
+}
+
 bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
     const fs::path root = folder;
     std::error_code ec;
@@ -958,7 +1003,8 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
          {"fuzz_frame", "fuzz_zip", "fuzz_workbook", "fuzz_fnt", "fuzz_actor_messages", "fuzz_human_messages",
           "fuzz_richtext", "fuzz_effects_config", "fuzz_markers", "fuzz_game_markup", "fuzz_fui", "fuzz_game_handlers",
           "fuzz_server_config", "fuzz_commands", "fuzz_action_bodies", "fuzz_protection_settings", "fuzz_camp_xml",
-          "fuzz_game_tables", "fuzz_guild_xml", "fuzz_pay_replies", "fuzz_quest_table", "fuzz_quest_messages"}) {
+          "fuzz_game_tables", "fuzz_guild_xml", "fuzz_pay_replies", "fuzz_quest_table", "fuzz_quest_messages",
+          "fuzz_bindings_calls"}) {
         fs::create_directories(root / target, ec);
         if (ec) {
             error = "cannot create " + (root / target).string();
@@ -994,6 +1040,7 @@ bool WriteFuzzSeeds(const std::string& folder, std::string& error) {
         !ActionBodySeeds(root / "fuzz_action_bodies") ||
         !ScriptJsonSeeds(root / "fuzz_script_json") ||
         !UserButtonSeeds(root / "fuzz_user_buttons") || !DialogSeeds(root) ||
+        !BindingsCallSeeds(root / "fuzz_bindings_calls") ||
         !WriteItemTipSeeds(folder)) {
         error = "writing the seeds into " + folder + " failed";
         return false;

@@ -152,6 +152,17 @@ TEST(FuzzSeeds, EverySeedIsAcceptedByItsReader) {
         }
         EXPECT_GE(records, 1u) << f.string();
     }
+    // Binding-call sequences: the mark, then a property file (with its id) or a pixel
+    // transfer of 21 bytes.
+    const auto sequences = FilesIn(root / "fuzz_bindings_calls");
+    ASSERT_EQ(sequences.size(), 14u);
+    for (const fs::path& f : sequences) {
+        const std::vector<uint8_t> bytes = ReadAll(f);
+        ASSERT_GE(bytes.size(), 5u) << f.string();
+        EXPECT_EQ(bytes[0], 0xFE) << f.string();
+        if (bytes[1] == 1) EXPECT_EQ(bytes.size(), 21u) << f.string();
+        else EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("material base"), std::string::npos) << f.string();
+    }
     // Game-handler seeds: whole records of i32 id, u16 length and body.
     const auto games = FilesIn(root / "fuzz_game_handlers");
     ASSERT_EQ(games.size(), 5u);  // enter-world, switch-map, player-settings, script-messages, social
