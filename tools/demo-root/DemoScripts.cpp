@@ -7,6 +7,7 @@
 #include "DemoAccount.h"
 #include "DemoCcui.h"
 #include "DemoItemWindows.h"
+#include "DemoMainScreen.h"
 #include "DemoNotice.h"
 #include "DemoScriptMsgs.h"
 #include "DemoQuestShopWindows.h"
@@ -316,7 +317,7 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
     const std::string manager = std::string(kManager) + GameSceneCallbacks() + noticeManagerScript() +
                                 scriptMsgsManagerScript() + demoUiManagerScript() + scenarioManagerScript(played) +
                                 questWindowsManagerScript() + shopWindowsManagerScript() +
-                                itemWindowsManagerScript();
+                                itemWindowsManagerScript() + mainScreenManagerScript();
     if (!Write(root / "Script/Manager.lua", manager, error)) return false;
     std::set<std::string> written;
     for (const std::string& module : functions) {
@@ -339,6 +340,10 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
         if (std::string own = questWindowModuleScript(module);
             !own.empty() || !(own = shopWindowModuleScript(module)).empty() ||
             !(own = itemWindowModuleScript(module)).empty()) {
+            if (!Write(root / "Data/Script/Block" / (module + ".lua"), own, error)) return false;
+            continue;
+        }
+        if (const std::string own = mainScreenModuleScript(module); !own.empty()) {
             if (!Write(root / "Data/Script/Block" / (module + ".lua"), own, error)) return false;
             continue;
         }

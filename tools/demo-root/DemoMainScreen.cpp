@@ -1,0 +1,147 @@
+// The main screen's script pieces of the demo and its team, mail and stall windows.
+#include "DemoMainScreen.h"
+
+
+namespace demoroot {
+
+namespace {
+
+KitPackage MakeMainScreenWindows() {
+    KitPackage p;
+    p.path = "GameUI/演示主界面窗口";
+    p.id = "zrsc0074";
+    p.name = "演示主界面窗口";
+    auto window = [](const std::string& name, const std::string& module, const std::string& title,
+                     std::vector<KitObject> objects) {
+        KitWindow w;
+        w.window = name;
+        w.module = module;
+        w.component = name;
+        w.width = 360;
+        w.height = 200;
+        w.title = title;
+        w.objects = std::move(objects);
+        return w;
+    };
+    p.windows = {
+        window("组队", "组队/组队窗口", "组队", {{KitObject::Text, "成员", "组队/成员", "", 16, 40, 328, 24}}),
+        window("邮件-列表", "邮件/列表窗口", "邮件", {{KitObject::Text, "页", "邮件/列表页", "", 16, 40, 328, 24}}),
+        window("邮件-查阅", "邮件/查阅窗口", "查阅邮件", {{KitObject::Text, "内容", "邮件/查阅内容", "", 16, 40, 328, 140}}),
+        window("摆摊-自己", "摆摊/自己窗口", "我的摊位", {{KitObject::Text, "状态", "摆摊/自己状态", "", 16, 40, 328, 24}}),
+        window("摆摊-他人", "摆摊/他人窗口", "摊位", {{KitObject::Text, "摊主", "摆摊/他人摊主", "", 16, 40, 328, 24}}),
+    };
+    return p;
+}
+
+// A module that takes the player's two values "<label>0" and "<label>1" as a
+// bar's value in percent.
+std::string BarHandlers(const std::string& label) {
+    return "    UpdateCxx = function(obj)\n"
+           "        local bar = tolua.cast(obj, \"fairygui.GProgressBar\")\n"
+           "        bar:setValue(zrDemoPercent(ZRPlayer:GetValueByName(\"" + label + "0\", 0), ZRPlayer:GetValueByName(\"" +
+           label + "1\", 0)))\n"
+           "    end,\n";
+}
+
+std::string ModuleHandlers(const std::string& module) {
+    if (module == "主界面/经验进度条") return BarHandlers("经验");
+    if (module == "主界面/负重进度条") return BarHandlers("背包重量");
+    if (module == "主界面/等级文本")
+        return "    UpdateCxx = function(obj) obj:setText(\"Lv.\" .. tostring(ZRScript:GetMyLevel())) end,\n";
+    // The hero's controls show while a hero is out; the call button always.
+    if (module == "主界面/英雄按钮" || module == "主界面/英雄背包按钮" || module == "主界面/合击进度条")
+        return "    UpdateCxx = function(obj) obj:setVisible(ZRPlayer:IsMyHeroExist()) end,\n";
+    if (module == "主界面/英雄召唤按钮") return "    UpdateCxx = function(obj) obj:setVisible(true) end,\n";
+    if (module == "F12设置/F12保护英雄按钮")
+        return "    UpdateCxx = function(obj) obj:setVisible(ZRPlayer:IsConfigShowProtectionHero()) end,\n";
+    if (module == "主界面/组队按钮")
+        return "    UpdateCxx = function(obj)\n"
+               "        if ZRTeam:HaveTeam() then obj:setText(\"队伍\") else obj:setText(\"组队\") end\n"
+               "    end,\n"
+               "    Click = function(obj) ZRScript:ShowWindow(\"组队\", 1) end,\n";
+    if (module == "主界面/聊天背景" || module == "主界面/聊天左侧背景" || module == "主界面/聊天右侧背景") return "";
+    if (module == "组队/成员" || module == "邮件/列表页" || module == "邮件/查阅内容" || module == "摆摊/自己状态" ||
+        module == "摆摊/他人摊主")
+        return "    Init = function(obj) zrDemoKeepText(name, obj) end,\n";
+    if (module == "组队/组队窗口")
+        return "    UpdateCxx = function(obj)\n"
+               "        if ZRTeam:HaveTeam() then\n"
+               "            zrDemoSetText(\"组队/成员\", \"队伍成员 \" .. tostring(ZRTeam:GetMemberCount()))\n"
+               "        else\n"
+               "            zrDemoSetText(\"组队/成员\", \"没有队伍\")\n"
+               "        end\n"
+               "    end,\n";
+    if (module == "邮件/列表窗口")
+        return "    UpdateCxx = function(obj)\n"
+               "        local t = ZRMail:GetPageInfo()\n"
+               "        zrDemoSetText(\"邮件/列表页\", \"第 \" .. (string.match(t, '\"当前页\":\"(.-)\"') or \"0\") .. \" 页，共 \" ..\n"
+               "                      (string.match(t, '\"总页数\":\"(.-)\"') or \"0\") .. \" 页\")\n"
+               "    end,\n";
+    if (module == "邮件/查阅窗口")
+        return "    UpdateCxx = function(obj) zrDemoSetText(\"邮件/查阅内容\", ZRMail:GetReadMailInfo()) end,\n";
+    if (module == "摆摊/自己窗口")
+        return "    UpdateCxx = function(obj) zrDemoSetText(\"摆摊/自己状态\", ZRStall:GetMyName()) end,\n";
+    if (module == "摆摊/他人窗口")
+        return "    UpdateCxx = function(obj)\n"
+               "        zrDemoSetText(\"摆摊/他人摊主\", zrDemoScript():Vs_GetString(\"TEMP-摆摊-他人摊位名字\"))\n"
+               "    end,\n";
+    return std::string();
+}
+
+bool IsMainScreenModule(const std::string& module) {
+    for (const char* m : {"主界面/经验进度条", "主界面/负重进度条", "主界面/等级文本", "主界面/英雄按钮",
+                          "主界面/英雄背包按钮", "主界面/合击进度条", "主界面/英雄召唤按钮", "主界面/组队按钮",
+                          "主界面/聊天背景", "主界面/聊天左侧背景", "主界面/聊天右侧背景", "F12设置/F12保护英雄按钮"})
+        if (module == m) return true;
+    return false;
+}
+
+}  // namespace
+
+const KitPackage& mainScreenWindowsPackage() {
+    static const KitPackage package = MakeMainScreenWindows();
+    return package;
+}
+
+std::vector<std::string> mainScreenScriptOnlyModules() { return {"F12设置/F12保护英雄按钮"}; }
+
+std::string mainScreenManagerScript() {
+    return R"LUA(
+-- value / maximum in percent for a bar: 0 while the maximum is not known.
+function zrDemoPercent(value, maximum)
+    value = tonumber(value) or 0
+    maximum = tonumber(maximum) or 0
+    if maximum <= 0 or value <= 0 then return 0 end
+    return math.min(100, value * 100 / maximum)
+end
+
+-- The options the client reads by name, with the values a new player starts
+-- from; a value kept from an earlier run stays.
+local function zrDemoOption(kind, name, value)
+    if ZRScript == nil or ZRScript.Vs_HasValue == nil or ZRScript:Vs_HasValue(name) then return end
+    if kind == "bool" then ZRScript:Vs_SetBool(name, value) else ZRScript:Vs_SetInt(name, value) end
+end
+for _, name in ipairs({"LUA-拒绝公聊", "LUA-拒绝喊话", "LUA-拒绝私聊", "LUA-拒绝行会聊天"}) do
+    zrDemoOption("bool", name, false)
+end
+for name, value in pairs({["LUA-仓库当前页"] = 0, ["LUA-仓库刷新间隔"] = 1000,
+                          ["LUA-行会列表-当前页"] = 0, ["LUA-行会列表-排序类型"] = 0,
+                          ["LUA-行会-行会列表当前页"] = 0, ["LUA-行会-行会列表排序类型"] = 0,
+                          ["LUA-行会-成员列表当前页"] = 0, ["LUA-行会-成员列表每页数量"] = 10,
+                          ["LUA-行会-申请列表当前页"] = 0, ["LUA-行会-申请列表每页数量"] = 10,
+                          ["LUA-行会-申请列表职业"] = 0, ["LUA-行会-申请列表等级过滤"] = 0}) do
+    zrDemoOption("int", name, value)
+end
+)LUA";
+}
+
+std::string mainScreenModuleScript(const std::string& module) {
+    const KitPackage& windows = mainScreenWindowsPackage();
+    for (const std::string& m : kitModules(windows))
+        if (m == module) return kitModuleScript(windows, module, ModuleHandlers(module));
+    if (!IsMainScreenModule(module)) return std::string();
+    return "-- UI module " + module + "\nlocal name = " + kitLua(module) + "\nzrRegisterBlock(name, {\n" +
+           ModuleHandlers(module) + "})\nreturn name\n";
+}
+
+}  // namespace demoroot
