@@ -1,6 +1,6 @@
 // What a test that runs the whole client against the demo peer sets up first:
 // an offscreen window and silent audio (unless the caller chose otherwise),
-// the peer on loopback, a demo root in a temporary folder and the client's
+// the peer on loopback, a demo root with its world in a temporary folder and the client's
 // single-instance locks in a folder of the test's own (clients of other tests
 // or checkouts running at the same time do not count). It watches the engine
 // log for its whole life, and the running test fails on a line a clean demo
@@ -30,6 +30,7 @@
 #include "testing/LogCapture.h"
 #include "testing/ScopedLockDirectory.h"
 #include "testing/TempDir.h"
+#include "tools/zr-world/WorldShot.h"
 
 namespace demopeer {
 
@@ -76,7 +77,14 @@ public:
         m_root = m_dir.path() + "/root";
         demoroot::Options rootOptions = demoroot::DemoOptions(m_peer->httpPort(), Writable());
         rootOptions.scenario = m_setup.scenario;
-        return demoroot::writeDemoRoot(m_root, rootOptions, error);
+        if (!demoroot::writeDemoRoot(m_root, rootOptions, error)) return false;
+        // The demo world in the same root, as the demo's run writes it.
+        std::string worldError;
+        if (!worldshot::WriteDemoWorld(m_root, worldError)) {
+            if (error != nullptr) *error = worldError;
+            return false;
+        }
+        return true;
     }
 
     // A line of the client's log that a clean demo never holds: a system

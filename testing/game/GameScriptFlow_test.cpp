@@ -76,7 +76,7 @@ TEST(GameScriptFlow, NpcDialogYieldBoxAnswerCentreMessageAndCustomMessage) {
         ASSERT_NE(scene, nullptr);
         ASSERT_TRUE(s.StepUntil([&] { return scene->FindActorById(kNpcId) != nullptr && g_pLocalPlayer != nullptr; }));
         // The log-on's custom message reached the demo's bag module before the recorder.
-        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1706001"); }));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1705042"); }));
         // The demo's bag module and RPC handler print what the log-on brought.
         printedCustom = s.StepUntil([&] { return log.contains("zrTriggerCustom 背包 DemoShow {\"n\":[1,2]} true"); }, 300);
         printedRpc = s.StepUntil([&] { return log.contains("DemoHello 演示"); }, 300);

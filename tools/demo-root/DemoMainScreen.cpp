@@ -1,6 +1,7 @@
-// The main screen's script pieces of the demo and its team, mail and stall windows.
+// The main screen's script pieces of the demo and the player's own stall window.
 #include "DemoMainScreen.h"
 
+#include "DemoItemWindows.h"
 
 namespace demoroot {
 
@@ -24,11 +25,7 @@ KitPackage MakeMainScreenWindows() {
         return w;
     };
     p.windows = {
-        window("组队", "组队/组队窗口", "组队", {{KitObject::Text, "成员", "组队/成员", "", 16, 40, 328, 24}}),
-        window("邮件-列表", "邮件/列表窗口", "邮件", {{KitObject::Text, "页", "邮件/列表页", "", 16, 40, 328, 24}}),
-        window("邮件-查阅", "邮件/查阅窗口", "查阅邮件", {{KitObject::Text, "内容", "邮件/查阅内容", "", 16, 40, 328, 140}}),
         window("摆摊-自己", "摆摊/自己窗口", "我的摊位", {{KitObject::Text, "状态", "摆摊/自己状态", "", 16, 40, 328, 24}}),
-        window("摆摊-他人", "摆摊/他人窗口", "摊位", {{KitObject::Text, "摊主", "摆摊/他人摊主", "", 16, 40, 328, 24}}),
     };
     return p;
 }
@@ -43,7 +40,20 @@ std::string BarHandlers(const std::string& label) {
            "    end,\n";
 }
 
+// The windows come up at the right edge above the hero's buttons, clear of
+// the player in the middle, the minimap and the screen's corners.
+const std::string kPlaceWindow =
+    "    Custom = function(obj, event) if event == \"onShow\" then zrDemoPlaceWindow(obj) end end,\n";
+
+// The money label module of a currency word ("金币" -> "金币数量"): its amount.
+std::string MoneyHandlers(const std::string& module) {
+    for (const auto& [word, key] : moneyAmountKeys())
+        if (module == word + "数量") return "    UpdateCxx = function(obj) zrDemoMoney(obj, \"" + key + "\") end,\n";
+    return std::string();
+}
+
 std::string ModuleHandlers(const std::string& module) {
+    if (std::string money = MoneyHandlers(module); !money.empty()) return money;
     if (module == "主界面/经验进度条") return BarHandlers("经验");
     if (module == "主界面/负重进度条") return BarHandlers("背包重量");
     if (module == "主界面/等级文本")
@@ -59,37 +69,21 @@ std::string ModuleHandlers(const std::string& module) {
                "        if ZRTeam:HaveTeam() then obj:setText(\"队伍\") else obj:setText(\"组队\") end\n"
                "    end,\n"
                "    Click = function(obj) ZRScript:ShowWindow(\"组队\", 1) end,\n";
+    // The bonus-point button: shown by the client while points are left.
+    if (module == "主界面/属性加点按钮") return "    Click = function(obj) zrDemoShowAbility() end,\n";
+    // The zodiac box button follows the zodiac switch.
+    if (module == "生肖盒/生肖盒按钮")
+        return "    UpdateCxx = function(obj) obj:setVisible(ZRPlayer:IsZodiacOpen(0)) end,\n";
     if (module == "主界面/聊天背景" || module == "主界面/聊天左侧背景" || module == "主界面/聊天右侧背景") return "";
-    if (module == "组队/成员" || module == "邮件/列表页" || module == "邮件/查阅内容" || module == "摆摊/自己状态" ||
-        module == "摆摊/他人摊主")
-        return "    Init = function(obj) zrDemoKeepText(name, obj) end,\n";
-    if (module == "组队/组队窗口")
-        return "    UpdateCxx = function(obj)\n"
-               "        if ZRTeam:HaveTeam() then\n"
-               "            zrDemoSetText(\"组队/成员\", \"队伍成员 \" .. tostring(ZRTeam:GetMemberCount()))\n"
-               "        else\n"
-               "            zrDemoSetText(\"组队/成员\", \"没有队伍\")\n"
-               "        end\n"
-               "    end,\n";
-    if (module == "邮件/列表窗口")
-        return "    UpdateCxx = function(obj)\n"
-               "        local t = ZRMail:GetPageInfo()\n"
-               "        zrDemoSetText(\"邮件/列表页\", \"第 \" .. (string.match(t, '\"当前页\":\"(.-)\"') or \"0\") .. \" 页，共 \" ..\n"
-               "                      (string.match(t, '\"总页数\":\"(.-)\"') or \"0\") .. \" 页\")\n"
-               "    end,\n";
-    if (module == "邮件/查阅窗口")
-        return "    UpdateCxx = function(obj) zrDemoSetText(\"邮件/查阅内容\", ZRMail:GetReadMailInfo()) end,\n";
+    if (module == "摆摊/自己状态") return "    Init = function(obj) zrDemoKeepText(name, obj) end,\n";
     if (module == "摆摊/自己窗口")
-        return "    UpdateCxx = function(obj) zrDemoSetText(\"摆摊/自己状态\", ZRStall:GetMyName()) end,\n";
-    if (module == "摆摊/他人窗口")
-        return "    UpdateCxx = function(obj)\n"
-               "        zrDemoSetText(\"摆摊/他人摊主\", zrDemoScript():Vs_GetString(\"TEMP-摆摊-他人摊位名字\"))\n"
-               "    end,\n";
+        return kPlaceWindow + "    UpdateCxx = function(obj) zrDemoSetText(\"摆摊/自己状态\", ZRStall:GetMyName()) end,\n";
     return std::string();
 }
 
 bool IsMainScreenModule(const std::string& module) {
-    for (const char* m : {"主界面/经验进度条", "主界面/负重进度条", "主界面/等级文本", "主界面/英雄按钮",
+    if (!MoneyHandlers(module).empty()) return true;
+    for (const char* m : {"主界面/属性加点按钮", "生肖盒/生肖盒按钮", "主界面/经验进度条", "主界面/负重进度条", "主界面/等级文本", "主界面/英雄按钮",
                           "主界面/英雄背包按钮", "主界面/合击进度条", "主界面/英雄召唤按钮", "主界面/组队按钮",
                           "主界面/聊天背景", "主界面/聊天左侧背景", "主界面/聊天右侧背景", "F12设置/F12保护英雄按钮"})
         if (module == m) return true;
@@ -103,7 +97,13 @@ const KitPackage& mainScreenWindowsPackage() {
     return package;
 }
 
-std::vector<std::string> mainScreenScriptOnlyModules() { return {"F12设置/F12保护英雄按钮"}; }
+std::vector<std::string> mainScreenScriptOnlyModules() {
+    std::vector<std::string> modules = {"F12设置/F12保护英雄按钮", "生肖盒/生肖盒按钮"};
+    // The currencies the main screen does not show itself (gold and ingots it does).
+    for (const auto& [word, key] : moneyAmountKeys())
+        if (word != "金币" && word != "元宝") modules.push_back(word + "数量");
+    return modules;
+}
 
 std::string mainScreenManagerScript() {
     return R"LUA(
@@ -113,6 +113,19 @@ function zrDemoPercent(value, maximum)
     maximum = tonumber(maximum) or 0
     if maximum <= 0 or value <= 0 then return 0 end
     return math.min(100, value * 100 / maximum)
+end
+
+-- A window the server opens comes up at the right edge above the hero's
+-- buttons, clear of the player in the middle, the minimap and the corners.
+function zrDemoPlaceWindow(window)
+    local root = fairygui.GRoot:getInstance()
+    window:setPosition(root:getWidth() - window:getWidth() - 10, root:getHeight() - window:getHeight() - 110)
+end
+
+-- Windows the client updates before the player first opens them (the
+-- storage's page count arrives on entering): made hidden on entering.
+function zrDemoPrepareWindows()
+    ZRScript:ShowWindow("仓库", 0)
 end
 
 -- The options the client reads by name, with the values a new player starts

@@ -1,7 +1,7 @@
 // The main screen's script pieces of the demo: the head-up modules the client
 // updates by name (level, experience and weight bars, the hero's buttons and
-// joint-attack bar, the team button, the chat board's backgrounds), the
-// options the client reads by name, and the team, mail and stall windows.
+// joint-attack bar, the team button, the chat board's backgrounds, the money
+// texts), the options the client reads by name, and the own stall window.
 #pragma once
 
 #include <string>
@@ -19,7 +19,7 @@ std::string mainScreenModuleScript(const std::string& module);
 // Modules the client updates whose objects live in windows the demo does not
 // have (their scripts still answer).
 std::vector<std::string> mainScreenScriptOnlyModules();
-// The team, mail and stall windows.
+// The own stall window.
 const KitPackage& mainScreenWindowsPackage();
 
 }  // namespace demoroot

@@ -73,6 +73,7 @@ std::string GameSceneCallbacks() {
 -- On entering, the demo shows its notice window.
 function Cb_EnterGameScene()
     print("Cb_EnterGameScene")
+    zrDemoPrepareWindows()
     zrDemoShowNotice()
     zrDemoDescribeItemWindows()
 end

@@ -542,6 +542,8 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     Obj expBar = in("主界面/经验进度条", progress("ExpBar", 0, kHeight - 7, kWidth, 6));
     Obj weightBar = in("主界面/负重进度条", progress("WeightBar", kWidth / 2 + 220, barsY, 100, 16));
     Obj level = in("主界面/等级文本", text("Level", "", kWidth / 2 - 310, barsY - 4, 90, 24));
+    Obj bonusButton = in("主界面/属性加点按钮", button("Btn_Bonus", "加点", kWidth / 2 - 310, barsY + 22, 60, 24));
+    bonusButton.visible = false;
     Obj jointBar = in("主界面/合击进度条", progress("JointBar", kWidth - 270, kHeight - 84, 260, 12));
     w.addTop(mainComponent({in("主界面/聊天左侧背景", shade("ChatLeftBg", 2, chatTop, 6, chatHeight)),
                             in("主界面/聊天背景", shade("ChatBg", 8, chatTop, chat.width + 4, chatHeight)),
@@ -551,6 +553,9 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
                             in("主界面/英雄按钮", button("Btn_Hero", "英雄", kWidth - 182, kHeight - 64, 84, 26)),
                             in("主界面/英雄背包按钮", button("Btn_HeroBag", "英雄背包", kWidth - 94, kHeight - 64, 84, 26)),
                             in("主界面/组队按钮", button("Btn_Team", "组队", kWidth - 350, 120, 80, 28)),
+                            bonusButton,
+                            in("金币数量", text("Gold", "", kWidth / 2 + 220, barsY + 18, 100, 20)),
+                            in("元宝数量", text("Ingot", "", kWidth / 2 + 220, barsY + 38, 100, 20)),
                             in(kDemoChatModule, list),
                             input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight), sys1, sys2,
                             text("TimeBar", "", kWidth - 110, 40, 100, 24), text("MapInfo", "", kWidth - 310, 64, 300, 24),
