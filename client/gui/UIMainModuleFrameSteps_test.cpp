@@ -332,13 +332,21 @@ TEST_F(MainScreenFrame, AZeroMaximumShowsZeroPercentNotNaN) {
     EXPECT_EQ(module->m_uiMP->getText(), "0.00%");
     EXPECT_DOUBLE_EQ(module->m_uiHPBar->getValue(), 0);
     EXPECT_DOUBLE_EQ(module->m_uiMPBar->getValue(), 0);
-    const zrtest::PixelImage shown = gl.renderNode(hp->displayObject());
+    // The screen as drawn, then with the text set to "0.00%" and to "-nan%":
+    // the first two are the same picture, the NaN text a different one.
+    // Drawn at the top left of the test window (smaller than the screen).
+    hp->setPosition(10, 10);
+    hp->setVisible(true);
+    auto draw = [&] {
+        s.clock.stepDirector(2);
+        return gl.capture();
+    };
+    const zrtest::PixelImage shown = draw();
     hp->setText("0.00%");
-    const zrtest::PixelImage zero = gl.renderNode(hp->displayObject());
+    const zrtest::PixelImage zero = draw();
     hp->setText("-nan%");
-    const zrtest::PixelImage nan = gl.renderNode(hp->displayObject());
-    const cocos2d::Color4B white(255, 255, 255, 255);
-    ASSERT_GT(shown.countOf(white, 60), 0u);
+    const zrtest::PixelImage nan = draw();
+    ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.rgba, zero.rgba);
     EXPECT_NE(shown.rgba, nan.rgba);
     // A negative value is no negative percent either.

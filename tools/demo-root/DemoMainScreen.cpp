@@ -26,6 +26,7 @@ KitPackage MakeMainScreenWindows() {
     };
     p.windows = {
         window("摆摊-自己", "摆摊/自己窗口", "我的摊位", {{KitObject::Text, "状态", "摆摊/自己状态", "", 16, 40, 328, 24}}),
+        window("宝箱", "宝箱/宝箱窗口", "宝箱", {{KitObject::Text, "提示", "宝箱/提示", "", 16, 40, 328, 24}}),
     };
     return p;
 }
@@ -75,6 +76,24 @@ std::string ModuleHandlers(const std::string& module) {
     if (module == "生肖盒/生肖盒按钮")
         return "    UpdateCxx = function(obj) obj:setVisible(ZRPlayer:IsZodiacOpen(0)) end,\n";
     if (module == "主界面/聊天背景" || module == "主界面/聊天左侧背景" || module == "主界面/聊天右侧背景") return "";
+    if (module == "宝箱/宝箱窗口")
+        return "    Custom = function(obj, event, param)\n"
+               "        if event == \"onShow\" then zrDemoPlaceWindow(obj) end\n"
+               "        if event == \"SetRareBoxVisible\" then\n"
+               "            if param == \"true\" then zrDemoSetText(\"宝箱/提示\", \"稀有宝箱\") else zrDemoSetText(\"宝箱/提示\", \"宝箱\") end\n"
+               "        end\n"
+               "    end,\n";
+    if (module == "宝箱/提示") return "    Init = function(obj) zrDemoKeepText(name, obj) end,\n";
+    // Modules the client updates whose objects the demo's packages do not
+    // have (the script dialogs' panels and shop text, the hero's portrait,
+    // the zodiac box and guild windows' pages): they answer, with nothing to draw.
+    for (const char* m : {"脚本对话框/商店物品描述", "生肖盒/生肖盒窗口", "行会/行会副本", "行会/行会建设", "行会/行会神力"})
+        if (module == m) return "    UpdateCxx = function(obj) end,\n";
+    if (module == "脚本对话框/Normal" || module == "脚本对话框/ShopSell" || module == "英雄头像/头像") return "";
+    // The scripts' own window of scenario "fairygui".
+    if (module == "绑定演示/窗口") return "";
+    // The main screen's pet-shop window the scripts fill (its own module).
+    if (module == "宠物商店/宠物商店窗口") return "";
     if (module == "摆摊/自己状态") return "    Init = function(obj) zrDemoKeepText(name, obj) end,\n";
     if (module == "摆摊/自己窗口")
         return kPlaceWindow + "    UpdateCxx = function(obj) zrDemoSetText(\"摆摊/自己状态\", ZRStall:GetMyName()) end,\n";
@@ -83,7 +102,9 @@ std::string ModuleHandlers(const std::string& module) {
 
 bool IsMainScreenModule(const std::string& module) {
     if (!MoneyHandlers(module).empty()) return true;
-    for (const char* m : {"主界面/属性加点按钮", "生肖盒/生肖盒按钮", "主界面/经验进度条", "主界面/负重进度条", "主界面/等级文本", "主界面/英雄按钮",
+    for (const char* m : {"主界面/属性加点按钮", "生肖盒/生肖盒按钮", "脚本对话框/商店物品描述", "生肖盒/生肖盒窗口",
+                          "行会/行会副本", "行会/行会建设", "行会/行会神力", "脚本对话框/Normal",
+                          "脚本对话框/ShopSell", "英雄头像/头像", "绑定演示/窗口", "宠物商店/宠物商店窗口", "主界面/经验进度条", "主界面/负重进度条", "主界面/等级文本", "主界面/英雄按钮",
                           "主界面/英雄背包按钮", "主界面/合击进度条", "主界面/英雄召唤按钮", "主界面/组队按钮",
                           "主界面/聊天背景", "主界面/聊天左侧背景", "主界面/聊天右侧背景", "F12设置/F12保护英雄按钮"})
         if (module == m) return true;
@@ -98,7 +119,10 @@ const KitPackage& mainScreenWindowsPackage() {
 }
 
 std::vector<std::string> mainScreenScriptOnlyModules() {
-    std::vector<std::string> modules = {"F12设置/F12保护英雄按钮", "生肖盒/生肖盒按钮"};
+    std::vector<std::string> modules = {"F12设置/F12保护英雄按钮", "生肖盒/生肖盒按钮", "脚本对话框/商店物品描述",
+                                        "生肖盒/生肖盒窗口", "行会/行会副本", "行会/行会建设", "行会/行会神力",
+                                        "脚本对话框/Normal", "脚本对话框/ShopSell", "英雄头像/头像",
+                                        "绑定演示/窗口", "宠物商店/宠物商店窗口"};
     // The currencies the main screen does not show itself (gold and ingots it does).
     for (const auto& [word, key] : moneyAmountKeys())
         if (word != "金币" && word != "元宝") modules.push_back(word + "数量");
@@ -125,6 +149,7 @@ end
 -- Windows the client updates before the player first opens them (the
 -- storage's page count arrives on entering): made hidden on entering.
 function zrDemoPrepareWindows()
+    if ZRScript == nil or ZRScript.ShowWindow == nil then return end
     ZRScript:ShowWindow("仓库", 0)
 end
 
@@ -150,8 +175,15 @@ end
 
 std::string mainScreenModuleScript(const std::string& module) {
     const KitPackage& windows = mainScreenWindowsPackage();
-    for (const std::string& m : kitModules(windows))
-        if (m == module) return kitModuleScript(windows, module, ModuleHandlers(module));
+    for (const std::string& m : kitModules(windows)) {
+        if (m != module) continue;
+        std::string text = kitModuleScript(windows, module, ModuleHandlers(module));
+        // The box's rare mark is asked of the window by its module's name.
+        if (module == "宝箱/宝箱窗口")
+            text.insert(text.rfind("return name"), "zrDemoScript():SetWindowInfo(name, name, " + kitLua(windows.name) +
+                                                     ", \"宝箱\")\n");
+        return text;
+    }
     if (!IsMainScreenModule(module)) return std::string();
     return "-- UI module " + module + "\nlocal name = " + kitLua(module) + "\nzrRegisterBlock(name, {\n" +
            ModuleHandlers(module) + "})\nreturn name\n";

@@ -168,6 +168,7 @@ local function bindingDemo()
     end
     local pane = fairygui.UIPackage:createObject("绑定演示", "窗口")
     local window = fairygui.Window:create()
+    window:setFunctionName("绑定演示/窗口")
     window:setContentPane(pane)
     local root = fairygui.GRoot:getInstance()
     window:setPosition(math.floor((root:getWidth() - window:getWidth()) / 2),

@@ -232,6 +232,8 @@ end
 function zrDemoPetShopOpen()
     local w = UIMainModule:UIGet_PetShop()
     if w == nil then return end
+    -- Its showing reaches the module of that name.
+    w:setFunctionName("宠物商店/宠物商店窗口")
     if w:getContentPane() == nil then
         if fairygui.UIPackage:getByName("演示商店") == nil then fairygui.UIPackage:addPackage("GameUI/演示商店") end
         w:setContentPane(fairygui.UIPackage:createObject("演示商店", "宠物商店"))
