@@ -672,7 +672,17 @@ public:
     bool ReadRaw(void* dst, int32_t n) {
         const uint8_t* p = TakeBytes(n);
         if (!p) return false;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// g++ 12 loses, through std::vector::resize, that a raw block inside a
+// vector's element is a whole object, and reports this copy as writing past
+// a zero-size one (a known false positive of its -Warray-bounds).
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
         if (n > 0) std::memcpy(dst, p, static_cast<size_t>(n));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         return true;
     }
 
