@@ -222,7 +222,8 @@ std::string ConvertButtonText(const std::string& gbkText, const std::string& seg
         if (line.empty()) {
             continue;
         } else if (IsDividerLine(line)) {
-            written = std::string(kTipDividerMarker) + "<br/>";
+            written = kTipDividerMarker;
+            written += "<br/>";
         } else {
             int64_t lineWidth = 0;
             for (const ColourSegment& segment : SplitColourSegments(line, segmentSeparators)) {
