@@ -222,8 +222,7 @@ std::string ConvertButtonText(const std::string& gbkText, const std::string& seg
         if (line.empty()) {
             continue;
         } else if (IsDividerLine(line)) {
-            written = kTipDividerMarker;
-            written += "<br/>";
+            written = std::string(kTipDividerMarker) + "<br/>";
         } else {
             int64_t lineWidth = 0;
             for (const ColourSegment& segment : SplitColourSegments(line, segmentSeparators)) {
