@@ -538,20 +538,20 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     const int chatTop = list.y - 4, chatHeight = chat.height + 8;
     // The head-up pieces the scripts fill: the level, the experience bar
     // along the bottom edge, the weight bar beside the MP bar, the hero's
-    // buttons and joint-attack bar above the bars, the team button.
+    // buttons and joint-attack bar under the team button.
     Obj expBar = in("主界面/经验进度条", progress("ExpBar", 0, kHeight - 7, kWidth, 6));
     Obj weightBar = in("主界面/负重进度条", progress("WeightBar", kWidth / 2 + 220, barsY, 100, 16));
     Obj level = in("主界面/等级文本", text("Level", "", kWidth / 2 - 310, barsY - 4, 90, 24));
     Obj bonusButton = in("主界面/属性加点按钮", button("Btn_Bonus", "加点", kWidth / 2 - 310, barsY + 22, 60, 24));
     bonusButton.visible = false;
-    Obj jointBar = in("主界面/合击进度条", progress("JointBar", kWidth / 2 + 70, barsY - 30, 200, 12));
+    Obj jointBar = in("主界面/合击进度条", progress("JointBar", kWidth - 350, 248, 84, 10));
     w.addTop(mainComponent({in("主界面/聊天左侧背景", shade("ChatLeftBg", 2, chatTop, 6, chatHeight)),
                             in("主界面/聊天背景", shade("ChatBg", 8, chatTop, chat.width + 4, chatHeight)),
                             in("主界面/聊天右侧背景", shade("ChatRightBg", chat.width + 12, chatTop, 6, chatHeight)),
                             expBar, weightBar, level, jointBar,
-                            in("主界面/英雄召唤按钮", button("Btn_HeroCall", "召唤英雄", kWidth / 2 - 210, barsY - 36, 84, 26)),
-                            in("主界面/英雄按钮", button("Btn_Hero", "英雄", kWidth / 2 - 122, barsY - 36, 84, 26)),
-                            in("主界面/英雄背包按钮", button("Btn_HeroBag", "英雄背包", kWidth / 2 - 34, barsY - 36, 84, 26)),
+                            in("主界面/英雄召唤按钮", button("Btn_HeroCall", "召唤英雄", kWidth - 350, 152, 84, 26)),
+                            in("主界面/英雄按钮", button("Btn_Hero", "英雄", kWidth - 350, 184, 84, 26)),
+                            in("主界面/英雄背包按钮", button("Btn_HeroBag", "英雄背包", kWidth - 350, 216, 84, 26)),
                             in("主界面/组队按钮", button("Btn_Team", "组队", kWidth - 350, 120, 80, 28)),
                             bonusButton,
                             in("金币数量", text("Gold", "", kWidth / 2 + 220, barsY + 18, 100, 20)),
