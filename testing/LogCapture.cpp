@@ -15,11 +15,28 @@ std::vector<LogCapture*> g_stack;
 
 }  // namespace
 
-LogCapture::LogCapture() {
+// Points the log hook at the innermost capture and at every capture that sees
+// nested lines; the hook runs under the log's own mutex and only stores the
+// line, so the receivers are fixed here rather than looked up per line.
+// Called with g_stackMutex held.
+void LogCapture::Rehook() {
+    if (g_stack.empty()) {
+        cocos2d::setLogHook(nullptr);
+        return;
+    }
+    std::vector<LogCapture*> receivers;
+    for (LogCapture* capture : g_stack)
+        if (capture->m_nesting == kSeesNested && capture != g_stack.back()) receivers.push_back(capture);
+    receivers.push_back(g_stack.back());
+    cocos2d::setLogHook([receivers](const std::string& line) {
+        for (LogCapture* capture : receivers) capture->append(line);
+    });
+}
+
+LogCapture::LogCapture(Nesting nesting) : m_nesting(nesting) {
     std::lock_guard<std::mutex> lock(g_stackMutex);
     g_stack.push_back(this);
-    // The hook runs under the log's own mutex: it only stores the line.
-    cocos2d::setLogHook([this](const std::string& line) { append(line); });
+    Rehook();
 }
 
 LogCapture::~LogCapture() {
@@ -27,12 +44,7 @@ LogCapture::~LogCapture() {
     g_stack.erase(std::remove(g_stack.begin(), g_stack.end(), this), g_stack.end());
     // setLogHook takes the log mutex, so once it returns no call into this
     // object's hook is still running.
-    if (g_stack.empty()) {
-        cocos2d::setLogHook(nullptr);
-    } else {
-        LogCapture* outer = g_stack.back();
-        cocos2d::setLogHook([outer](const std::string& line) { outer->append(line); });
-    }
+    Rehook();
 }
 
 void LogCapture::append(const std::string& line) {

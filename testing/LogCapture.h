@@ -1,7 +1,9 @@
 // Captures the engine log for the object's lifetime. Lines may arrive from any
 // thread; every query works on the lines seen so far. Captures nest: the
 // innermost one receives the lines, and when it ends the enclosing capture (or
-// none) gets the log hook back.
+// none) gets the log hook back. A capture made with kSeesNested receives the
+// lines of the captures inside it as well (a check over a whole run that the
+// run's own captures must not blind).
 #pragma once
 
 #include <chrono>
@@ -15,7 +17,8 @@ namespace zrtest {
 
 class LogCapture {
 public:
-    LogCapture();
+    enum Nesting { kInnermostOnly, kSeesNested };
+    explicit LogCapture(Nesting nesting = kInnermostOnly);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -38,9 +41,11 @@ public:
     void clear();
 
 private:
+    static void Rehook();
     void append(const std::string& line);
     bool containsLocked(const std::string& text) const;
 
+    const Nesting m_nesting;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::vector<std::string> m_lines;

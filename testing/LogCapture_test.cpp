@@ -88,6 +88,20 @@ TEST(LogCapture, NestedCapturesHandTheHookBack) {
     EXPECT_EQ(outer.lines(), (std::vector<std::string>{"to outer 1", "to outer 2"}));
 }
 
+TEST(LogCapture, AWholeRunCaptureSeesTheLinesOfCapturesInsideIt) {
+    LogCapture run(LogCapture::kSeesNested);
+    LogCapture outer;
+    cocos2d::log("1");
+    {
+        LogCapture inner;
+        cocos2d::log("2");
+        EXPECT_EQ(inner.lines(), std::vector<std::string>{"2"});
+    }
+    cocos2d::log("3");
+    EXPECT_EQ(outer.lines(), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(run.lines(), (std::vector<std::string>{"1", "2", "3"}));
+}
+
 TEST(LogCapture, HookClearedOnDestruction) {
     auto log = std::make_unique<LogCapture>();
     cocos2d::log("captured");

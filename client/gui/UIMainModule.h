@@ -301,6 +301,9 @@ public:
     static std::string StatusTimeText(int64_t remainingMs);
     // Green up to 100 ms, yellow below 300, red from 300.
     static cocos2d::Color3B PingColour(int64_t ms);
+    // value / maximum in percent; 0 while the maximum is not known yet (zero
+    // or below) and for a negative value, so no bar or text shows NaN.
+    static double PercentOf(int64_t value, int64_t maximum);
 
     // ---- frame steps of the cursor, the server's buttons, the slots, the
     // party rows and the HP ball ----

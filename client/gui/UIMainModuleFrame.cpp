@@ -166,8 +166,8 @@ void UIMainModule::UpdateBars(uint32_t t) {
     MainScreenPlayer p;
     if (!host.GetPlayer(p)) return;
     // 2-4.
-    const float hpPercent = static_cast<float>(p.hp) / static_cast<float>(p.maxHp) * 100.0f;
-    const float mpPercent = static_cast<float>(p.mp) / static_cast<float>(p.maxMp) * 100.0f;
+    const float hpPercent = static_cast<float>(PercentOf(p.hp, p.maxHp));
+    const float mpPercent = static_cast<float>(PercentOf(p.mp, p.maxMp));
     if (m_uiHPBar != nullptr) m_uiHPBar->setValue(hpPercent);
     if (m_uiMPBar != nullptr) m_uiMPBar->setValue(mpPercent);
     TriggerBlock("主界面/负重进度条");
@@ -197,10 +197,8 @@ void UIMainModule::UpdateBars(uint32_t t) {
     if (m_uiHP != nullptr) {
         ValueSystem* vs = ValueSystem::GetInstance();
         if (vs != nullptr && vs->GetBool("CXX-基础-百分比显示血值", true)) {
-            const double hp = static_cast<double>(p.hp) / static_cast<double>(p.maxHp) * 100.0;
-            const double mp = static_cast<double>(p.mp) / static_cast<double>(p.maxMp) * 100.0;
-            m_uiHP->setText(Format("%.2f%%", hp));
-            if (m_uiMP != nullptr) m_uiMP->setText(Format("%.2f%%", mp));
+            m_uiHP->setText(Format("%.2f%%", PercentOf(p.hp, p.maxHp)));
+            if (m_uiMP != nullptr) m_uiMP->setText(Format("%.2f%%", PercentOf(p.mp, p.maxMp)));
         } else {
             m_uiHP->setText(std::to_string(p.hp) + "/" + std::to_string(p.maxHp));
             if (m_uiMP != nullptr) m_uiMP->setText(std::to_string(p.mp) + "/" + std::to_string(p.maxMp));

@@ -112,6 +112,11 @@ void UIMainModule::RefreshQuickBarSlots() {
     if (m_uiMovingItemBox != nullptr) m_uiMovingItemBox->RefreshView();
 }
 
+double UIMainModule::PercentOf(int64_t value, int64_t maximum) {
+    if (maximum <= 0 || value <= 0) return 0.0;
+    return static_cast<double>(value) / static_cast<double>(maximum) * 100.0;
+}
+
 void UIMainModule::UpdateTeamRows(float hpPercent, float mpPercent) {
     if (m_uiTeamList == nullptr || m_uiTeamList->getNumItems() <= 0) return;
     auto set = [this](size_t row, float hp, float mp) {
@@ -124,9 +129,7 @@ void UIMainModule::UpdateTeamRows(float hpPercent, float mpPercent) {
         return;
     }
     // A member whose maximum is not known yet shows an empty bar.
-    auto percent = [](int64_t value, int64_t maximum) {
-        return maximum > 0 ? static_cast<float>(value) / static_cast<float>(maximum) * 100.0f : 0.0f;
-    };
+    auto percent = [](int64_t value, int64_t maximum) { return static_cast<float>(PercentOf(value, maximum)); };
     for (size_t row = 0; row < members.size() && row < kTeamRows; ++row)
         set(row, percent(members[row].hp, members[row].maxHp), percent(members[row].mp, members[row].maxMp));
 }

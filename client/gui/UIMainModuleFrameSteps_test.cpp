@@ -318,3 +318,41 @@ TEST_F(MainScreenFrame, TheBonusButtonShowsWhilePointsAreLeftAndIsNeverHiddenHer
 }
 
 }  // namespace
+
+// Before the first health message the maximums are 0: the bars stay empty and
+// the percent texts read 0.00%, drawn as that text and not as "-nan%".
+TEST_F(MainScreenFrame, AZeroMaximumShowsZeroPercentNotNaN) {
+    values.SetBool("CXX-基础-百分比显示血值", true);
+    game.player.hp = game.player.maxHp = game.player.mp = game.player.maxMp = 0;
+    game.player.hpBallFlag = 1;
+    module->m_bMainWindowFull = true;
+    module->UpdateBars(game.frame);
+    fairygui::GTextField* hp = module->m_uiHP;
+    ASSERT_NE(hp, nullptr);
+    EXPECT_EQ(hp->getText(), "0.00%");
+    EXPECT_EQ(module->m_uiMP->getText(), "0.00%");
+    EXPECT_DOUBLE_EQ(module->m_uiHPBar->getValue(), 0);
+    EXPECT_DOUBLE_EQ(module->m_uiMPBar->getValue(), 0);
+    // The screen as drawn, then with the text set to "0.00%" and to "-nan%":
+    // the first two are the same picture, the NaN text a different one.
+    // Drawn at the top left of the test window (smaller than the screen).
+    hp->setPosition(10, 10);
+    hp->setVisible(true);
+    auto draw = [&] {
+        s.clock.stepDirector(2);
+        return gl.capture();
+    };
+    const zrtest::PixelImage shown = draw();
+    hp->setText("0.00%");
+    const zrtest::PixelImage zero = draw();
+    hp->setText("-nan%");
+    const zrtest::PixelImage nan = draw();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.rgba, zero.rgba);
+    EXPECT_NE(shown.rgba, nan.rgba);
+    // A negative value is no negative percent either.
+    game.player.hp = -5;
+    game.player.maxHp = 100;
+    module->UpdateBars(game.frame);
+    EXPECT_EQ(hp->getText(), "0.00%");
+}

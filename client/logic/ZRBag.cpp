@@ -250,9 +250,16 @@ std::unordered_map<int32_t, bool> ZRBag::CollectRecycleIds() const {
 
 std::string ZRBag::InsertComma(int64_t value) {
     if (value == -1) return std::string();
-    std::string text = std::to_string(value);
-    for (int64_t at = static_cast<int64_t>(text.size()) - 3; at > 0; at -= 3) text.insert(static_cast<size_t>(at), ",");
-    return text;
+    const std::string text = std::to_string(value);
+    // A comma before every third character from the right: the first group
+    // holds one to three characters (the sign counts as one).
+    const size_t first = (text.size() - 1) % 3 + 1;
+    std::string out(text, 0, first);
+    for (size_t at = first; at < text.size(); at += 3) {
+        out += ',';
+        out.append(text, at, 3);
+    }
+    return out;
 }
 
 std::string ZRBag::InsertCommaBase(int64_t value) {

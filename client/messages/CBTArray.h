@@ -672,7 +672,19 @@ public:
     bool ReadRaw(void* dst, int32_t n) {
         const uint8_t* p = TakeBytes(n);
         if (!p) return false;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// g++ 12 loses, through std::vector::resize, that a raw block inside a
+// vector's element is a whole object, and reports this copy (of N bytes
+// TakeBytes has just checked) as touching a zero-size region: a known false
+// positive of its -Warray-bounds and -Wstringop-overread.
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
         if (n > 0) std::memcpy(dst, p, static_cast<size_t>(n));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         return true;
     }
 

@@ -202,7 +202,7 @@ void ZRScene_Game::onRelease() {
         m_pUIMainModule = nullptr;
     }
     ZRSceneObject::onRelease();
-    fairygui::UIPackage::removePackage(std::string("ScriptUI/") + "脚本对话框-电脑端");
+    fairygui::UIPackage::removePackage("ScriptUI/脚本对话框-电脑端");
 }
 
 void ZRScene_Game::OnRefresh(uint32_t now) {

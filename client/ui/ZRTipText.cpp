@@ -59,8 +59,9 @@ int64_t ReadDigits(std::string_view s) {
 std::string TakeTrailingDigits(std::string& piece) {
     size_t n = 0;
     while (n < 3 && n < piece.size() && IsDigit(piece[piece.size() - 1 - n])) ++n;
-    std::string digits = piece.substr(piece.size() - n);
-    piece.resize(piece.size() - n);
+    const size_t keep = piece.size() - n;
+    std::string digits(piece, keep);
+    piece.erase(keep);  // only shortens (resize would also have a path that fills)
     return digits;
 }
 

@@ -1,8 +1,10 @@
 // What a test that runs the whole client against the demo peer sets up first:
 // an offscreen window and silent audio (unless the caller chose otherwise),
-// the peer on loopback, a demo root in a temporary folder and the client's
+// the peer on loopback, a demo root with its world in a temporary folder and the client's
 // single-instance locks in a folder of the test's own (clients of other tests
-// or checkouts running at the same time do not count).
+// or checkouts running at the same time do not count). It watches the engine
+// log for its whole life, and the running test fails on a line a clean demo
+// never logs (see FaultLines).
 //
 //   demopeer::DemoClientSetup::Setup options;
 //   options.scenario = "engine";
@@ -11,18 +13,24 @@
 //   ZRProgramEntry(Utf8ToWide(setup.CommandLine()), ...);
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "DemoPeer.h"
 #include "DemoRoot.h"
 #include "core/ZRStringHelper.h"
+#include "testing/LogCapture.h"
 #include "testing/ScopedLockDirectory.h"
 #include "testing/TempDir.h"
+#include "tools/zr-world/WorldShot.h"
 
 namespace demopeer {
 
@@ -51,6 +59,7 @@ public:
     DemoClientSetup() : DemoClientSetup(Setup{}) {}
     ~DemoClientSetup() {
         if (m_peer) m_peer->stop();
+        for (const std::string& line : FaultLines()) ADD_FAILURE() << "the client logged: " << line;
     }
     DemoClientSetup(const DemoClientSetup&) = delete;
     DemoClientSetup& operator=(const DemoClientSetup&) = delete;
@@ -68,8 +77,41 @@ public:
         m_root = m_dir.path() + "/root";
         demoroot::Options rootOptions = demoroot::DemoOptions(m_peer->httpPort(), Writable());
         rootOptions.scenario = m_setup.scenario;
-        return demoroot::writeDemoRoot(m_root, rootOptions, error);
+        if (!demoroot::writeDemoRoot(m_root, rootOptions, error)) return false;
+        // The demo world in the same root, as the demo's run writes it.
+        std::string worldError;
+        if (!worldshot::WriteDemoWorld(m_root, worldError)) {
+            if (error != nullptr) *error = worldError;
+            return false;
+        }
+        return true;
     }
+
+    // A line of the client's log that a clean demo never holds: a system
+    // message box (on a real display it stops the client until dismissed), a
+    // script module, window or option the client asked for that the demo
+    // root does not provide, a component used or removed after it went.
+    static bool IsFaultLine(const std::string& line) {
+        for (const char* fault : {"MessageBox:", "【LUA ERROR】", "野指针", "移除时未找到记录"})
+            if (line.find(fault) != std::string::npos) return true;
+        return false;
+    }
+    // The fault lines logged since the setup was made, less those holding a
+    // text the test expects (AllowLogLine).
+    std::vector<std::string> FaultLines() const {
+        std::vector<std::string> faults;
+        for (const std::string& line : m_log.lines()) {
+            if (!IsFaultLine(line)) continue;
+            if (std::any_of(m_allowed.begin(), m_allowed.end(),
+                            [&](const std::string& text) { return line.find(text) != std::string::npos; }))
+                continue;
+            faults.push_back(line);
+        }
+        return faults;
+    }
+    // A test that provokes a fault line on purpose names a text of it.
+    void AllowLogLine(const std::string& text) { m_allowed.push_back(text); }
+    const zrtest::LogCapture& Log() const { return m_log; }
 
     DemoPeer& Peer() { return *m_peer; }
     const DemoPeer& Peer() const { return *m_peer; }
@@ -82,6 +124,9 @@ public:
     }
 
 private:
+    // First: it sees the whole run, the lines of the tests' own captures too.
+    zrtest::LogCapture m_log{zrtest::LogCapture::kSeesNested};
+    std::vector<std::string> m_allowed;
     Setup m_setup;
     zrtest::TempDir m_dir;
     zrtest::ScopedLockDirectory m_locks;

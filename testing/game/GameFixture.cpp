@@ -153,7 +153,7 @@ demopeer::DemoClientSetup::Setup GameFixture::SetupOf(const Options& options) {
 }
 
 bool GameFixture::Start(std::string& error) {
-    return m_setup.Start(&error) && worldshot::WriteDemoWorld(m_setup.Root(), error);
+    return m_setup.Start(&error);
 }
 
 int GameFixture::Run(const std::function<void(GameSession&)>& body) {

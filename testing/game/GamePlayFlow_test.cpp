@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/UIMessageBoxWnd.h"
+#include "engine/CCDirector.h"
+#include "engine/CCLabel.h"
+#include "fairygui/GRoot.h"
 #include "core/ZREngine.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
@@ -32,6 +36,47 @@ TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
         ZRActorObject* monster = scene->FindActorById(40001);
         ASSERT_NE(monster, nullptr);
         EXPECT_EQ(monster->m_strName, "骷髅");  // trailing digits stripped
+        // The names over the actors are readable: the letters in the name
+        // colour (the default, white) with the dark outline right around them.
+        // The windows the demo opens on entering (bag, storage) are closed
+        // first, as a player would to look at the map; then one label among
+        // the monsters and the NPC shows both.
+        {
+            if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) root->closeAllWindows();
+            s.Step(2);
+            const zrtest::PixelImage picture = s.Picture();
+            const cocos2d::Size win = cocos2d::Director::getInstance()->getWinSize();
+            const float scale = win.width > 0 ? static_cast<float>(picture.width) / win.width : 1.0f;
+            const cocos2d::Color4B white(255, 255, 255, 255), black(0, 0, 0, 255);
+            size_t bestLetters = 0, bestOutline = 0;
+            for (const uint64_t id : {40001ull, 40002ull, 50001ull}) {
+                ZRActorObject* actor = scene->FindActorById(id);
+                cocos2d::Label* label = actor != nullptr ? actor->m_pNameLabel : nullptr;
+                if (label == nullptr || !label->isVisible()) continue;
+                const cocos2d::Size size = label->getContentSize();
+                const cocos2d::Vec2 a = label->convertToWorldSpace(cocos2d::Vec2(0, 0));
+                const cocos2d::Vec2 b = label->convertToWorldSpace(cocos2d::Vec2(size.width, size.height));
+                size_t letters = 0, outline = 0;
+                for (int y = static_cast<int>(std::min(a.y, b.y) * scale); y <= static_cast<int>(std::max(a.y, b.y) * scale); ++y)
+                    for (int x = static_cast<int>(std::min(a.x, b.x) * scale);
+                         x <= static_cast<int>(std::max(a.x, b.x) * scale); ++x) {
+                        if (zrtest::PixelImage::near(picture.colourAt(x, y), white, 40)) {
+                            ++letters;
+                        } else if (zrtest::PixelImage::near(picture.colourAt(x, y), black, 40)) {
+                            // Outline: dark next to a letter pixel.
+                            bool nextToLetter = false;
+                            for (const auto& [dx, dy] :
+                                 {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                                nextToLetter =
+                                    nextToLetter || zrtest::PixelImage::near(picture.colourAt(x + dx, y + dy), white, 40);
+                            if (nextToLetter) ++outline;
+                        }
+                    }
+                if (std::min(letters, outline) > std::min(bestLetters, bestOutline)) bestLetters = letters, bestOutline = outline;
+            }
+            EXPECT_GE(bestLetters, 10u) << "letter pixels in a name label";
+            EXPECT_GE(bestOutline, 10u) << "outline pixels around its letters";
+        }
         ZRActorObject* second = scene->FindActorById(20001);
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(second->m_strName, "演示玩家");

@@ -76,7 +76,7 @@ TEST(GameScriptFlow, NpcDialogYieldBoxAnswerCentreMessageAndCustomMessage) {
         ASSERT_NE(scene, nullptr);
         ASSERT_TRUE(s.StepUntil([&] { return scene->FindActorById(kNpcId) != nullptr && g_pLocalPlayer != nullptr; }));
         // The log-on's custom message reached the demo's bag module before the recorder.
-        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1706001"); }));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1705042"); }));
         // The demo's bag module and RPC handler print what the log-on brought.
         printedCustom = s.StepUntil([&] { return log.contains("zrTriggerCustom 背包 DemoShow {\"n\":[1,2]} true"); }, 300);
         printedRpc = s.StepUntil([&] { return log.contains("DemoHello 演示"); }, 300);
@@ -105,8 +105,16 @@ TEST(GameScriptFlow, NpcDialogYieldBoxAnswerCentreMessageAndCustomMessage) {
                 if (entry.type == 0 && entry.text.find("前往演示地图2") != std::string::npos) return true;
             return false;
         }));
-        ASSERT_TRUE(s.StepUntil([&] { return !RecordedCustom().empty(); }));
-        recorded = RecordedCustom();
+        // The server's custom message to the bag module (the windows' own
+        // events, e.g. the dialog's onShow, reach their modules the same way).
+        auto toBag = [] {
+            std::vector<std::string> bag;
+            for (const std::string& r : RecordedCustom())
+                if (r.rfind("背包|", 0) == 0) bag.push_back(r);
+            return bag;
+        };
+        ASSERT_TRUE(s.StepUntil([&] { return !toBag().empty(); }));
+        recorded = toBag();
 
         // A yield input box: an empty answer asks for text and sends nothing;
         // typed text goes out with the box's key, kind 2 and its flag.

@@ -115,8 +115,6 @@ void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptReque
         state.logonSent = true;
         AddCustom(out, R"({"block_name":"背包","fun_name":"DemoShow","data":{"n":[1, 2]}})");
         AddRpc(out, "DemoHello", "演示");
-        // The mail window: the message has no body.
-        out.replies.push_back({std::make_unique<CBaseMessage>(1706001), "peer 1706001"});
         return;
     }
     if (id == kClickNpc) {

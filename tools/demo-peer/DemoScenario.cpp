@@ -414,13 +414,17 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return std::string();
          }},
-        // MSG_MS2C_NORMAL_MOVEOBJ_NAMEINFO: a monster's or NPC's name, owner, level and health.
+        // MSG_MS2C_NORMAL_MOVEOBJ_NAMEINFO: a monster's or NPC's name, owner, colour
+        // (palette entry, 255 when not given), level and health.
         {1703004,
          {Text("name"), Text("owner"), U8("colour"), I32("level"), I64("hp"), I64("maxhp")},
          [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_MOVEOBJ_NAMEINFO m;
              v.text("name", m.m_strName);
              v.text("owner", m.m_strText2);
+             // Without a colour the name is drawn in the default colour (palette
+             // entry 255, white); entry 0 would be black on its black outline.
+             m.m_byValue7 = 255;
              v.num("colour", m.m_byValue7);
              v.num("level", m.m_nValue4);
              v.num("hp", m.m_nValue6);
@@ -435,6 +439,7 @@ const std::vector<MessageRow>& Rows() {
              CMSG_MS_PLAYER_NAMEINFO m;
              v.text("name", m.m_strName);
              v.text("guild", m.m_strText2);
+             m.m_byValue5 = 255;  // the default colour, as above
              v.num("colour", m.m_byValue5);
              m.Write(out);
              return " " + v.raw("name");

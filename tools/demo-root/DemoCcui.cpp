@@ -169,7 +169,7 @@ std::string demoCcuiManagerScript() {
            "    -- A caption in the rich-text markup, where the module has rich text.\n"
            "    if ccui.RichText.createWithXML ~= nil then\n"
            "        local caption = ccui.RichText:createWithXML('<font color=\"#FFFFFF\" size=\"16\">ccui "
-           "<b>演示</b></font>')\n"
+           "<b>演示</b></font>', {})\n"
            "        if caption ~= nil then\n"
            "            caption:setPosition(330, 22)\n"
            "            panel:addChild(caption)\n"

@@ -497,4 +497,10 @@ std::string itemWindowsManagerScript() {
            "end\n";
 }
 
+std::vector<std::pair<std::string, std::string>> moneyAmountKeys() {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const BagMoney& m : kBagMoney) keys.emplace_back(m.word, m.amountKey);
+    return keys;
+}
+
 }  // namespace demoroot

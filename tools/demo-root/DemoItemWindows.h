@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace demoroot {
@@ -53,5 +54,8 @@ std::string itemWindowModuleScript(const std::string& module);
 // The manager's part: `zrDemoDescribeItemWindows()` (run by the game scene's
 // entry) and `zrDemoOpenItemWindow(name)`.
 std::string itemWindowsManagerScript();
+// The currencies' label words in the client's order (1 .. 10) and the keys of
+// their amounts in ZRScript:GetAllKindMoney.
+std::vector<std::pair<std::string, std::string>> moneyAmountKeys();
 
 }  // namespace demoroot

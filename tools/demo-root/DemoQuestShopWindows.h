@@ -15,7 +15,8 @@ namespace demoroot {
 const KitPackage& questWindowsPackage();
 // "GameUI/演示商店": "NPC商店", "仓库", "面对面交易", "摆摊-他人" and
 // "兑换商店"; described to the block service in scenario kShopsScenario only
-// (the demo's own storage list would open the storage window at entry).
+// (the demo's own storage list would open the storage window at entry), but
+// for "仓库", which the scripts make hidden on entering in every scenario.
 // Also the pane "宠物商店" the scripts put into the main screen's pet-shop
 // window.
 const KitPackage& shopWindowsPackage();

@@ -5,6 +5,7 @@
 
 #include "DemoCcui.h"
 #include "DemoItemWindows.h"
+#include "DemoMainScreen.h"
 #include "DemoNotice.h"
 #include "DemoQuestShopWindows.h"
 #include "DemoTradeWindows.h"
@@ -147,6 +148,11 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     // The item and character windows.
     if (!writeItemWindowPackage(dir, error)) return false;
     for (const std::string& module : itemWindowModules()) functions.push_back(module);
+    // The main screen's team, mail and stall windows, and the modules the
+    // client updates whose objects the demo does not have.
+    if (!writeKitPackage(dir, mainScreenWindowsPackage(), error)) return false;
+    for (const std::string& module : kitModules(mainScreenWindowsPackage())) functions.push_back(module);
+    for (const std::string& module : mainScreenScriptOnlyModules()) functions.push_back(module);
     // Scenario "ui": the picture, tileset and map its login-scene nodes show.
     if (!writeDemoUiFiles(dir, error)) return false;
     // Scenario "ccui": the pictures of its widgets.

@@ -148,11 +148,14 @@ ZRScript = { SetWindowInfo = function(self, block, window, package, component)
         first.insert(first.end(), second.begin(), second.end());
         return first;
     };
+    // First the storage window is made, hidden (the client updates its pages
+    // on entering).
+    const std::vector<std::string> storage = {"show 仓库 0"};
     const std::vector<Case> cases = {
-        {nullptr, then(notice, items), true},
-        {"GameUI/演示公告", then({"add GameUI/Emoji", "add GameUI/演示公告"}, items), true},
-        {"GameUI/Emoji", then({"add GameUI/Emoji"}, items), true},
-        {demoroot::kItemWindowsPath, then(notice, {itemsAdd}), false},
+        {nullptr, then(storage, then(notice, items)), true},
+        {"GameUI/演示公告", then(storage, then({"add GameUI/Emoji", "add GameUI/演示公告"}, items)), true},
+        {"GameUI/Emoji", then(storage, then({"add GameUI/Emoji"}, items)), true},
+        {demoroot::kItemWindowsPath, then(storage, then(notice, {itemsAdd})), false},
     };
     EXPECT_EQ(n.packagePath, "GameUI/演示公告");
     for (const Case& c : cases) {

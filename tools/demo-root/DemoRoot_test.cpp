@@ -244,7 +244,7 @@ TEST(DemoRoot, TheQuestAndShopWindowsAndTheirModulesAreWritten) {
                                          "\", \"" + w.component + "\")";
             EXPECT_NE(own.find(describe), std::string::npos) << own;
             EXPECT_EQ(own.find("if g_DemoScenario == \"shops\" then") != std::string::npos,
-                      package == &demoroot::shopWindowsPackage())
+                      package == &demoroot::shopWindowsPackage() && !w.everyScenario)
                 << w.window;
         }
     }

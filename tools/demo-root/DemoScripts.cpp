@@ -7,6 +7,7 @@
 #include "DemoAccount.h"
 #include "DemoCcui.h"
 #include "DemoItemWindows.h"
+#include "DemoMainScreen.h"
 #include "DemoNotice.h"
 #include "DemoScriptMsgs.h"
 #include "DemoQuestShopWindows.h"
@@ -72,6 +73,7 @@ std::string GameSceneCallbacks() {
 -- On entering, the demo shows its notice window.
 function Cb_EnterGameScene()
     print("Cb_EnterGameScene")
+    zrDemoPrepareWindows()
     zrDemoShowNotice()
     zrDemoDescribeItemWindows()
 end
@@ -166,6 +168,7 @@ local function bindingDemo()
     end
     local pane = fairygui.UIPackage:createObject("绑定演示", "窗口")
     local window = fairygui.Window:create()
+    window:setFunctionName("绑定演示/窗口")
     window:setContentPane(pane)
     local root = fairygui.GRoot:getInstance()
     window:setPosition(math.floor((root:getWidth() - window:getWidth()) / 2),
@@ -316,7 +319,7 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
     const std::string manager = std::string(kManager) + GameSceneCallbacks() + noticeManagerScript() +
                                 scriptMsgsManagerScript() + demoUiManagerScript() + scenarioManagerScript(played) +
                                 questWindowsManagerScript() + shopWindowsManagerScript() +
-                                itemWindowsManagerScript();
+                                itemWindowsManagerScript() + mainScreenManagerScript();
     if (!Write(root / "Script/Manager.lua", manager, error)) return false;
     std::set<std::string> written;
     for (const std::string& module : functions) {
@@ -339,6 +342,10 @@ bool writeScripts(const std::string& dir, const std::vector<std::string>& functi
         if (std::string own = questWindowModuleScript(module);
             !own.empty() || !(own = shopWindowModuleScript(module)).empty() ||
             !(own = itemWindowModuleScript(module)).empty()) {
+            if (!Write(root / "Data/Script/Block" / (module + ".lua"), own, error)) return false;
+            continue;
+        }
+        if (const std::string own = mainScreenModuleScript(module); !own.empty()) {
             if (!Write(root / "Data/Script/Block" / (module + ".lua"), own, error)) return false;
             continue;
         }

@@ -34,6 +34,9 @@ KitPackage MakeShopWindows() {
                     {KitObject::Text, "页码", "NPC商店/显示页码", "", 16, 160, 120, 24},
                     {KitObject::Button, "购买", "NPC商店/购买", "购买", 190, 195, 80, 30}};
     KitWindow storage = ShopWindow("仓库", 130);
+    // The storage's page count arrives on every entry: the window is there
+    // (made hidden on entering) whatever the scenario.
+    storage.everyScenario = true;
     storage.objects = {{KitObject::Text, "页码", "仓库/页码", "", 16, 30, 200, 24}};
     AddSlotRow(storage, "格子", "仓库/格子", 70);
     KitWindow deal = ShopWindow("面对面交易", 260);
@@ -45,6 +48,8 @@ KitPackage MakeShopWindows() {
     AddSlotRow(deal, "对方格子", "面对面交易/对方格子", 60);
     AddSlotRow(deal, "自己格子", "面对面交易/自己格子", 140);
     KitWindow stall = ShopWindow("摆摊-他人", 160);
+    // The client shows and hides it on entering too.
+    stall.everyScenario = true;
     stall.objects = {{KitObject::Text, "摊位", "摆摊-他人/摊位名字", "", 16, 30, 420, 24},
                      {KitObject::Button, "购买", "摆摊-他人/购买", "购买", 190, 120, 80, 30}};
     AddSlotRow(stall, "格子", "摆摊-他人/格子", 65);
@@ -105,6 +110,7 @@ std::string ShopModuleHandlers(const std::string& module) {
     // ---- 仓库 ----
     if (module == "仓库/仓库窗口")
         return "    Custom = function(obj, event)\n"
+               "        if event == \"onShow\" then zrDemoPlaceWindow(obj) end\n"
                "        if event == \"UpdatePage\" or event == \"onEnter\" then ZRStorage:UpdateUIItemComp() end\n"
                "    end,\n";
     if (module == "仓库/页码")
@@ -226,6 +232,8 @@ end
 function zrDemoPetShopOpen()
     local w = UIMainModule:UIGet_PetShop()
     if w == nil then return end
+    -- Its showing reaches the module of that name.
+    w:setFunctionName("宠物商店/宠物商店窗口")
     if w:getContentPane() == nil then
         if fairygui.UIPackage:getByName("演示商店") == nil then fairygui.UIPackage:addPackage("GameUI/演示商店") end
         w:setContentPane(fairygui.UIPackage:createObject("演示商店", "宠物商店"))

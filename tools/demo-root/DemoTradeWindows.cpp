@@ -74,7 +74,7 @@ KitPackage MakeTradePackage() {
                         TradeButton("支付", "扫码支付", 130, 510, 100, 30, "商城/支付"),
                         TradeGraph("二维码", 340, 404, 120, 120, {255, 255, 255, 255})}),
         TradeKitWindow("行会", 480, 480,
-                       {TradeText("行会名", 20, 40, 440, 24), TradeText("公告", 20, 68, 440, 60, "行会/公告", true),
+                       {TradeText("行会名", 20, 40, 440, 24, "行会/行会管理"), TradeText("公告", 20, 68, 440, 60, "行会/公告", true),
                         TradeText("成员", 20, 134, 200, 24), TradeList("成员列表", 20, 160, 440, 130, "行会/成员列表"),
                         TradeText("制作", 20, 296, 200, 24), TradeList("制作列表", 20, 322, 440, 100, "行会/行会制作")}),
         TradeKitWindow("好友", 480, 330,
@@ -395,6 +395,8 @@ T.handlers = {
     ["商城/支付"] = {Click = function(obj) zrDemoMallPayQR() end},
     ["行会/行会窗口"] = {Custom = function(obj, event) if event == "onEnter" then zrDemoGuildOpen() end end,
                          UpdateCxx = function(obj) zrDemoGuildBase() end},
+    -- The guild's title line (name, members online) follows the service's title updates.
+    ["行会/行会管理"] = {Custom = function(obj, event) if event == "UpdateTitle" then zrDemoGuildNotice() end end},
     ["行会/公告"] = {UpdateCxx = function(obj) zrDemoGuildNotice() end},
     ["行会/成员列表"] = {UpdateCxx = function(obj) zrDemoGuildMembers(obj) end},
     ["行会/行会制作"] = {UpdateCxx = function(obj) zrDemoGuildWorkshop(obj) end},
@@ -431,8 +433,8 @@ const std::vector<TradeWindow>& tradeWindows() {
     static const std::vector<TradeWindow> kWindows = {
         {"拍卖行", "拍卖行/窗口", 30, 60},  {"寄售交易", "寄售交易/窗口", 30, 410}, {"商城", "商城/窗口", 540, 60},
         {"行会", "行会/行会窗口", 540, 100},    {"好友", "好友/窗口", 10, 50, false},
-        {"组队", "组队/窗口", 500, 50, false},  {"邮件-列表", "邮件/窗口", 10, 390, false},
-        {"邮件-查阅", "邮件/查阅", 10, 390, false}, {"排行榜", "排行榜/窗口", 500, 260, false},
+        {"组队", "组队/窗口", 500, 50},  {"邮件-列表", "邮件/窗口", 10, 390},
+        {"邮件-查阅", "邮件/查阅", 10, 390}, {"排行榜", "排行榜/窗口", 500, 260, false},
         {"聊天记录", "聊天记录/窗口", 500, 510, false}};
     return kWindows;
 }

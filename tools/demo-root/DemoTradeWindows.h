@@ -25,9 +25,9 @@ struct TradeWindow {
     std::string name;
     std::string module;
     int x = 0, y = 0;
-    // Described when its module loads; the social windows are described only
-    // when the social scenario's services call comes (another scenario's
-    // server may show the mail list, which then blocks the storage).
+    // Described when its module loads; the friends, ranking and chat-record
+    // windows are described only when the social scenario's services call
+    // comes. The team and mail windows the client updates from the log-on on.
     bool atLoad = true;
 };
 const std::vector<TradeWindow>& tradeWindows();

@@ -206,7 +206,7 @@ std::string kitModuleScript(const KitPackage& package, const std::string& module
             handlers + "})\n";
     const std::string describe = "zrDemoScript():SetWindowInfo(name, " + kitLua(own->window) + ", " +
                                  kitLua(package.name) + ", " + kitLua(own->component) + ")\n";
-    if (package.onlyScenario.empty())
+    if (package.onlyScenario.empty() || own->everyScenario)
         text += describe;
     else
         text += "if g_DemoScenario == " + kitLua(package.onlyScenario) + " then\n    " + describe + "end\n";

@@ -38,6 +38,9 @@ struct KitWindow {
     std::vector<KitObject> objects;
     // Not empty: a title bar with this text ("标题"), the close button in it.
     std::string title;
+    // Described in every scenario, also in a package kept to one scenario
+    // (the client updates it whatever the scenario).
+    bool everyScenario = false;
 };
 
 struct KitPackage {

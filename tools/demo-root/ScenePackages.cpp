@@ -386,10 +386,23 @@ namespace {
 std::vector<uint8_t> selectPlayerPackage(std::vector<std::string>* functions) {
     Writer w("zrsc0006", "选择角色-电脑端");
     const std::string m = "选人界面/";
+    // The role animations each holder plays, by job and gender: the entrance
+    // effect, and for each the disabled, enabled and standing clips.
+    const std::string clip = w.addClip("角色动画", 240, 230);
+    std::vector<Obj> clips;
+    auto addClipObj = [&](const std::string& module) {
+        Obj o;
+        o.kind = kMovieClip, o.name = module.substr(module.rfind('/') + 1), o.w = 240, o.h = 230;
+        o.clip = clip, o.visible = false;
+        clips.push_back(in(module, o));
+    };
+    addClipObj(m + "动画/出场特效");
+    for (const char* jobSex : {"道士男", "道士女", "法师男", "法师女", "战士男", "战士女"})
+        for (const char* pose : {"禁用", "启用", "站立"}) addClipObj(m + "动画/" + jobSex + "-" + pose);
     auto slot = [&](int i, int x) {
         const std::string n = std::to_string(i);
-        // The role's animations would play in this label (none in the demo).
-        Obj holder = in(m + "角色" + n + "动画", component("角色" + n + "动画", x, 180, 240, 230, {}));
+        // The role's animations play in this label.
+        Obj holder = in(m + "角色" + n + "动画", component("角色" + n + "动画", x, 180, 240, 230, clips));
         holder.kind = kLabel;
         Obj b = in(m + "选择角色" + n,
                    button("选择角色" + n, "", x, 420, 240, 110,
@@ -516,7 +529,34 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     // The mall button below it, shown when the client setup offers the mall.
     Obj mallButton = in("主界面/商城按钮", button("Btn_Mall", "商城", kWidth - 260, 152, 80, 28));
     mallButton.visible = false;
-    w.addTop(mainComponent({in(kDemoChatModule, list),
+    // The chat board's backgrounds (left strip, board, right strip), under it.
+    auto shade = [](const std::string& name, int x, int y, int width, int height) {
+        Obj o = graph(name, x, y, width, height);
+        o.fill = {20, 24, 36, 170};
+        return o;
+    };
+    const int chatTop = list.y - 4, chatHeight = chat.height + 8;
+    // The head-up pieces the scripts fill: the level, the experience bar
+    // along the bottom edge, the weight bar beside the MP bar, the hero's
+    // buttons and joint-attack bar under the team button.
+    Obj expBar = in("主界面/经验进度条", progress("ExpBar", 0, kHeight - 7, kWidth, 6));
+    Obj weightBar = in("主界面/负重进度条", progress("WeightBar", kWidth / 2 + 220, barsY, 100, 16));
+    Obj level = in("主界面/等级文本", text("Level", "", kWidth / 2 - 310, barsY - 4, 90, 24));
+    Obj bonusButton = in("主界面/属性加点按钮", button("Btn_Bonus", "加点", kWidth / 2 - 310, barsY + 22, 60, 24));
+    bonusButton.visible = false;
+    Obj jointBar = in("主界面/合击进度条", progress("JointBar", kWidth - 350, 248, 84, 10));
+    w.addTop(mainComponent({in("主界面/聊天左侧背景", shade("ChatLeftBg", 2, chatTop, 6, chatHeight)),
+                            in("主界面/聊天背景", shade("ChatBg", 8, chatTop, chat.width + 4, chatHeight)),
+                            in("主界面/聊天右侧背景", shade("ChatRightBg", chat.width + 12, chatTop, 6, chatHeight)),
+                            expBar, weightBar, level, jointBar,
+                            in("主界面/英雄召唤按钮", button("Btn_HeroCall", "召唤英雄", kWidth - 350, 152, 84, 26)),
+                            in("主界面/英雄按钮", button("Btn_Hero", "英雄", kWidth - 350, 184, 84, 26)),
+                            in("主界面/英雄背包按钮", button("Btn_HeroBag", "英雄背包", kWidth - 350, 216, 84, 26)),
+                            in("主界面/组队按钮", button("Btn_Team", "组队", kWidth - 350, 120, 80, 28)),
+                            bonusButton,
+                            in("金币数量", text("Gold", "", kWidth / 2 + 220, barsY + 18, 100, 20)),
+                            in("元宝数量", text("Ingot", "", kWidth / 2 + 220, barsY + 38, 100, 20)),
+                            in(kDemoChatModule, list),
                             input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight), sys1, sys2,
                             text("TimeBar", "", kWidth - 110, 40, 100, 24), text("MapInfo", "", kWidth - 310, 64, 300, 24),
                             text("Delay", "", kWidth - 110, 88, 100, 24), graph("img198", kWidth - 130, 92, 16, 16),

@@ -29,6 +29,7 @@
 #include "testing/OffscreenGL.h"
 #include "tools/imglib/ImgLibWriter.h"
 #include "tools/map-writer/MapWriter.h"
+#include "tools/zr-world/NameFont.h"
 #include "world/MapLayerTestHost.h"
 #include "world/WorldTestHost.h"
 #include "world/ZRATHuman_Player.h"
@@ -333,7 +334,11 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
             return false;
         }
     }
-    // Name labels and health bars of the overhead display.
+    // Name labels and health bars of the overhead display: the names in the
+    // system face's glyphs with their outline, the numbers as plain boxes.
+    std::error_code fontDir;
+    fs::create_directories(base / "Font/PC", fontDir);
+    if (!WriteNameFont((base / "Font/PC").string(), "zh-cn.fnt", "zh-cn_0.png", 12, error)) return false;
     std::vector<zrtest::FntGlyph> glyphs;
     for (char32_t c = 32; c < 127; ++c) {
         const int i = static_cast<int>(c - 32);
@@ -345,12 +350,8 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
     font.base = 10;
     font.scaleW = 128;
     font.scaleH = 128;
-    font.pages = {"zh-cn_0.png"};
     font.glyphs = glyphs;
-    std::error_code fontDir;
-    fs::create_directories(base / "Font/PC", fontDir);
     try {
-        zrtest::WriteBitmapFont((base / "Font/PC").string(), "zh-cn.fnt", font, cocos2d::Color4B(255, 255, 255, 255));
         // The floating damage numbers: white ones take their tint, the local
         // player's own are red.
         font.pages = {"Number_0.png"};

@@ -1,0 +1,25 @@
+// The main screen's script pieces of the demo: the head-up modules the client
+// updates by name (level, experience and weight bars, the hero's buttons and
+// joint-attack bar, the team button, the chat board's backgrounds, the money
+// texts), the options the client reads by name, and the own stall window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DemoWindowKit.h"
+
+namespace demoroot {
+
+// The manager's part: the percent helper and the options, registered once.
+std::string mainScreenManagerScript();
+// The script of a main-screen module or of a module of these windows; empty
+// for other modules.
+std::string mainScreenModuleScript(const std::string& module);
+// Modules the client updates whose objects live in windows the demo does not
+// have (their scripts still answer).
+std::vector<std::string> mainScreenScriptOnlyModules();
+// The own stall window.
+const KitPackage& mainScreenWindowsPackage();
+
+}  // namespace demoroot
