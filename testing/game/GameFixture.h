@@ -106,6 +106,8 @@ public:
     int PlayInGame(const std::function<void(GameSession&)>& body);
 
     demopeer::DemoPeer& Peer() { return m_setup.Peer(); }
+    // A test that provokes a fault line on purpose names a text of it.
+    void AllowLogLine(const std::string& text) { m_setup.AllowLogLine(text); }
     // Some peer line holds `text`; the peer's lines hold these texts in this order.
     bool PeerSaw(const std::string& text) const;
     bool PeerSawInOrder(const std::vector<std::string>& texts) const;

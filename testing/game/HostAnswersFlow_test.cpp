@@ -206,7 +206,7 @@ const std::vector<FlowCase>& Cases() {
              ASSERT_NE(blocks, nullptr);
              ZRUIButton button;
              button.m_nLocation = 9;  // the bag window
-             blocks->ShowWindow("背包", -1, "");
+             blocks->ShowWindow("背包", 1, "");  // shown, whether or not the entry already opened it
              s.Step(2);
              fairygui::Window* bag = UIMainModule::GetInstance()->UIGet_MyMultiBag();
              ASSERT_NE(bag, nullptr);

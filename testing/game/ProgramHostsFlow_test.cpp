@@ -86,6 +86,9 @@ TEST(ProgramHostsFlow, BagWarehouseShopUpgradeAndConsoleThroughTheProgramsHosts)
     options.peer.scenarioName = demoroot::kShopsScenario;
     options.rootScenario = demoroot::kShopsScenario;
     GameFixture game(options);
+    // The upgrade window the client makes itself belongs to no script module,
+    // so each show logs that no module answers its "onShow".
+    game.AllowLogLine("TriggerCustom 模块不存在，但尝试调用： onShow");
     ASSERT_TRUE(game.Start(error)) << error;
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());

@@ -87,7 +87,10 @@ std::string ModuleHandlers(const std::string& module) {
     // Modules the client updates whose objects the demo's packages do not
     // have (the script dialogs' panels and shop text, the hero's portrait,
     // the zodiac box and guild windows' pages): they answer, with nothing to draw.
-    for (const char* m : {"脚本对话框/商店物品描述", "生肖盒/生肖盒窗口", "行会/行会副本", "行会/行会建设", "行会/行会神力"})
+    // The quick bar's cells are the bag's first cells, which the client draws
+    // itself; the bar's update after a bag resize has nothing more to do here.
+    for (const char* m : {"脚本对话框/商店物品描述", "生肖盒/生肖盒窗口", "行会/行会副本", "行会/行会建设", "行会/行会神力",
+                          "主界面/快捷栏"})
         if (module == m) return "    UpdateCxx = function(obj) end,\n";
     if (module == "脚本对话框/Normal" || module == "脚本对话框/ShopSell" || module == "英雄头像/头像") return "";
     // The scripts' own window of scenario "fairygui".
@@ -102,7 +105,7 @@ std::string ModuleHandlers(const std::string& module) {
 
 bool IsMainScreenModule(const std::string& module) {
     if (!MoneyHandlers(module).empty()) return true;
-    for (const char* m : {"主界面/属性加点按钮", "生肖盒/生肖盒按钮", "脚本对话框/商店物品描述", "生肖盒/生肖盒窗口",
+    for (const char* m : {"主界面/属性加点按钮", "生肖盒/生肖盒按钮", "脚本对话框/商店物品描述", "生肖盒/生肖盒窗口", "主界面/快捷栏",
                           "行会/行会副本", "行会/行会建设", "行会/行会神力", "脚本对话框/Normal",
                           "脚本对话框/ShopSell", "英雄头像/头像", "绑定演示/窗口", "宠物商店/宠物商店窗口", "主界面/经验进度条", "主界面/负重进度条", "主界面/等级文本", "主界面/英雄按钮",
                           "主界面/英雄背包按钮", "主界面/合击进度条", "主界面/英雄召唤按钮", "主界面/组队按钮",
@@ -122,7 +125,7 @@ std::vector<std::string> mainScreenScriptOnlyModules() {
     std::vector<std::string> modules = {"F12设置/F12保护英雄按钮", "生肖盒/生肖盒按钮", "脚本对话框/商店物品描述",
                                         "生肖盒/生肖盒窗口", "行会/行会副本", "行会/行会建设", "行会/行会神力",
                                         "脚本对话框/Normal", "脚本对话框/ShopSell", "英雄头像/头像",
-                                        "绑定演示/窗口", "宠物商店/宠物商店窗口"};
+                                        "绑定演示/窗口", "宠物商店/宠物商店窗口", "主界面/快捷栏"};
     // The currencies the main screen does not show itself (gold and ingots it does).
     for (const auto& [word, key] : moneyAmountKeys())
         if (word != "金币" && word != "元宝") modules.push_back(word + "数量");
