@@ -183,8 +183,9 @@ void ReadGuildTexts(ZRGuild& guild) {
 // Kept: the scene object with its handler table, the engine and the actor
 // pools with their parsed action table. An actor taken from a pool is set up
 // afresh by the spawn, as in the game, where the pools also outlive a map. The
-// scene's pointer and keyboard state and its notice and timer fields are
-// written by no handler. The two hosts answer fixed values and keep nothing.
+// scene's on-screen lines and marquees are made only by the frame's drawing,
+// which no input reaches here. The two hosts answer fixed values and keep
+// nothing.
 struct World {
     FuzzTradeHost tradeHost;
     FuzzSocialHost socialHost;
@@ -285,6 +286,32 @@ struct World {
         s.m_nSwordEnergy = 0;
         s.m_nSwordEnergyMax = 0;
         s.m_nCurTime = 0;
+        // The walk, attack and pointer state the actor loop and the move
+        // handlers write.
+        s.m_Pointer = {};
+        s.m_bLeftDown = s.m_bRightDown = s.m_bLeftReleased = 0;
+        s.m_bMoveAllowed = 1;
+        s.m_fMoveLockTime = 0;
+        s.m_bAutoMoving = 0;
+        s.m_nLastTurnTime = 0;
+        s.m_bAutoAttack = 1;
+        s.m_bAttackStarted = 0;
+        s.m_bDigLock = 0;
+        s.m_nClickUsed = 0;
+        s.m_nSwingSent = 0;
+        s.m_bCtrlDown = s.m_bAltDown = s.m_bShiftDown = 0;
+        s.m_nMouseCellX = s.m_nMouseCellY = 0;
+        s.m_nMoveCellX = s.m_nMoveCellY = 0;
+        s.m_nTurnIntervalMs = 300;
+        s.m_nTurnMoveDelayMs = 0;
+        s.m_nChatLineStyle = 0;
+        s.m_bNoticeShown = 0;
+        s.m_strNoticeText.clear();
+        s.m_nNoticeTick = 0;
+        s.m_nNoticeCountdown = 0;
+        s.m_bNoticeVisible = false;
+        s.m_strNoticeButton.clear();
+        s.m_nUpgradeAllowedTime = 0;
     }
 
     // The globals the handlers write, as the program starts with them.
