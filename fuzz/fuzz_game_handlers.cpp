@@ -5,11 +5,17 @@
 //
 // Input: records of i32 id (little-endian), u16 body length, body bytes; the
 // last record may be cut short by the end of the input.
+//
+// The scene, its handler table, the actor pools and the engine are built once;
+// after every input the state a handler writes goes back to a fresh start (see
+// World::Reset), so one input's leftovers cannot steer the next one past a fault
+// and a crash reproduces from its own input alone.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <set>
 #include <vector>
@@ -18,11 +24,14 @@
 #include "core/ZREvent.h"
 #include "logic/ItemHost.h"
 #include "logic/SocialHost.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRGuild.h"
 #include "messages/CBaseMessage.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
+#include "gui/UIMainModule.h"
 #include "scene/ZRScene_Game.h"
+#include "scene/ZRScene_GameSocialState.h"
 #include "scene/ZRScene_GameTable.h"
 #include "settings/HumanDisplaySettings.h"
 #include "settings/ValueSystem.h"
@@ -31,6 +40,7 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
 #include "world/ZRMap.h"
+#include "world/ZRMapInfo.h"
 #include "world/ZRWorldHost.h"
 #include "logic/SocialHostFake.h"
 #include "logic/ItemHostFake.h"
@@ -160,36 +170,48 @@ void ReadGuildTexts(ZRGuild& guild) {
         if (const GuildTitleMemberRecord* member = guild.TitleMemberInOrder(i)) (void)member->PlayerName();
 }
 
+// What one input may change and what it may not.
+//
+// Rebuilt after every input: the option store, the map, the protocol, the map
+// events and the gameplay container (items, bag, equipment, skills, shops,
+// trade, guild, relations, mail, team and the other services), each in its own
+// storage so the engine's pointers stay valid. Reset: the scene's actors (back
+// to their pools), its queue and held message, its held map switch and every
+// scene field a handler writes; the global actor pointers, the hero record, the
+// item tables and the other globals the handlers write.
+//
+// Kept: the scene object with its handler table, the engine and the actor
+// pools with their parsed action table. An actor taken from a pool is set up
+// afresh by the spawn, as in the game, where the pools also outlive a map. The
+// scene's on-screen lines and marquees are made only by the frame's drawing,
+// which no input reaches here. The two hosts answer fixed values and keep
+// nothing.
 struct World {
-    ValueSystem values;
-    ZRActor actors;
-    ZRMap map;
-    ZRProtocol protocol;
-    HumanDisplaySettings display;
-    ZREngine engine;
-    // The gameplay services the configuration handlers write.
-    ZRProtection container;
-    // The map events the show- and hide-event handlers keep.
-    ZREvent events;
-    std::vector<int32_t> bound;
     FuzzTradeHost tradeHost;
     FuzzSocialHost socialHost;
+    ZRActor actors;
+    HumanDisplaySettings display;
+    ZREngine engine;
+    std::optional<ValueSystem> values;
+    std::optional<ZRMap> map;
+    std::optional<ZRProtocol> protocol;
+    // The map events the show- and hide-event handlers keep.
+    std::optional<ZREvent> events;
+    // The gameplay services the configuration handlers write.
+    std::optional<ZRProtection> container;
+    ZRScene_Game* scene = nullptr;
+    std::vector<int32_t> bound;
+
     World() {
         SetItemHost(&tradeHost);
         SetSocialHost(&socialHost);
-        container.m_stall.OnServerConfig(50);
-        for (const char* name : {"CXX-基础-平滑模式", "CXX-基础-隐藏尸体", "CXX-基础-声音开关", "CXX-基础-玩家显示名字"})
-            values.SetBool(name, false);
         actors.GetConfig().ParseActions(kActions, sizeof(kActions) - 1);
         ZRATHuman_Player::SetActorService(&actors);
         ZRATHuman_Player::SetDisplaySettings(&display);
         InitHeroInfo();
         engine.m_pActor = &actors;
-        engine.m_pMap = &map;
-        engine.m_pProtocol = &protocol;
-        engine.m_pEvent = &events;
         g_pEngine = &engine;
-        g_pProtection = &container;
+        BuildServices();
         for (const GameHandlerRow& row : kGameHandlerRows) {
             if (ZRScene_Game::IsBoundHere(row.id)) {
                 bound.push_back(row.id);
@@ -198,6 +220,142 @@ struct World {
             // No registration row may stay empty.
             if (row.family != GameHandlerFamily::kNothing) std::abort();
         }
+        scene = new ZRScene_Game();
+        scene->RegisterMsgHandlers();
+        ResetGlobals();
+    }
+
+    void BuildServices() {
+        values.emplace();
+        for (const char* name : {"CXX-基础-平滑模式", "CXX-基础-隐藏尸体", "CXX-基础-声音开关", "CXX-基础-玩家显示名字"})
+            values->SetBool(name, false);
+        map.emplace();
+        protocol.emplace();
+        events.emplace();
+        container.emplace();
+        container->m_stall.OnServerConfig(50);
+        engine.m_pMap = &*map;
+        engine.m_pProtocol = &*protocol;
+        engine.m_pEvent = &*events;
+        g_pProtection = &*container;
+    }
+
+    void DropServices() {
+        g_pProtection = nullptr;
+        container.reset();
+        events.reset();
+        protocol.reset();
+        map.reset();
+        values.reset();
+    }
+
+    // Every scene field a handler writes, as a new scene has it.
+    void ResetScene() {
+        ZRScene_Game& s = *scene;
+        // The local player's pet list is emptied while it is still the local
+        // player; the retired actors then go back with the listed ones (the
+        // check before this saw that no actor is in both lists).
+        s.CleanObjects();
+        s.m_Actors.splice(s.m_Actors.end(), s.m_RemovedActors);
+        s.ClearActors();
+        s.ZRMsgDispatcher::OnConnected();
+        s.ClearQueue();
+        s.m_bPendingMapSwitch = 0;
+        s.m_HeldChangeMap.Reset(true);
+        s.m_bKicked = 0;
+        s.m_nDisconnectTime = 0;
+        s.m_ReconnectTimer = {};
+        s.m_bReconnecting = 0;
+        s.m_bNoReconnect = 0;
+        s.m_bExiting = 0;
+        s.m_ShowMsgs.clear();
+        s.m_nPlayMinutes = -1;
+        s.m_nPlayLimit = -1;
+        s.m_bInProtectedArea = 0;
+        s.m_nDelay.store(0);
+        s.m_bResurrection = 0;
+        s.m_strUserStateDlg.clear();
+        s.m_bWalkThrough = 0;
+        s.m_nPingsSent = 0;
+        s.m_nNextPingTime = 0;
+        s.m_nNextPurgeTime = 0;
+        s.m_bNeedHide = 0;
+        s.m_nNeedHideFlags = 0;
+        s.m_nLastJointAttack = 0;
+        s.m_nLastPetTarget = 0;
+        s.m_nSwordEnergy = 0;
+        s.m_nSwordEnergyMax = 0;
+        s.m_nCurTime = 0;
+        // The walk, attack and pointer state the actor loop and the move
+        // handlers write.
+        s.m_Pointer = {};
+        s.m_bLeftDown = s.m_bRightDown = s.m_bLeftReleased = 0;
+        s.m_bMoveAllowed = 1;
+        s.m_fMoveLockTime = 0;
+        s.m_bAutoMoving = 0;
+        s.m_nLastTurnTime = 0;
+        s.m_bAutoAttack = 1;
+        s.m_bAttackStarted = 0;
+        s.m_bDigLock = 0;
+        s.m_nClickUsed = 0;
+        s.m_nSwingSent = 0;
+        s.m_bCtrlDown = s.m_bAltDown = s.m_bShiftDown = 0;
+        s.m_nMouseCellX = s.m_nMouseCellY = 0;
+        s.m_nMoveCellX = s.m_nMoveCellY = 0;
+        s.m_nTurnIntervalMs = 300;
+        s.m_nTurnMoveDelayMs = 0;
+        s.m_nChatLineStyle = 0;
+        s.m_bNoticeShown = 0;
+        s.m_strNoticeText.clear();
+        s.m_nNoticeTick = 0;
+        s.m_nNoticeCountdown = 0;
+        s.m_bNoticeVisible = false;
+        s.m_strNoticeButton.clear();
+        s.m_nUpgradeAllowedTime = 0;
+    }
+
+    // The globals the handlers write, as the program starts with them.
+    static void ResetGlobals() {
+        g_pLocalPlayer = g_pFocusActor = g_pMagicTarget = g_pMouseActor = nullptr;
+        g_pTargetCycleLast = nullptr;
+        g_nTargetCycleKind = 0;
+        for (int32_t& cursor : g_nTargetCycleCursor) cursor = 0;
+        g_bMapClearing = g_bMapSwitchWait = false;
+        *InitHeroInfo() = HeroInfo();
+        g_strMapTitle.clear();
+        g_nServerTimeBase.store(0);
+        g_nLocalTimeBase.store(0);
+        g_nSeriesSkillId = 0;
+        g_nSeriesSkillNeed = 0;
+        g_bSeriesSkillReady = 0;
+        g_nSquarePowerCur = g_nSquarePowerMax = 0;
+        g_nAttackMode = 0;
+        g_pszAttackModeName.clear();
+        g_DropLimitList.clear();
+        g_nDropRemain = g_nDropMax = 0;
+        g_PendingNotices.clear();
+        g_nMiniMapReloads = 0;
+        g_bReconnectLogin = 0;
+        m_playerSimpleInfos.clear();
+        m_abSkillHotKeys.fill(0);
+        m_bMiniMapRequested = m_bMiniMapKnown = 0;
+        g_bStealthNoticePending = false;
+        UIMainModule::s_nReconnectStartMs = 0;
+        ZRScene_Game::s_bLogoutRunning = false;
+        for (CGameItem* table : {g_EquipItems, g_EquipItemsSecond, g_EquipItemsThird})
+            for (int i = 0; i < kEquipSlotCount; ++i) table[i].Clear();
+        for (CGameItem& item : g_HeroItems) item.Clear();
+        for (CGameItem& item : g_ItemList) item.Clear();
+        for (CGameItem& item : g_ItemShortListA) item.Clear();
+        for (CGameItem& item : g_ItemShortListB) item.Clear();
+        g_ViewedEquipMap.clear();
+    }
+
+    void Reset() {
+        ResetScene();
+        DropServices();
+        ResetGlobals();
+        BuildServices();
     }
 };
 
@@ -207,9 +365,7 @@ uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World* world = new World();
-    g_bMapClearing = g_bMapSwitchWait = false;
-    auto* scene = new ZRScene_Game();
-    scene->RegisterMsgHandlers();
+    ZRScene_Game* scene = world->scene;
     // The keep-alive reply is read on the receive thread before any queueing.
     if (size >= 16) {
         CBaseMessage pong(600001);
@@ -241,16 +397,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (scene->m_bPendingMapSwitch) scene->ApplyPendingMapSwitch(now);
         if (g_pLocalPlayer != nullptr) scene->UpdateActors(now);
     }
-    ReadTradeTexts(world->container);
-    ReadSocialTexts(world->container);
-    ReadGuildTexts(world->container.m_guild);
+    ReadTradeTexts(*world->container);
+    ReadSocialTexts(*world->container);
+    ReadGuildTexts(world->container->m_guild);
     std::set<const ZRActorObject*> seen;
     for (const ZRActorObject* actor : scene->m_Actors)
         if (!seen.insert(actor).second) std::abort();
     for (const ZRActorObject* actor : scene->m_RemovedActors)
         if (!seen.insert(actor).second) std::abort();
-    scene->release();
-    g_pLocalPlayer = g_pFocusActor = g_pMagicTarget = g_pMouseActor = nullptr;
+    world->Reset();
     if (world->actors.GetLiveCount(ZRActor::kKindHuman) != 0 || world->actors.GetLiveCount(ZRActor::kKindNpc) != 0 ||
         world->actors.GetLiveCount(ZRActor::kKindMonster) != 0)
         std::abort();
