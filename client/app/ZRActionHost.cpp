@@ -386,3 +386,7 @@ bool ZRProgramActionHost::SetTitleDrawOffsets(int32_t id, int16_t x, int16_t y) 
     title->m_nShowOffY = y;
     return true;
 }
+
+void ZRProgramActionHost::AddSecretChat(const std::string& text) {
+    if (g_pProtection != nullptr) g_pProtection->m_chatService.AddSecretChat(text);
+}

@@ -1,7 +1,5 @@
 #include "app/ZRSocialHostImpl.h"
 
-#include "app/ZRActionHost.h"
-#include "app/ZRMainScreenHosts.h"
 #include "play/ZRProtection.h"
 
 #include "core/UIMessageBoxWnd.h"
@@ -131,30 +129,4 @@ void InstallSocialHost() {
 void RemoveSocialHost() {
     if (&GetSocialHost() == &g_programSocialHost) SetSocialHost(nullptr);
     SetChatLuaHost(nullptr);
-}
-
-// ---- the relation and chat-record parts of the action and hot-key hosts ----
-
-void ZRProgramActionHost::AddSecretChat(const std::string& text) {
-    if (g_pProtection != nullptr) g_pProtection->m_chatService.AddSecretChat(text);
-}
-
-int32_t ProgramHotkeyHost::GetRelationNameColor(const std::string& name) {
-    return g_pProtection != nullptr ? g_pProtection->m_relation.GetNameColor(name) : 0;
-}
-
-void ProgramHotkeyHost::FlagRelationShip(const std::string& name, int32_t kind) {
-    if (g_pProtection != nullptr) g_pProtection->m_relation.FlagRelationShip(name, kind);
-}
-
-void ProgramHotkeyHost::UnFlagRelationShip(const std::string& name) {
-    if (g_pProtection != nullptr) g_pProtection->m_relation.UnFlagRelationShip(name);
-}
-
-void ProgramMainScreenHost::UpdateServiceWindows() {
-    if (g_pProtection != nullptr) g_pProtection->m_mail.RefreshMailWindows();
-}
-
-void ProgramMainScreenHost::ShowTeamSummonInfo() {
-    if (g_pProtection != nullptr) g_pProtection->m_team.ShowSummonInfo();
 }
