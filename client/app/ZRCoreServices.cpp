@@ -10,6 +10,9 @@
 #include "app/ZRScriptHostImpl.h"
 #include "app/ZRWorldServices.h"
 #include "app/ZRActionHost.h"
+#include "app/ZRActorTimingSource.h"
+#include "app/ZRCloudNoticeHost.h"
+#include "app/ZRUiHost.h"
 #include "app/ZRAutoPlayHost.h"
 #include "app/ZRItemHostImpl.h"
 #include "app/ZRLookReloadTarget.h"
@@ -44,119 +47,13 @@ std::unique_ptr<SettingsRechargeSource> g_rechargeSource;
 std::unique_ptr<ZRResGameTables> g_resGameTables;
 // The script service reaches the program through this host.
 std::unique_ptr<ZRScriptHostImpl> g_scriptHost;
-
 // The actors read the server's speed configuration from the logic hub.
-class LogicTimingSource : public IActorTimingSource {
-public:
-    explicit LogicTimingSource(const ZRLogic& logic) : m_logic(logic) {}
-    int32_t GetMoveSpeedMode() const override { return m_logic.m_nMoveSpeedMode; }
-    int32_t GetSpeedUpLevel() const override { return m_logic.m_bSpeedUpOn ? m_logic.m_nSpellSpeedUp : 0; }
-
-private:
-    const ZRLogic& m_logic;
-};
 std::unique_ptr<LogicTimingSource> g_timingSource;
 // The world library's seams: the player actors' looks and effect frames, the
 // effect previews, the world host, the overhead display, the avatars, the map
 // window and the map layer.
 std::unique_ptr<ZRWorldServices> g_worldServices;
 std::unique_ptr<ZRProgramActionHost> g_actionHost;
-
-// The resource connections' failure boxes: the dialog service's current box,
-// the main screen's held keys, and none over the game scene.
-class CloudNoticeHost : public ICloudNoticeHost {
-public:
-    bool HasCurrentScene() override { return CurrentScene() != nullptr; }
-    bool IsGameSceneCurrent() override {
-        ZRSceneObject* scene = CurrentScene();
-        return scene != nullptr && scene->GetType() == ZRSceneObject::kTypeGame;
-    }
-    void ShowCurrentMessageBox(const std::string& text) override {
-        ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOk);
-    }
-    void ClearPressedKeys() override {
-        if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
-    }
-
-private:
-    static ZRSceneObject* CurrentScene() { return g_pEngine != nullptr ? g_pEngine->getCurrentScene() : nullptr; }
-};
-CloudNoticeHost g_cloudNotices;
-
-// The common UI layer's calls upward: the main screen and the item services.
-class ProgramUiHost : public UiHost {
-public:
-    void ClearPressedKeys() override {
-        if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
-    }
-    // The main screen's window list, hovered window and server buttons.
-    void AddWindow(fairygui::GObject* window) override {
-        if (UIMainModule* main = UIMainModule::GetInstance()) main->AddBlockWindow(window);
-    }
-    void ReleaseMainScreenWindows() override {
-        if (UIMainModule* main = UIMainModule::GetInstance()) main->ReleaseWindowsForScriptReload();
-    }
-    fairygui::GObject* GetHoverWindow() override {
-        UIMainModule* main = UIMainModule::GetInstance();
-        return main != nullptr ? main->m_hoverWindow : nullptr;
-    }
-    void ForgetHoverButton(const ZRUIButton* button) override {
-        UIMainModule* main = UIMainModule::GetInstance();
-        if (main != nullptr && main->m_hoverUserButton == button) main->m_hoverUserButton = nullptr;
-    }
-    // The character, other character, bag and map windows of the main screen.
-    fairygui::GComponent* GetMainScreenWindow(const std::string& name) override {
-        UIMainModule* main = UIMainModule::GetInstance();
-        if (main == nullptr) return nullptr;
-        if (name == "角色") return main->UIGet_MyInfoOld();
-        if (name == "其他角色") return main->UIGet_OtherInfoOld();
-        if (name == "背包") return main->UIGet_MyMultiBag();
-        if (name == "地图") return main->UIGet_MapInfo();
-        return nullptr;
-    }
-
-    bool FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) override {
-        return g_pProtection != nullptr && g_pProtection->m_item.FindLinkedItemNameColour(row, column, colourText);
-    }
-    int32_t GetItemTipOwnerCode() override {
-        ZRItem* items = ZRItem::GetInstance();
-        return items != nullptr ? items->GetTipOwner() : -1;
-    }
-    void ShowItemTips(const CGameItem& item, int32_t ownerCode) override {
-        ZRItem* items = ZRItem::GetInstance();
-        if (items == nullptr) return;
-        ItemTipData tip;
-        items->BuildItemTips(&item, tip, false, false);
-        items->ShowItemTips(tip, ownerCode, nullptr, nullptr);
-    }
-    bool FindEquipEffect(int32_t id, bool fromEffectDefinitions, EffectFrames& out) override {
-        const AnimationConfig* frames = nullptr;
-        if (fromEffectDefinitions) {
-            // The definition's first stage that has a level-0 record.
-            IActorEffects* effects = ZRActorObject::GetEffects();
-            for (int32_t stage = 0; effects != nullptr && id > 0 && frames == nullptr && stage < kEffectStageCount;
-                 ++stage)
-                frames = effects->FindStageConfig(id, stage, 0);
-        } else if (id >= 0 && g_pProtection != nullptr) {
-            frames = g_pProtection->m_equip.GetEquipLook(id, 0, kEquipIconEffect);
-        }
-        if (frames == nullptr) return false;
-        out.imageLib = frames->pkg;
-        out.firstFrame = frames->start;
-        out.frameCount = frames->frame;
-        out.frameInterval = frames->ftime;
-        out.offsetX = frames->ofx;
-        out.offsetY = frames->ofy;
-        out.scale = frames->scale;
-        out.blend = frames->blend != 0;
-        return true;
-    }
-    bool IsEquipEffectDisplayLimited(int32_t id) override {
-        const EquipConfig* config = g_pProtection != nullptr ? g_pProtection->m_equip.GetEquipConfig(id) : nullptr;
-        return config != nullptr && config->hide_bag_icon_effect;
-    }
-};
-ProgramUiHost g_uiHost;
 }  // namespace
 
 ZRCoreServices::ZRCoreServices() {
@@ -173,8 +70,8 @@ ZRCoreServices::ZRCoreServices() {
     m_logic.SetGameTableProvider(g_resGameTables.get());
     g_timingSource = std::make_unique<LogicTimingSource>(m_logic);
     ZRActor::SetTimingSource(g_timingSource.get());
-    ZRCloudTcp::SetNoticeHost(&g_cloudNotices);
-    SetUiHost(&g_uiHost);
+    InstallCloudNoticeHost();
+    InstallUiHost();
     InstallBindingModules();
     InstallMainScreenHosts();
     InstallItemHost();
@@ -227,8 +124,8 @@ ZRCoreServices::~ZRCoreServices() {
     RemoveItemHost();
     RemoveLookReloadTarget(m_actor.GetConfig());
     RemoveMainScreenHosts();
-    if (GetUiHost() == &g_uiHost) SetUiHost(nullptr);
-    ZRCloudTcp::SetNoticeHost(nullptr);
+    RemoveUiHost();
+    RemoveCloudNoticeHost();
     ZRActor::SetTimingSource(nullptr);
     g_timingSource.reset();
     m_logic.SetGameTableProvider(nullptr);
