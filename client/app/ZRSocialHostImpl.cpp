@@ -1,5 +1,7 @@
 #include "app/ZRSocialHostImpl.h"
 
+#include "app/ZRChatLuaHost.h"
+
 #include "play/ZRProtection.h"
 
 #include "core/UIMessageBoxWnd.h"
@@ -26,9 +28,8 @@ namespace {
 
 bool SocialSceneRunning() { return g_pEngine != nullptr && g_pEngine->getCurrentScene() != nullptr; }
 
-class ProgramSocialHost : public SocialHost, public ChatLuaHost {
+class ProgramSocialHost : public SocialHost {
 public:
-    // ---- SocialHost ----
     void SetChatInput(const std::string& text) override {
         if (UIMainModule* main = UIMainModule::GetInstance()) main->SetChatInput(text);
     }
@@ -100,14 +101,6 @@ public:
         if (g_pLocalPlayer == nullptr || g_pLocalPlayer->m_nKind != ZRActorObject::kKindHuman) return false;
         return static_cast<ZRATHuman_Player*>(g_pLocalPlayer)->m_bInSafeZone != 0;
     }
-
-    // ---- ChatLuaHost ----
-    void ChatClickOrPushItem(fairygui::GList* list, fairygui::GRichTextField* field) override {
-        if (UIMainModule* main = UIMainModule::GetInstance()) main->chatClickOrPushItem(list, field);
-    }
-    void SendChat(const std::string& text) override {
-        if (ZRProtocol* protocol = zrsvc::Protocol()) protocol->SendChat(text);
-    }
 };
 
 bool ProgramSocialHost::GetLoadedMapName(std::string& name) {
@@ -123,10 +116,10 @@ ProgramSocialHost g_programSocialHost;
 
 void InstallSocialHost() {
     SetSocialHost(&g_programSocialHost);
-    SetChatLuaHost(&g_programSocialHost);
+    InstallChatLuaHost();
 }
 
 void RemoveSocialHost() {
     if (&GetSocialHost() == &g_programSocialHost) SetSocialHost(nullptr);
-    SetChatLuaHost(nullptr);
+    RemoveChatLuaHost();
 }
