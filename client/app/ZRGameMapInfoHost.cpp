@@ -1,4 +1,5 @@
 #include "app/ZRWorldServicesShared.h"
+#include "net/ZRClient.h"
 
 using namespace world_services;
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include "play/ZRAutoHuntHost.h"
 #include "play/ZRProtocol.h"
-#include "app/ZRCoreServices.h"
 #include "core/ZRDirection.h"
 #include "core/ZRText.h"
 #include "core/ZREngine.h"
