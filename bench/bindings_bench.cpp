@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "client/ZRLogic.h"
+#include "client/app/ZRLogic.h"
 #include "bindings/BindingModules.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/tolua_fix.h"

@@ -16,7 +16,7 @@
 #include "core/ZRSQLite.h"
 #include "core/ZRService.h"
 #include "engine/CCFileUtils.h"
-#include "ZRIO.h"
+#include "app/ZRIO.h"
 #include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
 #include "core/ZRCoreHostFake.h"

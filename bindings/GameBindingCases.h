@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "client/ZRLogic.h"
+#include "client/app/ZRLogic.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "core/ZREngine.h"
 #include "lua.hpp"

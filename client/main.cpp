@@ -1,6 +1,6 @@
 // Qel2: the game client. The launcher starts it with its command line
 // (gateway host, port, resolution index, options, resource root [, JSON]).
-#include "ZREntry.h"
+#include "app/ZREntry.h"
 #include "core/ZRText.h"
 #include "os/CommandLine.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the engine core asks of the layers above it. The core cannot include
 // those layers, so one object of theirs implements this interface and is
-// installed once at start-up (the core block, client/ZRCoreServices). The
+// installed once at start-up (the core block, client/app/ZRCoreServices). The
 // "not available" answers live in ZRCoreHostFake, which also answers while no
 // host is installed.
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The root service: adopts the sixteen core services in their fixed order and
 // keeps the process-wide state every subsystem consults. The core services
-// themselves live in the core block (client/ZRCoreServices.h), which binds them
+// themselves live in the core block (client/app/ZRCoreServices.h), which binds them
 // to the engine at construction through ZRCoreHost::BindCoreServices.
 #include <atomic>
 #include <cstdint>

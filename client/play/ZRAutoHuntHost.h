@@ -3,7 +3,7 @@
 // play library: the logic hub's server values, the on-screen notices, the
 // logout, the script calls, the assistant options window and the fire walls
 // of the event service. The program installs one host at start-up
-// (client/ZRCoreServices.cpp); tests derive their hosts from AutoPlayHostFake,
+// (client/app/ZRCoreServices.cpp); tests derive their hosts from AutoPlayHostFake,
 // whose answers are those of "not there".
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // What the settings service asks of the layers above it (the resource
 // connections, the UI toolkit) and of the outside name and verification
 // services. One object implements it and is installed once at start-up (the core
-// block, client/ZRCoreServices); without one ZRSettingsHostFake answers.
+// block, client/app/ZRCoreServices); without one ZRSettingsHostFake answers.
 #include <map>
 #include <string>
 #include <vector>

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "AppDelegate.h"
-#include "ZREntry.h"
+#include "app/AppDelegate.h"
+#include "app/ZREntry.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "fairygui/GComponent.h"

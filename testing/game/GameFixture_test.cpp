@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ZRWorldServices.h"
+#include "app/ZRWorldServices.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "engine/CCDirector.h"

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "DemoLogin.h"
 #include "testing/game/DemoClientSetup.h"
-#include "ZREntry.h"
+#include "app/ZREntry.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "core/ZRStringHelper.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "DemoAccount.h"
 #include "DemoLogin.h"
 #include "DemoNotice.h"
 #include "testing/game/DemoClientSetup.h"
 #include "DemoRoot.h"
-#include "ZREntry.h"
+#include "app/ZREntry.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRColor.h"
 #include "core/ZREngine.h"

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "testing/game/DemoClientSetup.h"
 #include "DemoRoot.h"
 #include "DemoUi.h"
-#include "ZREntry.h"
+#include "app/ZREntry.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "core/ZRStringHelper.h"

@@ -12,7 +12,7 @@
 #include "engine/CCRenderer.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
-#include "ZRIO.h"
+#include "app/ZRIO.h"
 #include "res/ZRRes.h"
 #include "settings/ZRSettings.h"
 

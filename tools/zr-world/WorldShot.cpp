@@ -11,7 +11,7 @@
 #include <iterator>
 #include <set>
 
-#include "ZRIO.h"
+#include "app/ZRIO.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCNode.h"

@@ -1,0 +1,49 @@
+#include "app/ZRWorldServicesShared.h"
+
+using namespace world_services;
+
+// ---------------------------------------------------------------- avatars
+
+bool ZRGameAvatarServices::GetItemLook(const CGameItem& item, int32_t& look) {
+    const tagItemTemplate* tpl = item.GetTemplate();
+    if (tpl == nullptr) return false;
+    look = tpl->m_nEquipLook;
+    return true;
+}
+
+bool ZRGameAvatarServices::GetItemIcon(const CGameItem& item, int32_t& icon) {
+    const tagItemTemplate* tpl = item.GetTemplate();
+    if (tpl == nullptr) return false;
+    icon = tpl->m_nIcon;
+    return true;
+}
+
+bool ZRGameAvatarServices::GetItemAttribute(const CGameItem& item, int32_t attribute, int64_t& value) {
+    int64_t second = 0;
+    return item.GetAttrValues(attribute, value, second);
+}
+
+bool ZRGameAvatarServices::DrawLook(uint32_t now, cocos2d::Node* node, int32_t look, int32_t sex, int32_t part,
+                                    int32_t extra) {
+    ZREquip* equip = Equip();
+    return equip != nullptr && equip->DrawInsideLook(now, node, look, sex, part, static_cast<uint32_t>(extra));
+}
+
+bool ZRGameAvatarServices::GetEquipConfig(int32_t look, bool& hasBody, bool& hidesHelmet) {
+    ZREquip* equip = Equip();
+    const EquipConfig* config = equip != nullptr ? equip->GetEquipConfig(look) : nullptr;
+    if (config == nullptr) return false;
+    hasBody = config->hide_role;
+    hidesHelmet = !config->show_helmet;
+    return true;
+}
+
+bool ZRGameAvatarServices::GetLookRecord(int32_t look, int32_t sex, AnimationConfig& out) {
+    ZREquip* equip = Equip();
+    const AnimationConfig* record = equip != nullptr ? equip->GetEquipLook(look, sex, kEquipOutside) : nullptr;
+    if (record == nullptr) return false;
+    out = *record;
+    return true;
+}
+
+bool ZRGameAvatarServices::IsFashionBodyOn() { return false; }  // no fashion-body setting yet

@@ -1,0 +1,81 @@
+// The program's item host without a game scene or main screen: the answers of
+// the item windows that come from the player-action service and the neutral
+// ones while nothing is carried.
+#include "app/ZRItemHostImpl.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/CCAutoreleasePool.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/Window.h"
+#include "gui/MainScreenTestSupport.h"
+#include "gui/UIMainModule.h"
+#include "messages/CGameItem.h"
+#include "play/ZRProtocol.h"
+
+TEST(ProgramItemHost, DropCountSwitchAndNothingCarriedWithoutAMainScreen) {
+    InstallItemHost();
+    ItemHost& host = GetItemHost();
+    const bool saved = g_bDropConfirm;
+    g_bDropConfirm = true;
+    EXPECT_TRUE(host.IsDropCountOn());
+    g_bDropConfirm = false;
+    EXPECT_FALSE(host.IsDropCountOn());
+    g_bDropConfirm = saved;
+    int32_t type = 7, cell = 7;
+    EXPECT_FALSE(host.GetCarriedSource(type, cell));
+    EXPECT_EQ(std::make_pair(type, cell), std::make_pair(7, 7));
+    EXPECT_EQ(host.GetCarriedItem(), nullptr);
+    EXPECT_FALSE(host.IsSplitMode());
+    EXPECT_FALSE(host.IsHeroBagOpen());
+    host.RestoreMovingItem();  // nothing to put back: no effect
+    RemoveItemHost();
+}
+
+// The pet shop's window is the main screen's kept window, made on the first
+// request and the same one after.
+TEST(ProgramItemHost, PetShopWindowIsKeptByTheMainScreen) {
+    InstallItemHost();
+    ItemHost& host = GetItemHost();
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    EXPECT_TRUE(host.EnsurePetShopWindow());
+    fairygui::Window* window = main->UIGet_PetShop();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(host.EnsurePetShopWindow());
+    EXPECT_EQ(main->UIGet_PetShop(), window);
+    main->release();
+    screen->release();
+    // The module goes with the pool, so later tests find no main screen.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
+    RemoveItemHost();
+}
+
+// The upgrade window the equipment answers ask for is the main screen's kept
+// window: none without a main screen, made on the first request and kept.
+TEST(ProgramItemHost, UpgradeWindowIsMadeByTheMainScreen) {
+    InstallItemHost();
+    ItemHost& host = GetItemHost();
+    EXPECT_FALSE(host.EnsureUpgradeWindow());  // no main screen yet
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    EXPECT_EQ(main->m_pUpgradeEquipWnd, nullptr);
+    EXPECT_TRUE(host.EnsureUpgradeWindow());
+    fairygui::Window* upgrade = main->m_pUpgradeEquipWnd;
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_TRUE(host.EnsureUpgradeWindow());
+    EXPECT_EQ(main->m_pUpgradeEquipWnd, upgrade);
+    main->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    RemoveItemHost();
+}

@@ -1,0 +1,230 @@
+// The program's hosts of the hot keys, the F12 window and the main screen:
+// installed with the core block and removed with it, and their main-screen
+// operations reaching the one main screen.
+#include "app/ZRMainScreenHosts.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ZRCoreServices.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCSprite.h"
+#include "world/ZRATHuman_Player.h"
+#include "scene/ZRScene_Game.h"
+#include "core/ZREngine.h"
+#include "fairygui/GComponent.h"
+#include "gui/MainScreenTestSupport.h"
+#include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgShop.h"
+#include "messages/CGameItem.h"
+#include "settings/HotkeyText.h"
+#include "core/ZRText.h"
+#include "logic/ZRSkill.h"
+#include "messages/Records.h"
+#include "play/ZRProtection.h"
+#include "play/ZRSettingsF12.h"
+
+#include <cstring>
+
+TEST(MainScreenHosts, InstalledWithTheCoreBlockAndRemovedWithIt) {
+    ASSERT_EQ(GetHotkeyHost(), nullptr);
+    {
+        ZRCoreServices block;
+        EXPECT_NE(dynamic_cast<ProgramHotkeyHost*>(GetHotkeyHost()), nullptr);
+        EXPECT_NE(dynamic_cast<ProgramF12Host*>(GetF12Host()), nullptr);
+        EXPECT_NE(dynamic_cast<ProgramMainScreenHost*>(&GetMainScreenHost()), nullptr);
+    }
+    EXPECT_EQ(GetHotkeyHost(), nullptr);
+    EXPECT_EQ(GetF12Host(), nullptr);
+    EXPECT_EQ(dynamic_cast<ProgramMainScreenHost*>(&GetMainScreenHost()), nullptr);
+}
+
+TEST(MainScreenHosts, TheScriptDialogShopAsksTheShopServiceWhileTheCoreBlockLives) {
+    ScriptDlgShopState& state = GetScriptDlgShopState();
+    ASSERT_FALSE(state.canSell);
+    ZRProtection* previous = g_pProtection;
+    {
+        ZRCoreServices block;
+        ASSERT_TRUE(state.canSell);
+        ASSERT_TRUE(state.canRepair);
+        CGameItem item;
+        g_pProtection = nullptr;
+        EXPECT_FALSE(state.CanSell(item)) << "no shop service, nothing is bought";
+        EXPECT_FALSE(state.CanRepair(item));
+        ZRProtection container;
+        g_pProtection = &container;
+        EXPECT_EQ(state.CanSell(item), container.m_shop.IsItemCanSell(item));
+        // A shop-mode dialog puts the shop service in its script kind for that merchant.
+        ASSERT_TRUE(state.enterShopMode);
+        state.enterShopMode(4242);
+        EXPECT_EQ(container.m_shop.m_nKind, 1);
+        EXPECT_EQ(container.m_shop.m_nNpcId, 4242u);
+        // The rates are the logic service's server values, read when asked.
+        ServerConfigValues& v = block.m_logic.m_serverConfig;
+        v.nValue2 = 80;
+        v.bValue3 = false;
+        v.nValue4 = 3;
+        v.nValue5 = 2;
+        const ScriptShopRates rates = state.CurrentRates();
+        EXPECT_EQ(rates.sellPercent, 80);
+        EXPECT_FALSE(rates.durabilityPricing);
+        EXPECT_EQ(rates.repairRate, 2);
+        EXPECT_EQ(rates.specialRepairRate, 3);
+        g_pProtection = previous;
+    }
+    EXPECT_FALSE(state.canSell);
+    EXPECT_FALSE(state.canRepair);
+    EXPECT_FALSE(state.rates);
+    EXPECT_FALSE(state.enterShopMode);
+}
+
+TEST(MainScreenHosts, TheHotKeyActionsHoldSkillsAndSlotsOnTheMainScreen) {
+    ProgramHotkeyHost hotkeys;
+    ProgramF12Host f12;
+    EXPECT_FALSE(hotkeys.HasMainScreen());
+    EXPECT_EQ(hotkeys.GetPendingCustomSkillId(), -1);
+    hotkeys.SetPendingSkillSlot(3);  // no main screen: nothing, no fault
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    EXPECT_TRUE(hotkeys.HasMainScreen());
+    EXPECT_TRUE(f12.HasMainScreen());
+    hotkeys.SetPendingSkillSlot(3);
+    hotkeys.SetPendingCustomSkillId(55);
+    hotkeys.SetPendingQuickBarSlot(2);
+    hotkeys.SetPendingQuickBarTime(1234);
+    EXPECT_EQ(main->m_heldSkillKey, 3);
+    EXPECT_EQ(main->m_heldSkillId, 55);
+    EXPECT_EQ(hotkeys.GetPendingCustomSkillId(), 55);
+    EXPECT_EQ(main->m_heldQuickSlot, 2);
+    EXPECT_EQ(main->m_heldQuickSlotTime, 1234u);
+    f12.SetCurrentFuncHotkeySlot(6);
+    EXPECT_EQ(main->m_hotkeyEditSlot, 6);
+    main->HoldKey('A');
+    hotkeys.ClearPressedKeys();
+    EXPECT_EQ(main->PressedKeyCount(), 0u);
+    EXPECT_EQ(main->m_heldSkillKey, -1);
+    // Without a chat board the chat operations answer "none".
+    EXPECT_FALSE(hotkeys.HasChatList());
+    EXPECT_FALSE(hotkeys.IsChatListLive());
+    EXPECT_EQ(hotkeys.ChatListPosY(), 0.0f);
+    hotkeys.ChatListRemoveChildrenToPool();
+    main->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(MainScreenHosts, TheHotKeyDispatchReachesTheMainScreenThroughTheProgramHost) {
+    ProgramHotkeyHost hotkeys;
+    HotkeyHost* before = GetHotkeyHost();
+    SetHotkeyHost(&hotkeys);
+    HotkeyTables saved = GetHotkeyTables();
+    GetHotkeyTables() = HotkeyTables();
+    HotkeyCombo q;
+    q.KeyCode = 'Q';
+    HotkeyBinding binding;
+    binding.Keys = {q};
+    GetHotkeyTables().SkillKeyTable[44] = binding;
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    OnHotkeyDown(q, 100);
+    EXPECT_EQ(main->m_heldSkillId, 44);
+    OnHotkeyUp(q, 200);
+    EXPECT_EQ(main->m_heldSkillId, -1);
+    main->release();
+    screen->release();
+    // The module goes with the pool, so later tests find no main screen.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    GetHotkeyTables() = saved;
+    SetHotkeyHost(before);
+}
+
+// The F12 window's automatic skills come from the learned type-0 skills.
+TEST(MainScreenHosts, TheF12HostReadsTheSkillService) {
+    ProgramF12Host f12;
+    F12SkillInfo info;
+    EXPECT_FALSE(f12.FindSkill(26, info));  // no container
+    EXPECT_EQ(f12.GetSkillName("烈火剑法", 3), "烈火剑法");
+    g_pProtection = new ZRProtection();
+    MagicInfo fire;
+    fire.m_config.m_wMagicId = 26;
+    fire.m_btLevel = 3;
+    const std::string gbk = Utf8ToGbk("烈火剑法");
+    std::memcpy(fire.m_config.m_szName, gbk.data(), gbk.size());
+    g_pProtection->m_skill.m_mapSkillNames["烈火剑法"] = {{3, "烈火"}};
+    g_pProtection->m_skill.SetSkill(0, 26, &fire);
+    ASSERT_TRUE(f12.FindSkill(26, info));
+    EXPECT_EQ(info.level, 3);
+    EXPECT_EQ(info.storedName, gbk);
+    EXPECT_EQ(info.record, &fire);
+    EXPECT_TRUE(f12.FindSkillByName("烈火", info));  // the shown name
+    EXPECT_FALSE(f12.FindSkillByName("烈火剑法", info));
+    EXPECT_EQ(f12.GetPlayerSkills().size(), 1u);
+    EXPECT_EQ(f12.GetPlayerJob(), -1);  // no player actor
+    g_pProtection->m_skill.ForgetRecord(&fire);
+    delete g_pProtection;
+    g_pProtection = nullptr;
+}
+
+TEST(MainScreenHosts, AHeldSkillKeyQueuesItsCastOnTheSkillService) {
+    ProgramMainScreenHost host;
+    ZRProtection* previous = g_pProtection;
+    g_pProtection = nullptr;
+    host.QueueSkill(100, 3, 4, 7);  // no skill service: nothing, no fault
+    ZRProtection container;
+    g_pProtection = &container;
+    ZRSkill& skills = container.m_skill;
+    skills.m_bQueuedCastFlag = true;
+    host.QueueSkill(100, 3, 4, 7);
+    EXPECT_EQ(skills.m_dwQueuedCastTime, 100u);
+    EXPECT_EQ(skills.m_nQueuedCastX, 3);
+    EXPECT_EQ(skills.m_nQueuedCastY, 4);
+    EXPECT_EQ(skills.m_nQueuedCastSkill, 7);
+    EXPECT_FALSE(skills.m_bQueuedCastFlag);
+    g_pProtection = previous;
+}
+
+// A click on a stall sign opens that stall; a closed stall, a removed actor or
+// a point beside the sign is no stall.
+TEST(MainScreenHosts, StallSignsUnderThePointOpenTheirStall) {
+    ZREngine* previousEngine = g_pEngine;
+    ZRProtection* previousContainer = g_pProtection;
+    ZREngine engine;
+    g_pEngine = &engine;
+    ZRProtection container;
+    g_pProtection = &container;
+    auto* scene = new ZRScene_Game();
+    engine.m_pGameScene = scene;
+    ZRATHuman_Player seller;
+    seller.m_nObjectId = 42;
+    cocos2d::Sprite* sign = cocos2d::Sprite::create();
+    sign->retain();
+    sign->setContentSize(cocos2d::Size(40, 20));
+    sign->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+    sign->setPosition(100, 200);
+    seller.m_pStallBack = sign;
+    scene->m_Actors.push_back(&seller);
+    ProgramMainScreenHost host;
+
+    EXPECT_FALSE(host.OpenStallAt(100, 200)) << "no stall open";
+    seller.m_bStallOpen = 1;
+    EXPECT_TRUE(host.OpenStallAt(100, 200));
+    EXPECT_TRUE(host.OpenStallAt(81, 191));
+    EXPECT_FALSE(host.OpenStallAt(125, 200));
+    seller.m_bRemoveNow = 1;
+    EXPECT_FALSE(host.OpenStallAt(100, 200));
+
+    seller.m_pStallBack = nullptr;
+    scene->m_Actors.clear();
+    engine.m_pGameScene = nullptr;
+    scene->release();
+    sign->release();
+    g_pProtection = previousContainer;
+    g_pEngine = previousEngine;
+}

@@ -1,0 +1,478 @@
+// The running client's world seams: the core block installs the program's
+// implementation of each (never a test default), and the effect answers come
+// from its effect service.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ZRCoreServices.h"
+#include "core/ZRText.h"
+#include "app/ZREntry.h"
+#include "app/ZRWorldServices.h"
+#include "core/ZRText.h"
+#include "core/ZREngine.h"
+#include "engine/CCFileUtils.h"
+#include "fairygui/GProgressBar.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/UIPackage.h"
+#include "logic/ZRHero.h"
+#include "logic/ZRPlayer.h"
+#include "logic/ZRSkill.h"
+#include "logic/ZRTitle.h"
+#include "messages/ItemTemplate.h"
+#include "messages/Records.h"
+#include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
+#include "res/ResTestSupport.h"
+#include "res/ZRImagePkg.h"
+#include "world/IHumanServices.h"
+#include "world/ZRActorOverhead.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRAvatar.h"
+#include "world/ZREffect.h"
+#include "world/ZRMapInfo.h"
+#include "world/ZRMapLayer.h"
+#include "world/ZRWorldHost.h"
+#include "testing/MessageBoxRecorder.h"
+#include "testing/TempDir.h"
+#include "tools/map-writer/MapWriter.h"
+#include "net/ZRCloudTcp.h"
+#include "scene/GameSceneTestSupport.h"
+#include "engine/CCFileUtils.h"
+#include "tools/fui-pack/DemoBuilders.h"
+#include "tools/fui-pack/FuiPack.h"
+#include "tools/fui-pack/FuiTexts.h"
+#include "ui/ZRMarkup.h"
+#include "ui/ZRUIRoot.h"
+
+namespace {
+
+// The seams as the world library sees them.
+struct Installed {
+    IHumanServices* human = nullptr;
+    IWorldHost* world = nullptr;
+    IOverheadServices* overhead = nullptr;
+    IAvatarServices* avatars = nullptr;
+    IMapInfoHost* mapInfo = nullptr;
+    IMapLayerHost* mapLayer = nullptr;
+    static Installed Now() {
+        Installed i;
+        i.human = &GetHumanServices();
+        i.world = GetWorldHost();
+        i.overhead = GetOverheadServices();
+        i.avatars = ZRAvatar::GetServices();
+        i.mapInfo = ZRMapInfo::GetHost();
+        i.mapLayer = ZRMapLayer::GetHost();
+        return i;
+    }
+};
+
+// The attack request's skill fields: the learned skill's level and value, and
+// an inscription that serves one request only.
+TEST(ZRWorldServices, AttackSkillFieldsComeFromTheSkillService) {
+    ZRCoreServices block;
+    g_pProtection = new ZRProtection();
+    ZRATHuman_Player player;
+    ZRActorObject* before = g_pLocalPlayer;
+    g_pLocalPlayer = &player;
+    MagicInfo fire;
+    fire.m_config.m_wMagicId = 26;
+    fire.m_btLevel = 3;
+    fire.m_config.m_nSkillValue = 41;
+    g_pProtection->m_skill.SetSkill(0, 26, &fire);
+    g_pProtection->m_skill.m_mapInscriptions[26] = {26, 7, 99};
+    AttackMagicInfo first;
+    FillAttackMagicInfo(first, 26);
+    EXPECT_EQ(first.level, 3);
+    EXPECT_EQ(first.value, 7);
+    EXPECT_EQ(first.magicCode, 99);  // the second value replaces the skill's own
+    AttackMagicInfo second;
+    FillAttackMagicInfo(second, 26);
+    EXPECT_EQ(second.value, 0);
+    EXPECT_EQ(second.magicCode, 41);
+    AttackMagicInfo unknown;
+    FillAttackMagicInfo(unknown, 27);
+    EXPECT_EQ(unknown.level, 0);
+    EXPECT_EQ(unknown.magicCode, 0);
+    g_pProtection->m_skill.ForgetRecord(&fire);
+    g_pLocalPlayer = before;
+    delete g_pProtection;
+    g_pProtection = nullptr;
+}
+
+}  // namespace
+
+TEST(ZRWorldServices, TheCoreBlockInstallsTheProgramsImplementationOfEverySeam) {
+    const Installed before = Installed::Now();
+    EXPECT_EQ(before.world, nullptr);
+    EXPECT_EQ(before.overhead, nullptr);
+    EXPECT_EQ(before.avatars, nullptr);
+    EXPECT_EQ(before.mapInfo, nullptr);
+    EXPECT_EQ(before.mapLayer, nullptr);
+    {
+        ZRCoreServices block;
+        const Installed now = Installed::Now();
+        EXPECT_NE(dynamic_cast<ZRGameHumanServices*>(now.human), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameWorldHost*>(now.world), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameOverheadServices*>(now.overhead), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameAvatarServices*>(now.avatars), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameMapInfoHost*>(now.mapInfo), nullptr);
+        EXPECT_NE(dynamic_cast<ZRGameMapLayerHost*>(now.mapLayer), nullptr);
+        // The human services keep the worn looks of the look table: no record, no hidden layers.
+        bool hidesHair = true, hidesWeapon = true;
+        EXPECT_FALSE(now.human->GetEquipHides(999999, hidesHair, hidesWeapon));
+        EXPECT_FALSE(hidesHair || hidesWeapon);
+        // Outside a game scene nothing is walked.
+        EXPECT_FALSE(now.world->CanWalk(0, 0));
+        WorldPoint at;
+        EXPECT_FALSE(now.world->GetMapLayerPosition(at));
+        EXPECT_EQ(now.world->GetObjectRowNode(3), nullptr);
+    }
+    // The block's seams leave with it.
+    const Installed after = Installed::Now();
+    EXPECT_EQ(after.human, before.human);
+    EXPECT_EQ(after.world, nullptr);
+    EXPECT_EQ(after.overhead, nullptr);
+    EXPECT_EQ(after.avatars, nullptr);
+    EXPECT_EQ(after.mapInfo, nullptr);
+    EXPECT_EQ(after.mapLayer, nullptr);
+}
+
+// The status frames, event images (the hero aura), held magic and the
+// weapon-break flash come from the block's effect service and the images of
+// its resource service.
+TEST(ZRWorldServices, EffectFramesComeFromTheEffectService) {
+    zrtest::MessageBoxRecorder boxes;
+    zrtest::TempDir dir{"zr-world-services"};
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ZRCoreServices& block = *g_pCoreServices;
+    block.m_io.m_cloudRes.m_strResRootUtf8 = dir.path() + "/";
+    block.m_settings.GetLaunchParameters().resourceRoot = dir.path() + "/res/";
+    const std::string xml = R"(<Effects>
+  <Effect id="40"><Config type="status" pkg="fx" start="10" frame="4" ftime="100"/></Effect>
+  <Effect id="2001"><Config type="event" pkg="fx" start="60" frame="5" ftime="100"/></Effect>
+  <Effect id="2008"><Config type="event" pkg="fx" start="20" frame="2" skip="1" dir="8" ftime="100"/></Effect>
+  <Effect id="77"><Config type="fire" pkg="fx" start="30" frame="3" ftime="100"/></Effect>
+</Effects>)";
+    ASSERT_TRUE(block.m_effect.ParseEffectsXml(xml.data(), xml.size()));
+    // Image i of "fx" is 4 x 4 with the x draw offset i.
+    for (int16_t i = 10; i < 70; ++i) {
+        ZRImageData d;
+        d.name = "fx";
+        d.index = i;
+        d.width = 4;
+        d.height = 4;
+        d.x = i;
+        d.y = static_cast<int16_t>(-i);
+        d.data = restest::Zlib(std::vector<uint8_t>(4 * 4 * 4, 200));
+        block.m_io.m_cloudRes.StoreDecodedImage(d);
+    }
+    IHumanServices& services = GetHumanServices();
+    ASSERT_NE(dynamic_cast<ZRGameHumanServices*>(&services), nullptr);
+    struct Row {
+        const char* what;
+        std::function<bool(LayerImage&)> ask;
+        bool found;
+        int32_t index;  // the image index expected
+    };
+    const Row rows[] = {
+        {"hero aura: event frame 7 of 5 wraps to 2", [&](LayerImage& o) { return services.GetEventImage(2001, 7, o); },
+         true, 62},
+        {"held magic: fire stage frame 2", [&](LayerImage& o) { return services.GetStageFrame(77, 3, 0, 2, 5, o); },
+         true, 32},
+        {"weapon-break flash: per direction (2 + 1) x 3 + step 1",
+         [&](LayerImage& o) { return services.GetStageFrame(2008, 7, 0, 1, 3, o); }, true, 30},
+        {"status frame 5 of 4", [&](LayerImage& o) { return services.DrawStatusFrame(0, 40, 0, 5, -1, nullptr, 0, 0, o); },
+         true, 11},
+        {"unknown event", [&](LayerImage& o) { return services.GetEventImage(9999, 0, o); }, false, 0},
+        {"unknown stage", [&](LayerImage& o) { return services.GetStageFrame(77, 4, 0, 0, 0, o); }, false, 0},
+        {"unknown status", [&](LayerImage& o) { return services.DrawStatusFrame(0, 9999, 0, 0, -1, nullptr, 0, 0, o); },
+         false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LayerImage out;
+        ASSERT_EQ(row.ask(out), row.found);
+        if (!row.found) continue;
+        ASSERT_NE(out.image, nullptr);
+        // The x offset names the image; the offsets are the image's own.
+        EXPECT_EQ(out.x, row.index);
+        EXPECT_EQ(out.x, out.image->m_offsetX);
+        EXPECT_EQ(out.y, out.image->m_offsetY);
+    }
+    DestroyEngineObjects();
+}
+
+// Name colours come from the relation service of the gameplay container.
+TEST(ZRWorldServices, RelationColoursComeFromTheRelationService) {
+    ZRCoreServices block;
+    IHumanServices& services = GetHumanServices();
+    EXPECT_EQ(services.GetRelationColor("甲"), 0);  // no container: no colour
+    g_pProtection = new ZRProtection();
+    // The marks come with the server's list (GB18030 names); the labels ask in UTF-8.
+    RelationEntry marked;
+    marked.m_strName = Utf8ToGbk("甲");
+    marked.m_nType = ZRRelation::kMarked;
+    marked.m_byColor = 5;
+    g_pProtection->m_relation.OnRelationshipList({marked});
+    EXPECT_EQ(services.GetRelationColor("甲"), 5);
+    EXPECT_EQ(services.GetRelationColor("乙"), 0);
+    // The camp table answers the overhead labels: UTF-8 name, low colour byte.
+    const std::string camps = "<C><Camp id=\"3\" name=\"天道盟\" color=\"507\"/></C>";
+    ASSERT_TRUE(g_pProtection->m_camp.ParseCamp(camps.data(), camps.size()));
+    IOverheadServices* overhead = GetOverheadServices();
+    ASSERT_NE(overhead, nullptr);
+    std::string campName;
+    uint8_t campColour = 0;
+    EXPECT_TRUE(overhead->FindCamp(3, campName, campColour));
+    EXPECT_EQ(campName, "天道盟");
+    EXPECT_EQ(campColour, 251);
+    EXPECT_FALSE(overhead->FindCamp(4, campName, campColour));
+    delete g_pProtection;
+    g_pProtection = nullptr;
+}
+
+// The overhead titles: the item template gives its name and the title
+// attribute's value, the title table the show record (package lower-cased).
+TEST(ZRWorldServices, TitlesComeFromTheItemTemplatesAndTheTitleTable) {
+    ZRCoreServices block;
+    IHumanServices& services = GetHumanServices();
+    TitleRecord record;
+    EXPECT_FALSE(services.FindTitle(7, record));  // no container: no table
+    g_pProtection = new ZRProtection();
+    const std::string xml = "<Titles><Title id=\"7\"><Show pkg_name=\"TitleFx\" start=\"12\" count=\"4\" "
+                            "offx=\"-3\" offy=\"9\" scale=\"0.5\"/></Title></Titles>";
+    ASSERT_TRUE(g_pProtection->m_title.LoadTitleBytes(xml.data(), xml.size()));
+    ASSERT_TRUE(services.FindTitle(7, record));
+    EXPECT_EQ(record.package, "titlefx");
+    EXPECT_EQ(record.firstFrame, 12);
+    EXPECT_EQ(record.frameCount, 4);
+    EXPECT_EQ(record.offsetX, -3);
+    EXPECT_EQ(record.offsetY, 9);
+    EXPECT_FLOAT_EQ(record.scale, 0.5f);
+    EXPECT_FALSE(services.FindTitle(8, record));
+
+    ItemTemplateStore& store = ItemTemplates();
+    const std::vector<tagItemTemplate> saved = store.Records();
+    store.Clear();
+    tagItemTemplate plain;
+    plain.m_nId = 3;
+    plain.m_strName = "勇士";
+    tagItemTemplate shown = plain;
+    shown.m_nId = 4;
+    shown.m_strName = "王者";
+    shown.m_vecAttrs.push_back({770, 1, 0});
+    shown.m_vecAttrs.push_back({5632, 7, 0});
+    store.Records() = {plain, shown};
+    store.Rebuild();
+    TitleTemplate tpl;
+    ASSERT_TRUE(services.GetTitleTemplate(3, tpl));
+    EXPECT_EQ(tpl.name, "勇士");
+    EXPECT_FALSE(tpl.hasTitleAttr);
+    ASSERT_TRUE(services.GetTitleTemplate(4, tpl));
+    EXPECT_TRUE(tpl.hasTitleAttr);
+    EXPECT_EQ(tpl.titleAttrValue, 7);
+    EXPECT_FALSE(services.GetTitleTemplate(0, tpl));
+    EXPECT_FALSE(services.GetTitleTemplate(5, tpl));
+    store.Records() = saved;
+    store.Rebuild();
+    delete g_pProtection;
+    g_pProtection = nullptr;
+}
+
+// The player's questions follow their owners: the hero system switch of the
+// hero service, the level bar table, the server's actor display switch, the
+// viewed player's record and the character service's redraw flags.
+TEST(ZRWorldServices, PlayerQuestionsFollowTheirSources) {
+    ZRCoreServices block;
+    IHumanServices& services = GetHumanServices();
+    ASSERT_NE(dynamic_cast<ZRGameHumanServices*>(&services), nullptr);
+    IOverheadServices* overhead = GetOverheadServices();
+    ASSERT_NE(overhead, nullptr);
+    // Without the gameplay container nothing is on and nothing is named.
+    EXPECT_FALSE(services.IsHeroEnabled());
+    EXPECT_EQ(services.GetInfoWindowPlayerName(), "");
+    services.MarkAttrDirty(false);  // no container: nothing to mark, no fault
+
+    g_pProtection = new ZRProtection();
+    ZRSkill::FillLevelBarTable();
+    const uint8_t savedDisplay = g_byActorDisplay;
+    const ViewedPlayerState savedViewed = g_ViewedPlayer;
+    ZRPlayer& player = g_pProtection->m_player;
+    auto flags = [&] { return std::to_string(player.m_bAttrDirty) + std::to_string(player.m_bHeroAttrDirty); };
+    struct Row {
+        const char* what;
+        std::function<void()> set;
+        std::function<std::string()> ask;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"hero system off", [&] { g_pProtection->m_hero.m_bHeroEnabled = false; },
+         [&] { return std::to_string(services.IsHeroEnabled()); }, "0"},
+        {"hero system on", [&] { g_pProtection->m_hero.m_bHeroEnabled = true; },
+         [&] { return std::to_string(services.IsHeroEnabled()); }, "1"},
+        {"internal-power maximum of 1", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(1)); }, "11"},
+        {"internal-power maximum of 40", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(40)); },
+         "1610"},
+        {"internal-power maximum of 255", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(255)); },
+         "65035"},
+        {"internal-power maximum of 0", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(0)); }, "0"},
+        {"below the table", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(-1)); }, "0"},
+        {"above the table", [] {}, [&] { return std::to_string(services.GetInternalPowerMax(256)); }, "0"},
+        {"actor display off: no health numbers for all", [] { g_byActorDisplay = 0; },
+         [&] { return std::to_string(services.IsGlobalHealthNumberOn()) + std::to_string(overhead->IsShowAllHealth()); },
+         "00"},
+        {"actor display on: health numbers for all", [] { g_byActorDisplay = 3; },
+         [&] { return std::to_string(services.IsGlobalHealthNumberOn()) + std::to_string(overhead->IsShowAllHealth()); },
+         "11"},
+        {"viewed player's name, from GB18030", [] { g_ViewedPlayer.m_strName = Utf8ToGbk("张三"); },
+         [&] { return services.GetInfoWindowPlayerName(); }, "张三"},
+        {"no viewed player", [] { g_ViewedPlayer.m_strName.clear(); }, [&] { return services.GetInfoWindowPlayerName(); },
+         ""},
+        {"player's panels marked", [&] { player.m_bAttrDirty = player.m_bHeroAttrDirty = 0; },
+         [&] {
+             services.MarkAttrDirty(false);
+             return flags();
+         },
+         "10"},
+        {"hero's panels marked", [&] { player.m_bAttrDirty = player.m_bHeroAttrDirty = 0; },
+         [&] {
+             services.MarkAttrDirty(true);
+             return flags();
+         },
+         "01"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.set();
+        EXPECT_EQ(row.ask(), row.expected);
+    }
+    g_byActorDisplay = savedDisplay;
+    g_ViewedPlayer = savedViewed;
+    delete g_pProtection;
+    g_pProtection = nullptr;
+}
+
+// The script progress bar over an actor: the main screen's "进度条-0" on the
+// UI root at the given point, its value the percent and its "text" the
+// converted markup; one bar per actor, gone when hidden.
+TEST(ZRWorldServices, ProgressBarsShowOnTheUiRoot) {
+    zrtest::TempDir dir{"zr-world-progress"};
+    fuipack::Package pkg;
+    pkg.id = "zrmain02";
+    pkg.name = "游戏主界面-电脑端";
+    fuipack::Component bar;
+    bar.width = 120;
+    bar.height = 16;
+    fuipack::Child text = fuipack::sizedChild(7, "", "t0", "text", 0, 0, 120, 16);
+    fuipack::TextSetup setup;
+    setup.autoSize = 0;
+    text.extra = fuipack::textBlock(pkg.strings, setup);
+    text.late = fuipack::textLate(pkg.strings, "");
+    bar.children = {fuipack::filledGraph("g0", "bar", 0, 0, 120, 16, {0, 200, 0, 255}), text};
+    bar.extension.u8(0).u8(0);  // percent title, not reversed
+    pkg.items.push_back(fuipack::componentItem(pkg.strings, "cmp1", "进度条-0", 14, bar));
+    const std::vector<uint8_t> bytes = fuipack::writePackage(pkg);
+    dir.write("UI/main.fui", std::string(bytes.begin(), bytes.end()));
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/UI/main"), nullptr);
+    auto* root = new ZRUIRoot();
+    root->setTypeName("GRoot");
+    ASSERT_TRUE(root->attachToScene(nullptr, 1000));
+    {
+        ZRCoreServices block;
+        IHumanServices& services = GetHumanServices();
+        ZRATHuman_Player first;
+        ZRATHuman_Player second;
+        auto barsOnRoot = [&] {
+            std::vector<fairygui::GProgressBar*> bars;
+            for (int i = 0; i < root->numChildren(); ++i)
+                if (auto* b = dynamic_cast<fairygui::GProgressBar*>(root->getChildAt(i))) bars.push_back(b);
+            return bars;
+        };
+        services.ShowProgressBar(&first, true, 40, "采集中40%", 300, 200);
+        std::vector<fairygui::GProgressBar*> shown = barsOnRoot();
+        ASSERT_EQ(shown.size(), 1u);
+        fairygui::GProgressBar* firstBar = shown[0];
+        EXPECT_FLOAT_EQ(firstBar->getX(), 300.0f);
+        EXPECT_FLOAT_EQ(firstBar->getY(), 200.0f);
+        EXPECT_DOUBLE_EQ(firstBar->getValue(), 40.0);
+        EXPECT_EQ(firstBar->getChild("text")->getText(), BuildRichTextFromMarkup("采集中40%", false));
+        // The next frame moves the same bar on.
+        services.ShowProgressBar(&first, true, 75, "采集中75%", 310, 190);
+        shown = barsOnRoot();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], firstBar);
+        EXPECT_FLOAT_EQ(firstBar->getX(), 310.0f);
+        EXPECT_DOUBLE_EQ(firstBar->getValue(), 75.0);
+        EXPECT_EQ(firstBar->getChild("text")->getText(), BuildRichTextFromMarkup("采集中75%", false));
+        // Another actor has a bar of its own.
+        services.ShowProgressBar(&second, true, 10, "10%", 50, 60);
+        EXPECT_EQ(barsOnRoot().size(), 2u);
+        // Hidden: the bar leaves the root; hiding again or a null actor does nothing.
+        services.ShowProgressBar(&first, false, 0, {}, 0, 0);
+        services.ShowProgressBar(&first, false, 0, {}, 0, 0);
+        services.ShowProgressBar(nullptr, true, 5, "5%", 0, 0);
+        shown = barsOnRoot();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0], firstBar);
+        EXPECT_DOUBLE_EQ(shown[0]->getValue(), 10.0);
+    }
+    // The services leave with the block and take their bars with them.
+    EXPECT_EQ(root->numChildren(), 0);
+    root->release();
+    fairygui::UIPackage::removeAllPackages();
+}
+
+// Movement and path search ask the running game scene's cell rules: the local
+// player is no obstacle to itself, another living actor is, and the server's
+// walk-through switches let a run pass a monster. Without a game scene
+// nothing is walked.
+TEST(ZRWorldServices, WalkTestsAreTheGameScenes) {
+    zrtest::TempDir dir{"zr-world-walk"};
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ZRCoreServices& block = *g_pCoreServices;
+    block.m_actor.GetConfig().ParseActions(gametest::kActions, sizeof(gametest::kActions) - 1);
+    cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
+    mapwriter::MapLayout layout;
+    layout.width = 40;
+    layout.height = 40;
+    const std::vector<uint8_t> bytes = mapwriter::WriteMap(layout);
+    dir.write("Maps/open.map", std::string(bytes.begin(), bytes.end()));
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    ZRCloudTcp cloud{nullptr, 0};
+    block.m_map.SetCloud(&cloud);
+    block.m_map.SetMap("open", "");
+    ASSERT_TRUE(block.m_map.IsLoaded());
+    IWorldHost* world = GetWorldHost();
+    ASSERT_NE(world, nullptr);
+
+    auto* scene = new ZRScene_Game();
+    g_pEngine->m_pCurrentScene.store(scene);
+    scene->ProcessActorMsg(*gametest::Logon(1, 10, 10));
+    scene->ProcessActorMsg(*gametest::Move(MSG_MS2C_ACT_TURN, 7, 12, 12, 80));
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    ASSERT_NE(scene->FindActorById(7), nullptr);
+    EXPECT_TRUE(world->CanWalk(10, 10));  // the player's own cell
+    EXPECT_TRUE(world->CanWalk(11, 11));
+    EXPECT_FALSE(world->CanWalk(12, 12));
+    EXPECT_FALSE(world->CanRun(10, 10, 12, 12));
+    g_abWalkThrough[2] = 1;  // through monsters
+    EXPECT_TRUE(world->CanRun(10, 10, 12, 12));
+    EXPECT_FALSE(world->CanWalk(12, 12));
+    g_abWalkThrough[2] = 0;
+
+    g_pEngine->m_pCurrentScene.store(nullptr);
+    EXPECT_FALSE(world->CanWalk(11, 11));
+    scene->ClearActors();
+    scene->release();
+    g_pLocalPlayer = nullptr;
+    block.m_map.SetCloud(nullptr);
+    DestroyEngineObjects();
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
