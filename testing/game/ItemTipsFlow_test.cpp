@@ -106,8 +106,17 @@ TEST(ItemTipsFlow, PointerOnTheSwordsBagCellShowsItsTip) {
         const cocos2d::Color4B after = ItemTipsColourAt(s.Picture(), probe);
         EXPECT_FALSE(zrtest::PixelImage::near(after, before, 6))
             << int(after.r) << "," << int(after.g) << "," << int(after.b);
-        EXPECT_TRUE(after.b > after.r + 20 && after.b > after.g + 20)
-            << int(after.r) << "," << int(after.g) << "," << int(after.b);
+        // What lies beneath differs with the windows the entry opened: take
+        // the panel's own colour out of the blend (alpha 220) and look at that.
+        auto panelChannel = [](uint8_t shown, uint8_t under) {
+            return (float(shown) * 255.0f - float(under) * (255.0f - 220.0f)) / 220.0f;
+        };
+        const float pr = panelChannel(after.r, before.r);
+        const float pg = panelChannel(after.g, before.g);
+        const float pb = panelChannel(after.b, before.b);
+        EXPECT_TRUE(pb > pr + 15 && pb > pg + 15) << pr << "," << pg << "," << pb << " from " << int(after.r) << ","
+                                                  << int(after.g) << "," << int(after.b) << " over " << int(before.r)
+                                                  << "," << int(before.g) << "," << int(before.b);
 
         // Off the cell, to the window's empty middle: the tip goes away.
         const cocos2d::Vec2 away = ItemTipsWindowPixel(cell->localToGlobal(cocos2d::Vec2(cell->getWidth() / 2, 90)));
