@@ -12,7 +12,7 @@ ZRAttack::ZRAttack() : ZRService(nullptr), m_nLastAttackTime(GetElapsedMs()) {}
 ZRAttack::~ZRAttack() = default;
 
 bool ZRAttack::TakeNpcClick(uint32_t now) {
-    if (m_nLastClickTime != 0 && now - m_nLastClickTime < kNpcClickGapMs) return false;
+    if (!NpcClickDue(now)) return false;
     m_nLastClickTime = now == 0 ? 1 : now;  // 0 stands for "no click yet"
     return true;
 }

@@ -22,6 +22,8 @@ public:
     // True when a click at `now` may go out (none before, or at least the gap
     // since the last one); it is then recorded as the last click.
     bool TakeNpcClick(uint32_t now);
+    // True when a click at `now` may go out; nothing is recorded.
+    bool NpcClickDue(uint32_t now) const { return m_nLastClickTime == 0 || now - m_nLastClickTime >= kNpcClickGapMs; }
     // The last committed attack (the protocol's attack interval check); the
     // game's millisecond clock when the service is built.
     uint32_t m_nLastAttackTime;

@@ -279,6 +279,8 @@ public:
     std::vector<Marquee> m_Marquees;
     // The line object of a type; null when none can be made.
     virtual cocos2d::Node* CreateShowMsgLabel(int32_t type);
+    // The line objects and marquees go (onExit, destruction).
+    void ReleaseShowMsgLabels();
     // The engine's window has the keyboard and is not minimised.
     bool WindowActive() const;
     void PointerToCell();

@@ -19,6 +19,7 @@
 #include "script/ZRScript.h"
 #include "world/ZREffect.h"
 #include "res/ZRRes.h"
+#include "res/ZRResPools.h"
 #include "scene/ZRScene_Game.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRATMonster.h"
@@ -397,6 +398,11 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
         }
     }
     g_pLocalPlayer = actor;
+    // The local player's health bar has its own look.
+    if (ZRRes* res = ZRActorObject::ServiceRes()) {
+        res->ReleaseBloodBar(actor->m_pHpBar);
+        actor->m_pHpBar = res->AcquireBloodBar(ZRResPools::kBarGreen);
+    }
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
     // The scripts learn that the player stands on the map.
     ZRScript::CallGlobal("Cb_PlayerCreated", 0, [] {});

@@ -6,6 +6,11 @@
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgSession.h"
 #include "scene/GameSceneTestSupport.h"
+#include "res/ResTestSupport.h"
+#include "res/ZRResPools.h"
+#include "engine/CCFileUtils.h"
+#include "engine/CCTexture2D.h"
+#include "engine/ui/UILoadingBar.h"
 
 using namespace gametest;
 
@@ -344,4 +349,36 @@ TEST(GameSceneActors, LoopSkipsActorsThatLeftDuringIt) {
     // The next frame walks the shorter list.
     w.scene->UpdateActors(w.scene->m_nCurTime + 16);
     EXPECT_EQ(w.scene->m_Actors.size(), 8u);
+}
+
+// The player that logs on takes the local player's green health bar; other
+// humans keep the red one.
+TEST(GameSceneActors, LogonGivesThePlayerItsOwnHealthBar) {
+    restest::Fixture res;
+    const std::string root = res.dir.mkdir("res");
+    res.dir.mkdir("res/Image/Bar");
+    std::vector<unsigned char> rgba(40 * 4 * 4, 255);
+    for (const char* bar : {"bg", "red", "green"}) {
+        cocos2d::Image image;
+        ASSERT_TRUE(image.initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 40, 4));
+        ASSERT_TRUE(image.saveToFile(root + "/Image/Bar/blood_bar_" + std::string(bar) + ".png"));
+    }
+    const std::vector<std::string> saved = cocos2d::FileUtils::getInstance()->getSearchPaths();
+    cocos2d::FileUtils::getInstance()->addSearchPath(root + "/", true);
+    GameWorld w;
+    w.engine->m_pRes = &res.res;
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 9, 4, 4, 0));
+    ZRActorObject* other = w.scene->FindActorById(9);
+    ASSERT_NE(other, nullptr);
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    for (const auto& [actor, kind] : {std::pair<ZRActorObject*, int32_t>{g_pLocalPlayer, ZRResPools::kBarGreen},
+                                      {other, ZRResPools::kBarRed}}) {
+        ASSERT_NE(actor->m_pHpBar, nullptr);
+        EXPECT_EQ(actor->m_pHpBar->getTag(), kind);
+    }
+    // The red bar the player had went back to its pool.
+    EXPECT_EQ(res.res.m_pools.m_redBars.size(), 1u);
+    cocos2d::FileUtils::getInstance()->setSearchPaths(saved);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
 }

@@ -94,6 +94,7 @@ ZRScene_Game::~ZRScene_Game() {
     m_RemovedActors.clear();
     // The tip windows go with the scene also when it never exited.
     ReleaseItemTipWindows();
+    ReleaseShowMsgLabels();
     if (m_pUIMainModule != nullptr) m_pUIMainModule->release();
 }
 
@@ -165,6 +166,7 @@ void ZRScene_Game::onExit() {
     // The quest scripts' timer stops with the game.
     if (g_pProtection != nullptr) g_pProtection->m_task.ClearTaskInterval();
     m_ShowMsgs.clear();
+    ReleaseShowMsgLabels();
     // The player's files and options are kept for the next entry; the hero
     // options go to the server while the connection still stands.
     SavePlayerFilesOnLeave([](int32_t id, uint64_t objectId, const CMsgBody* body) {

@@ -28,6 +28,9 @@
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
 #include "world/ZRWorldHost.h"
+#include "script/ZRScript.h"
+#include "ui/ZRBlock.h"
+#include "fairygui/Window.h"
 
 namespace {
 
@@ -63,6 +66,32 @@ void StepOneCell(int32_t dir, int32_t& x, int32_t& y) {
 
 // The NPC no-click marker is not among the actor's known fields yet: every NPC takes clicks.
 bool NpcTakesClicks(const ZRActorObject&) { return true; }
+
+namespace {
+
+constexpr const char* kCursorClickFunction = "Cb_CustomCursorClick";
+constexpr int32_t kCursorPress = 0;
+constexpr int32_t kCursorPlayer = 1;
+constexpr int32_t kCursorNpc = 4;
+
+// The main screen's custom cursor: a press hands its target to the script
+// instead of the usual action.
+bool CustomCursorOn(const UIMainModule* main) { return main != nullptr && main->m_customCursor.mode != 0; }
+
+bool RunsStall(const ZRActorObject* actor) {
+    const auto* human = dynamic_cast<const ZRATHuman_Player*>(actor);
+    return human != nullptr && human->m_bStallOpen != 0;
+}
+
+// The other player's stall window is on the screen with this seller's goods.
+bool StallWindowShowsSeller(uint64_t seller) {
+    if (g_pProtection == nullptr || g_pProtection->m_stall.m_nViewedSeller != seller) return false;
+    ZRBlock* block = ZRBlock::GetInstance();
+    const fairygui::Window* window = block != nullptr ? block->GetWindow("摆摊-他人") : nullptr;
+    return window != nullptr && window->isShowing();
+}
+
+}  // namespace
 
 bool ZRScene_Game::WindowActive() const {
     if (!cocos2d::Director::hasInstance()) return false;
@@ -203,6 +232,10 @@ bool ZRScene_Game::ProcessMouseClick() {
     m_nNeedHideFlags = 7;
     PointerToCell();
     if (m_Pointer.m_bClickOnUI) return true;
+    // 4: an item carried with the mouse is dropped; the drop decides.
+    IMapLayerHost* layerHost = ZRMapLayer::GetHost();
+    if (m_pMapLayer != nullptr && layerHost != nullptr && layerHost->HasCarriedItem())
+        return m_pMapLayer->DropCarriedItem(m_nCurTime);
     const float layerX = m_pMapLayer != nullptr ? m_pMapLayer->getPositionX() : 0.0f;
     const float layerY = m_pMapLayer != nullptr ? m_pMapLayer->getPositionY() : 0.0f;
     ZRActorObject* actor = GetAttackFocusPlayer(m_nCurTime, int32_t(m_Pointer.m_fMouseX - layerX),
@@ -211,10 +244,15 @@ bool ZRScene_Game::ProcessMouseClick() {
     if (m_pUIMainModule != nullptr && m_pUIMainModule->IsStall(cocos2d::Vec2(m_Pointer.m_fMouseX, m_Pointer.m_fMouseY)))
         return true;
     if (ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) {
+        // 7: a press of its own ends the walk along a path.
+        actions->StopAutoMove(std::string());
         const int32_t dig = actions->SendMine(m_nCurTime, true);
         if (dig == -1 || dig == -2) m_bDigLock = 0;
     }
-    return ProcessClickAutoAttack(actor);
+    if (ProcessClickAutoAttack(actor)) return true;
+    // 10: with the custom cursor the script takes the press on open ground.
+    if (CustomCursorOn(m_pUIMainModule)) ZRScript::callLuaFunctionWithInt(kCursorClickFunction, kCursorPress);
+    return false;
 }
 
 bool ZRScene_Game::ProcessMouseClickRight() {
@@ -271,6 +309,10 @@ bool ZRScene_Game::ProcessClickNpc(ZRActorObject* actor) {
     ZRAttack* attack = ZRProtocol::CurrentAttack();
     if (attack != nullptr && !attack->TakeNpcClick(m_nCurTime)) return true;
     if (NpcTakesClicks(*actor)) SendClickNpc(actor->m_nObjectId);
+    if (CustomCursorOn(m_pUIMainModule)) {
+        m_pUIMainModule->m_customCursor.npcGuid = std::to_string(actor->m_nObjectId);
+        ZRScript::callLuaFunctionWithInt(kCursorClickFunction, kCursorNpc);
+    }
     return true;
 }
 
@@ -307,6 +349,24 @@ bool ZRScene_Game::ProcessClickAutoAttack(ZRActorObject* actor) {
         return false;
     }
     g_moveTargetX = g_moveTargetY = -1;
+    if (actor->GetRace() == 0) {
+        if (RunsStall(actor)) {
+            // A click on a stall opens it; the attack service's click gap
+            // keeps one request per 500 ms.
+            ZRAttack* attack = ZRProtocol::CurrentAttack();
+            if (attack != nullptr && !attack->NpcClickDue(m_nCurTime)) return true;
+            if (!StallWindowShowsSeller(actor->m_nObjectId)) {
+                SendClickNpc(actor->m_nObjectId);
+                g_pFocusActor = nullptr;
+                if (attack != nullptr) attack->TakeNpcClick(m_nCurTime);
+            }
+            return true;
+        }
+        if (CustomCursorOn(m_pUIMainModule)) {
+            m_pUIMainModule->m_customCursor.playerName = actor->m_strName;
+            ZRScript::callLuaFunctionWithInt(kCursorClickFunction, kCursorPlayer);
+        }
+    }
     return !actor->m_bDead;
 }
 
@@ -318,6 +378,8 @@ bool ZRScene_Game::UpdateAutoMove() {
     }
     ZRActorObject* target = g_pFocusActor;
     if (!m_bAutoAttack || target == nullptr || target == g_pLocalPlayer) return false;
+    // A player's stall is bought from, not attacked.
+    if (RunsStall(target)) return false;
     if (target->m_nKind == 0 && !(Option("CXX-基础-免shift") || m_bShiftDown)) return false;
     ZRSkill* skills = g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
     if (skills != nullptr && skills->HasQueuedCast() && !skills->m_bQueuedCastFlag) return false;

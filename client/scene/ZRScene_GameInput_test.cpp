@@ -23,6 +23,12 @@
 #include "testing/MainThreadPump.h"
 #include "testing/TempDir.h"
 #include "testing/gateway/ScriptedGateway.h"
+#include "gui/UIMainModule.h"
+#include "lua.hpp"
+#include "script/LuaEngine.h"
+#include "world/MapLayerTestHost.h"
+#include "world/ZRATHuman_Player.h"
+#include "world/ZRMapLayer.h"
 
 using namespace gametest;
 
@@ -426,4 +432,129 @@ TEST(GameSceneInput, NewMapStepsOfAnotherMap) {
         EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602077) == 2; }));
         m_bMiniMapKnown = m_bMiniMapRequested = 0;
     }
+}
+
+namespace {
+
+// A script state whose "Cb_CustomCursorClick" records its arguments in `seen`.
+struct CursorScript {
+    cocos2d::LuaEngine* lua = cocos2d::LuaEngine::getInstance();
+    lua_State* L = lua->getLuaStack()->getLuaState();
+    CursorScript() {
+        EXPECT_EQ(luaL_dostring(L, "seen = '' function Cb_CustomCursorClick(n) seen = seen .. n .. ',' end"), 0);
+    }
+    ~CursorScript() { delete lua; }
+    std::string Seen() {
+        lua_getglobal(L, "seen");
+        const std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<nil>";
+        lua_pop(L, 1);
+        return v;
+    }
+};
+
+}  // namespace
+
+// A left press on the map: a carried item is dropped and nothing else
+// happens; otherwise a path walk stops, and with the custom cursor the
+// script takes the press.
+TEST(GameSceneInput, LeftPressCarriedItemPathWalkAndCustomCursor) {
+    struct Row {
+        const char* name;
+        bool carried, cursor;
+        bool result, routeKept;
+        std::vector<std::string> dropLog;
+        const char* seen;
+    };
+    const Row rows[] = {
+        {"carried gold", true, true, true, true, {"clear", "ask gold"}, ""},
+        {"open ground", false, false, false, false, {}, ""},
+        {"custom cursor", false, true, false, false, {}, "0,"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        InputWorld w;
+        CursorScript script;
+        maplayertest::LayerHost host;
+        host.carried = row.carried;
+        host.placeKind = 42;  // gold
+        ZRMapLayer::SetHost(&host);
+        ZRMapLayer* layer = ZRMapLayer::create();
+        layer->retain();
+        w.scene->m_pMapLayer = layer;
+        auto* main = new UIMainModule();
+        main->m_customCursor.mode = row.cursor ? 1 : 0;
+        w.scene->m_pUIMainModule = main;
+        w.protocol.m_bRouteActive = true;
+        w.protocol.m_nRouteDestX = 5;
+        w.protocol.m_nRouteDestY = 6;
+        w.scene->m_Pointer.m_fMouseX = 100;
+        w.scene->m_Pointer.m_fMouseY = 100;
+        EXPECT_EQ(w.scene->ProcessMouseClick(), row.result);
+        EXPECT_EQ(w.scene->m_bNeedHide, 1);
+        EXPECT_EQ(host.log, row.dropLog);
+        EXPECT_EQ(w.protocol.m_bRouteActive, row.routeKept);
+        EXPECT_EQ(std::make_tuple(w.protocol.m_nRouteDestX, w.protocol.m_nRouteDestY),
+                  row.routeKept ? std::make_tuple(5, 6) : std::make_tuple(-1, -1));
+        EXPECT_EQ(script.Seen(), row.seen);
+        w.scene->m_pUIMainModule = nullptr;
+        main->release();
+        w.scene->m_pMapLayer = nullptr;
+        layer->release();
+        ZRMapLayer::SetHost(nullptr);
+    }
+}
+
+// A player running a stall is clicked to open it, at most every 500 ms, and
+// is never attacked; with the custom cursor a clicked player or NPC goes to
+// the script with its name or id.
+TEST(GameSceneInput, StallOwnersAndTheCustomCursor) {
+    InputWorld w;
+    ASSERT_TRUE(w.Connect());
+    CursorScript script;
+    ZRActorObject* seller = w.Spawn(80, 13, 13, 0);
+    ZRActorObject* npc = w.Spawn(81, 14, 14, 50);
+    ASSERT_NE(seller, nullptr);
+    ASSERT_NE(npc, nullptr);
+    seller->m_strName = "摊主";
+    auto* human = dynamic_cast<ZRATHuman_Player*>(seller);
+    ASSERT_NE(human, nullptr);
+    human->m_bStallOpen = 1;
+    const uint32_t start = w.scene->m_nCurTime + 1000;
+    struct Click {
+        uint32_t offset;
+        int sent;
+    };
+    for (const Click& click : {Click{0, 1}, Click{100, 1}, Click{499, 1}, Click{600, 2}}) {
+        w.scene->m_nCurTime = start + click.offset;
+        g_pFocusActor = nullptr;
+        EXPECT_TRUE(w.scene->ProcessClickAutoAttack(seller)) << click.offset;
+        ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602025) >= click.sent; }));
+        EXPECT_EQ(w.gateway.count(1602025), click.sent) << click.offset;
+    }
+    // The request that went out cleared the target it set.
+    EXPECT_EQ(g_pFocusActor, nullptr);
+    EXPECT_EQ(g_pProtection->m_attack.m_nLastClickTime, start + 600);
+    zrtest::GatewayRecord record;
+    ASSERT_TRUE(w.gateway.last(1602025, record));
+    EXPECT_EQ(record.objectId, 80u);
+    // The stall is not attacked, even with Shift; once closed, it is.
+    w.scene->m_bShiftDown = 1;
+    g_pFocusActor = seller;
+    EXPECT_FALSE(w.scene->UpdateAutoMove());
+    human->m_bStallOpen = 0;
+    EXPECT_TRUE(w.scene->UpdateAutoMove());
+    w.scene->m_bShiftDown = 0;
+    // The custom cursor hands the player's name and the NPC's id over.
+    auto* main = new UIMainModule();
+    main->m_customCursor.mode = 1;
+    w.scene->m_pUIMainModule = main;
+    EXPECT_TRUE(w.scene->ProcessClickAutoAttack(seller));
+    EXPECT_EQ(main->m_customCursor.playerName, "摊主");
+    w.scene->m_nCurTime = start + 2000;
+    EXPECT_TRUE(w.scene->ProcessClickNpc(npc));
+    EXPECT_EQ(main->m_customCursor.npcGuid, "81");
+    EXPECT_EQ(script.Seen(), "1,4,");
+    w.scene->m_pUIMainModule = nullptr;
+    main->release();
+    g_pFocusActor = nullptr;
 }

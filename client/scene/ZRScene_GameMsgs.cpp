@@ -3,6 +3,7 @@
 // the game or open links.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/ZRCoreHost.h"
 #include "core/ZRDirection.h"
@@ -13,6 +14,7 @@
 #include "engine/CCLog.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/FUIRichText.h"
+#include "fairygui/GRoot.h"
 #include "gui/UIMainModule.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgPlayerInfo.h"
@@ -202,18 +204,72 @@ void ZRScene_Game::ClearShowMsgChangeMap() {
     m_ShowMsgs.remove_if([](const ShowMsgEntry& entry) { return entry.clearOnMapChange != 0; });
 }
 
+namespace {
+
+// The look of a line by its display type: font size, pivot and text colour.
+struct ShowMsgLook {
+    float fontSize;
+    cocos2d::Vec2 pivot;
+    cocos2d::Color3B colour;
+};
+const cocos2d::Color3B kLookGreen(0, 255, 0);
+const cocos2d::Color3B kLookOrange(255, 128, 0);
+const cocos2d::Color3B kLookRed(255, 0, 0);
+const ShowMsgLook kShowMsgLooks[] = {
+    {14, {0.5f, 1.0f}, cocos2d::Color3B::WHITE},  // 0: fading notice
+    {12, {0.0f, 0.0f}, kLookGreen},
+    {14, {0.0f, 1.0f}, kLookGreen},
+    {16, {0.0f, 0.5f}, cocos2d::Color3B::WHITE},  // 3, 4: marquees
+    {16, {0.0f, 0.5f}, cocos2d::Color3B::WHITE},
+    {12, {0.5f, 1.0f}, kLookOrange},
+    {12, {0.0f, 1.0f}, kLookRed},
+    {12, {0.0f, 1.0f}, kLookGreen},
+    {12, {1.0f, 1.0f}, kLookGreen},
+};
+constexpr int kShowMsgLabelOrder = 100000;
+
+}  // namespace
+
 cocos2d::Node* ZRScene_Game::CreateShowMsgLabel(int32_t type) {
     fairygui::FUIRichText* text = fairygui::FUIRichText::create();
     if (text == nullptr) return nullptr;
-    text->getTextFormat()->fontSize = kDefaultFontSize;
-    text->getTextFormat()->color = cocos2d::Color3B::WHITE;
+    fairygui::TextFormat* format = text->getTextFormat();
+    format->enableEffect(fairygui::TextFormat::OUTLINE);
+    format->outlineColor = cocos2d::Color3B::BLACK;
+    format->outlineSize = 1;
+    if (type >= 0 && size_t(type) < std::size(kShowMsgLooks)) {
+        const ShowMsgLook& look = kShowMsgLooks[type];
+        format->fontSize = look.fontSize;
+        format->color = look.colour;
+        text->setAnchorPoint(look.pivot);
+    }
     text->applyTextFormat();
-    // Notices are centred on their area's anchor; the others start at it.
-    text->setAnchorPoint(type == 0 ? cocos2d::Vec2(0.5f, 0.5f) : cocos2d::Vec2(0.0f, 0.5f));
     // A notice fades as a whole, its pieces with it.
     text->setCascadeOpacityEnabled(true);
-    addChild(text, 1000);
+    // Over every window of the UI root; a bare text node takes no touches.
+    fairygui::GRoot* root = GetUIRoot();
+    cocos2d::Node* parent = root != nullptr && root->displayObject() != nullptr ? root->displayObject() : this;
+    parent->addChild(text, kShowMsgLabelOrder);
     return text;
+}
+
+void ZRScene_Game::ReleaseShowMsgLabels() {
+    // The lines may sit on the UI root, which outlives the scene.
+    auto drop = [](cocos2d::Node*& node) {
+        if (node == nullptr) return;
+        node->removeFromParent();
+        node->release();
+        node = nullptr;
+    };
+    for (auto& lines : m_ShowMsgLines) {
+        for (cocos2d::Node*& line : lines) drop(line);
+        lines.clear();
+    }
+    for (Marquee& marquee : m_Marquees) {
+        drop(marquee.text);
+        if (marquee.band != nullptr) marquee.band->removeFromParent();
+    }
+    m_Marquees.clear();
 }
 
 namespace {
@@ -308,6 +364,7 @@ void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
             if (size_t(counter) >= m_Marquees.size()) {
                 Marquee made;
                 made.text = CreateShowMsgLabel(type);
+                if (made.text != nullptr) made.text->retain();
                 if (made.text == nullptr) {
                     // Expires at the next frame.
                     entry.running = true;
@@ -348,6 +405,7 @@ void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
                     entry.timeMs = 0;
                     continue;
                 }
+                line->retain();
                 lines.push_back(line);
             }
             cocos2d::Node* line = lines[size_t(counter)];

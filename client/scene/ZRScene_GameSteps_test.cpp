@@ -11,6 +11,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCScene.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/FUIRichText.h"
 #include "testing/ManualClock.h"
 #include "ui/ZRUIRoot.h"
 #include "logic/ZRItem.h"
@@ -292,4 +293,46 @@ TEST(GameSceneSteps, TheCurrentPopupIsTheLastShown) {
     root->release();
     clock.stepDirector();
     cocos2d::Director::destroyInstance();
+}
+
+// Every on-screen line carries a black outline of 1 and lies over all
+// windows; its type gives the font size, pivot and colour, and a type beyond
+// the table keeps the text's own format.
+TEST(GameSceneSteps, ShowMsgLabelLooksByType) {
+    GameWorld w;
+    fairygui::FUIRichText* plain = fairygui::FUIRichText::create();
+    ASSERT_NE(plain, nullptr);
+    const cocos2d::Color3B white = cocos2d::Color3B::WHITE, green(0, 255, 0);
+    const struct {
+        int32_t type;
+        float size;
+        cocos2d::Vec2 pivot;
+        cocos2d::Color3B colour;
+    } rows[] = {
+        {0, 14, {0.5f, 1}, white},
+        {1, 12, {0, 0}, green},
+        {2, 14, {0, 1}, green},
+        {3, 16, {0, 0.5f}, white},
+        {4, 16, {0, 0.5f}, white},
+        {5, 12, {0.5f, 1}, cocos2d::Color3B(255, 128, 0)},
+        {6, 12, {0, 1}, cocos2d::Color3B(255, 0, 0)},
+        {7, 12, {0, 1}, green},
+        {8, 12, {1, 1}, green},
+        {9, plain->getTextFormat()->fontSize, plain->getAnchorPoint(), plain->getTextFormat()->color},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        auto* label = dynamic_cast<fairygui::FUIRichText*>(w.scene->CreateShowMsgLabel(row.type));
+        ASSERT_NE(label, nullptr);
+        const fairygui::TextFormat* format = label->getTextFormat();
+        EXPECT_EQ(format->fontSize, row.size);
+        EXPECT_EQ(label->getAnchorPoint(), row.pivot);
+        EXPECT_EQ(format->color, row.colour);
+        EXPECT_TRUE(format->hasEffect(fairygui::TextFormat::OUTLINE));
+        EXPECT_EQ(format->outlineColor, cocos2d::Color3B::BLACK);
+        EXPECT_EQ(format->outlineSize, 1);
+        EXPECT_EQ(label->getLocalZOrder(), 100000);
+        // Without a UI root (a scene not entered) the scene holds the line.
+        EXPECT_EQ(label->getParent(), w.scene);
+    }
 }

@@ -126,8 +126,9 @@ TEST(GamePlayFlow, NoticeMidScreenAndTheMarqueeBandAcrossItsRow) {
         zrtest::PixelImage picture = s.Picture();
         ASSERT_FALSE(picture.empty());
         const int w = picture.width, h = picture.height;
-        // The notice is centred one line step above (W/2, H/2 - 200), counted from the top.
-        const int noticeY = h - (h / 2 - 220);
+        // The notice stands on one line step above (W/2, H/2 - 200), counted
+        // from the top: its bottom edge at that point, centred across it.
+        const int noticeY = h - (h / 2 - 220) - 10;
         int magenta = 0, elsewhere = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
