@@ -258,6 +258,7 @@ std::vector<MainScreenStatus> ProgramMainScreenHost::GetPlayerStatuses() {
     for (const UserStateEntry& record : g_pLocalPlayer->m_Statuses) {
         MainScreenStatus status;
         status.id = record.m_wValue1;
+        status.level = record.m_wValue2;  // the record's u16 level follows its id
         status.remainingMs = record.m_nValue8;
         // The record's full duration sits beside the remaining time.
         status.fullMs = record.m_nValue7;

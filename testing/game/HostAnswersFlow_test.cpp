@@ -83,6 +83,7 @@ const std::vector<FlowCase>& Cases() {
              ASSERT_EQ(shown.size(), 1u);
              EXPECT_EQ(shown[0].id, kStatusId);
              EXPECT_EQ(shown[0].fullMs, 60000);
+             EXPECT_EQ(shown[0].level, 1);  // the status tip reads it
              bool visible = false;
              int32_t icon = -1;
              ASSERT_TRUE(host.FindStatusDefinition(kStatusId, visible, icon));
