@@ -69,7 +69,7 @@ public:
         lua_pushcclosure(L, [](lua_State* S) -> int {
             auto* scene = static_cast<ZRScene_Game*>(lua_touserdata(S, lua_upvalueindex(1)));
             scene->m_nSystemTicks = static_cast<uint64_t>(lua_tonumber(S, 1));
-            m_nServerTimeOffset = static_cast<int64_t>(lua_tonumber(S, 2));
+            g_nServerTimeOffset = static_cast<int64_t>(lua_tonumber(S, 2));
             return 0;
         }, 1);
         lua_setglobal(L, "setClock");
@@ -83,7 +83,7 @@ public:
         lua_setglobal(L, "hideRequest");
     }
     ~GameCaseObjects() {
-        m_nServerTimeOffset = 0;
+        g_nServerTimeOffset = 0;
         m_engine->m_pGameScene = nullptr;
         m_engine->m_pLogic = nullptr;
         m_engine->m_pBase = nullptr;

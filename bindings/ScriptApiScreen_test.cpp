@@ -149,7 +149,7 @@ protected:
         engine = new ZREngine();
         engine->m_pScript = &script;
         g_pEngine = engine;
-        m_nReqGuardTime = 0;
+        g_nReqGuardTime = 0;
         ZRScript::ClearRedPointWindow();
         cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
         lua_setglobal(L, "zs");

@@ -50,7 +50,7 @@ struct Host : IWorldHost {
 
 struct Rules : IActorRules {
     bool IsSpecialCastSkill(int32_t id) override { return id % 3 == 0; }
-    bool IsMagicLocked(int32_t id) override { return id % 5 == 0; }
+    bool IsMagicUnlocked(int32_t id) override { return id % 5 == 0; }
     uint8_t GetLearnedSkillByte(int32_t id) override { return static_cast<uint8_t>(id); }
     int32_t GetSkillLevel(int32_t id) override { return id % 4; }
     bool IsNameColourRecheck() override { return true; }

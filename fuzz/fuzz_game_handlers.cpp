@@ -336,9 +336,9 @@ struct World {
         g_PendingNotices.clear();
         g_nMiniMapReloads = 0;
         g_bReconnectLogin = 0;
-        m_playerSimpleInfos.clear();
-        m_abSkillHotKeys.fill(0);
-        m_bMiniMapRequested = m_bMiniMapKnown = 0;
+        g_playerSimpleInfos.clear();
+        g_abSkillHotKeys.fill(0);
+        g_bMiniMapRequested = g_bMiniMapKnown = 0;
         g_bStealthNoticePending = false;
         UIMainModule::s_nReconnectStartMs = 0;
         ZRScene_Game::s_bLogoutRunning = false;

@@ -60,9 +60,9 @@ UIScriptDlgWnd* Data2Dialog(const std::string& name) {
 tagItemRequest Data2BagRequest(const CGameItem& item, int32_t slot) {
     tagItemRequest request;
     request.m_byKind = 0;
-    request.m_nTarget1 = -1;
-    request.m_nTarget2 = slot;
-    request.m_nSourceCell = -1;
+    request.m_nSourceSlot = -1;
+    request.m_nTarget = slot;
+    request.m_nAskedSlot = -1;
     request.m_item.CopyFrom(&item);
     request.m_nOwnerId = -1;
     return request;

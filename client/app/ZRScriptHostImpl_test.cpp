@@ -427,7 +427,7 @@ TEST_F(ScriptRpc, ScriptRequestsReachTheGamePeer) {
     SetHotkeyHost(&hotkeys);
     const int32_t previousMode = g_nAttackMode;
     g_nAttackMode = 7;
-    m_nReqGuardTime = 0;
+    g_nReqGuardTime = 0;
     for (int i = 0; i < 1000 && ZRSceneTimeMs() == 0; ++i) std::this_thread::yield();
     cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");

@@ -35,8 +35,8 @@ public:
     }
     bool HasCurrentScene() override { return SocialSceneRunning(); }
     bool FindPlayerSimpleInfo(const std::string& name, uint64_t* id) override {
-        auto it = m_playerSimpleInfos.find(name);
-        if (it == m_playerSimpleInfos.end()) return false;
+        auto it = g_playerSimpleInfos.find(name);
+        if (it == g_playerSimpleInfos.end()) return false;
         if (id != nullptr) *id = it->second.id;
         return true;
     }

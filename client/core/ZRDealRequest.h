@@ -5,7 +5,7 @@
 // replies set it to their frame time (so the next request waits no longer).
 #include <cstdint>
 
-extern uint32_t m_nReqGuardTime;
+extern uint32_t g_nReqGuardTime;
 
 constexpr uint32_t kDealRequestGapMs = 3000;
 

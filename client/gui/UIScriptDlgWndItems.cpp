@@ -216,7 +216,7 @@ void UIScriptDlgWnd::onItemBoxClick(const std::string& name, bool doubleClick) {
         }
         tagItemRequest request;
         request.m_nSource = source;
-        request.m_nSourceCell = index;
+        request.m_nAskedSlot = index;
         request.m_item = carried;
         if (carried.IsValid()) ZRItem::PlayItemSound(carried);
         // The put and retrieve answers complete requests of the first list.

@@ -1,6 +1,9 @@
 #pragma once
-// Attack requests, and the three times that pace attacks, spells and clicks
-// on non-player characters.
+// The attack service's state: the three times that pace attacks, spells and
+// clicks on non-player characters, and the continuous-butchering flag. It
+// sends nothing itself: the attack, dig, butcher and swing requests are built
+// by ZRProtocol (play/ZRProtocolAttack.cpp, play/ZRProtocolDig.cpp), which sits
+// above this library and reads and writes these fields.
 #include <cstdint>
 
 #include "core/ZRService.h"
@@ -11,7 +14,7 @@ public:
     ZRAttack();
     ~ZRAttack() override;
 
-    std::string m_strText;
+    std::string m_strText;  // made empty; nothing reads it
     // The last committed spell request (the protocol's spell interval check).
     uint32_t m_nLastSpellTime = 0;
     // The last click request on a non-player character (0: none yet).

@@ -180,10 +180,10 @@ bool ZRBag::ClickItemByIndex(int32_t index, float x, float y, bool doubleClick) 
         tagItemRequest request;
         request.m_byKind = 1;
         request.m_nSource = source;
-        request.m_nSourceCell = index;
+        request.m_nAskedSlot = index;
         request.m_item.CopyFrom(&carried);
-        if (source == 3 || source == 6) request.m_nTarget1 = sourceCell;
-        if (source == 12) request.m_nTarget1 = sourceCell + 30;
+        if (source == 3 || source == 6) request.m_nSourceSlot = sourceCell;
+        if (source == 12) request.m_nSourceSlot = sourceCell + 30;
         switch (source) {
             case 0:
             case 15:
@@ -222,7 +222,7 @@ bool ZRBag::ClickItemByIndex(int32_t index, float x, float y, bool doubleClick) 
             case 6:
             case 12:
                 if (items == nullptr || !items->BeginItemRequest(request, 0)) return false;
-                SendItemTakeRequest(kTakeOffRequest, static_cast<uint8_t>(request.m_nTarget1), carried);
+                SendItemTakeRequest(kTakeOffRequest, static_cast<uint8_t>(request.m_nSourceSlot), carried);
                 host.ClearMovingItem();
                 return false;
             case 17:
@@ -429,7 +429,7 @@ bool ZRBag::PutItemToScriptDlg(int32_t cellIndex, int32_t bagIndex, int64_t dial
     CGameItem& record = m_items[static_cast<size_t>(bagIndex)];
     tagItemRequest request;
     request.m_byKind = 1;
-    request.m_nSourceCell = bagIndex;
+    request.m_nAskedSlot = bagIndex;
     request.m_item.CopyFrom(&record);
     if (items == nullptr || !items->BeginItemRequest(request, 0)) return false;
     CMSG_CLIENT_SCRIPTDLG_PUTITEM body;

@@ -68,10 +68,10 @@ void ZRBox::OnOpenBoxToKey() {
         tagItemRequest request;
         request.m_byKind = 0;
         request.m_nSource = container;
-        request.m_nTarget1 = -1;
-        request.m_nTarget2 = -1;
+        request.m_nSourceSlot = -1;
+        request.m_nTarget = -1;
         request.m_item = key;
-        request.m_nSourceCell = -1;
+        request.m_nAskedSlot = -1;
         items->BeginItemRequest(request, 0);
     }
     SendGameMessage(1602131, nullptr, &body);

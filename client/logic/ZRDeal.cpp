@@ -15,7 +15,7 @@
 #include "settings/ValueSystem.h"
 #include "ui/UIItemComp.h"
 
-uint8_t m_bDealIdle = 1;
+uint8_t g_bDealIdle = 1;
 
 namespace {
 constexpr const char* kDealWindowName = "面对面交易";
@@ -166,7 +166,7 @@ void ZRDeal::OnSlotClick(int32_t tag) {
         }
         const CGameItem item = *carried;
         tagItemRequest request;
-        request.m_nSourceCell = host.CarriedSourceCell();
+        request.m_nAskedSlot = host.CarriedSourceCell();
         request.m_nSource = source;
         request.m_item = item;
         ZRItem::PlayItemSound(item);
@@ -307,7 +307,7 @@ void ZRDeal::OnDialogShow(int32_t value) {
                 m_nNextActionTime = 0;
                 SendCloseDeal();
             } else {
-                m_nReqGuardTime = 0;
+                g_nReqGuardTime = 0;
                 SendRequest();
             }
             break;
@@ -322,7 +322,7 @@ void ZRDeal::OnDialogShow(int32_t value) {
                 m_nNextActionTime = 0;
                 SendCloseDeal();
             }
-            m_nReqGuardTime = 0;
+            g_nReqGuardTime = 0;
             SendRequest();
             break;
         default:

@@ -15,7 +15,7 @@ class GButton;
 }
 
 // 1 while no face-to-face trade is open (the bag reads it).
-extern uint8_t m_bDealIdle;
+extern uint8_t g_bDealIdle;
 
 class ZRDeal : public ZRService {
 public:

@@ -39,13 +39,13 @@ protected:
     void SetUp() override {
         TradeFixture::SetUp();
         SetItemHost(&host);
-        m_nReqGuardTime = 0;
-        m_bDealIdle = 1;
+        g_nReqGuardTime = 0;
+        g_bDealIdle = 1;
         values.SetInt("TEMP-面对面交易-自己输入金币", 0);
         values.SetInt("TEMP-面对面交易-对方输入金币", 0);
     }
     void TearDown() override {
-        m_nReqGuardTime = 0;
+        g_nReqGuardTime = 0;
         TradeFixture::TearDown();
     }
     DealHost host;

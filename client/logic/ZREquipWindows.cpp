@@ -215,9 +215,9 @@ void ZREquip::OnSlotClick(int32_t type, int32_t slot, bool doubleClick) {
         tagItemRequest request;
         request.m_byKind = hero ? 1 : 0;
         request.m_nSource = carriedType;
-        request.m_nTarget1 = -1;
-        request.m_nTarget2 = clicked;
-        request.m_nSourceCell = carriedCell;
+        request.m_nSourceSlot = -1;
+        request.m_nTarget = clicked;
+        request.m_nAskedSlot = carriedCell;
         request.m_item.CopyFrom(&item);
         ZRItem* items = ZRItem::GetInstance();
         if (items == nullptr || !items->BeginItemRequest(request, requestContainer)) return;

@@ -140,9 +140,9 @@ bool ZRHeroBag::ClickItem(int32_t cell, float x, float y) {
     tagItemRequest request;
     request.m_byKind = 1;
     request.m_nSource = sourceType;
-    request.m_nTarget1 = -1;
-    request.m_nTarget2 = -1;
-    request.m_nSourceCell = cell;
+    request.m_nSourceSlot = -1;
+    request.m_nTarget = -1;
+    request.m_nAskedSlot = cell;
     request.m_item.CopyFrom(&moving);
     switch (sourceType) {
         case 0: {
@@ -180,7 +180,7 @@ bool ZRHeroBag::ClickItem(int32_t cell, float x, float y) {
         case 7:
         case 13: {
             const int32_t worn = TakeOffSlotOf(sourceType, sourceCell);
-            request.m_nTarget1 = worn;
+            request.m_nSourceSlot = worn;
             if (!request.m_item.IsValid()) return false;
             ZRItem::PlayItemSound(request.m_item);
             if (items == nullptr || !items->BeginItemRequest(request, 1)) return false;
@@ -211,7 +211,7 @@ void ZRHeroBag::RightClick(int32_t cell) {
     tagItemRequest request;
     request.m_byKind = 1;
     request.m_nSource = sourceType;
-    request.m_nSourceCell = -1;
+    request.m_nAskedSlot = -1;
     request.m_item.CopyFrom(item);
     if (!request.m_item.IsValid()) return;
     ZRItem::PlayItemSound(request.m_item);

@@ -40,10 +40,14 @@ class Node;
 // A pending item request: the item taken from its place until the server answers.
 struct tagItemRequest {
     uint8_t m_byKind = 0;
-    int32_t m_nSource = -1;        // 25: the item box of a script dialog
-    int32_t m_nTarget1 = -1;
-    int32_t m_nTarget2 = -1;
-    int32_t m_nSourceCell = -1;    // bag cell the item came from, -1 none
+    int32_t m_nSource = -1;        // the container it came from; 25: the item box of a script dialog
+    // The slot the item left (the worn slot of a take-off, where a refused
+    // take-off puts it back); a use request keeps the used slot here.
+    int32_t m_nSourceSlot = -1;
+    int32_t m_nTarget = -1;        // caller-defined: the use mode, the worn slot asked, ...
+    // The slot the reply puts the item in, or back in when refused: the bag
+    // cell it was taken from for most callers; -1 none.
+    int32_t m_nAskedSlot = -1;
     CGameItem m_item;
     int64_t m_nOwnerId = 0;        // script dialog (source 25)
     std::string m_strBoxName;      // its item box (source 25)
@@ -55,6 +59,8 @@ struct ItemCountChange {
     int32_t m_nNotice = 0;         // the message's notify value
     std::string m_strName;         // UTF-8
 };
+// The change a count-change message carries (its name turned to UTF-8).
+ItemCountChange CountChangeOf(const CMSG_MS_COUNTERITEMCHANGE& message);
 
 // A merge sent and not yet answered, keyed by the receiving stack's id.
 struct PendingMerge {

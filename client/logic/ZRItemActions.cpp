@@ -267,7 +267,7 @@ bool ZRItem::WearAmuletFromBag(int32_t cell) {
     if (bag == nullptr || cell < 0 || cell >= bag->GetIndexMaxAll()) return false;
     tagItemRequest request;
     request.m_item.CopyFrom(&bag->m_items[static_cast<size_t>(cell)]);
-    request.m_nSourceCell = cell;
+    request.m_nAskedSlot = cell;
     if (!BeginItemRequest(request, 0)) return false;
     SendWearItem(9, request.m_item);
     return true;
@@ -281,8 +281,8 @@ bool ZRItem::ReplenishItem(const CGameItem& replenishable, int32_t cellIndex, co
     PlayItemSound(replenisher);
     tagItemRequest request;
     request.m_item.CopyFrom(&replenisher);
-    request.m_nSourceCell = cellIndex;
-    request.m_nTarget2 = secondValue;
+    request.m_nAskedSlot = cellIndex;
+    request.m_nTarget = secondValue;
     if (request.m_item.IsValid()) PlayItemSound(request.m_item);
     if (!BeginItemRequest(request, container)) return false;
     SendItemReplenish(static_cast<int16_t>(cellIndex), container, replenisher);

@@ -236,7 +236,7 @@ TEST_F(ItemDrop, TalismanAndRefillRequests) {
     EXPECT_EQ(refill.m_strText, Utf8ToGbk("灵泉"));
     EXPECT_EQ(host.sounds, (std::vector<int32_t>{118, 118}));
     ASSERT_NE(items->FindItemRequest(91, 0), nullptr);
-    EXPECT_EQ(items->FindItemRequest(91, 0)->m_nTarget2, 5);
+    EXPECT_EQ(items->FindItemRequest(91, 0)->m_nTarget, 5);
 }
 
 TEST_F(ItemSound, SoundsByItemType) {

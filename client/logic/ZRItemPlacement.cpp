@@ -101,7 +101,7 @@ bool ZRItem::EndItemRequest(uint64_t itemId, uint8_t container, bool restore, bo
         if (record.m_nSource == 25) {
             GetItemHost().PutScriptDlgBoxItem(record.m_nOwnerId, record.m_strBoxName, record.m_item);
         } else if (container == 0) {
-            record.m_item.m_bySlot = static_cast<uint8_t>(record.m_nSourceCell);
+            record.m_item.m_bySlot = static_cast<uint8_t>(record.m_nAskedSlot);
             AddItemToBag(record.m_item);
         } else {
             AddItemToHeroBag(record.m_item);
@@ -446,7 +446,7 @@ int32_t ZRItem::CountFreeBagCells() {
 void ZRItem::OnBagItemArrived(const CMSG_MS_ADDITEM& message) {
     CGameItem item(message.m_item);
     if (const tagItemRequest* r = FindItemRequest(item.m_data.m_nGuid, 0))
-        item.m_bySlot = static_cast<uint8_t>(r->m_nSourceCell);
+        item.m_bySlot = static_cast<uint8_t>(r->m_nAskedSlot);
     AddItemToBag(item);
     ItemHost& host = GetItemHost();
     const ZRSettings* settings = Settings();
@@ -462,12 +462,16 @@ void ZRItem::OnBagItemArrived(const CMSG_MS_ADDITEM& message) {
                            std::to_string(item.m_data.m_nGuid));
 }
 
-void ZRItem::OnBagCountChanged(const CMSG_MS_COUNTERITEMCHANGE& message) {
+ItemCountChange CountChangeOf(const CMSG_MS_COUNTERITEMCHANGE& message) {
     ItemCountChange change;
-    change.m_wCount = static_cast<uint16_t>(message.m_nValue);
-    change.m_nNotice = message.m_nCount;
+    change.m_wCount = static_cast<uint16_t>(message.m_nCount);
+    change.m_nNotice = message.m_nNotice;
     change.m_strName = GbkToUtf8(message.m_strItemName);
-    SetBagItemCount(change, message.m_nItemId);
+    return change;
+}
+
+void ZRItem::OnBagCountChanged(const CMSG_MS_COUNTERITEMCHANGE& message) {
+    SetBagItemCount(CountChangeOf(message), message.m_nItemId);
     ItemHost& host = GetItemHost();
     if (ZRBag* bag = ZRBag::GetInstance()) bag->RefreshItems(true, host.IsBagShow());
     const ZRSettings* settings = Settings();

@@ -67,7 +67,7 @@ TEST_F(ItemPending, RestorePutsTheItemBackWhereItCameFrom) {
     // Bag: the source cell is asked again.
     tagItemRequest bagReq;
     bagReq.m_item = MakeItem(kSword, 21);
-    bagReq.m_nSourceCell = 7;
+    bagReq.m_nAskedSlot = 7;
     ASSERT_TRUE(items->BeginItemRequest(bagReq, 0));
     EXPECT_TRUE(items->EndItemRequest(21, 0, true, false));
     EXPECT_EQ(bag->m_items[7].m_data.m_nGuid, 21u);
@@ -76,7 +76,7 @@ TEST_F(ItemPending, RestorePutsTheItemBackWhereItCameFrom) {
     // Source cell 7 now taken: the placement rule picks the first free cell at Q.
     tagItemRequest second;
     second.m_item = MakeItem(kScroll, 22);
-    second.m_nSourceCell = 7;
+    second.m_nAskedSlot = 7;
     ASSERT_TRUE(items->BeginItemRequest(second, 0));
     EXPECT_TRUE(items->EndItemRequest(22, 0, true, false));
     EXPECT_EQ(bag->m_items[6].m_data.m_nGuid, 22u);
@@ -303,7 +303,7 @@ TEST_F(ItemPlacement, TheAddItemMessageAsksTheOldCellAndRaisesBagUpdate) {
     items->SetSettings(&settings);
     tagItemRequest r;
     r.m_item = MakeItem(kSword, 77);
-    r.m_nSourceCell = 15;
+    r.m_nAskedSlot = 15;
     ASSERT_TRUE(items->BeginItemRequest(r, 0));
     CMSG_MS_ADDITEM message;
     message.m_byNotice = 1;

@@ -107,7 +107,7 @@ protected:
         values.SetBool("CXX-NPC商店-过滤非本职业技能书", false);
         values.SetInt("TEMP-面对面交易-自己输入金币", 0);
         trade.frameTime = 10000;
-        m_nReqGuardTime = 0;
+        g_nReqGuardTime = 0;
         peer.setHandler([this](zrtest::TcpConnection& conn) {
             uint16_t counter = 0;
             // Requests sent back to back can arrive in one read: the stream keeps them.
@@ -138,7 +138,7 @@ protected:
         socket.SetOwner(nullptr);
         stall.m_viewedSlots.Resize(0);
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        m_nReqGuardTime = 0;
+        g_nReqGuardTime = 0;
         TradeFixture::TearDown();
     }
     void Log(const std::string& line) {

@@ -187,9 +187,9 @@ void ZRStorage::TakeItemToBag(int32_t column, int32_t page) {
     if (items == nullptr) return;
     tagItemRequest request;
     request.m_byKind = 1;
-    request.m_nTarget1 = -1;
-    request.m_nTarget2 = -1;
-    request.m_nSourceCell = -1;
+    request.m_nSourceSlot = -1;
+    request.m_nTarget = -1;
+    request.m_nAskedSlot = -1;
     request.m_item = cell;
     ZRItem::PlayItemSound(cell);
     if (!items->BeginItemRequest(request, 0)) return;
@@ -210,9 +210,9 @@ void ZRStorage::TakeItemToBag(int32_t column, int32_t page) {
 bool ZRStorage::SendItemToStorage(const CGameItem& item, int32_t storageIndex) {
     tagItemRequest request;
     request.m_byKind = 0;
-    request.m_nTarget1 = -1;
-    request.m_nTarget2 = -1;
-    request.m_nSourceCell = storageIndex;
+    request.m_nSourceSlot = -1;
+    request.m_nTarget = -1;
+    request.m_nAskedSlot = storageIndex;
     request.m_item = item;
     if (!item.IsValid()) return false;
     ZRItem::PlayItemSound(item);

@@ -109,9 +109,9 @@ void ZRZodiac::OnSlotClick(bool hero, int32_t index) {
         tagItemRequest request;
         request.m_byKind = hero ? 1 : 0;
         request.m_nSource = hero ? 2 : 0;
-        request.m_nTarget1 = -1;
-        request.m_nTarget2 = kFirstWornSlot + index;
-        request.m_nSourceCell = cell;
+        request.m_nSourceSlot = -1;
+        request.m_nTarget = kFirstWornSlot + index;
+        request.m_nAskedSlot = cell;
         request.m_item.CopyFrom(carried);
         if (!request.m_item.IsValid()) return;
         ZRItem::PlayItemSound(request.m_item);

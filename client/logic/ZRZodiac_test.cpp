@@ -83,8 +83,8 @@ TEST_F(ZodiacTest, ClicksTakeOffAndPutOn) {
     EXPECT_EQ(items->PendingRequestCount(0), 1u);
     const tagItemRequest* request = items->FindItemRequest(80, 0);
     ASSERT_NE(request, nullptr);
-    EXPECT_EQ(request->m_nTarget2, 33);
-    EXPECT_EQ(request->m_nSourceCell, 5);
+    EXPECT_EQ(request->m_nTarget, 33);
+    EXPECT_EQ(request->m_nAskedSlot, 5);
     EXPECT_EQ(host.calls.back(), "ClearMovingItem");
     // Indexes outside the row do nothing.
     host.calls.clear();

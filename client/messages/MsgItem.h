@@ -157,14 +157,14 @@ public:
 // 1703240 MSG_MS2C_NORMAL_HEROCOUNTERITEMCHANGE
 class CMSG_MS_COUNTERITEMCHANGE : public TMsg<CMSG_MS_COUNTERITEMCHANGE, CMSG_MS_BASE> {
 public:
-    int32_t m_nCount = 0;
-    int16_t m_nValue = 0;
+    int32_t m_nNotice = 0;
+    int16_t m_nCount = 0;
     uint64_t m_nItemId = 0;
     std::string m_strItemName;
     using T = CMSG_MS_COUNTERITEMCHANGE;
     static auto Fields() {
         return Plain<
-            F<&T::m_nCount>, F<&T::m_nValue>, F<&T::m_nItemId>, F<&T::m_strItemName>>{};
+            F<&T::m_nNotice>, F<&T::m_nCount>, F<&T::m_nItemId>, F<&T::m_strItemName>>{};
     }
 };
 

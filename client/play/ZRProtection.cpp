@@ -28,7 +28,7 @@ ZRProtection::~ZRProtection() {
 
 bool ZRProtection::ActorRules::IsSpecialCastSkill(int32_t skillId) { return ZRSkill::IsSelfCastSkill(skillId); }
 
-bool ZRProtection::ActorRules::IsMagicLocked(int32_t skillId) { return ZRSkill::IsMagicUnlocked(skillId); }
+bool ZRProtection::ActorRules::IsMagicUnlocked(int32_t skillId) { return ZRSkill::IsMagicUnlocked(skillId); }
 
 uint8_t ZRProtection::ActorRules::GetLearnedSkillByte(int32_t skillId) {
     const MagicInfo* skill = m_owner.m_skill.FindSkill(skillId);

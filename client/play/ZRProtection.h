@@ -181,7 +181,7 @@ private:
     public:
         explicit ActorRules(ZRProtection& owner) : m_owner(owner) {}
         bool IsSpecialCastSkill(int32_t skillId) override;
-        bool IsMagicLocked(int32_t skillId) override;
+        bool IsMagicUnlocked(int32_t skillId) override;
         uint8_t GetLearnedSkillByte(int32_t skillId) override;
         int32_t GetSkillLevel(int32_t skillId) override;
         bool IsNameColourRecheck() override;

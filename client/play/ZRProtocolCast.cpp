@@ -167,10 +167,10 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
     }
 
     if (!CheckSpellInterval(now, false)) return false;
-    const bool locked = ZRSkill::IsMagicUnlocked(id);
+    const bool unlocked = ZRSkill::IsMagicUnlocked(id);
     if (atCell) {
         tx = x, ty = y;
-    } else if (locked) {
+    } else if (unlocked) {
         if (pointed != nullptr && CastListHas(kPointedTargetIds, id)) {
             tx = pointed->m_nCellX, ty = pointed->m_nCellY, targetId = pointed->m_nObjectId;
             g_pMagicTarget = pointed;
@@ -205,7 +205,7 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
     int32_t dir = 0;
     if (tx == player->m_nCellX && ty == player->m_nCellY) {
         dir = player->m_nDir;
-        if (!locked && !selfCast && !CastListHas(kNoForwardStepIds, id)) {
+        if (!unlocked && !selfCast && !CastListHas(kNoForwardStepIds, id)) {
             int nx = tx, ny = ty;
             GetNextCell(tx, ty, dir, nx, ny);
             tx = nx, ty = ny;

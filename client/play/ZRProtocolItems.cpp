@@ -208,9 +208,9 @@ void ZRProtocol::PerformItemUse(int32_t slot, int32_t mode) {
     tagItemRequest request;
     request.m_byKind = 0;
     request.m_nSource = -1;
-    request.m_nTarget1 = slot;
+    request.m_nSourceSlot = slot;
     request.m_item = *item;
-    request.m_nTarget2 = mode;
+    request.m_nTarget = mode;
     if (!items->BeginItemRequest(request, 0)) return;
     if (slot == -1) {
         CMSG_CLIENT_EAT body;
@@ -253,9 +253,9 @@ int32_t ZRProtocol::HeroUseItem(int32_t index) {
     tagItemRequest request;
     request.m_byKind = 2;
     request.m_nSource = -1;
-    request.m_nTarget1 = slot;
+    request.m_nSourceSlot = slot;
     request.m_item = item;
-    request.m_nTarget2 = index;
+    request.m_nTarget = index;
     if (!items->BeginItemRequest(request, 1)) return 1;
     PlayUseSound(item);
     SendHeroWearItem(uint8_t(slot), item);
@@ -274,9 +274,9 @@ void ZRProtocol::PerformHeroEat(int32_t index) {
     tagItemRequest request;
     request.m_byKind = 2;
     request.m_nSource = -1;
-    request.m_nTarget1 = -1;
+    request.m_nSourceSlot = -1;
     request.m_item = item;
-    request.m_nTarget2 = index;
+    request.m_nTarget = index;
     if (!items->BeginItemRequest(request, 1)) return;
     PlayUseSound(item);
     SendHeroEat(item.GetItemType() == kTypeFdHeart ? 1 : 0, item.m_data.m_nGuid);

@@ -263,8 +263,8 @@ TEST_F(ItemUseTest, EveryItemTypeSendsItsRequest) {
         ASSERT_EQ(world.protocol.UseItem(5, true, -1), 1);
         const tagItemRequest* request = items->FindItemRequest(guid, 0);
         ASSERT_NE(request, nullptr);
-        EXPECT_EQ(request->m_nTarget1, c.target1);
-        EXPECT_EQ(request->m_nTarget2, c.target2);
+        EXPECT_EQ(request->m_nSourceSlot, c.target1);
+        EXPECT_EQ(request->m_nTarget, c.target2);
         const auto sent = peer.Messages().at(0);
         if (c.messageId == 1602021) {
             CMSG_CLIENT_EAT eat;

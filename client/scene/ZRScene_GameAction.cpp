@@ -327,7 +327,7 @@ void ZRScene_Game::OnStruckEx(CBaseMessage& message, tagMsgStatus& status) {
             const char* description = GetMessageDescription(message.GetId());
             AddChatLine(0xFFFFFFFFu, 0xFF0000FFu, false, nullptr,
                         fmt::format("[{}] 消息类型：{} 攻击者GUID：{} 飘血对象GUID：{} 飘血值：{} 飘血类型：{} 飘血附加类型：{}",
-                                    int64_t(m_nSystemTicks) + m_nServerTimeOffset,
+                                    int64_t(m_nSystemTicks) + g_nServerTimeOffset,
                                     description != nullptr ? description : "", attacker, message.GetObjectId(), amount,
                                     kind, extra),
                         "");

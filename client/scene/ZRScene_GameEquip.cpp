@@ -107,7 +107,7 @@ void ZRScene_Game::onMsgAddItemToHeroBag(CBaseMessage& message, tagMsgStatus&) {
     const UniversalReply reply = ReadUniversal(message);
     tagItemRequest* r = ValidRequest(reply.itemId, 0);
     if (r == nullptr) return;
-    r->m_item.m_bySlot = static_cast<uint8_t>(r->m_nSourceCell);
+    r->m_item.m_bySlot = static_cast<uint8_t>(r->m_nAskedSlot);
     ZRItem::RemoveFromStall(reply.itemId);
     ZRItem::AddItemToHeroBag(r->m_item);
     EndRequest(reply.itemId, 0, false, false);
@@ -119,7 +119,7 @@ void ZRScene_Game::onMsgAddItemToStorage(CBaseMessage& message, tagMsgStatus&) {
     if (items == nullptr) return;
     if (tagItemRequest* r = items->FindItemRequest(reply.itemId, 0)) {
         ZRItem::RemoveFromStall(reply.itemId);
-        r->m_item.m_bySlot = static_cast<uint8_t>(r->m_nSourceCell);
+        r->m_item.m_bySlot = static_cast<uint8_t>(r->m_nAskedSlot);
         ZRItem::AddItemToStorage(r->m_item);
         EndRequest(reply.itemId, 0, false, false);
         return;
@@ -135,7 +135,7 @@ namespace {
 void GetFromContainer(uint64_t id, uint8_t container) {
     tagItemRequest* r = ValidRequest(id, container);
     if (r == nullptr) return;
-    r->m_item.m_bySlot = static_cast<uint8_t>(r->m_nSourceCell);
+    r->m_item.m_bySlot = static_cast<uint8_t>(r->m_nAskedSlot);
     ZRItem::AddItemToBag(r->m_item);
     EndRequest(id, container, false, false);
 }
@@ -237,8 +237,8 @@ void TakeOffFail(CBaseMessage& message, bool hero) {
     tagItemRequest* r = ValidRequest(fail.m_nItemId, container);
     if (r == nullptr) return;
     // A source position outside the worn table has no slot to go back to: the copy is dropped.
-    if (InWornRange(r->m_nTarget1)) {
-        WornTable(hero)[r->m_nTarget1].CopyFrom(&r->m_item);
+    if (InWornRange(r->m_nSourceSlot)) {
+        WornTable(hero)[r->m_nSourceSlot].CopyFrom(&r->m_item);
         if (hero)
             host.RefreshHeroBagWindow();
         else
@@ -370,12 +370,12 @@ void ZRScene_Game::onMsgEatOk(CBaseMessage& message, tagMsgStatus&) {
     ZRBag* bag = ZRBag::GetInstance();
     if (ok.m_nValue > 0 && r != nullptr) {
         r->m_item.SetStackCount(ok.m_nValue);
-        int32_t slot = r->m_nSourceCell;
+        int32_t slot = r->m_nAskedSlot;
         const tagItemTemplate* tpl = r->m_item.GetTemplate();
         const int32_t quickBar = bag != nullptr ? bag->m_quickBarCount : 0;
         if (slot >= quickBar && r->m_item.IsValid() && tpl != nullptr && tpl->m_wQuickBar != 0) {
             // A quick-bar item goes to the first free slot from the quick bar on.
-            r->m_nSourceCell = -1;
+            r->m_nAskedSlot = -1;
             slot = 255;
         }
         r->m_item.m_bySlot = static_cast<uint8_t>(slot);
@@ -417,9 +417,9 @@ void ZRScene_Game::onMsgEatFail(CBaseMessage& message, tagMsgStatus&) {
         if (fail.m_nValue > 0) r->m_item.SetStackCount(fail.m_nValue);
         if (ZRBag* bag = ZRBag::GetInstance()) {
             const int32_t index = bag->GetItemBagIndex(&r->m_item);
-            if (index >= 0) r->m_nSourceCell = index;
+            if (index >= 0) r->m_nAskedSlot = index;
         }
-        r->m_item.m_bySlot = static_cast<uint8_t>(r->m_nSourceCell);
+        r->m_item.m_bySlot = static_cast<uint8_t>(r->m_nAskedSlot);
         ZRItem::AddItemToBag(r->m_item);
         EndRequest(fail.m_nItemId, 0, false, false);
         GetItemHost().RefreshBagWindow();

@@ -412,9 +412,9 @@ TEST(GameSceneInput, NewMapStepsOfAnotherMap) {
         InputWorld w;
         ASSERT_TRUE(w.Connect());
         w.scene->AddShowMsg(5, 1, "旧地图", 0xFFFFFFFFu, 0, 60000, 0, 0, 0, 0, 1);
-        m_playerSimpleInfos["路人"] = PlayerSimpleInfo{};
+        g_playerSimpleInfos["路人"] = PlayerSimpleInfo{};
         w.scene->m_bNoReconnect = 1;
-        m_bMiniMapKnown = 1;
+        g_bMiniMapKnown = 1;
         g_miniMapIndex = 3;
         CMSG_MS_CHANGEMAP change;
         change.m_byDir = 4;
@@ -424,13 +424,13 @@ TEST(GameSceneInput, NewMapStepsOfAnotherMap) {
         change.m_strMapId = w.map.GetMapId();
         w.scene->ProcessActorMsg(*Message(ZRScene_Game::kIdNewMap, 0, &change));
         EXPECT_EQ(w.scene->m_ShowMsgs.size(), another ? 0u : 1u) << another;
-        EXPECT_TRUE(m_playerSimpleInfos.empty());
+        EXPECT_TRUE(g_playerSimpleInfos.empty());
         EXPECT_EQ(w.scene->m_bNoReconnect, 0);
         EXPECT_EQ(g_miniMapIndex, -1);
-        EXPECT_EQ(m_bMiniMapRequested, 1);
+        EXPECT_EQ(g_bMiniMapRequested, 1);
         // Asked once, and once more because a minimap was known.
         EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602077) == 2; }));
-        m_bMiniMapKnown = m_bMiniMapRequested = 0;
+        g_bMiniMapKnown = g_bMiniMapRequested = 0;
     }
 }
 

@@ -85,7 +85,7 @@ void ZRScene_Game::OnHeroAddItem(CBaseMessage& message, tagMsgStatus&) {
     if (items == nullptr) return;
     CGameItem item(add.m_item);
     if (const tagItemRequest* r = items->FindItemRequest(item.m_data.m_nGuid, 1))
-        item.m_bySlot = static_cast<uint8_t>(r->m_nSourceCell);
+        item.m_bySlot = static_cast<uint8_t>(r->m_nAskedSlot);
     ZRItem::AddItemToHeroBag(item);
     if (add.m_byNotice != 0) GetItemHost().ShowNotice(item.GetName() + " 在英雄包裹内被发现", true);
 }
@@ -130,14 +130,6 @@ void ZRScene_Game::OnCounterItemChange(CBaseMessage& message, tagMsgStatus&) {
 }
 
 namespace {
-ItemCountChange CountChangeOf(const CMSG_MS_COUNTERITEMCHANGE& message) {
-    ItemCountChange change;
-    change.m_wCount = static_cast<uint16_t>(message.m_nValue);
-    change.m_nNotice = message.m_nCount;
-    change.m_strName = GbkToUtf8(message.m_strItemName);
-    return change;
-}
-
 // A storage or hero change ends any carrying.
 void EndAnyCarrying() {
     ItemHost& host = GetItemHost();

@@ -103,8 +103,8 @@ protected:
     void Pending(const CGameItem& item, uint8_t container, int32_t askedSlot, int32_t source = -1) {
         tagItemRequest r;
         r.m_item = item;
-        r.m_nSourceCell = askedSlot;
-        r.m_nTarget1 = source;
+        r.m_nAskedSlot = askedSlot;
+        r.m_nSourceSlot = source;
         ASSERT_TRUE(Items().BeginItemRequest(r, container));
     }
 
@@ -163,8 +163,8 @@ TEST_F(GameItems, HeroAddAndCountChangeNotices) {
     EXPECT_EQ(g_HeroItems[3].m_data.m_nGuid, 5u);
     Bag().m_items[8] = MakeItem(kScroll, 9, 5, 8);
     CMSG_MS_COUNTERITEMCHANGE change;
-    change.m_nCount = 1;
-    change.m_nValue = 2;
+    change.m_nNotice = 1;
+    change.m_nCount = 2;
     change.m_nItemId = 9;
     change.m_strItemName = Utf8ToGbk("回城卷");
     Dispatch(1703236, &change);
@@ -172,10 +172,10 @@ TEST_F(GameItems, HeroAddAndCountChangeNotices) {
     EXPECT_EQ(host.notices, (std::vector<std::string>{"rich:金戒指 在英雄包裹内被发现", "失去 回城卷 * 3 "}));
     // The notify value counts whole: 65536 asks for the line, 65537 is not the storage's 1.
     host.notices.clear();
-    change.m_nCount = 65536;
-    change.m_nValue = 4;
+    change.m_nNotice = 65536;
+    change.m_nCount = 4;
     Dispatch(1703236, &change);
-    change.m_nCount = 65537;
+    change.m_nNotice = 65537;
     Dispatch(1703238, &change);
     EXPECT_EQ(host.notices, (std::vector<std::string>{"获得 回城卷 * 2 "}));
 }

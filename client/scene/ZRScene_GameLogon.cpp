@@ -339,16 +339,16 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
         // Retired, not freed: g_pLocalPlayer stays valid until the next log-on.
         RetireActor(uint32_t(message.m_nArrivalTime), player);
     }
-    m_bMiniMapRequested = 1;
+    g_bMiniMapRequested = 1;
     Send(MSG_C2MS_NORMAL_WANTMINIMAP, 0, nullptr);
     g_miniMapIndex = -1;
-    if (m_bMiniMapKnown != 0) {
+    if (g_bMiniMapKnown != 0) {
         Send(MSG_C2MS_NORMAL_WANTMINIMAP, 0, nullptr);
         if (UIMainModule* main = UIMainModule::GetInstance()) main->LoadMiniMap(uint32_t(message.m_nArrivalTime));
         TellMapWindowLoadMap();
     }
     // The players met on the old map are forgotten.
-    m_playerSimpleInfos.clear();
+    g_playerSimpleInfos.clear();
     if (mapChanged) {
         ClearShowMsgChangeMap();
         if (g_pProtection != nullptr) {

@@ -125,7 +125,7 @@ void ZRScene_Game::OnStruckEffectEx(CBaseMessage& message, tagMsgStatus&) {
     const uint64_t target = message.GetObjectId();
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     if (protocol != nullptr && protocol->m_debug.blood != 0 && UIMainModule::GetInstance() != nullptr) {
-        const int64_t serverTime = int64_t(m_nSystemTicks) + m_nServerTimeOffset;
+        const int64_t serverTime = int64_t(m_nSystemTicks) + g_nServerTimeOffset;
         const char* description = GetMessageDescription(message.GetId());
         AddChatLine(0xFFFFFFFFu, 0xFF0000FFu, false, nullptr,
                     fmt::format("[{}] 消息类型：{} 飘血对象GUID：{} 飘血值：{} 飘血类型：{}", serverTime,

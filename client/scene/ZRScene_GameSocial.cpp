@@ -42,10 +42,10 @@
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
 
-std::unordered_map<std::string, PlayerSimpleInfo> m_playerSimpleInfos;
-std::array<uint8_t, 64> m_abSkillHotKeys{};
-uint8_t m_bMiniMapRequested = 0;
-uint8_t m_bMiniMapKnown = 0;
+std::unordered_map<std::string, PlayerSimpleInfo> g_playerSimpleInfos;
+std::array<uint8_t, 64> g_abSkillHotKeys{};
+uint8_t g_bMiniMapRequested = 0;
+uint8_t g_bMiniMapKnown = 0;
 std::vector<std::string> g_DropLimitList;
 int32_t g_nDropRemain = 0;
 int32_t g_nDropMax = 0;
@@ -210,8 +210,8 @@ void ZRScene_Game::onMsgPostionMove(CBaseMessage& message, tagMsgStatus& status)
 
 void ZRScene_Game::onMsgServerTime(CBaseMessage& message, tagMsgStatus&) {
     const int64_t server = message.ReadInt64();
-    m_nServerTimeOffset = server - GetSystemTicks(true);
-    m_bServerTimeOffsetKnown = true;
+    g_nServerTimeOffset = server - GetSystemTicks(true);
+    g_bServerTimeOffsetKnown = true;
 }
 
 void ZRScene_Game::onMsgClientSoftClose(CBaseMessage& message, tagMsgStatus&) {

@@ -24,14 +24,14 @@ struct PlayerSimpleInfo {
     uint8_t value5 = 0;
 };
 // By UTF-8 name; emptied on each map change.
-extern std::unordered_map<std::string, PlayerSimpleInfo> m_playerSimpleInfos;
+extern std::unordered_map<std::string, PlayerSimpleInfo> g_playerSimpleInfos;
 
 // The skill hot-key table the server sends.
-extern std::array<uint8_t, 64> m_abSkillHotKeys;
+extern std::array<uint8_t, 64> g_abSkillHotKeys;
 
 // Minimap replies: asked by a map change, or known without asking.
-extern uint8_t m_bMiniMapRequested;
-extern uint8_t m_bMiniMapKnown;
+extern uint8_t g_bMiniMapRequested;
+extern uint8_t g_bMiniMapKnown;
 // A shown map window reloads its picture through its script ("LoadMap").
 void TellMapWindowLoadMap();
 

@@ -221,21 +221,21 @@ void ZRScene_Game::onMsgExBagPage(CBaseMessage& message, tagMsgStatus&) {
 // ---- face-to-face trade ---------------------------------------------------------------
 
 void ZRScene_Game::onMsgDealTryFail(CBaseMessage&, tagMsgStatus& status) {
-    m_nReqGuardTime = uint32_t(status.frameTime);
+    g_nReqGuardTime = uint32_t(status.frameTime);
     TradeOkBox("只有二人面对面才能进行交易");
 }
 
 void ZRScene_Game::onMsgDealMenu(CBaseMessage& message, tagMsgStatus& status) {
-    m_nReqGuardTime = uint32_t(status.frameTime);
+    g_nReqGuardTime = uint32_t(status.frameTime);
     CMSG_MS_DEALMENU menu;
     menu.Read(message);
     if (Services() != nullptr) Services()->m_deal.OnDealMenu(menu.m_strText);
-    m_bDealIdle = 0;
+    g_bDealIdle = 0;
 }
 
 void ZRScene_Game::onMsgDealCancel(CBaseMessage&, tagMsgStatus&) {
     if (Services() != nullptr) Services()->m_deal.OnDealCancel();
-    m_bDealIdle = 1;
+    g_bDealIdle = 1;
 }
 
 void ZRScene_Game::onMsgDealAddItemOk(CBaseMessage& message, tagMsgStatus&) {
@@ -269,7 +269,7 @@ void ZRScene_Game::onMsgDealRemoteChgGold(CBaseMessage& message, tagMsgStatus&) 
 }
 
 void ZRScene_Game::onMsgDealSuccess(CBaseMessage&, tagMsgStatus&) {
-    m_bDealIdle = 1;
+    g_bDealIdle = 1;
     if (Services() != nullptr) Services()->m_deal.OnDealSuccess();
 }
 
@@ -301,7 +301,7 @@ void ZRScene_Game::onMsgPlayerSimpleInfo(CBaseMessage& message, tagMsgStatus&) {
     std::string name;
     if (exists) {
         name = GbkToUtf8(info.m_strText2);
-        m_playerSimpleInfos[name] = {info.m_byValue1, info.m_nObjectId, info.m_strText1, name, info.m_strText3,
+        g_playerSimpleInfos[name] = {info.m_byValue1, info.m_nObjectId, info.m_strText1, name, info.m_strText3,
                                      info.m_strText4, info.m_nValue2, info.m_nValue3, info.m_byValue4, info.m_byValue5};
     }
     if (info.m_nValue6 == 0) {
@@ -328,12 +328,12 @@ void TellMapWindowLoadMap() {
 
 void ZRScene_Game::onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& status) {
     const int16_t number = message.ReadInt16();
-    m_nReqGuardTime = uint32_t(status.frameTime);
-    if (m_bMiniMapRequested != 0) {
-        m_bMiniMapRequested = 0;
+    g_nReqGuardTime = uint32_t(status.frameTime);
+    if (g_bMiniMapRequested != 0) {
+        g_bMiniMapRequested = 0;
         if (number >= 0) g_miniMapIndex = number;
     } else if (number >= 0) {
-        m_bMiniMapKnown = 1;
+        g_bMiniMapKnown = 1;
         g_miniMapIndex = number;
     }
     ++g_nMiniMapReloads;
@@ -342,7 +342,7 @@ void ZRScene_Game::onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& statu
 }
 
 void ZRScene_Game::onMsgReadMiniMapFail(CBaseMessage&, tagMsgStatus& status) {
-    m_nReqGuardTime = uint32_t(status.frameTime);
+    g_nReqGuardTime = uint32_t(status.frameTime);
     ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     if (settings != nullptr && settings->m_bMiniMapNotice != 0)
         AddChatLine(kTradeWhite, 0xFFC80000u, false, nullptr, "当前地图没有小地图", "");
@@ -421,7 +421,7 @@ void ZRScene_Game::onMsgVipLevel(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgHotKey(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_HOTKEY keys;
     keys.Read(message);
-    m_abSkillHotKeys = keys.m_abyTable;
+    g_abSkillHotKeys = keys.m_abyTable;
     ZRSkillBtnSetting::SetServerSkillKeys(keys.m_abyTable.data());
     if (g_pProtection != nullptr) g_pProtection->m_skill.RefreshPlayerSkillPage();
 }

@@ -96,11 +96,11 @@ struct SocialWorld : GameWorld {
         g_pProtection = services.get();
         status.frameTime = 100000;
         status.arrivalTime = 99990;
-        m_bDealIdle = 1;
-        m_nReqGuardTime = 0;
+        g_bDealIdle = 1;
+        g_nReqGuardTime = 0;
         g_bReconnectLogin = 0;
         g_nMapClearingTime = 0;
-        m_bMiniMapRequested = m_bMiniMapKnown = 0;
+        g_bMiniMapRequested = g_bMiniMapKnown = 0;
         g_miniMapIndex = -1;
     }
     ~SocialWorld() {
@@ -111,8 +111,8 @@ struct SocialWorld : GameWorld {
         g_pProtection = previous;
         g_bMapClearing = false;
         g_nMapClearingTime = 0;
-        m_bServerTimeOffsetKnown = false;
-        m_nServerTimeOffset = 0;
+        g_bServerTimeOffsetKnown = false;
+        g_nServerTimeOffset = 0;
     }
     void Call(ZRScene_Game::MsgHandler handler, int32_t id, uint64_t objectId,
               std::function<void(CBTArray&)> write = nullptr) {
@@ -233,13 +233,13 @@ TEST(GameSceneSocial, TradeMenuAndCancelSetTheIdleFlagAndTheGuard) {
     menu.m_strText = Utf8ToGbk("演示玩家");
     w.status.frameTime = 123456;
     w.CallBody(&ZRScene_Game::onMsgDealMenu, 1703120, 0, menu);
-    EXPECT_EQ(m_bDealIdle, 0);
-    EXPECT_EQ(m_nReqGuardTime, 123456u);
+    EXPECT_EQ(g_bDealIdle, 0);
+    EXPECT_EQ(g_nReqGuardTime, 123456u);
     w.Call(&ZRScene_Game::onMsgDealCancel, 1703126, 0);
-    EXPECT_EQ(m_bDealIdle, 1);
-    m_nReqGuardTime = 999999;
+    EXPECT_EQ(g_bDealIdle, 1);
+    g_nReqGuardTime = 999999;
     w.Call(&ZRScene_Game::onMsgDealTryFail, 1703121, 0);
-    EXPECT_EQ(m_nReqGuardTime, 123456u);
+    EXPECT_EQ(g_nReqGuardTime, 123456u);
 }
 
 TEST(GameSceneSocial, RefusedOfferMovesTheNextActionTimeToTheFrame) {
@@ -591,19 +591,19 @@ TEST(GameSceneSocial, StruckEffectShowsTheNegatedAmountInTheDebugLine) {
 
 TEST(GameSceneSocial, PlayerSummariesAreKeyedByTheUtf8Name) {
     SocialWorld w;
-    m_playerSimpleInfos.clear();
+    g_playerSimpleInfos.clear();
     CMSG_MS_PLAYERSIMPLEINFO info;
     info.m_nObjectId = 4;
     info.m_strText2 = Utf8ToGbk("演示玩家");
     info.m_nValue6 = 2;
     w.CallBody(&ZRScene_Game::onMsgPlayerSimpleInfo, 1703272, 0, info);
-    ASSERT_EQ(m_playerSimpleInfos.count("演示玩家"), 1u);
-    EXPECT_EQ(m_playerSimpleInfos["演示玩家"].id, 4u);
+    ASSERT_EQ(g_playerSimpleInfos.count("演示玩家"), 1u);
+    EXPECT_EQ(g_playerSimpleInfos["演示玩家"].id, 4u);
     info.m_nObjectId = 0;
     info.m_strText2 = "ghost";
     w.CallBody(&ZRScene_Game::onMsgPlayerSimpleInfo, 1703272, 0, info);
-    EXPECT_EQ(m_playerSimpleInfos.count("ghost"), 0u);
-    m_playerSimpleInfos.clear();
+    EXPECT_EQ(g_playerSimpleInfos.count("ghost"), 0u);
+    g_playerSimpleInfos.clear();
 }
 
 TEST(GameSceneSocial, UnaskedMinimapMinusOneChangesNothingButReloads) {
@@ -612,12 +612,12 @@ TEST(GameSceneSocial, UnaskedMinimapMinusOneChangesNothingButReloads) {
     const uint32_t reloads = g_nMiniMapReloads;
     w.Call(&ZRScene_Game::onMsgReadMiniMapOk, 1703135, 0, [](CBTArray& s) { s.WriteInt16(-1); });
     EXPECT_EQ(g_miniMapIndex, 4);
-    EXPECT_EQ(m_bMiniMapKnown, 0);
+    EXPECT_EQ(g_bMiniMapKnown, 0);
     EXPECT_EQ(g_nMiniMapReloads, reloads + 1);
     w.Call(&ZRScene_Game::onMsgReadMiniMapOk, 1703135, 0, [](CBTArray& s) { s.WriteInt16(7); });
     EXPECT_EQ(g_miniMapIndex, 7);
-    EXPECT_EQ(m_bMiniMapKnown, 1);
-    EXPECT_EQ(m_nReqGuardTime, 100000u);
+    EXPECT_EQ(g_bMiniMapKnown, 1);
+    EXPECT_EQ(g_nReqGuardTime, 100000u);
 }
 
 TEST(GameSceneSocial, HotKeysTakeSixtyFourBytes) {
@@ -625,8 +625,8 @@ TEST(GameSceneSocial, HotKeysTakeSixtyFourBytes) {
     w.Call(&ZRScene_Game::onMsgHotKey, 1704001, 0, [](CBTArray& s) {
         for (int i = 0; i < 64; ++i) s.WriteUInt8(uint8_t(i));
     });
-    EXPECT_EQ(m_abSkillHotKeys[63], 63);
-    EXPECT_EQ(m_abSkillHotKeys[1], 1);
+    EXPECT_EQ(g_abSkillHotKeys[63], 63);
+    EXPECT_EQ(g_abSkillHotKeys[1], 1);
 }
 
 
@@ -675,7 +675,7 @@ TEST(GameSceneSocial, ItemCapacityChangeSetsTheCountAndEndsTheRequest) {
         request.m_item = CGameItem(1);
         request.m_item.m_data.m_nGuid = source;
         request.m_item.m_data.m_nCount = 1;
-        request.m_nSourceCell = 5;
+        request.m_nAskedSlot = 5;
         ASSERT_TRUE(items.BeginItemRequest(request, 0));
     }
     CMSG_MS_ITEMCAPACITYCHANGE change;

@@ -235,7 +235,7 @@ void ZRScene_Game::OnHealthSpellChanged(CBaseMessage& message, tagMsgStatus&) {
             const char* description = GetMessageDescription(message.GetId());
             AddChatLine(0xFFFFFFFFu, 0xFF0000FFu, false, nullptr,
                         fmt::format("[{}] 消息类型：{} 飘血对象GUID：{} 飘血值：{} 飘血类型：{}",
-                                    int64_t(m_nSystemTicks) + m_nServerTimeOffset,
+                                    int64_t(m_nSystemTicks) + g_nServerTimeOffset,
                                     description != nullptr ? description : "", id, health.m_nValue, 0),
                         "");
         }

@@ -42,11 +42,11 @@ void PlayEngineSoundFile(const std::string& name) {
     if (ZRRes* res = g_pEngine ? g_pEngine->getRes() : nullptr) res->m_sound.PlayEffect(name, 1);
 }
 
-int64_t m_nServerTimeOffset = 0;
-bool m_bServerTimeOffsetKnown = false;
+int64_t g_nServerTimeOffset = 0;
+bool g_bServerTimeOffsetKnown = false;
 
 int64_t ServerTimeMsNow() {
-    if (m_bServerTimeOffsetKnown) return GetSystemTicks(true) + m_nServerTimeOffset;
+    if (g_bServerTimeOffsetKnown) return GetSystemTicks(true) + g_nServerTimeOffset;
     IWorldHost* host = GetWorldHost();
     return host ? static_cast<int64_t>(host->GetServerTime()) : GetSystemTicks(true);
 }

@@ -156,8 +156,8 @@ public:
 
 // Server time minus the local system time (ms), from the server-time message;
 // GetServerTimeMs answers from it once the message came.
-extern int64_t m_nServerTimeOffset;
-extern bool m_bServerTimeOffsetKnown;
+extern int64_t g_nServerTimeOffset;
+extern bool g_bServerTimeOffsetKnown;
 
 // The work every services object does the same way (the program's and the
 // tests'): the spell effects on the effect service the actors use, the sounds

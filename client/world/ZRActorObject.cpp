@@ -302,7 +302,7 @@ bool ZRActorObject::RewriteOwnRequest(ZRClientMessage& message) {
                                           static_cast<float>(g_pMagicTarget->m_nCellX),
                                           static_cast<float>(g_pMagicTarget->m_nCellY), true);
             if (rules && rules->IsSpecialCastSkill(request.m_wMagicId)) dir = m_nDir;
-            if (rules && rules->IsMagicLocked(request.m_wMagicId)) {
+            if (rules && rules->IsMagicUnlocked(request.m_wMagicId)) {
                 int32_t mouseX = 0, mouseY = 0;
                 if (host) host->GetMouseCell(mouseX, mouseY);
                 dir = DirectionFromOffset(static_cast<float>(m_nCellX), static_cast<float>(m_nCellY),

@@ -44,8 +44,10 @@ public:
     virtual ~IActorRules() = default;
     // A skill cast on the caster's own cell (it keeps the caster's facing).
     virtual bool IsSpecialCastSkill(int32_t skillId) = 0;
-    // A skill whose lock option leaves it aimed at the cursor.
-    virtual bool IsMagicLocked(int32_t skillId) = 0;
+    // A skill governed by a lock option that is switched off: its cast turns
+    // toward the cell under the cursor. (Some descriptions call this state
+    // "magic-locked": it is the same test, ZRSkill::IsMagicUnlocked.)
+    virtual bool IsMagicUnlocked(int32_t skillId) = 0;
     // The level byte kept with the player's learned skill, 0 when not learned.
     virtual uint8_t GetLearnedSkillByte(int32_t skillId) = 0;
     // The player's level of a skill (its learned level, 0 when not learned).

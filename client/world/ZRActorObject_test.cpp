@@ -59,13 +59,13 @@ struct Host : worldtest::FakeHost {
 };
 
 struct Rules : IActorRules {
-    std::set<int32_t> special, locked;
+    std::set<int32_t> special, unlocked;
     std::map<int32_t, int32_t> learned;  // skill -> level
     bool recheck = false;
     Rules() { ZRActorObject::SetRules(this); }
     ~Rules() override { ZRActorObject::SetRules(nullptr); }
     bool IsSpecialCastSkill(int32_t id) override { return special.count(id) != 0; }
-    bool IsMagicLocked(int32_t id) override { return locked.count(id) != 0; }
+    bool IsMagicUnlocked(int32_t id) override { return unlocked.count(id) != 0; }
     uint8_t GetLearnedSkillByte(int32_t id) override {
         auto it = learned.find(id);
         return it == learned.end() ? 0 : static_cast<uint8_t>(it->second);
@@ -368,7 +368,7 @@ TEST(ZRActorObject, OwnAttacksBecomeServerAttacks) {
 
 TEST(ZRActorObject, OwnSpellDirectionFollowsTheRules) {
     struct Case {
-        bool magicTarget, special, locked;
+        bool magicTarget, special, unlocked;
         int32_t dir;
     };
     // Actor at (10, 10) facing 4; request direction 7; target at (10, 5) is up
@@ -383,7 +383,7 @@ TEST(ZRActorObject, OwnSpellDirectionFollowsTheRules) {
         w.host.mouseY = 10;
         w.rules.learned[22] = 3;
         if (c.special) w.rules.special.insert(22);
-        if (c.locked) w.rules.locked.insert(22);
+        if (c.unlocked) w.rules.unlocked.insert(22);
         TestActor a, target;
         g_pLocalPlayer = &a;
         Place(a, 10, 10);
@@ -398,7 +398,7 @@ TEST(ZRActorObject, OwnSpellDirectionFollowsTheRules) {
         r.m_nValue3 = 41;  // the magic-record key
         Play(a, Msg(MSG_C2MS_ACT_SPELL, r));
         EXPECT_EQ(a.m_nCurAction, MSG_MS2C_ACT_SPELL);
-        EXPECT_EQ(a.m_nDir, c.dir) << c.magicTarget << c.special << c.locked;
+        EXPECT_EQ(a.m_nDir, c.dir) << c.magicTarget << c.special << c.unlocked;
         EXPECT_EQ(std::make_pair(a.m_nCellX, a.m_nCellY), std::make_pair(10, 10));  // a spell does not move
         CMSG_MS_SPELL s;
         a.m_CurMsg.SeekToBody();

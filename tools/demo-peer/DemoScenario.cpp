@@ -336,8 +336,8 @@ const std::vector<MessageRow>& Rows() {
          {I32("notice"), U16("count"), U64("id"), Text("name")},
          [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_COUNTERITEMCHANGE m;
-             v.num("notice", m.m_nCount);
-             v.num("count", m.m_nValue);
+             v.num("notice", m.m_nNotice);
+             v.num("count", m.m_nCount);
              v.num("id", m.m_nItemId);
              v.text("name", m.m_strItemName);
              m.Write(out);

@@ -322,8 +322,8 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     CMSG_MS_COUNTERITEMCHANGE count;
     count.Read(countMsg);
     EXPECT_EQ(count.m_nItemId, bag.m_vecItems[0].m_data.m_nGuid);
-    EXPECT_EQ(count.m_nValue, 8);
-    EXPECT_EQ(count.m_nCount, 1);
+    EXPECT_EQ(count.m_nCount, 8);
+    EXPECT_EQ(count.m_nNotice, 1);
     uint32_t itemsDelay = 0;
     for (size_t i = 5; i < 11; ++i) {
         EXPECT_GT(enter[i].delayMs, 0u) << i;  // spaced a little
@@ -400,8 +400,8 @@ TEST(DemoScenario, ItemRowsReadBackWithTheirFields) {
          [](CBaseMessage& in) {
              CMSG_MS_COUNTERITEMCHANGE m;
              m.Read(in);
-             EXPECT_EQ(m.m_nCount, -7);
-             EXPECT_EQ(static_cast<uint16_t>(m.m_nValue), 65535);
+             EXPECT_EQ(m.m_nNotice, -7);
+             EXPECT_EQ(static_cast<uint16_t>(m.m_nCount), 65535);
              EXPECT_EQ(m.m_nItemId, 1001u);
              EXPECT_EQ(m.m_strItemName, Utf8ToGbk("金创药 (小量)"));
          }},

@@ -748,8 +748,8 @@ bool ItemMessageSeeds(const fs::path& dir) {
     add.m_byNotice = 1;
     add.m_item = SeedItem(105, 8, 3, 2);
     CMSG_MS_COUNTERITEMCHANGE count;
-    count.m_nCount = 1;
-    count.m_nValue = 9;
+    count.m_nNotice = 1;
+    count.m_nCount = 9;
     count.m_nItemId = 2;
     count.m_strItemName = "\xbd\xf0";
     CMSG_MS_ITEMSHOW show;
