@@ -110,8 +110,7 @@ void ValidateDlg::Init(fairygui::GComponent* root) {
     fairygui::GComponent* answer = nullptr;
     GetChildTyped(m_pMain, answer, "Comp_Answer", true, "m_pMain", "pAnswer");
     if (answer == nullptr) return;
-    m_pAnswerInput = dynamic_cast<fairygui::GTextInput*>(answer->getChild("Input"));
-    if (m_pAnswerInput == nullptr) ReportChildNotFound(answer, "Input", "pAnswer", "m_pAnswerInput");
+    GetChildTyped(answer, m_pAnswerInput, "Input", true, "pAnswer", "m_pAnswerInput");
     m_pConfirm = dynamic_cast<fairygui::GButton*>(answer->getChild("Comfirm"));
     if (m_pConfirm != nullptr)
         m_pConfirm->addEventListener(

@@ -299,11 +299,8 @@ fairygui::GComponent* UIScriptDlgWnd::CreateOkBox(const std::string& resource, c
                                                                 : fairygui::UIPackage::createObject(kMainPackage, resource);
     auto* component = dynamic_cast<fairygui::GComponent*>(made);
     if (component == nullptr) return nullptr;
-    auto* itemBox = dynamic_cast<fairygui::GButton*>(component->getChild("ItemBox"));
-    if (itemBox == nullptr) {
-        ReportChildNotFound(component, "ItemBox", "comp", "btn");
-        return nullptr;
-    }
+    fairygui::GButton* itemBox = nullptr;
+    if (!GetChildTyped(component, itemBox, "ItemBox", true, "comp", "btn")) return nullptr;
     itemBox->name = name;
     component->name = name;
     fairygui::GComponent* pane = Pane();

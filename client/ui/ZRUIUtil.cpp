@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include "engine/CCMessageBox.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GImage.h"
 #include "fairygui/GList.h"
 #include "fairygui/GRichTextField.h"
 #include "fairygui/GTextField.h"
+#include "fairygui/GTextInput.h"
 
 const std::vector<fairygui::GObject*>& GetComponentChildrenChecked(const fairygui::GComponent* component) {
     static const std::vector<fairygui::GObject*> kNone;
@@ -17,6 +19,15 @@ const std::vector<fairygui::GObject*>& GetComponentChildrenChecked(const fairygu
 }
 
 namespace {
+
+// The "UI获取失败" box of a child lookup that failed: the component's name and
+// the child's, then the caller's owner and member labels.
+void ReportChildNotFound(const fairygui::GComponent* component, const std::string& childName,
+                         const std::string& ownerLabel, const std::string& memberLabel) {
+    const std::string owner = component != nullptr && fairygui::FindLiveComponent(component) ? component->name : "";
+    const std::string text = owner + " -> " + childName + "\n" + ownerLabel + " -> " + memberLabel;
+    cocos2d::MessageBox(text.c_str(), "UI获取失败");
+}
 
 template <typename T>
 bool Lookup(fairygui::GComponent* component, T*& out, const std::string& childName, bool report,
@@ -30,13 +41,6 @@ bool Lookup(fairygui::GComponent* component, T*& out, const std::string& childNa
 }
 
 }  // namespace
-
-void ReportChildNotFound(const fairygui::GComponent* component, const std::string& childName,
-                         const std::string& ownerLabel, const std::string& memberLabel) {
-    const std::string owner = component != nullptr && fairygui::FindLiveComponent(component) ? component->name : "";
-    const std::string text = owner + " -> " + childName + "\n" + ownerLabel + " -> " + memberLabel;
-    cocos2d::MessageBox(text.c_str(), "UI获取失败");
-}
 
 bool GetChildTyped(fairygui::GComponent* c, fairygui::GComponent*& out, const std::string& n, bool r,
                    const std::string& o, const std::string& m) {
@@ -55,6 +59,14 @@ bool GetChildTyped(fairygui::GComponent* c, fairygui::GImage*& out, const std::s
     return Lookup(c, out, n, r, o, m);
 }
 bool GetChildTyped(fairygui::GComponent* c, fairygui::GRichTextField*& out, const std::string& n, bool r,
+                   const std::string& o, const std::string& m) {
+    return Lookup(c, out, n, r, o, m);
+}
+bool GetChildTyped(fairygui::GComponent* c, fairygui::GTextInput*& out, const std::string& n, bool r,
+                   const std::string& o, const std::string& m) {
+    return Lookup(c, out, n, r, o, m);
+}
+bool GetChildTyped(fairygui::GComponent* c, fairygui::GButton*& out, const std::string& n, bool r,
                    const std::string& o, const std::string& m) {
     return Lookup(c, out, n, r, o, m);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace fairygui {
+class GButton;
 class GComponent;
 class GGraph;
 class GImage;
@@ -13,6 +14,7 @@ class GList;
 class GObject;
 class GRichTextField;
 class GTextField;
+class GTextInput;
 }  // namespace fairygui
 
 // The pattern with its "{}" placeholder replaced by the argument. A pattern the
@@ -31,11 +33,6 @@ void ReleaseRefVector(std::vector<T*>& list) {
 // list (with the toolkit's log line), so a stale pointer yields no children.
 const std::vector<fairygui::GObject*>& GetComponentChildrenChecked(const fairygui::GComponent* component);
 
-// The "UI获取失败" box of a child lookup that failed: the component's name and
-// the child's, then the caller's owner and member labels.
-void ReportChildNotFound(const fairygui::GComponent* component, const std::string& childName,
-                         const std::string& ownerLabel, const std::string& memberLabel);
-
 // The direct child of that name, of the wanted type, into out (null on
 // failure). With report set a failure shows "UI获取失败" naming the component,
 // the child and the caller's owner and member labels; the graph form never
@@ -49,6 +46,10 @@ bool GetChildTyped(fairygui::GComponent* component, fairygui::GList*& out, const
 bool GetChildTyped(fairygui::GComponent* component, fairygui::GImage*& out, const std::string& childName,
                    bool report, const std::string& ownerLabel, const std::string& memberLabel);
 bool GetChildTyped(fairygui::GComponent* component, fairygui::GRichTextField*& out, const std::string& childName,
+                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
+bool GetChildTyped(fairygui::GComponent* component, fairygui::GTextInput*& out, const std::string& childName,
+                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
+bool GetChildTyped(fairygui::GComponent* component, fairygui::GButton*& out, const std::string& childName,
                    bool report, const std::string& ownerLabel, const std::string& memberLabel);
 bool GetChildTyped(fairygui::GComponent* component, fairygui::GGraph*& out, const std::string& childName,
                    bool report, const std::string& ownerLabel, const std::string& memberLabel);
