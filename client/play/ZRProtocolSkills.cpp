@@ -344,8 +344,8 @@ void ZRProtocol::OnConvertMagic(CBaseMessage& message) {
     MagicInfo* record = FindForConvert(g_PlayerSkillLists, oldKind, oldId, where);
     if (record != nullptr && skill != nullptr && ZRSkill::IsValidSkillType(newKind)) {
         *record = incoming;
-        // The record keeps its own registration entry while it moves.
-        // The record keeps no entry of its old name while it moves.
+        // Its entries under the old kind and id go first; once placed it is
+        // registered afresh under the new ones.
         skill->ForgetRecord(record);
         if (newKind == oldKind || MoveConverted(g_PlayerSkillLists, where, record, PlayerJob(), newKind))
             RegisterPlayerRecord(*skill, newKind, newId, record);

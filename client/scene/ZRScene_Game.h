@@ -469,7 +469,6 @@ public:
     void OnHeroLoyalty(CBaseMessage& message, tagMsgStatus& status);
     // The style digit of the chat line being added.
     int32_t m_nChatLineStyle = 0;
-    // The private-chat history, "[hh:mm:ss] name => text".
 
     // ---- team, trade, guild, clock, doors, castle war, map events (ZRScene_GameSocial*.cpp) ----
     void onMsgOpenDoorLock(CBaseMessage& message, tagMsgStatus& status);

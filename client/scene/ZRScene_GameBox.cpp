@@ -19,7 +19,6 @@ constexpr uint32_t kBoxWhite = 0xFFFFFFFFu;  // 0xAARRGGBB
 constexpr uint32_t kBoxBlue = 0xFF0000FFu;
 constexpr uint32_t kBoxBlack = 0xFF000000u;
 constexpr int32_t kCloseSound = 103;
-constexpr uint32_t kNoticeMs = 3000;  // how long a found item is announced
 
 bool HasNamedTemplate(const CGameItem& item) {
     const tagItemTemplate* t = item.GetTemplate();
