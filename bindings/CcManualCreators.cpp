@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "bindings/CcManualBindings.h"
+#include "bindings/CcManualMethods.h"
 #include "bindings/CcManualSupport.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "engine/CCActionInterval.h"
@@ -18,9 +18,7 @@
 #include "engine/CCSpriteBatchNode.h"
 
 using namespace cocos2d;
-using namespace zrmanual;
-
-namespace {
+namespace zrmanual {
 
 // Actions from one table t[1..#t] or from the arguments; anything that is not
 // a live action is skipped like nil.
@@ -397,56 +395,4 @@ int PolygonSetFilename(lua_State* L) {
     return 0;
 }
 
-// A tolua variable (".get"/".set" entries) of a registered class.
-void StoreVariable(lua_State* L, const char* type, const char* name, lua_CFunction get, lua_CFunction set) {
-    luaL_getmetatable(L, type);
-    if (lua_istable(L, -1)) {
-        for (const auto& [key, fn] : {std::pair<const char*, lua_CFunction>{".get", get}, {".set", set}}) {
-            lua_pushstring(L, key);
-            lua_rawget(L, -2);
-            if (!lua_istable(L, -1)) {
-                lua_pop(L, 1);
-                lua_newtable(L);
-                lua_pushstring(L, key);
-                lua_pushvalue(L, -2);
-                lua_rawset(L, -4);
-            }
-            lua_pushstring(L, name);
-            lua_pushcfunction(L, fn);
-            lua_rawset(L, -3);
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-}
-
-}  // namespace
-
-int register_cc_manual_creators(lua_State* L) {
-    if (L == nullptr) return 0;
-    const int top = lua_gettop(L);
-    ManualStoreMethod(L, "cc.MenuItemImage", "create", MenuItemImageCreate);
-    ManualStoreMethod(L, "cc.MenuItemLabel", "create", MenuItemLabelCreate);
-    ManualStoreMethod(L, "cc.MenuItemFont", "create", MenuItemFontCreate);
-    ManualStoreMethod(L, "cc.MenuItemSprite", "create", MenuItemSpriteCreate);
-    ManualStoreMethod(L, "cc.MenuItemToggle", "create", MenuItemToggleCreate);
-    ManualStoreMethod(L, "cc.Sequence", "create", SequenceCreate);
-    ManualStoreMethod(L, "cc.CardinalSplineBy", "create", CardinalSplineByCreate);
-    ManualStoreMethod(L, "cc.CatmullRomBy", "create", CatmullRomByCreate);
-    ManualStoreMethod(L, "cc.CatmullRomTo", "create", CatmullRomToCreate);
-    ManualStoreMethod(L, "cc.BezierBy", "create", BezierByCreate);
-    ManualStoreMethod(L, "cc.BezierTo", "create", BezierToCreate);
-    ManualStoreMethod(L, "cc.Sprite", "initWithPolygon", SpriteInitWithPolygon);
-    ManualStoreMethod(L, "cc.Sprite", "setPolygonInfo", SpriteSetPolygonInfo);
-    ManualStoreMethod(L, "cc.Spawn", "create", SpawnCreate);
-    ManualStoreMethod(L, "cc.Sprite", "create", SpriteCreate);
-    ManualStoreMethod(L, "cc.LayerMultiplex", "create", LayerMultiplexCreate);
-    ManualStoreMethod(L, "cc.Label", "createWithTTF", LabelCreateWithTTF);
-    ManualStoreMethod(L, "cc.Properties", "createNonRefCounted", PropertiesCreateNonRefCounted);
-    ManualStoreMethod(L, "cc.Properties", ".collector", PropertiesCollector);
-    ManualStoreMethod(L, "cc.AutoPolygon", "generatePolygon", AutoPolygonGenerate);
-    StoreVariable(L, "cc.PolygonInfo", "rect", PolygonGetRect, PolygonSetRect);
-    StoreVariable(L, "cc.PolygonInfo", "filename", PolygonGetFilename, PolygonSetFilename);
-    lua_settop(L, top);
-    return 0;
-}
+}  // namespace zrmanual

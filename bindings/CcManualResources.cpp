@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "bindings/CcManualBindings.h"
+#include "bindings/CcManualMethods.h"
 #include "bindings/CcManualSupport.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "engine/CCActionInterval.h"
@@ -22,9 +22,7 @@
 #include "engine/CCUserDefault.h"
 
 using namespace cocos2d;
-using namespace zrmanual;
-
-namespace {
+namespace zrmanual {
 
 // Point lists and tile arrays beyond this many entries are refused.
 constexpr int kResourcesMaxCount = 65536;
@@ -299,27 +297,4 @@ int ApplicationNot64Bit(lua_State* L, const char* fullName) {
 int ApplicationIsIOS64bit(lua_State* L) { return ApplicationNot64Bit(L, "cc.Application:isIOS64bit"); }
 int ApplicationIs64BitIOSDevice(lua_State* L) { return ApplicationNot64Bit(L, "cc.Application:is64BitIOSDevice"); }
 
-}  // namespace
-
-int register_cc_manual_resources(lua_State* L) {
-    if (L == nullptr) return 0;
-    const int top = lua_gettop(L);
-    ManualStoreMethod(L, "cc.FileUtils", "getStringFromFile", FileUtilsGetString);
-    ManualStoreMethod(L, "cc.FileUtils", "getDataFromFile", FileUtilsGetData);
-    ManualStoreMethod(L, "cc.UserDefault", "getInstance", UserDefaultGetInstance);
-    ManualStoreMethod(L, "cc.Texture2D", "setTexParameters", Texture2DSetTexParameters);
-    ManualStoreMethod(L, "cc.SpriteBatchNode", "getDescendants", BatchGetDescendants);
-    ManualStoreMethod(L, "cc.DrawNode", "drawPolygon", DrawNodeDrawPolygon);
-    ManualStoreMethod(L, "cc.DrawNode", "drawSolidPoly", DrawNodeDrawSolidPoly);
-    ManualStoreMethod(L, "cc.DrawNode", "drawPoly", DrawNodeDrawPoly);
-    ManualStoreMethod(L, "cc.DrawNode", "drawCardinalSpline", DrawNodeDrawCardinalSpline);
-    ManualStoreMethod(L, "cc.DrawNode", "drawCatmullRom", DrawNodeDrawCatmullRom);
-    ManualStoreMethod(L, "cc.DrawNode", "drawPoints", DrawNodeDrawPoints);
-    ManualStoreMethod(L, "cc.TMXTiledMap", "getPropertiesForGID", TMXMapGetPropertiesForGID);
-    ManualStoreMethod(L, "cc.TMXLayer", "getTileGIDAt", TMXLayerGetTileGIDAt);
-    ManualStoreMethod(L, "cc.TMXLayer", "setTiles", TMXLayerSetTiles);
-    ManualStoreMethod(L, "cc.Application", "isIOS64bit", ApplicationIsIOS64bit);
-    ManualStoreMethod(L, "cc.Application", "is64BitIOSDevice", ApplicationIs64BitIOSDevice);
-    lua_settop(L, top);
-    return 0;
-}
+}  // namespace zrmanual

@@ -53,65 +53,98 @@ std::string MoneyHandlers(const std::string& module) {
     return std::string();
 }
 
-std::string ModuleHandlers(const std::string& module) {
-    if (std::string money = MoneyHandlers(module); !money.empty()) return money;
-    if (module == "主界面/经验进度条") return BarHandlers("经验");
-    if (module == "主界面/负重进度条") return BarHandlers("背包重量");
-    if (module == "主界面/等级文本")
-        return "    UpdateCxx = function(obj) obj:setText(\"Lv.\" .. tostring(ZRScript:GetMyLevel())) end,\n";
-    // The hero's controls show while a hero is out; the call button always.
-    if (module == "主界面/英雄按钮" || module == "主界面/英雄背包按钮" || module == "主界面/合击进度条")
-        return "    UpdateCxx = function(obj) obj:setVisible(ZRPlayer:IsMyHeroExist()) end,\n";
-    if (module == "主界面/英雄召唤按钮") return "    UpdateCxx = function(obj) obj:setVisible(true) end,\n";
-    if (module == "F12设置/F12保护英雄按钮")
-        return "    UpdateCxx = function(obj) obj:setVisible(ZRPlayer:IsConfigShowProtectionHero()) end,\n";
-    if (module == "主界面/组队按钮")
-        return "    UpdateCxx = function(obj)\n"
-               "        if ZRTeam:HaveTeam() then obj:setText(\"队伍\") else obj:setText(\"组队\") end\n"
-               "    end,\n"
-               "    Click = function(obj) ZRScript:ShowWindow(\"组队\", 1) end,\n";
-    // The bonus-point button: shown by the client while points are left.
-    if (module == "主界面/属性加点按钮") return "    Click = function(obj) zrDemoShowAbility() end,\n";
-    // The zodiac box button follows the zodiac switch.
-    if (module == "生肖盒/生肖盒按钮")
-        return "    UpdateCxx = function(obj) obj:setVisible(ZRPlayer:IsZodiacOpen(0)) end,\n";
-    if (module == "主界面/聊天背景" || module == "主界面/聊天左侧背景" || module == "主界面/聊天右侧背景") return "";
-    if (module == "宝箱/宝箱窗口")
-        return "    Custom = function(obj, event, param)\n"
-               "        if event == \"onShow\" then zrDemoPlaceWindow(obj) end\n"
-               "        if event == \"SetRareBoxVisible\" then\n"
-               "            if param == \"true\" then zrDemoSetText(\"宝箱/提示\", \"稀有宝箱\") else zrDemoSetText(\"宝箱/提示\", \"宝箱\") end\n"
-               "        end\n"
-               "    end,\n";
-    if (module == "宝箱/提示") return "    Init = function(obj) zrDemoKeepText(name, obj) end,\n";
-    // Modules the client updates whose objects the demo's packages do not
-    // have (the script dialogs' panels and shop text, the hero's portrait,
-    // the zodiac box and guild windows' pages): they answer, with nothing to draw.
-    // The quick bar's cells are the bag's first cells, which the client draws
-    // itself; the bar's update after a bag resize has nothing more to do here.
-    for (const char* m : {"脚本对话框/商店物品描述", "生肖盒/生肖盒窗口", "行会/行会副本", "行会/行会建设", "行会/行会神力",
-                          "主界面/快捷栏"})
-        if (module == m) return "    UpdateCxx = function(obj) end,\n";
-    if (module == "脚本对话框/Normal" || module == "脚本对话框/ShopSell" || module == "英雄头像/头像") return "";
-    // The scripts' own window of scenario "fairygui".
-    if (module == "绑定演示/窗口") return "";
-    // The main screen's pet-shop window the scripts fill (its own module).
-    if (module == "宠物商店/宠物商店窗口") return "";
-    if (module == "摆摊/自己状态") return "    Init = function(obj) zrDemoKeepText(name, obj) end,\n";
-    if (module == "摆摊/自己窗口")
-        return kPlaceWindow + "    UpdateCxx = function(obj) zrDemoSetText(\"摆摊/自己状态\", ZRStall:GetMyName()) end,\n";
-    return std::string();
+// Where a module's object lives: on the main screen the demo's packages draw,
+// in a window the demo does not have (its script still answers), or in the
+// demo's own windows of this file (their kit writes the module's script).
+enum class ModulePlace { kScreen, kScriptOnly, kOwnWindow };
+
+struct MainScreenModule {
+    std::string module;
+    ModulePlace place;
+    std::string handlers;  // the block's members, empty for none
+};
+
+// The one list of the main screen's modules: the script-only ones first, in
+// the order their scripts are written.
+const std::vector<MainScreenModule>& MainScreenModules() {
+    const std::string nothingToDraw = "    UpdateCxx = function(obj) end,\n";
+    const std::string heroShown = "    UpdateCxx = function(obj) obj:setVisible(ZRPlayer:IsMyHeroExist()) end,\n";
+    const std::string keepText = "    Init = function(obj) zrDemoKeepText(name, obj) end,\n";
+    static const std::vector<MainScreenModule> modules = {
+        {"F12设置/F12保护英雄按钮", ModulePlace::kScriptOnly,
+         "    UpdateCxx = function(obj) obj:setVisible(ZRPlayer:IsConfigShowProtectionHero()) end,\n"},
+        // The zodiac box button follows the zodiac switch.
+        {"生肖盒/生肖盒按钮", ModulePlace::kScriptOnly,
+         "    UpdateCxx = function(obj) obj:setVisible(ZRPlayer:IsZodiacOpen(0)) end,\n"},
+        // Modules the client updates whose objects the demo's packages do not
+        // have (the script dialogs' panels and shop text, the hero's portrait,
+        // the zodiac box and guild windows' pages): they answer, with nothing to draw.
+        {"脚本对话框/商店物品描述", ModulePlace::kScriptOnly, nothingToDraw},
+        {"生肖盒/生肖盒窗口", ModulePlace::kScriptOnly, nothingToDraw},
+        {"行会/行会副本", ModulePlace::kScriptOnly, nothingToDraw},
+        {"行会/行会建设", ModulePlace::kScriptOnly, nothingToDraw},
+        {"行会/行会神力", ModulePlace::kScriptOnly, nothingToDraw},
+        {"脚本对话框/Normal", ModulePlace::kScriptOnly, ""},
+        {"脚本对话框/ShopSell", ModulePlace::kScriptOnly, ""},
+        {"英雄头像/头像", ModulePlace::kScriptOnly, ""},
+        // The scripts' own window of scenario "fairygui".
+        {"绑定演示/窗口", ModulePlace::kScriptOnly, ""},
+        // The main screen's pet-shop window the scripts fill (its own module).
+        {"宠物商店/宠物商店窗口", ModulePlace::kScriptOnly, ""},
+        // The quick bar's cells are the bag's first cells, which the client draws
+        // itself; the bar's update after a bag resize has nothing more to do here.
+        {"主界面/快捷栏", ModulePlace::kScriptOnly, nothingToDraw},
+        {"主界面/经验进度条", ModulePlace::kScreen, BarHandlers("经验")},
+        {"主界面/负重进度条", ModulePlace::kScreen, BarHandlers("背包重量")},
+        {"主界面/等级文本", ModulePlace::kScreen,
+         "    UpdateCxx = function(obj) obj:setText(\"Lv.\" .. tostring(ZRScript:GetMyLevel())) end,\n"},
+        // The hero's controls show while a hero is out; the call button always.
+        {"主界面/英雄按钮", ModulePlace::kScreen, heroShown},
+        {"主界面/英雄背包按钮", ModulePlace::kScreen, heroShown},
+        {"主界面/合击进度条", ModulePlace::kScreen, heroShown},
+        {"主界面/英雄召唤按钮", ModulePlace::kScreen, "    UpdateCxx = function(obj) obj:setVisible(true) end,\n"},
+        {"主界面/组队按钮", ModulePlace::kScreen,
+         "    UpdateCxx = function(obj)\n"
+         "        if ZRTeam:HaveTeam() then obj:setText(\"队伍\") else obj:setText(\"组队\") end\n"
+         "    end,\n"
+         "    Click = function(obj) ZRScript:ShowWindow(\"组队\", 1) end,\n"},
+        // The bonus-point button: shown by the client while points are left.
+        {"主界面/属性加点按钮", ModulePlace::kScreen, "    Click = function(obj) zrDemoShowAbility() end,\n"},
+        {"主界面/聊天背景", ModulePlace::kScreen, ""},
+        {"主界面/聊天左侧背景", ModulePlace::kScreen, ""},
+        {"主界面/聊天右侧背景", ModulePlace::kScreen, ""},
+        {"宝箱/宝箱窗口", ModulePlace::kOwnWindow,
+         "    Custom = function(obj, event, param)\n"
+         "        if event == \"onShow\" then zrDemoPlaceWindow(obj) end\n"
+         "        if event == \"SetRareBoxVisible\" then\n"
+         "            if param == \"true\" then zrDemoSetText(\"宝箱/提示\", \"稀有宝箱\") else zrDemoSetText(\"宝箱/提示\", \"宝箱\") end\n"
+         "        end\n"
+         "    end,\n"},
+        {"宝箱/提示", ModulePlace::kOwnWindow, keepText},
+        {"摆摊/自己状态", ModulePlace::kOwnWindow, keepText},
+        {"摆摊/自己窗口", ModulePlace::kOwnWindow,
+         kPlaceWindow + "    UpdateCxx = function(obj) zrDemoSetText(\"摆摊/自己状态\", ZRStall:GetMyName()) end,\n"},
+    };
+    return modules;
 }
 
+const MainScreenModule* FindMainScreenModule(const std::string& module) {
+    for (const MainScreenModule& entry : MainScreenModules())
+        if (entry.module == module) return &entry;
+    return nullptr;
+}
+
+std::string ModuleHandlers(const std::string& module) {
+    if (std::string money = MoneyHandlers(module); !money.empty()) return money;
+    const MainScreenModule* entry = FindMainScreenModule(module);
+    return entry != nullptr ? entry->handlers : std::string();
+}
+
+// A module with its own block here (the windows' modules come with their kit).
 bool IsMainScreenModule(const std::string& module) {
     if (!MoneyHandlers(module).empty()) return true;
-    for (const char* m : {"主界面/属性加点按钮", "生肖盒/生肖盒按钮", "脚本对话框/商店物品描述", "生肖盒/生肖盒窗口", "主界面/快捷栏",
-                          "行会/行会副本", "行会/行会建设", "行会/行会神力", "脚本对话框/Normal",
-                          "脚本对话框/ShopSell", "英雄头像/头像", "绑定演示/窗口", "宠物商店/宠物商店窗口", "主界面/经验进度条", "主界面/负重进度条", "主界面/等级文本", "主界面/英雄按钮",
-                          "主界面/英雄背包按钮", "主界面/合击进度条", "主界面/英雄召唤按钮", "主界面/组队按钮",
-                          "主界面/聊天背景", "主界面/聊天左侧背景", "主界面/聊天右侧背景", "F12设置/F12保护英雄按钮"})
-        if (module == m) return true;
-    return false;
+    const MainScreenModule* entry = FindMainScreenModule(module);
+    return entry != nullptr && entry->place != ModulePlace::kOwnWindow;
 }
 
 }  // namespace
@@ -122,10 +155,9 @@ const KitPackage& mainScreenWindowsPackage() {
 }
 
 std::vector<std::string> mainScreenScriptOnlyModules() {
-    std::vector<std::string> modules = {"F12设置/F12保护英雄按钮", "生肖盒/生肖盒按钮", "脚本对话框/商店物品描述",
-                                        "生肖盒/生肖盒窗口", "行会/行会副本", "行会/行会建设", "行会/行会神力",
-                                        "脚本对话框/Normal", "脚本对话框/ShopSell", "英雄头像/头像",
-                                        "绑定演示/窗口", "宠物商店/宠物商店窗口", "主界面/快捷栏"};
+    std::vector<std::string> modules;
+    for (const MainScreenModule& entry : MainScreenModules())
+        if (entry.place == ModulePlace::kScriptOnly) modules.push_back(entry.module);
     // The currencies the main screen does not show itself (gold and ingots it does).
     for (const auto& [word, key] : moneyAmountKeys())
         if (word != "金币" && word != "元宝") modules.push_back(word + "数量");

@@ -1,4 +1,8 @@
-#include "bindings/CcManualBindings.h"
+// The hand-written script-handler methods of module "cc": node, layer and
+// menu-item handlers, the menu's creator and alignments, the scheduler's
+// script entries, CallFunc, the event listeners (create, handler, clone), the
+// custom-event listener of the dispatcher, and the two-integer setBlendFunc.
+#include "bindings/CcManualMethods.h"
 #include "bindings/CcManualSupport.h"
 
 #include <cmath>
@@ -36,9 +40,7 @@
 #include "script/ScriptHandlerMgr.h"
 
 using namespace cocos2d;
-using namespace zrmanual;
-
-namespace {
+namespace zrmanual {
 
 // ---------------------------------------------------------------- cc.Node
 
@@ -959,124 +961,13 @@ int BlendFuncFromIntegers(lua_State* L) {
     return 0;
 }
 
-// ---------------------------------------------------------------- registration
+template int BlendFuncFromIntegers<DrawNode>(lua_State* L);
+template int BlendFuncFromIntegers<Sprite>(lua_State* L);
+template int BlendFuncFromIntegers<LayerColor>(lua_State* L);
+template int BlendFuncFromIntegers<SpriteBatchNode>(lua_State* L);
+template int BlendFuncFromIntegers<ParticleSystem>(lua_State* L);
+template int BlendFuncFromIntegers<MotionStreak>(lua_State* L);
+template int BlendFuncFromIntegers<AtlasNode>(lua_State* L);
+template int BlendFuncFromIntegers<ParticleBatchNode>(lua_State* L);
 
-struct ManualMethod {
-    const char* name;
-    lua_CFunction fn;
-};
-
-struct ManualClass {
-    const char* type;
-    std::vector<ManualMethod> methods;
-    lua_CFunction blend;  // the class's integer setBlendFunc, or null
-};
-
-void StoreManualClass(lua_State* L, const ManualClass& c) {
-    luaL_getmetatable(L, c.type);
-    if (lua_istable(L, -1)) {
-        for (const ManualMethod& m : c.methods) {
-            lua_pushstring(L, m.name);
-            lua_pushcfunction(L, m.fn);
-            lua_rawset(L, -3);
-        }
-        if (c.blend != nullptr) {
-            lua_pushstring(L, "setBlendFunc");
-            lua_pushstring(L, "setBlendFunc");
-            lua_rawget(L, -3);  // the generated method
-            lua_pushstring(L, c.type);
-            lua_pushcclosure(L, c.blend, 2);
-            lua_rawset(L, -3);
-        }
-    }
-    lua_pop(L, 1);
-}
-
-}  // namespace
-
-int register_all_cc_manual(lua_State* L) {
-    if (L == nullptr) return 0;
-    const int top = lua_gettop(L);
-    static const ManualClass kClasses[] = {
-        {"cc.Node",
-         {{"registerScriptHandler", NodeRegisterScriptHandler},
-          {"unregisterScriptHandler", NodeUnregisterScriptHandler},
-          {"scheduleUpdateWithPriorityLua", NodeScheduleUpdateLua},
-          {"unscheduleUpdate", NodeUnscheduleUpdate},
-          {"getPosition", NodeGetPosition},
-          {"setContentSize", NodeSetContentSize},
-          {"setAnchorPoint", NodeSetAnchorPoint},
-          {"enumerateChildren", NodeEnumerateChildren},
-          {"setAdditionalTransform", NodeSetAdditionalTransform},
-          {"setRotationQuat", NodeSetRotationQuat}},
-         nullptr},
-        {"cc.Layer",
-         {{"registerScriptTouchHandler", LayerRegisterTouch},
-          {"unregisterScriptTouchHandler", LayerUnregisterTouch},
-          {"registerScriptKeypadHandler", LayerRegisterKeypad},
-          {"unregisterScriptKeypadHandler", LayerUnregisterKeypad},
-          {"registerScriptAccelerateHandler", LayerRegisterAccelerate},
-          {"unregisterScriptAccelerateHandler", LayerUnregisterAccelerate},
-          {"setTouchEnabled", LayerSetTouchEnabled},
-          {"isTouchEnabled", LayerIsTouchEnabled},
-          {"setTouchMode", LayerSetTouchMode},
-          {"getTouchMode", LayerGetTouchMode},
-          {"setSwallowsTouches", LayerSetSwallows},
-          {"isSwallowsTouches", LayerIsSwallows},
-          {"setKeyboardEnabled", LayerSetKeyboardEnabled},
-          {"isKeyboardEnabled", LayerIsKeyboardEnabled},
-          {"setAccelerometerEnabled", LayerSetAccelerometerEnabled},
-          {"isAccelerometerEnabled", LayerIsAccelerometerEnabled},
-          {"setAccelerometerInterval", LayerSetAccelerometerInterval}},
-         nullptr},
-        {"cc.MenuItem", {{"registerScriptTapHandler", MenuItemRegisterTap}, {"unregisterScriptTapHandler", MenuItemUnregisterTap}}, nullptr},
-        {"cc.Menu",
-         {{"create", MenuCreate}, {"alignItemsInRows", MenuAlignInRows}, {"alignItemsInColumns", MenuAlignInColumns}},
-         nullptr},
-        {"cc.Scheduler",
-         {{"scheduleScriptFunc", SchedulerScheduleScriptFunc}, {"unscheduleScriptEntry", SchedulerUnscheduleScriptEntry}},
-         nullptr},
-        {"cc.CallFunc", {{"create", CallFuncCreate}}, nullptr},
-        {"cc.DrawNode", {}, BlendFuncFromIntegers<DrawNode>},
-        {"cc.Sprite", {}, BlendFuncFromIntegers<Sprite>},
-        {"cc.LayerColor", {}, BlendFuncFromIntegers<LayerColor>},
-        {"cc.SpriteBatchNode", {}, BlendFuncFromIntegers<SpriteBatchNode>},
-        {"cc.EventListenerKeyboard",
-         {{"create", EventListenerKeyboardCreate}, {"registerScriptHandler", EventListenerKeyboardRegister}, {"clone", KeyboardClone}},
-         nullptr},
-        {"cc.EventListenerTouchOneByOne",
-         {{"create", EventListenerTouchOneByOneCreate},
-          {"registerScriptHandler", EventListenerTouchOneByOneRegister},
-          {"clone", OneByOneClone}},
-         nullptr},
-        {"cc.EventListenerTouchAllAtOnce",
-         {{"create", EventListenerTouchAllAtOnceCreate},
-          {"registerScriptHandler", EventListenerTouchAllAtOnceRegister},
-          {"clone", AllAtOnceClone}},
-         nullptr},
-        {"cc.EventListenerMouse",
-         {{"create", EventListenerMouseCreate}, {"registerScriptHandler", EventListenerMouseRegister}, {"clone", MouseClone}},
-         nullptr},
-        {"cc.EventListenerCustom", {{"create", CustomCreate}}, nullptr},
-        {"cc.EventListenerAcceleration", {{"create", AccelerationCreate}}, nullptr},
-        {"cc.ParticleSystem", {}, BlendFuncFromIntegers<ParticleSystem>},
-        {"cc.MotionStreak", {}, BlendFuncFromIntegers<MotionStreak>},
-        {"cc.AtlasNode", {}, BlendFuncFromIntegers<AtlasNode>},
-        {"cc.ParticleBatchNode", {}, BlendFuncFromIntegers<ParticleBatchNode>},
-    };
-    for (const ManualClass& c : kClasses) StoreManualClass(L, c);
-    register_cc_manual_creators(L);
-    register_cc_manual_resources(L);
-    register_cc_manual_shaders(L);
-    lua_settop(L, top);
-    return 0;
-}
-
-int register_cc_manual_utils(lua_State* L) {
-    if (L == nullptr) return 0;
-    const int top = lua_gettop(L);
-    register_cc_manual_utils_table(L);
-    StoreManualClass(L, {"cc.EventDispatcher", {{"addCustomEventListener", DispatcherAddCustom}}, nullptr});
-    lua_settop(L, top);
-    return 0;
-}
+}  // namespace zrmanual

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "bindings/CcManualBindings.h"
+#include "bindings/CcManualMethods.h"
 #include "bindings/CcManualSupport.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "engine/CCFileUtils.h"
@@ -18,9 +18,7 @@
 #include "engine/CCUtils.h"
 
 using namespace cocos2d;
-using namespace zrmanual;
-
-namespace {
+namespace zrmanual {
 
 // A one-shot handler: called once on the main thread, then released.
 struct UtilsOnceHandler {
@@ -258,56 +256,4 @@ int MathUtilsRandom(lua_State* L) {
     return 1;
 }
 
-}  // namespace
-
-int register_cc_manual_utils_table(lua_State* L) {
-    if (L == nullptr) return 0;
-    const int top = lua_gettop(L);
-    lua_getglobal(L, "cc");
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "utils");
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_newtable(L);
-            lua_pushvalue(L, -1);
-            lua_setfield(L, -3, "utils");
-        }
-        lua_pushcfunction(L, UtilsCaptureScreen);
-        lua_setfield(L, -2, "captureScreen");
-        lua_pushcfunction(L, UtilsFindChildren);
-        lua_setfield(L, -2, "findChildren");
-        lua_pushcfunction(L, UtilsFindChild);
-        lua_setfield(L, -2, "findChild");
-    }
-    luaL_getmetatable(L, "cc.TextureCache");
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "addImageAsync");
-        lua_pushcfunction(L, TextureCacheAddImageAsync);
-        lua_rawset(L, -3);
-    }
-    lua_settop(L, top);
-    return 0;
-}
-
-int register_cc_mat4_helpers(lua_State* L) {
-    if (L == nullptr) return 0;
-    static const luaL_Reg kFunctions[] = {
-        {"mat4_getInversed", Mat4GetInversed},
-        {"mat4_transformVector", Mat4TransformVector},
-        {"mat4_decompose", Mat4Decompose},
-        {"mat4_multiply", Mat4Multiply},
-        {"mat4_translate", Mat4Translate},
-        {"mat4_createRotationZ", Mat4CreateRotationZ},
-        {"mat4_setIdentity", Mat4SetIdentity},
-        {"mat4_createTranslation", Mat4CreateTranslation},
-        {"mat4_createRotation", Mat4CreateRotation},
-        {"vec3_cross", Vec3Cross},
-        {"vec2_isLineIntersect", Vec2IsLineIntersect},
-        {"cc_mathutils_random", MathUtilsRandom},
-    };
-    for (const luaL_Reg& r : kFunctions) {
-        lua_pushcfunction(L, r.func);
-        lua_setglobal(L, r.name);
-    }
-    return 0;
-}
+}  // namespace zrmanual

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "bindings/CcManualBindings.h"
+#include "bindings/CcManualMethods.h"
 #include "bindings/CcManualSupport.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "engine/CCActionExtra.h"
@@ -23,9 +23,7 @@
 #include "engine/CCTouch.h"
 
 using namespace cocos2d;
-using namespace zrmanual;
-
-namespace {
+namespace zrmanual {
 
 constexpr const char* kShaderCountText = "%s has wrong number of arguments: %d, was expecting %d \n";
 // More uniform values than this in one call are refused with the allocation error.
@@ -302,38 +300,4 @@ ZR_MANUAL(GLViewGetAllTouches, "cc.GLView:getAllTouches", "lua_cocos2dx_GLView_g
     return 1;
 }
 
-}  // namespace
-
-int register_cc_manual_shaders(lua_State* L) {
-    if (L == nullptr) return 0;
-    const int top = lua_gettop(L);
-    static const struct {
-        const char* type;
-        const char* name;
-        lua_CFunction fn;
-    } kMethods[] = {
-        {"cc.GLProgram", "create", GLProgramCreate},
-        {"cc.GLProgram", "getProgram", GLProgramGetProgram},
-        {"cc.GLProgram", "setUniformLocationF32", GLProgramSetUniformF32},
-        {"cc.GLProgram", "getUniform", GLProgramGetUniform},
-        {"cc.GLProgram", "setUniformLocationWithMatrix2fv", GLProgramMatrix2fv},
-        {"cc.GLProgram", "setUniformLocationWithMatrix3fv", GLProgramMatrix3fv},
-        {"cc.GLProgram", "setUniformLocationWithMatrix4fv", GLProgramMatrix4fv},
-        {"cc.GLProgram", "setUniformLocationWith2iv", GLProgram2iv},
-        {"cc.GLProgram", "setUniformLocationWith3iv", GLProgram3iv},
-        {"cc.GLProgram", "setUniformLocationWith4iv", GLProgram4iv},
-        {"cc.GLProgram", "getVertexAttrib", GLProgramGetVertexAttrib},
-        {"cc.ActionCamera", "reverse", ActionCameraReverse},
-        {"cc.GridAction", "reverse", GridActionReverse},
-        {"cc.Console", "wait", ConsoleWait},
-        {"cc.Console", "send", ConsoleSend},
-        {"cc.Console", "addCommand", ConsoleAddCommand},
-        {"cc.GLProgramState", "setVertexAttribPointer", GLProgramStateSetVertexAttribPointer},
-        {"cc.OrbitCamera", "sphericalRadius", OrbitCameraSphericalRadius},
-        {"cc.GLView", "getAllTouches", GLViewGetAllTouches},
-        {"cc.Camera", "unproject", CameraUnproject},
-    };
-    for (const auto& m : kMethods) ManualStoreMethod(L, m.type, m.name, m.fn);
-    lua_settop(L, top);
-    return 0;
-}
+}  // namespace zrmanual
