@@ -11,6 +11,7 @@
 #include "gui/MainScreenHost.h"
 #include "gui/MainScreenHostFake.h"
 #include "gui/UIMainModule.h"
+#include "logic/ItemRequests.h"
 #include "logic/ZRGlobalItems.h"
 #include "messages/ItemTemplate.h"
 #include "play/ZRProtection.h"
