@@ -19,6 +19,7 @@
 #include "fairygui/GRoot.h"
 #include "fairygui/Window.h"
 #include "testing/SdlInput.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 
 using zrgametest::GameFixture;
@@ -63,14 +64,6 @@ fairygui::GList* DemoFairyguiList(fairygui::Window* window) {
     return nullptr;
 }
 
-// A design point (top-down, root coordinates) in the window system's pixels.
-cocos2d::Vec2 DemoFairyguiWindowPixel(const cocos2d::Vec2& design) {
-    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
-    const cocos2d::Size frame = view->getFrameSize();
-    const cocos2d::Size size = view->getDesignResolutionSize();
-    return {design.x * frame.width / size.width, design.y * frame.height / size.height};
-}
-
 }  // namespace
 
 TEST(DemoFairygui, LoginSceneShowsTheScriptsWindowWithItsMenu) {
@@ -87,7 +80,7 @@ TEST(DemoFairygui, LoginSceneShowsTheScriptsWindowWithItsMenu) {
         EXPECT_EQ(window->getWidth(), demoroot::kBindingDemoWindowWidth);
         EXPECT_EQ(window->getContentPane()->getController("c1")->getSelectedIndex(), 1);
         // The window's fill drawn where no widget covers it; the menu open.
-        const cocos2d::Vec2 at = DemoFairyguiWindowPixel(window->localToGlobal(
+        const cocos2d::Vec2 at = zrgametest::DesignToWindowPixel(window->localToGlobal(
             cocos2d::Vec2(demoroot::kBindingDemoFillPoint[0], demoroot::kBindingDemoFillPoint[1])));
         const zrtest::PixelImage picture = s.Picture();
         ASSERT_GT(picture.width, 0);
@@ -120,7 +113,7 @@ TEST(DemoFairyguiWidgets, ListComboTreeBarAndARowClickReachTheScript) {
         // The fourth row, clicked with the window system's mouse.
         fairygui::GObject* row = list->getChildAt(3);
         const cocos2d::Vec2 at =
-            DemoFairyguiWindowPixel(row->localToGlobal(cocos2d::Vec2(row->getWidth() / 2, row->getHeight() / 2)));
+            zrgametest::DesignToWindowPixel(row->localToGlobal(cocos2d::Vec2(row->getWidth() / 2, row->getHeight() / 2)));
         zrtest::SdlInput(cocos2d::Director::getInstance()->getOpenGLView())
             .click(static_cast<int>(at.x), static_cast<int>(at.y));
         s.Step(5);

@@ -1,12 +1,14 @@
 // The demo scripts' windows, as flow tests drive them: a line of Lua run in
 // the client's script state, a window by its block name, shown or not, a named
 // object of its pane, its text, the row texts of one of its lists, a click on
-// an object, and the objects of a script module.
+// an object, the objects of a script module, and a design point in pixels.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/CCDirector.h"
+#include "engine/CCGLView.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GList.h"
 #include "fairygui/UIEventType.h"
@@ -96,6 +98,14 @@ inline std::string DemoModuleText(const std::string& module) {
 // A click on the module's n-th object: the module's Lua handler runs.
 inline bool ClickDemoModuleObject(const std::string& module, size_t n = 0) {
     return ClickDemoObject(DemoModuleObject(module, n));
+}
+
+// A design point (top-down, root coordinates) in the window system's pixels.
+inline cocos2d::Vec2 DesignToWindowPixel(const cocos2d::Vec2& design) {
+    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    const cocos2d::Size frame = view->getFrameSize();
+    const cocos2d::Size size = view->getDesignResolutionSize();
+    return {design.x * frame.width / size.width, design.y * frame.height / size.height};
 }
 
 }  // namespace zrgametest

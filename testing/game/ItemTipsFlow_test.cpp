@@ -29,17 +29,9 @@ using zrgametest::OpenDemoWindow;
 
 namespace {
 
-// A design point (top-down, root coordinates) in the window system's pixels.
-cocos2d::Vec2 ItemTipsWindowPixel(const cocos2d::Vec2& design) {
-    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
-    const cocos2d::Size frame = view->getFrameSize();
-    const cocos2d::Size size = view->getDesignResolutionSize();
-    return {design.x * frame.width / size.width, design.y * frame.height / size.height};
-}
-
 // The colour of the picture at a design point (top-down).
 cocos2d::Color4B ItemTipsColourAt(const zrtest::PixelImage& picture, const cocos2d::Vec2& design) {
-    const cocos2d::Vec2 at = ItemTipsWindowPixel(design);
+    const cocos2d::Vec2 at = zrgametest::DesignToWindowPixel(design);
     return picture.colourAt(static_cast<int>(at.x), picture.height - 1 - static_cast<int>(at.y));
 }
 
@@ -63,7 +55,7 @@ TEST(ItemTipsFlow, PointerOnTheSwordsBagCellShowsItsTip) {
         fairygui::GObject* cell = DemoWindowChild("背包", "格子" + std::to_string(swordCell - bag.m_quickBarCount));
         ASSERT_NE(cell, nullptr);
         const cocos2d::Vec2 point = cell->localToGlobal(cocos2d::Vec2(cell->getWidth() / 2, cell->getHeight() / 2));
-        const cocos2d::Vec2 pixel = ItemTipsWindowPixel(point);
+        const cocos2d::Vec2 pixel = zrgametest::DesignToWindowPixel(point);
         // Where the tip will stand, before the pointer comes: the scene as it is.
         const cocos2d::Vec2 probe(point.x + 10 + 6, point.y + 20 + 6);
         const cocos2d::Color4B before = ItemTipsColourAt(s.Picture(), probe);
@@ -119,7 +111,7 @@ TEST(ItemTipsFlow, PointerOnTheSwordsBagCellShowsItsTip) {
                                                   << "," << int(before.g) << "," << int(before.b);
 
         // Off the cell, to the window's empty middle: the tip goes away.
-        const cocos2d::Vec2 away = ItemTipsWindowPixel(cell->localToGlobal(cocos2d::Vec2(cell->getWidth() / 2, 90)));
+        const cocos2d::Vec2 away = zrgametest::DesignToWindowPixel(cell->localToGlobal(cocos2d::Vec2(cell->getWidth() / 2, 90)));
         input.move(static_cast<int>(away.x), static_cast<int>(away.y));
         EXPECT_TRUE(s.StepUntil([&] { return !tips->IsVisible(); }, 60));
     });
