@@ -8,6 +8,7 @@
 #include "core/ZRText.h"
 #include "fairygui/EventContext.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GImage.h"
 #include "fairygui/GList.h"
 #include "fairygui/GTextField.h"
 #include "fairygui/UIPackage.h"

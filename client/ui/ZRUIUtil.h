@@ -6,15 +6,9 @@
 #include <vector>
 
 namespace fairygui {
-class GButton;
 class GComponent;
 class GGraph;
-class GImage;
-class GList;
 class GObject;
-class GRichTextField;
-class GTextField;
-class GTextInput;
 }  // namespace fairygui
 
 // The pattern with its "{}" placeholder replaced by the argument. A pattern the
@@ -33,23 +27,25 @@ void ReleaseRefVector(std::vector<T*>& list) {
 // list (with the toolkit's log line), so a stale pointer yields no children.
 const std::vector<fairygui::GObject*>& GetComponentChildrenChecked(const fairygui::GComponent* component);
 
+// The direct child of that name of a live component, null when the component
+// is null or dead or has no such child.
+fairygui::GObject* FindLiveChild(fairygui::GComponent* component, const std::string& childName);
+// The "UI获取失败" box of a child lookup that failed: the component's name and
+// the child's, then the caller's owner and member labels.
+void ReportChildNotFound(const fairygui::GComponent* component, const std::string& childName,
+                         const std::string& ownerLabel, const std::string& memberLabel);
+
 // The direct child of that name, of the wanted type, into out (null on
 // failure). With report set a failure shows "UI获取失败" naming the component,
 // the child and the caller's owner and member labels; the graph form never
 // reports.
-bool GetChildTyped(fairygui::GComponent* component, fairygui::GComponent*& out, const std::string& childName,
-                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
-bool GetChildTyped(fairygui::GComponent* component, fairygui::GTextField*& out, const std::string& childName,
-                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
-bool GetChildTyped(fairygui::GComponent* component, fairygui::GList*& out, const std::string& childName,
-                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
-bool GetChildTyped(fairygui::GComponent* component, fairygui::GImage*& out, const std::string& childName,
-                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
-bool GetChildTyped(fairygui::GComponent* component, fairygui::GRichTextField*& out, const std::string& childName,
-                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
-bool GetChildTyped(fairygui::GComponent* component, fairygui::GTextInput*& out, const std::string& childName,
-                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
-bool GetChildTyped(fairygui::GComponent* component, fairygui::GButton*& out, const std::string& childName,
-                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
+template <typename T>
+bool GetChildTyped(fairygui::GComponent* component, T*& out, const std::string& childName, bool report,
+                   const std::string& ownerLabel, const std::string& memberLabel) {
+    out = dynamic_cast<T*>(FindLiveChild(component, childName));
+    if (out != nullptr) return true;
+    if (report) ReportChildNotFound(component, childName, ownerLabel, memberLabel);
+    return false;
+}
 bool GetChildTyped(fairygui::GComponent* component, fairygui::GGraph*& out, const std::string& childName,
                    bool report, const std::string& ownerLabel, const std::string& memberLabel);
