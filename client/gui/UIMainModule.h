@@ -559,6 +559,12 @@ public:
     void RefreshStatus();
     // The tooltip of the status row's entry (its tag indexes the player's list).
     static void ShowStatusTip(fairygui::GObject* row);
+    // The skill tip: the icon's tag becomes the entry of the player's skill
+    // list, and rolling over the icon shows that skill's tip in the item
+    // service's text tip window (rolling out hides it). Binding again replaces
+    // the listeners.
+    static void BindSkillTip(fairygui::GObject* icon, int32_t entry);
+    static void ShowSkillTip(fairygui::GObject* icon);
 
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;
