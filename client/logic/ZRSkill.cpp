@@ -233,8 +233,10 @@ void BindSkillPageTips() {
     if (block == nullptr) return;
     for (int32_t row = 0; row < perPage; ++row) {
         int64_t entry = 0;
-        if (!ZRScript::SkillPageEntry(row, entry) || entry > INT32_MAX) continue;
-        const std::vector<fairygui::GObject*>* icons = block->GetBlockAllObj(fmt::format("角色/技能格子{}", row));
+        const std::string key = fmt::format("角色/技能格子{}", row);
+        // A missing cell module was reported by the refresh already.
+        if (!ZRScript::SkillPageEntry(row, entry) || entry > INT32_MAX || !block->HasModule(key)) continue;
+        const std::vector<fairygui::GObject*>* icons = block->GetBlockAllObj(key);
         if (icons == nullptr) continue;
         for (fairygui::GObject* icon : *icons) GetItemHost().BindSkillTip(icon, static_cast<int32_t>(entry));
     }
