@@ -11,6 +11,9 @@
 #include "os/Clock.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgCharacter.h"
+#include "messages/MsgItem.h"
+#include "logic/ZRItem.h"
+#include "play/ZRProtection.h"
 #include "messages/MsgUI.h"
 #include "scene/GameSceneTestSupport.h"
 #include "scene/ZRGameEntryHost.h"
@@ -429,6 +432,39 @@ TEST(GameSceneFrame, TimedStatusesStepBySecond) {
     // Run out: it never steps again.
     EXPECT_EQ(g_pLocalPlayer->m_Statuses[0].m_nValue8, -500);
     EXPECT_GT(g_pLocalPlayer->m_Statuses[0].m_nValue9, uint64_t(now) + 99999999u - 1000);
+}
+
+// The item service's frame step: ground items more than 45 cells from the
+// player or past their time leave the list in the frame.
+TEST(GameSceneFrame, GroundItemsFarOffOrPastTheirTimeLeaveInTheFrame) {
+    ContainerWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 3, 3));
+    const uint32_t now = w.scene->NowMs();
+    ZRItem& items = w.container->m_item;
+    struct Drop {
+        uint64_t id;
+        int16_t x;
+        int32_t lifeMs;
+    };
+    // Without an item host the player's cell counts as (0, 0).
+    for (const Drop& drop : {Drop{1, 45, 60000}, Drop{2, 46, 60000}, Drop{3, 5, 100}}) {
+        CMSG_MS_ITEMSHOW show;
+        show.m_nId = drop.id;
+        show.m_nValue1 = drop.x;
+        show.m_nValue2 = 4;
+        show.m_nValue8 = drop.lifeMs;
+        show.m_strName = "x";
+        items.OnItemShow(show, now);
+    }
+    auto ids = [&] {
+        std::vector<uint64_t> out;
+        for (const GroundItem* item : items.GetGroundItems()) out.push_back(item->m_nId);
+        return out;
+    };
+    w.Frame(100);  // the third's expiry is this frame's time: it stays
+    EXPECT_EQ(ids(), (std::vector<uint64_t>{1, 3}));
+    w.Frame(1);
+    EXPECT_EQ(ids(), (std::vector<uint64_t>{1}));
 }
 
 TEST(UniversalMessage, Accessors) {
