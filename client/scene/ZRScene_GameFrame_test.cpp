@@ -13,6 +13,7 @@
 #include "messages/MsgCharacter.h"
 #include "messages/MsgItem.h"
 #include "logic/ZRItem.h"
+#include "play/ActionHostFake.h"
 #include "play/ZRProtection.h"
 #include "messages/MsgUI.h"
 #include "scene/GameSceneTestSupport.h"
@@ -275,6 +276,33 @@ TEST(GameSceneFrame, ChangeMapHeldWhileThePlayerWalks) {
     EXPECT_EQ(player->m_nCellY, 21);
     w.scene->ProcessMessages(int32_t(now));
     EXPECT_EQ(w.scene->GetQueuedCount(), 0u);
+}
+
+// The windows opened at an NPC of the old map close when the held change is
+// applied: every anchor in use is forgotten and its window closed, except the
+// shop's goods list, which has none.
+TEST(GameSceneFrame, AppliedChangeMapClosesTheWindowsOfTheOldMap) {
+    struct ClosingHost : ActionHostFake {
+        ActionHost* previous = &GetActionHost();
+        ClosingHost() { SetActionHost(this); }
+        ~ClosingHost() override { SetActionHost(previous); }
+        std::vector<int32_t> closed;
+        void CloseWalkAwayWindow(int32_t kind) override { closed.push_back(kind); }
+    } host;
+    GameWorld w;
+    w.scene->RegisterMsgHandlers();
+    w.scene->ProcessActorMsg(*Logon(1, 3, 3));
+    for (WalkAwayAnchor& anchor : g_WalkAwayAnchors) anchor = WalkAwayAnchor{};
+    for (int32_t i : {0, 1, 2, 4}) g_WalkAwayAnchors[i] = {3, 3};
+    g_bMapClearing = true;
+    Queue(*w.scene, *ChangeMap(ZRScene_Game::kIdChangeMap, "demo2", 20, 21));
+    const uint32_t now = GetElapsedMs();
+    w.scene->ProcessMessages(int32_t(now));
+    ASSERT_TRUE(w.scene->m_bPendingMapSwitch);
+    w.scene->ApplyPendingMapSwitch(now);
+    EXPECT_FALSE(w.scene->m_bPendingMapSwitch);
+    EXPECT_EQ(host.closed, (std::vector<int32_t>{0, 2, 4}));
+    for (const WalkAwayAnchor& anchor : g_WalkAwayAnchors) EXPECT_EQ(anchor.x, -1);
 }
 
 TEST(GameSceneFrame, ChangeMapWithoutHoldHasNoEffect) {
