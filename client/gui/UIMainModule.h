@@ -250,6 +250,10 @@ public:
         // Turning on hides the system cursor, turning off shows it again and
         // drops the picture; the kind is always taken.
         void SetActive(int32_t active, int32_t kind);
+        bool IsActive() const { return mode != 0; }
+        // The script function a press in custom-cursor mode reaches, with what
+        // was pressed: 0 open ground, 1 a player, 3 the right button, 4 an NPC.
+        static constexpr const char* kClickFunction = "Cb_CustomCursorClick";
     } m_customCursor;
     // The item carried by the mouse and its slot ("物品框手中").
     CGameItem m_movingItem;
