@@ -22,6 +22,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
 #include "fairygui/GRoot.h"
+#include "fairygui/Window.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_GameSocialState.h"
@@ -126,7 +127,14 @@ void ZRProgramActionHost::ShowMessageBox(const std::string& text, int32_t type) 
 }
 
 void ZRProgramActionHost::CloseWalkAwayWindow(int32_t kind) {
-    const char* name = kind == 0 ? "兑换商店" : kind == 3 ? "仓库" : nullptr;
+    // The equipment upgrade is a window of the main screen, closed only when it was made and is shown.
+    if (kind == 2) {
+        UIMainModule* main = UIMainModule::GetInstance();
+        fairygui::Window* upgrade = main != nullptr ? main->m_pUpgradeEquipWnd : nullptr;
+        if (upgrade != nullptr && upgrade->isShowing()) upgrade->hide();
+        return;
+    }
+    const char* name = kind == 0 ? "兑换商店" : kind == 3 ? "仓库" : kind == 4 ? "寄售交易" : nullptr;
     ZRBlock* blocks = ZRBlock::GetInstance();
     if (name != nullptr && blocks != nullptr && blocks->GetWindow(name) != nullptr) blocks->ShowWindow(name, 0, "");
 }

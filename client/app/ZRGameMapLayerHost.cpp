@@ -1,4 +1,5 @@
 #include "app/ZRWorldServicesShared.h"
+#include "script/ZRScript.h"
 
 using namespace world_services;
 
@@ -68,8 +69,15 @@ void ZRGameMapLayerHost::TriggerWorldMapUpdate() {}
 void ZRGameMapLayerHost::DrawMiniMap(uint32_t now, int32_t mode) {
     if (UIMainModule* main = UIMainModule::GetInstance()) main->DrawMiniMap(now, mode);
 }
-bool ZRGameMapLayerHost::IsCustomCursorActive() { return false; }
-void ZRGameMapLayerHost::CallCustomCursorClick(int32_t) {}
+// The custom cursor is the main screen's; a right release on the map in its
+// mode goes to the script as the left presses do.
+bool ZRGameMapLayerHost::IsCustomCursorActive() {
+    const UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr && main->m_customCursor.IsActive();
+}
+void ZRGameMapLayerHost::CallCustomCursorClick(int32_t button) {
+    ZRScript::callLuaFunctionWithInt(UIMainModule::CustomCursorState::kClickFunction, button);
+}
 bool ZRGameMapLayerHost::GetFollowTipPanel(float&, float&, bool&, bool&) { return false; }
 void ZRGameMapLayerHost::MoveFollowTipPanel(int32_t, int32_t) {}
 // The item carried with the mouse is the main screen's.

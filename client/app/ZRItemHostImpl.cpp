@@ -232,6 +232,8 @@ void ZRProgramItemHost::SetSkillKeyCapture(bool on) {
     if (UIMainModule* main = UIMainModule::GetInstance()) main->m_bSkillKeyEdit = on;
 }
 
+void ZRProgramItemHost::BindSkillTip(fairygui::GObject* icon, int32_t entry) { UIMainModule::BindSkillTip(icon, entry); }
+
 void ZRProgramItemHost::ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) {
     if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow(name, mode, text);
 }

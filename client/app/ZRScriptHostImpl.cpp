@@ -202,8 +202,9 @@ bool ZRScriptHostImpl::ClickActorOnCell(int32_t x, int32_t y, uint32_t now) {
     SendQueryAfterImage(now, actor);
     if (actor == nullptr) return false;
     ZRAttack* attack = ZRProtocol::CurrentAttack();
-    // The scene's click gap; no actor carries a no-click marker: every NPC takes the click.
-    if (actor->GetRace() == ZRActorObject::kRaceNpc && (attack == nullptr || attack->TakeNpcClick(now)))
+    // The scene's click gap is taken either way; an NPC with its no-click value sends nothing.
+    if (actor->GetRace() == ZRActorObject::kRaceNpc && (attack == nullptr || attack->TakeNpcClick(now)) &&
+        actor->TakesClicks())
         SendClickNpc(actor->m_nObjectId);
     return true;
 }

@@ -250,6 +250,10 @@ public:
         // Turning on hides the system cursor, turning off shows it again and
         // drops the picture; the kind is always taken.
         void SetActive(int32_t active, int32_t kind);
+        bool IsActive() const { return mode != 0; }
+        // The script function a press in custom-cursor mode reaches, with what
+        // was pressed: 0 open ground, 1 a player, 3 the right button, 4 an NPC.
+        static constexpr const char* kClickFunction = "Cb_CustomCursorClick";
     } m_customCursor;
     // The item carried by the mouse and its slot ("物品框手中").
     CGameItem m_movingItem;
@@ -559,6 +563,12 @@ public:
     void RefreshStatus();
     // The tooltip of the status row's entry (its tag indexes the player's list).
     static void ShowStatusTip(fairygui::GObject* row);
+    // The skill tip: the icon's tag becomes the entry of the player's skill
+    // list, and rolling over the icon shows that skill's tip in the item
+    // service's text tip window (rolling out hides it). Binding again replaces
+    // the listeners.
+    static void BindSkillTip(fairygui::GObject* icon, int32_t entry);
+    static void ShowSkillTip(fairygui::GObject* icon);
 
     // Start (ms) of the reconnect timer; 0 while no reconnect is under way.
     static uint64_t s_nReconnectStartMs;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -32,7 +33,10 @@
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "tools/imglib/ImgLibWriter.h"
+#include "logic/ItemHostFake.h"
 #include "logic/ItemTestSupport.h"
+#include "logic/ZRPlayer.h"
+#include "messages/Records.h"
 #include "messages/MsgUI.h"
 #include "play/ZRProtection.h"
 #include "ui/DialogStageSupport.h"
@@ -377,6 +381,69 @@ TEST_F(MiniMapScreen, TheStatusListTakesARowPerShownStatus) {
     EXPECT_EQ(module->m_uiMainStatus->numChildren(), 0);
     module->m_uiMainStatus = nullptr;
     rows->release();
+}
+
+// A skill icon bound to an entry of the player's skill list shows that
+// skill's tip at the pointer while the pointer is over it and hides it when it
+// leaves; binding again moves the icon to another entry without doubling its
+// listeners; an entry past the list shows nothing.
+TEST_F(MiniMapScreen, ASkillIconShowsTheTipOfItsSkill) {
+    struct TextTips : ItemTipWindowFake {
+        void ShowTexts(const std::string& text0, const std::string* text1, const std::string* text2, int32_t tag,
+                       float x, float y) override {
+            shown.push_back({text0, text1 == nullptr && text2 == nullptr, tag, x, y});
+        }
+        struct Shown {
+            std::string text;
+            bool single;
+            int32_t tag;
+            float x, y;
+        };
+        std::vector<Shown> shown;
+    } tips;
+    struct Skills : ItemHostFake {
+        std::vector<MagicInfo*> list;
+        const std::vector<MagicInfo*>* GetSkillList(bool hero) override { return hero ? nullptr : &list; }
+    } skills;
+    MagicInfo fire, shield;
+    fire.m_btLevel = 3;
+    fire.m_config.m_wMagicId = 26;
+    std::memcpy(fire.m_config.m_szName, "fire", 4);
+    shield.m_btLevel = 1;
+    shield.m_config.m_wMagicId = 31;
+    std::memcpy(shield.m_config.m_szName, "shield", 6);
+    skills.list = {&fire, nullptr, &shield};
+    ItemHost* previousHost = &GetItemHost();
+    SetItemHost(&skills);
+    protection->m_item.SetTipWindows(nullptr, &tips);
+    fairygui::GComponent* icon = fairygui::GComponent::create();
+    icon->retain();
+
+    UIMainModule::BindSkillTip(icon, 0);
+    EXPECT_EQ(icon->getTag(), 0);
+    icon->dispatchEvent(fairygui::UIEventType::RollOver);
+    ASSERT_EQ(tips.shown.size(), 1u);
+    EXPECT_EQ(tips.shown[0].text, ZRPlayer::BuildSkillTipText(fire));
+    EXPECT_NE(tips.shown[0].text.find("fire"), std::string::npos);
+    EXPECT_TRUE(tips.shown[0].single);
+    EXPECT_EQ(tips.shown[0].tag, 1000);
+    EXPECT_EQ(tips.shown[0].x, -1);
+    EXPECT_EQ(tips.shown[0].y, -1);
+    EXPECT_TRUE(protection->m_item.IsTipsShown());
+    icon->dispatchEvent(fairygui::UIEventType::RollOut);
+    EXPECT_FALSE(protection->m_item.IsTipsShown());
+    // Entry 1 is the second filled slot of the list.
+    UIMainModule::BindSkillTip(icon, 1);
+    icon->dispatchEvent(fairygui::UIEventType::RollOver);
+    ASSERT_EQ(tips.shown.size(), 2u);
+    EXPECT_EQ(tips.shown[1].text, ZRPlayer::BuildSkillTipText(shield));
+    UIMainModule::BindSkillTip(icon, 2);
+    icon->dispatchEvent(fairygui::UIEventType::RollOver);
+    EXPECT_EQ(tips.shown.size(), 2u);
+
+    icon->release();
+    protection->m_item.SetTipWindows(nullptr, nullptr);
+    SetItemHost(previousHost);
 }
 
 // ---- a window effect's picture on its target (same screen) ----

@@ -12,6 +12,7 @@
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRPlayer.h"
 #include "logic/ZRStatus.h"
 #include "logic/ZRStatusTips.h"
 #include "messages/MsgUI.h"
@@ -22,7 +23,10 @@ namespace {
 // The system cursor's counter moves one step a call; a stand-in that never
 // reaches the limit must not hold the frame.
 constexpr int kCursorCallLimit = 1000;
-constexpr int kStatusTipOwner = 1000;
+// The owner code the status and skill tips give the text tip window.
+constexpr int kTextTipOwner = 1000;
+// Marks the skill tip's listeners on an icon, so a second binding replaces them.
+constexpr char kSkillTipListeners = 0;
 }  // namespace
 
 void UIMainModule::CustomCursorState::SetActive(int32_t active, int32_t kind) {
@@ -88,13 +92,40 @@ void UIMainModule::ShowStatusTip(fairygui::GObject* row) {
     const MainScreenStatus& entry = statuses[static_cast<size_t>(tag)];
     const std::string text = BuildStatusTipText(entry.id, entry.level, *status);
     items->HideItemTips();
-    if (!text.empty()) items->LayoutTipPanels(text, nullptr, nullptr, kStatusTipOwner, -1, -1);
+    if (!text.empty()) items->LayoutTipPanels(text, nullptr, nullptr, kTextTipOwner, -1, -1);
+}
+
+// The tip of the skill whose entry of the player's skill list the icon's tag
+// names, read when the pointer arrives (the list may have changed).
+void UIMainModule::ShowSkillTip(fairygui::GObject* icon) {
+    if (icon == nullptr || icon->getTag() < 0) return;
+    const MagicInfo* record = ZRPlayer::GetMagicAt(0, icon->getTag());
+    ZRItem* items = ZRItem::GetInstance();
+    if (record == nullptr || items == nullptr) return;
+    const std::string text = ZRPlayer::BuildSkillTipText(*record);
+    items->HideItemTips();
+    items->LayoutTipPanels(text, nullptr, nullptr, kTextTipOwner, -1, -1);
+}
+
+void UIMainModule::BindSkillTip(fairygui::GObject* icon, int32_t entry) {
+    if (icon == nullptr) return;
+    icon->setTag(entry);
+    const fairygui::EventTag tag(&kSkillTipListeners);
+    icon->removeEventListener(fairygui::UIEventType::RollOver, tag);
+    icon->removeEventListener(fairygui::UIEventType::RollOut, tag);
+    icon->addEventListener(fairygui::UIEventType::RollOver, [icon](fairygui::EventContext*) { ShowSkillTip(icon); }, tag);
+    icon->addEventListener(
+        fairygui::UIEventType::RollOut,
+        [](fairygui::EventContext*) {
+            if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
+        },
+        tag);
 }
 
 void UIMainModule::RefreshStatus() {
     MainScreenHost& host = GetMainScreenHost();
     if (!host.HasLocalPlayer()) return;
-    if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTipsOf(kStatusTipOwner);
+    if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTipsOf(kTextTipOwner);
     if (m_uiMainStatus == nullptr || !fairygui::IsLiveComponent(m_uiMainStatus)) return;
     m_uiMainStatus->removeChildrenToPool();
     const std::vector<MainScreenStatus> statuses = host.GetPlayerStatuses();

@@ -176,6 +176,10 @@ public:
     // The main screen's custom-key capture flag (the next key press goes to
     // the skill settings); nothing without a main screen.
     virtual void SetSkillKeyCapture(bool on) = 0;
+    // A skill icon of the skill pages shows the tip of entry `entry` of the
+    // player's skill list while the pointer is over it (the main screen's
+    // skill tip); nothing without the main screen's layer.
+    virtual void BindSkillTip(fairygui::GObject* icon, int32_t entry) = 0;
     // The action service's learned-skill list of the player or the hero, in
     // server order (slots may be null); null without the action layer.
     virtual const std::vector<MagicInfo*>* GetSkillList(bool hero) = 0;

@@ -111,6 +111,10 @@ public:
     void ReleaseTextLabel(cocos2d::Label*& label) override { label = nullptr; }
     void RebuildAutoSkills() override {}
     void SetSkillKeyCapture(bool on) override { (void)on; }
+    void BindSkillTip(fairygui::GObject* icon, int32_t entry) override {
+        (void)icon;
+        (void)entry;
+    }
     const std::vector<MagicInfo*>* GetSkillList(bool hero) override { (void)hero; return nullptr; }
     bool IsAmuletCheckOn() override { return false; }
     bool UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag, bool flag) override {

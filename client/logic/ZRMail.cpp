@@ -457,6 +457,15 @@ void ZRMail::UpdatePages() {
     m_nCurPage2 = m_nCurPage;
 }
 
+void ZRMail::ResetList() {
+    m_bFirstList = true;
+    m_bCloseOther = false;
+    m_nCurPage = m_nCurPage2 = 1;
+    m_nPageCount = 0;
+    m_nSelected = 0;
+    std::vector<tagMail>().swap(m_mails);
+}
+
 void ZRMail::OnMailList(std::vector<tagMail> mails) {
     m_mails = std::move(mails);
     std::sort(m_mails.begin(), m_mails.end(),

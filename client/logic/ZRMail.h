@@ -30,6 +30,8 @@ public:
     std::string GetPageInfo() const;
     int32_t ChangePage(bool next);
     void ResetPage() { m_nCurPage = m_nCurPage2 = 1; }
+    // Leaving the game: the list back to its first state, the mails freed.
+    void ResetList();
     int32_t ReadMail(const std::string& id);
     std::string GetReadMailInfo() const;
     void ClearReadData();

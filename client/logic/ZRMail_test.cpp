@@ -83,6 +83,21 @@ TEST_F(MailTest, PagesOfTenNewestFirst) {
     EXPECT_EQ(mail.GetPageInfo(), "{}");
 }
 
+// Leaving the game puts the list back as a new game finds it.
+TEST_F(MailTest, LeavingTheGameEmptiesTheList) {
+    std::vector<tagMail> mails;
+    for (uint64_t i = 1; i <= 12; ++i) mails.push_back(MailOf(i, 1, int64_t(i) * 10));
+    mail.OnMailList(mails);
+    EXPECT_EQ(mail.ChangePage(true), 0);
+    EXPECT_EQ(mail.ReadMail("7"), 0);
+    mail.ResetList();
+    EXPECT_TRUE(mail.m_mails.empty());
+    EXPECT_EQ(std::make_tuple(mail.m_nCurPage, mail.m_nCurPage2, mail.m_nPageCount), std::make_tuple(1, 1, 0));
+    EXPECT_EQ(mail.m_nSelected, 0u);
+    EXPECT_TRUE(mail.m_bFirstList);
+    EXPECT_EQ(mail.GetPageInfo(), "{}");
+}
+
 TEST_F(MailTest, StateKeyByStatusAmountAndAttachments) {
     const struct {
         int32_t status;

@@ -18,6 +18,7 @@
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRHero.h"
 #include "logic/ZRSkill.h"
+#include "logic/ZRSuits.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "logic/ZRTitle.h"
 #include "messages/ItemNameTables.h"
@@ -576,18 +577,36 @@ const std::string& ZRPlayer::GetMagics(int32_t page, int32_t perPage, int32_t ty
     return m_strSkillList;
 }
 
-std::string ZRPlayer::GetMagicJsonAt(int32_t type, int64_t n) {
+const MagicInfo* ZRPlayer::GetMagicAt(int32_t type, int64_t n) {
     const std::vector<MagicInfo*>* list = SkillListOf(type);
-    if (list == nullptr || n < 0) return std::string();
+    if (list == nullptr || n < 0) return nullptr;
     int64_t number = 0;
     for (const MagicInfo* record : *list) {
         if (record == nullptr) continue;
-        if (number++ != n) continue;
-        PlayerJson object = PlayerJson::object();
-        SkillToJson(object, *record);
-        return PlayerJsonText(object);
+        if (number++ == n) return record;
     }
-    return std::string();
+    return nullptr;
+}
+
+std::string ZRPlayer::BuildSkillTipText(const MagicInfo& record) {
+    const MagicConfig& c = record.m_config;
+    const std::string plain = GbkToUtf8(c.NameText());
+    const ZRSkill* skills = ZRSkill::GetInstance();
+    const std::string name = skills != nullptr ? skills->GetSkillName(plain, record.m_btLevel) : plain;
+    std::string out = fmt::format("<font color='#ffffff' size='14'>{}</font><br/>", EscapeXmlText(name.c_str()));
+    out += fmt::format("<font color='#00ff00'>当前等级 {}</font><br/>", record.m_btLevel);
+    const std::string desc = GbkToUtf8(c.DescText());
+    if (!desc.empty() && PlayerTextIsUtf8(desc))
+        out += fmt::format("<font color='#ffffff'>{}</font><br/>", EscapeXmlText(desc.c_str()));
+    return out;
+}
+
+std::string ZRPlayer::GetMagicJsonAt(int32_t type, int64_t n) {
+    const MagicInfo* record = GetMagicAt(type, n);
+    if (record == nullptr) return std::string();
+    PlayerJson object = PlayerJson::object();
+    SkillToJson(object, *record);
+    return PlayerJsonText(object);
 }
 
 int32_t ZRPlayer::GetMagicTotalCnt(int32_t type) {

@@ -135,6 +135,12 @@ public:
     // The compact description of non-null entry n (counted from 0) of the
     // player's (type 0) or the hero's (type 2) skill list; empty when none.
     std::string GetMagicJsonAt(int32_t type, int64_t n);
+    // Non-null entry n (counted from 0) of that list, or null.
+    static const MagicInfo* GetMagicAt(int32_t type, int64_t n);
+    // The tip of a skill icon: the name shown at the record's level, the level
+    // and the description (left out when it is not UTF-8 after conversion), as
+    // tip markup with the server's texts escaped.
+    static std::string BuildSkillTipText(const MagicInfo& record);
     void SetHeroMagicOpenStatus(int32_t skillId, bool flag);
     std::string GetTitles(int32_t type = 0);
     std::string GetUseTitle(int32_t type = 0);

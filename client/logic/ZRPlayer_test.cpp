@@ -287,6 +287,29 @@ TEST_F(CharacterFixture, MagicsPageBySkillsAndKeys) {
     EXPECT_EQ(withKeys[1]["技能描述"], "");
 }
 
+// A skill icon's tip: the shown name, the level and the description with the
+// server's texts escaped; a description that is not UTF-8 after conversion is
+// left out. The entries are counted over the list's filled slots, as the pages do.
+TEST_F(CharacterFixture, SkillTipTextOfAListEntry) {
+    MagicInfo fire = CharSkill(26, 3, "烈火<剑法>");
+    const std::string desc = Utf8ToGbk("火焰附着 & 伤害");
+    std::memcpy(fire.m_config.m_szDesc, desc.data(), desc.size());
+    MagicInfo shield = CharSkill(31, 1, "魔法盾");
+    std::memcpy(shield.m_config.m_szDesc, "\xFF\xFE", 2);
+    host.skillLists = true;
+    host.playerSkills = {nullptr, &fire, &shield};
+    EXPECT_EQ(ZRPlayer::GetMagicAt(0, 0), &fire);
+    EXPECT_EQ(ZRPlayer::GetMagicAt(0, 1), &shield);
+    EXPECT_EQ(ZRPlayer::GetMagicAt(0, 2), nullptr);
+    EXPECT_EQ(ZRPlayer::GetMagicAt(0, -1), nullptr);
+    EXPECT_EQ(ZRPlayer::GetMagicAt(1, 0), nullptr);
+    EXPECT_EQ(ZRPlayer::BuildSkillTipText(fire),
+              "<font color='#ffffff' size='14'>烈火&lt;剑法&gt;</font><br/><font color='#00ff00'>当前等级 3</font><br/>"
+              "<font color='#ffffff'>火焰附着 &amp; 伤害</font><br/>");
+    EXPECT_EQ(ZRPlayer::BuildSkillTipText(shield),
+              "<font color='#ffffff' size='14'>魔法盾</font><br/><font color='#00ff00'>当前等级 1</font><br/>");
+}
+
 TEST_F(CharacterFixture, TitlesListAndTitleInUse) {
     EXPECT_EQ(player.GetTitles(0), "[]");
     EXPECT_EQ(player.GetTitles(5), "[]");

@@ -17,6 +17,7 @@
 #include "logic/ZRItem.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "messages/Records.h"
+#include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
 #include "ui/ZRBlock.h"
 #include "world/ZRActorObject.h"
@@ -221,10 +222,30 @@ void RefreshSkillPageBlocks(const char* cellFormat, const char* pageBlock) {
     for (int32_t i = 0; i < perPage; ++i) block->TriggerUpdateCxx(fmt::format(fmt::runtime(cellFormat), i));
     block->TriggerUpdateCxx(pageBlock);
 }
+
+
+// Each icon of the player's skill page names the skill-list entry its row
+// shows, so that the pointer over it brings up that skill's tip.
+void BindSkillPageTips() {
+    ValueSystem* values = ValueSystem::GetInstance();
+    const int32_t perPage = values != nullptr ? values->GetInt("LUA-技能每页数量") : 0;
+    ZRBlock* block = ZRBlock::GetInstance();
+    if (block == nullptr) return;
+    for (int32_t row = 0; row < perPage; ++row) {
+        int64_t entry = 0;
+        const std::string key = fmt::format("角色/技能格子{}", row);
+        // A missing cell module was reported by the refresh already.
+        if (!ZRScript::SkillPageEntry(row, entry) || entry > INT32_MAX || !block->HasModule(key)) continue;
+        const std::vector<fairygui::GObject*>* icons = block->GetBlockAllObj(key);
+        if (icons == nullptr) continue;
+        for (fairygui::GObject* icon : *icons) GetItemHost().BindSkillTip(icon, static_cast<int32_t>(entry));
+    }
+}
 }  // namespace
 
 void ZRSkill::RefreshPlayerSkillPage() {
     RefreshSkillPageBlocks("角色/技能格子{}", "角色/技能页码");
+    BindSkillPageTips();
     if (ZRSkillBtnSetting* settings = ZRSkillBtnSetting::GetInstance()) settings->Refresh();
 }
 

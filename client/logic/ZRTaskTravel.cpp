@@ -204,8 +204,7 @@ bool ZRTask::MoveToMapByUrl(std::string link, bool canFly, bool canFight, bool c
 // ---- arrival --------------------------------------------------------------------
 
 void ZRTask::ClickNpc(const ZRActorObject& npc) {
-    // No actor field suppresses the click yet: every NPC takes it.
-    SendClickNpc(npc.m_nObjectId);
+    if (npc.TakesClicks()) SendClickNpc(npc.m_nObjectId);
 }
 
 void ZRTask::GetAcceptedQuestsByType(std::map<int32_t, std::vector<tagQuestTemplate*>>& groups) {

@@ -146,6 +146,8 @@ struct WalkAwayAnchor {
     int32_t y = -1;
 };
 constexpr int32_t kWalkAwayAnchorCount = 5;
+// The shop's goods list: its anchor is only forgotten, it has no window.
+constexpr int32_t kWalkAwayShopList = 1;
 extern WalkAwayAnchor g_WalkAwayAnchors[kWalkAwayAnchorCount];
 
 class ZRProtocol : public ZRService {

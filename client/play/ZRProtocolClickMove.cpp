@@ -143,8 +143,7 @@ void ZRProtocol::FlushDeferredAction(uint32_t now) {
         if (anchor.x == -1) continue;
         if (Chebyshev(px, py, anchor.x, anchor.y) < 8) continue;
         anchor.x = anchor.y = -1;
-        // The shop's goods list is only forgotten.
-        if (i != 1) GetActionHost().CloseWalkAwayWindow(i);
+        if (i != kWalkAwayShopList) GetActionHost().CloseWalkAwayWindow(i);
     }
 }
 

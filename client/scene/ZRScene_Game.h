@@ -146,9 +146,6 @@ const char* MagicFireFailText(int32_t reason);
 // state, the "AttackDun" setting and its option).
 bool AutoShieldDue(const ZRActorObject& player);
 
-// Whether an NPC's click goes to the server.
-bool NpcTakesClicks(const ZRActorObject& npc);
-
 // The message-box texts of a mall purchase failure and of a present result
 // (currency names filled in where the texts name currencies).
 std::string BugItemFailText(int32_t code, int32_t moneyType);
@@ -901,6 +898,13 @@ private:
     void HideBlockWindow(const char* name);
     void LocalPlayerLogon(ZRClientMessage& message);
     void RetireActor(uint32_t time, ZRActorObject* actor);
+    // The debug traces of "/debug slave" (monsters with an owner) and
+    // "/debug monster" (the watched name): whether they follow the actor, and
+    // one line of a series; a gap of more than 5 s restarts the series and
+    // writes nothing.
+    static bool IsTracedActor(const ZRActorObject& actor);
+    void AddTraceLine(uint32_t now, const ZRActorObject& actor, const char* what, int32_t id, int32_t x, int32_t y,
+                      int32_t dir, uint32_t colour);
     // An actor leaves the scene: every global actor pointer that points at it
     // becomes null, it leaves the local player's pet list, and the running
     // actor loop will not touch it again.

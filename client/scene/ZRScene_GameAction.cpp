@@ -73,17 +73,8 @@ bool ShowsNumberFor(const ZRActorObject* actor) {
 
 constexpr int32_t kIdPlainHit = 1702013;  // the one id of the attack trace
 constexpr uint32_t kTraceSeriesGapMs = 5000;
-
-// The attack trace of the debug switches: the pet switch follows monsters
-// with a master, the monster switch the watched monster name.
-bool IsTracedAttacker(const ZRActorObject& attacker) {
-    const ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
-    if (protocol == nullptr) return false;
-    if (protocol->m_debug.slave != 0 && attacker.m_nKind == ZRActorObject::kKindMonster &&
-        !attacker.GetOwnerName().empty())
-        return true;
-    return protocol->m_debug.monster != 0 && attacker.m_strName == protocol->m_debug.watchedMonster;
-}
+constexpr uint32_t kTraceAttackColour = 0xFFFF0000u;  // red text
+constexpr uint32_t kTraceBackColour = 0xFF000000u;    // on black
 
 void StruckPose(ZRActorObject* actor, ZRClientMessage& copy) {
     if (actor->GetRace() != 0 || !Option("CXX-基础-稳如泰山")) actor->RemoveQueuedMsg(copy);
@@ -215,13 +206,26 @@ void ZRScene_Game::OnHit(CBaseMessage& message, tagMsgStatus& status) {
         attack.Read(message);
         if (attack.m_nSkillLevel == kHeavyHitEffectLevel) attacker->m_bHeavyHitEffect = 1;
     }
-    ZRActor* actors = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr;
-    if (message.GetId() != kIdPlainHit || actors == nullptr || !IsTracedAttacker(*attacker)) return;
+    if (message.GetId() != kIdPlainHit || !IsTracedActor(*attacker)) return;
     ZRClientMessage read(0, status.frameTime, status.arrivalTime);
     CopyInto(read, message);
     CMSG_MS_ATTACK attack;
     attack.Read(read);
-    const uint32_t now = m_nCurTime;
+    AddTraceLine(m_nCurTime, *attacker, "当前攻击", kIdPlainHit, attack.m_nX, attack.m_nY, attack.m_byDir,
+                 kTraceAttackColour);
+}
+
+bool ZRScene_Game::IsTracedActor(const ZRActorObject& actor) {
+    const ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    if (protocol == nullptr) return false;
+    if (protocol->m_debug.slave != 0 && actor.CarriesMarker()) return true;
+    return protocol->m_debug.monster != 0 && actor.m_strName == protocol->m_debug.watchedMonster;
+}
+
+void ZRScene_Game::AddTraceLine(uint32_t now, const ZRActorObject& actor, const char* what, int32_t id, int32_t x,
+                                int32_t y, int32_t dir, uint32_t colour) {
+    ZRActor* actors = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr;
+    if (actors == nullptr || UIMainModule::GetInstance() == nullptr) return;
     if (actors->m_nTraceLastTime + kTraceSeriesGapMs < now) {
         actors->m_nTraceFirstTime = 0;
         actors->m_nTraceCount = 0;
@@ -230,11 +234,11 @@ void ZRScene_Game::OnHit(CBaseMessage& message, tagMsgStatus& status) {
     }
     if (actors->m_nTraceCount == 0) actors->m_nTraceFirstTime = now;
     ++actors->m_nTraceCount;
-    const char* description = GetMessageDescription(kIdPlainHit);
-    AddChatLine(0xFFFF0000u, 0xFF000000u, false, nullptr,
-                fmt::format("{}当前攻击：{}->{},{},{}，间隔：{}，次数：{}，总时间：{}", attacker->m_strName,
-                            description != nullptr ? description : "", attack.m_nX, attack.m_nY, int(attack.m_byDir),
-                            now - actors->m_nTraceLastTime, actors->m_nTraceCount, now - actors->m_nTraceFirstTime),
+    const char* description = GetMessageDescription(id);
+    AddChatLine(colour, kTraceBackColour, false, nullptr,
+                fmt::format("{}{}：{}->{},{},{}，间隔：{}，次数：{}，总时间：{}", actor.m_strName, what,
+                            description != nullptr ? description : "", x, y, dir, now - actors->m_nTraceLastTime,
+                            actors->m_nTraceCount, now - actors->m_nTraceFirstTime),
                 std::string());
     actors->m_nTraceLastTime = now;
 }

@@ -13,9 +13,11 @@
 #include "messages/MsgAppearance.h"
 #include "messages/MsgSession.h"
 #include "core/ZRSceneObject.h"
+#include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "gui/UIMainModule.h"
 #include "messages/MsgCharacter.h"
+#include "script/EventToLua.h"
 #include "script/ZRScript.h"
 #include "world/ZREffect.h"
 #include "res/ZRRes.h"
@@ -30,6 +32,9 @@
 #include "world/ZRWorldHost.h"
 
 namespace {
+
+constexpr uint32_t kTraceMoveColour = 0xFFFFFFFFu;  // white text on the trace's black
+constexpr int32_t kAutoRecycleActivity = 250;
 
 using zrsvc::ActorService;
 
@@ -144,7 +149,7 @@ ZRActorObject* ZRScene_Game::FindCanAttackActor(int32_t range) const {
     int32_t bestDistance = 0;
     for (ZRActorObject* actor : m_Actors) {
         if (actor == g_pLocalPlayer || actor == hero) continue;
-        if (actor->m_nKind == ZRActorObject::kKindMonster && !actor->GetOwnerName().empty()) continue;
+        if (actor->CarriesMarker()) continue;
         const int32_t distance = actor->CellDistance(*g_pLocalPlayer);
         if (distance > range || actor->m_bDead || !actor->m_bSelectable) continue;
         const int32_t race = actor->GetRace();
@@ -173,7 +178,7 @@ ZRActorObject* ZRScene_Game::FindCanAttackActorByType() const {
     std::vector<ZRActorObject*> candidates;
     for (ZRActorObject* actor : m_Actors) {
         if (actor == g_pLocalPlayer || actor == hero) continue;
-        if (actor->m_nKind == ZRActorObject::kKindMonster && !actor->GetOwnerName().empty()) continue;
+        if (actor->CarriesMarker()) continue;
         if (actor->CellDistance(*g_pLocalPlayer) > 7 || actor->m_bDead || !actor->m_bSelectable) continue;
         const int32_t race = actor->GetRace();
         if (race == 50) continue;
@@ -334,6 +339,12 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
     actor->m_Feature = *spawn.feature;
     actor->m_nSex = spawn.feature->m_byValue10;
     actor->SetStateFlags(spawn.stateFlags);
+    actor->m_nHonourLevel1 = spawn.feature->m_byValue16;
+    actor->m_nHonourLevel2 = spawn.feature->m_byValue17;
+    actor->m_nHonourLevel3 = spawn.feature->m_byValue18;
+    actor->m_nLineValue1 = spawn.feature->m_wValue19;
+    actor->m_nLineValue2 = spawn.feature->m_wValue20;
+    actor->m_bGreenPoint = spawn.feature->m_byValue21;
     actor->m_bDead = spawn.dead;
     m_Actors.push_back(actor);
     // A new human may be the hero; its name is asked for.
@@ -404,6 +415,11 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
         actor->m_pHpBar = res->AcquireBloodBar(ZRResPools::kBarGreen);
     }
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
+    // Recycling that the scripts turned on is asked for again at every log-on.
+    if (m_pUIMainModule != nullptr && m_pUIMainModule->m_bAutoRecycle) {
+        m_pUIMainModule->OpenActivityFun(kAutoRecycleActivity);
+        if (EventToLua* events = EventToLua::getInstance()) events->dispatchEvent("AUTO_RECYCLE_RPC_SEND");
+    }
     // The scripts learn that the player stands on the map.
     ZRScript::CallGlobal("Cb_PlayerCreated", 0, [] {});
 }
@@ -423,6 +439,11 @@ void ZRScene_Game::ProcessActorMsg(ZRClientMessage& message) {
         actor->m_bHero = body.m_byValue1;
         actor->m_nCurTitle = body.m_nValue2;
         actor->m_nTitleExtra = body.m_nValue3;
+        // The character panels of the player or the hero show the new look.
+        if (g_pProtection != nullptr) {
+            if (actor == g_pLocalPlayer) g_pProtection->m_player.m_bAttrDirty = 1;
+            if (actor == GetHero()) g_pProtection->m_player.m_bHeroAttrDirty = 1;
+        }
         actor->ApplyFeature();
         return;
     }
@@ -441,6 +462,8 @@ void ZRScene_Game::ProcessActorMsg(ZRClientMessage& message) {
                          uint32_t(move.m_nValue1), 0, 0};
         ZRActorObject* actor = NewActor(spawn);
         if (actor == nullptr) return;
+        if ((id == MSG_MS2C_ACT_WALK || id == MSG_MS2C_ACT_RUN) && IsTracedActor(*actor))
+            AddTraceLine(m_nCurTime, *actor, "当前", id, move.m_nX, move.m_nY, move.m_byDir, kTraceMoveColour);
         actor->m_Feature = move.m_feature;
         actor->SetStateFlags(uint32_t(move.m_nValue1));
         actor->m_nCurTitle = move.m_nValue2;

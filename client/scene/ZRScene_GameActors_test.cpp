@@ -6,6 +6,11 @@
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgSession.h"
 #include "scene/GameSceneTestSupport.h"
+#include "gui/MainScreenHostFake.h"
+#include "gui/UIMainModule.h"
+#include "logic/ZRPlayer.h"
+#include "messages/MsgAppearance.h"
+#include "play/ZRProtection.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRResPools.h"
 #include "engine/CCFileUtils.h"
@@ -381,4 +386,120 @@ TEST(GameSceneActors, LogonGivesThePlayerItsOwnHealthBar) {
     EXPECT_EQ(res.res.m_pools.m_redBars.size(), 1u);
     cocos2d::FileUtils::getInstance()->setSearchPaths(saved);
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
+
+// A new actor takes its label values from the feature it appears with: the
+// three honour levels, the two valued lines and the green point.
+TEST(GameSceneActors, NewActorsTakeTheirLabelValuesFromTheFeature) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    for (const uint16_t race : {uint16_t(0), uint16_t(60)}) {
+        SCOPED_TRACE(race);
+        CMSG_MS_MOVE move;
+        move.m_nX = 12;
+        move.m_nY = 12;
+        move.m_feature = Feature(race);
+        move.m_feature.m_byValue16 = 3;
+        move.m_feature.m_byValue17 = 4;
+        move.m_feature.m_byValue18 = 5;
+        move.m_feature.m_wValue19 = 60000;
+        move.m_feature.m_wValue20 = 7;
+        move.m_feature.m_byValue21 = 1;
+        const uint64_t id = 40 + race;
+        w.scene->ProcessActorMsg(*Message(MSG_MS2C_ACT_TURN, id, &move));
+        const ZRActorObject* actor = w.scene->FindActorById(id);
+        ASSERT_NE(actor, nullptr);
+        EXPECT_EQ(std::make_tuple(actor->m_nHonourLevel1, actor->m_nHonourLevel2, actor->m_nHonourLevel3),
+                  std::make_tuple(3, 4, 5));
+        EXPECT_EQ(std::make_tuple(actor->m_nLineValue1, actor->m_nLineValue2), std::make_tuple(60000, 7));
+        EXPECT_EQ(actor->m_bGreenPoint, 1);
+    }
+}
+
+// A look change of the player or of the hero marks that side's character
+// panels for the player service's next redraw; anyone else's marks nothing.
+TEST(GameSceneActors, LookChangeMarksThePlayerOrHeroPanels) {
+    struct Row {
+        const char* name;
+        uint64_t id;
+        uint8_t player, hero;
+    };
+    const Row rows[] = {{"the player", 1, 1, 0}, {"the hero", 5, 0, 1}, {"another player", 6, 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ContainerWorld w;
+        w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+        w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 5, 11, 10));
+        w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 6, 12, 10));
+        g_pHeroInfo->m_nHeroId = 5;
+        ZRPlayer& player = g_pProtection->m_player;
+        player.m_bAttrDirty = player.m_bHeroAttrDirty = 0;
+        CMSG_MS_FEATURECHANGED changed;
+        changed.m_feature = Feature(0);
+        changed.m_nValue2 = 3;
+        w.scene->ProcessActorMsg(*Message(MSG_MS2C_NORMAL_FEATURECHANGED, row.id, &changed));
+        EXPECT_EQ(w.scene->FindActorById(row.id)->m_nCurTitle, 3);
+        EXPECT_EQ(player.m_bAttrDirty, row.player);
+        EXPECT_EQ(player.m_bHeroAttrDirty, row.hero);
+        g_pHeroInfo->m_nHeroId = 0;
+    }
+}
+
+namespace {
+
+// The main screen's requests, as the program's host would send them.
+struct RequestHost : MainScreenHostFake {
+    RequestHost() { SetMainScreenHost(this); }
+    ~RequestHost() override { SetMainScreenHost(nullptr); }
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> sent;
+    bool SendGameMessage(int32_t id, uint64_t, const CMsgBody* body) override {
+        ZRClientMessage message(0, 0, 0, id);
+        if (body != nullptr) body->Write(message);
+        message.SeekToBody();
+        const uint8_t* begin = message.GetData() + CBaseMessage::kHeaderLength;
+        sent.emplace_back(id, std::vector<uint8_t>(begin, message.GetData() + message.GetLength()));
+        return true;
+    }
+};
+
+}  // namespace
+
+// Recycling the scripts turned on is asked for again at every log-on
+// (activity 250); without it the log-on asks nothing.
+TEST(GameSceneActors, LogonAsksForRecyclingWhenItIsOn) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        GameWorld w;
+        RequestHost host;
+        auto* main = new UIMainModule();
+        w.scene->m_pUIMainModule = main;
+        main->m_bAutoRecycle = on;
+        w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+        ASSERT_EQ(host.sent.size(), on ? 1u : 0u);
+        if (on) {
+            EXPECT_EQ(host.sent[0].first, 1602173);
+            // The button id, then an empty parameter list.
+            EXPECT_EQ(host.sent[0].second, (std::vector<uint8_t>{250, 0, 0, 0, 0, 0}));
+        }
+        w.scene->m_pUIMainModule = nullptr;
+        main->release();
+    }
+}
+
+// An actor that turns into an after-image keeps the dispatch's frame time as
+// the start of it and leaves the map.
+TEST(GameSceneActors, AfterImageStampsTheFrameTime) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 7, 11, 10));
+    ZRActorObject* other = w.scene->FindActorById(7);
+    ASSERT_NE(other, nullptr);
+    CMSG_MS_AFTERIMAGE image;
+    image.m_nValue = 7;
+    tagMsgStatus status{};
+    status.frameTime = 123456;
+    w.scene->OnAfterImage(*Message(1703006, 0, &image), status);
+    EXPECT_EQ(w.scene->FindActorById(7), nullptr);
+    EXPECT_EQ(other->m_nShadowStart, 123456u);
+    EXPECT_EQ(dynamic_cast<ZRATHuman_Player*>(other)->m_bAfterimage, 1);
 }

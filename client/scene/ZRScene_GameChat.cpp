@@ -300,7 +300,7 @@ void ZRScene_Game::OnPlayerNameInfo(CBaseMessage& message, tagMsgStatus&) {
     player->m_strTitle = player->BuildInfoLines();
 }
 
-void ZRScene_Game::OnAfterImage(CBaseMessage& message, tagMsgStatus&) {
+void ZRScene_Game::OnAfterImage(CBaseMessage& message, tagMsgStatus& status) {
     CMSG_MS_AFTERIMAGE image;
     image.Read(message);
     if (image.m_nValue == 0) return;
@@ -326,6 +326,8 @@ void ZRScene_Game::OnAfterImage(CBaseMessage& message, tagMsgStatus&) {
             g_pMagicTarget = nullptr;
         }
         if (actor == g_pMouseActor) g_pMouseActor = nullptr;
+        // The dispatch's frame time starts the after-image.
+        actor->m_nShadowStart = uint32_t(status.frameTime);
         if (auto* player = dynamic_cast<ZRATHuman_Player*>(actor)) player->m_bAfterimage = 1;
         actor->RemoveOverhead();
         it = m_Actors.erase(it);

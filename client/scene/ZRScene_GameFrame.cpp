@@ -167,6 +167,8 @@ void ZRScene_Game::onExit() {
     if (g_pProtection != nullptr) g_pProtection->m_task.ClearTaskInterval();
     m_ShowMsgs.clear();
     ReleaseShowMsgLabels();
+    // The next game lists its own mails.
+    if (g_pProtection != nullptr) g_pProtection->m_mail.ResetList();
     // The player's files and options are kept for the next entry; the hero
     // options go to the server while the connection still stands.
     SavePlayerFilesOnLeave([](int32_t id, uint64_t objectId, const CMsgBody* body) {
@@ -385,15 +387,16 @@ void ZRScene_Game::onUpdate(float dt) {
 
     // 11: the mouse.
     UpdateMouse(now, dt);
+    // 12: the timed statuses count down; the player service then redraws its
+    // status panels with what changed (twice a second at most).
     StepStatuses(now);
+    if (g_pProtection != nullptr) g_pProtection->m_player.UpdateDirtyPanels(now);
     // 13: the queued skill.
     StepQueuedCast(now);
-    // The character panels redraw what the figure messages changed (twice a second at most).
-    if (g_pProtection != nullptr) g_pProtection->m_player.UpdateDirtyPanels(now);
     ZRProtocol* protocol = Protocol();
     if (protocol != nullptr) protocol->UpdateClickMove(now);
     UpdateActors(now);
-    // 16: effects and map events step, then the action service.
+    // 16: effects, ground items and map events step, then the action service.
     StepWorldServices(now);
     if (protocol != nullptr) protocol->Update(now);
 

@@ -11,6 +11,10 @@
 #include "os/Clock.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgCharacter.h"
+#include "messages/MsgItem.h"
+#include "logic/ZRItem.h"
+#include "play/ActionHostFake.h"
+#include "play/ZRProtection.h"
 #include "messages/MsgUI.h"
 #include "scene/GameSceneTestSupport.h"
 #include "scene/ZRGameEntryHost.h"
@@ -274,6 +278,33 @@ TEST(GameSceneFrame, ChangeMapHeldWhileThePlayerWalks) {
     EXPECT_EQ(w.scene->GetQueuedCount(), 0u);
 }
 
+// The windows opened at an NPC of the old map close when the held change is
+// applied: every anchor in use is forgotten and its window closed, except the
+// shop's goods list, which has none.
+TEST(GameSceneFrame, AppliedChangeMapClosesTheWindowsOfTheOldMap) {
+    struct ClosingHost : ActionHostFake {
+        ActionHost* previous = &GetActionHost();
+        ClosingHost() { SetActionHost(this); }
+        ~ClosingHost() override { SetActionHost(previous); }
+        std::vector<int32_t> closed;
+        void CloseWalkAwayWindow(int32_t kind) override { closed.push_back(kind); }
+    } host;
+    GameWorld w;
+    w.scene->RegisterMsgHandlers();
+    w.scene->ProcessActorMsg(*Logon(1, 3, 3));
+    for (WalkAwayAnchor& anchor : g_WalkAwayAnchors) anchor = WalkAwayAnchor{};
+    for (int32_t i : {0, 1, 2, 4}) g_WalkAwayAnchors[i] = {3, 3};
+    g_bMapClearing = true;
+    Queue(*w.scene, *ChangeMap(ZRScene_Game::kIdChangeMap, "demo2", 20, 21));
+    const uint32_t now = GetElapsedMs();
+    w.scene->ProcessMessages(int32_t(now));
+    ASSERT_TRUE(w.scene->m_bPendingMapSwitch);
+    w.scene->ApplyPendingMapSwitch(now);
+    EXPECT_FALSE(w.scene->m_bPendingMapSwitch);
+    EXPECT_EQ(host.closed, (std::vector<int32_t>{0, 2, 4}));
+    for (const WalkAwayAnchor& anchor : g_WalkAwayAnchors) EXPECT_EQ(anchor.x, -1);
+}
+
 TEST(GameSceneFrame, ChangeMapWithoutHoldHasNoEffect) {
     const struct {
         bool clearing;
@@ -429,6 +460,39 @@ TEST(GameSceneFrame, TimedStatusesStepBySecond) {
     // Run out: it never steps again.
     EXPECT_EQ(g_pLocalPlayer->m_Statuses[0].m_nValue8, -500);
     EXPECT_GT(g_pLocalPlayer->m_Statuses[0].m_nValue9, uint64_t(now) + 99999999u - 1000);
+}
+
+// The item service's frame step: ground items more than 45 cells from the
+// player or past their time leave the list in the frame.
+TEST(GameSceneFrame, GroundItemsFarOffOrPastTheirTimeLeaveInTheFrame) {
+    ContainerWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 3, 3));
+    const uint32_t now = w.scene->NowMs();
+    ZRItem& items = w.container->m_item;
+    struct Drop {
+        uint64_t id;
+        int16_t x;
+        int32_t lifeMs;
+    };
+    // Without an item host the player's cell counts as (0, 0).
+    for (const Drop& drop : {Drop{1, 45, 60000}, Drop{2, 46, 60000}, Drop{3, 5, 100}}) {
+        CMSG_MS_ITEMSHOW show;
+        show.m_nId = drop.id;
+        show.m_nValue1 = drop.x;
+        show.m_nValue2 = 4;
+        show.m_nValue8 = drop.lifeMs;
+        show.m_strName = "x";
+        items.OnItemShow(show, now);
+    }
+    auto ids = [&] {
+        std::vector<uint64_t> out;
+        for (const GroundItem* item : items.GetGroundItems()) out.push_back(item->m_nId);
+        return out;
+    };
+    w.Frame(100);  // the third's expiry is this frame's time: it stays
+    EXPECT_EQ(ids(), (std::vector<uint64_t>{1, 3}));
+    w.Frame(1);
+    EXPECT_EQ(ids(), (std::vector<uint64_t>{1}));
 }
 
 TEST(UniversalMessage, Accessors) {

@@ -62,21 +62,14 @@ void StepOneCell(int32_t dir, int32_t& x, int32_t& y) {
     y += dy[d];
 }
 
-}  // namespace
-
-// The NPC no-click marker is not among the actor's known fields yet: every NPC takes clicks.
-bool NpcTakesClicks(const ZRActorObject&) { return true; }
-
-namespace {
-
-constexpr const char* kCursorClickFunction = "Cb_CustomCursorClick";
+constexpr const char* kCursorClickFunction = UIMainModule::CustomCursorState::kClickFunction;
 constexpr int32_t kCursorPress = 0;
 constexpr int32_t kCursorPlayer = 1;
 constexpr int32_t kCursorNpc = 4;
 
 // The main screen's custom cursor: a press hands its target to the script
 // instead of the usual action.
-bool CustomCursorOn(const UIMainModule* main) { return main != nullptr && main->m_customCursor.mode != 0; }
+bool CustomCursorOn(const UIMainModule* main) { return main != nullptr && main->m_customCursor.IsActive(); }
 
 bool RunsStall(const ZRActorObject* actor) {
     const auto* human = dynamic_cast<const ZRATHuman_Player*>(actor);
@@ -261,7 +254,12 @@ bool ZRScene_Game::ProcessMouseClickRight() {
     if (m_bCtrlDown && !m_bAltDown && !m_bShiftDown && actor != nullptr) {
         // The action service decides: another human, at most every 500 ms.
         ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
-        if (actions != nullptr && actions->SendQueryUserState(t, actor)) return true;
+        if (actions != nullptr && actions->SendQueryUserState(t, actor)) {
+            // The old window of the other player gives way to the answer.
+            if (UIMainModule* main = UIMainModule::GetInstance())
+                if (fairygui::Window* old = main->UIGet_OtherInfoOld(); old != nullptr && old->isShowing()) old->hide();
+            return true;
+        }
     }
     if (m_bAltDown && !m_bCtrlDown && !m_bShiftDown && actor != nullptr) {
         // A whisper to the actor under the pointer; the server expects its name in GB18030.
@@ -308,7 +306,7 @@ bool ZRScene_Game::ProcessClickNpc(ZRActorObject* actor) {
     // The attack service keeps the time of the last click.
     ZRAttack* attack = ZRProtocol::CurrentAttack();
     if (attack != nullptr && !attack->TakeNpcClick(m_nCurTime)) return true;
-    if (NpcTakesClicks(*actor)) SendClickNpc(actor->m_nObjectId);
+    if (actor->TakesClicks()) SendClickNpc(actor->m_nObjectId);
     if (CustomCursorOn(m_pUIMainModule)) {
         m_pUIMainModule->m_customCursor.npcGuid = std::to_string(actor->m_nObjectId);
         ZRScript::callLuaFunctionWithInt(kCursorClickFunction, kCursorNpc);
@@ -380,7 +378,9 @@ bool ZRScene_Game::UpdateAutoMove() {
     if (!m_bAutoAttack || target == nullptr || target == g_pLocalPlayer) return false;
     // A player's stall is bought from, not attacked.
     if (RunsStall(target)) return false;
-    if (target->m_nKind == 0 && !(Option("CXX-基础-免shift") || m_bShiftDown)) return false;
+    // A player or a pet is attacked only with Shift held (or the option that spares it).
+    if ((target->m_nKind == 0 || target->CarriesMarker()) && !(Option("CXX-基础-免shift") || m_bShiftDown))
+        return false;
     ZRSkill* skills = g_pProtection != nullptr ? &g_pProtection->m_skill : nullptr;
     if (skills != nullptr && skills->HasQueuedCast() && !skills->m_bQueuedCastFlag) return false;
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;

@@ -226,6 +226,66 @@ TEST(GameSceneInput, ClicksReachTheGatewayAtMostEveryHalfSecond) {
     g_pMouseActor = nullptr;
 }
 
+// An NPC whose feature carries the no-click value is clicked like any other
+// (the click gap runs) but no request goes out for it.
+TEST(GameSceneInput, AnNpcWithItsNoClickValueSendsNoRequest) {
+    InputWorld w;
+    ASSERT_TRUE(w.Connect());
+    CMSG_MS_MOVE move;
+    move.m_nX = 13;
+    move.m_nY = 13;
+    move.m_feature = Feature(50);
+    move.m_feature.m_nValue9 = 1;
+    w.scene->ProcessActorMsg(*Message(MSG_MS2C_ACT_TURN, 72, &move));
+    ZRActorObject* silent = w.scene->FindActorById(72);
+    ZRActorObject* talking = w.Spawn(73, 14, 14, 50);
+    ASSERT_NE(silent, nullptr);
+    ASSERT_NE(talking, nullptr);
+    EXPECT_FALSE(silent->TakesClicks());
+    EXPECT_TRUE(talking->TakesClicks());
+    const uint32_t start = w.scene->m_nCurTime + 1000;
+    w.scene->m_nCurTime = start;
+    EXPECT_TRUE(w.scene->ProcessClickNpc(silent));
+    EXPECT_EQ(g_pProtection->m_attack.m_nLastClickTime, start);
+    w.scene->m_nCurTime = start + 600;
+    EXPECT_TRUE(w.scene->ProcessClickNpc(talking));
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602025) >= 1; }));
+    EXPECT_EQ(w.gateway.count(1602025), 1);
+    zrtest::GatewayRecord record;
+    ASSERT_TRUE(w.gateway.last(1602025, record));
+    EXPECT_EQ(record.objectId, 73u);
+}
+
+// A pet (a monster with an owner) is attacked like a player: only with Shift
+// held or the option that spares it; a plain monster at once.
+TEST(GameSceneInput, PetsAreAttackedOnlyWithShift) {
+    struct Row {
+        const char* name;
+        bool pet, shift, option, attacks;
+    };
+    const Row rows[] = {
+        {"monster", false, false, false, true},
+        {"pet", true, false, false, false},
+        {"pet with Shift", true, true, false, true},
+        {"pet with the option", true, false, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        InputWorld w;
+        ZRActorObject* monster = w.Spawn(90, 12, 10, 60);
+        ASSERT_NE(monster, nullptr);
+        if (row.pet) NameAsPet(*w.scene, 90);
+        EXPECT_EQ(monster->CarriesMarker(), row.pet);
+        w.values.SetBool("CXX-基础-免shift", row.option);
+        w.scene->m_bShiftDown = row.shift ? 1 : 0;
+        g_pFocusActor = monster;
+        EXPECT_EQ(w.scene->UpdateAutoMove(), row.attacks);
+        // The automatic target search passes a pet by.
+        EXPECT_EQ(w.scene->FindCanAttackActor(5), row.pet ? nullptr : monster);
+        g_pFocusActor = nullptr;
+    }
+}
+
 TEST(GameSceneInput, RightPressNearThePlayerOnlyTurnsIt) {
     InputWorld w;
     ASSERT_TRUE(w.Connect());

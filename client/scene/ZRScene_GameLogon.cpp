@@ -23,6 +23,7 @@
 #include "world/ZREffect.h"
 #include "world/ZRMapInfo.h"
 #include "play/ZRProtection.h"
+#include "play/ActionHost.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_Game.h"
@@ -258,15 +259,15 @@ void ZRScene_Game::ApplyPendingMapSwitch(uint32_t now) {
     m_HeldChangeMap.SeekToBody();
     g_bMapSwitchWait = false;
     g_bMapClearing = false;
-    // The old map's storage window goes; the old ground items with their labels,
-    // the actors and the map's display name too.
-    HideBlockWindow("仓库");
-    // The storage's and the exchange shop's walk-away anchors belong to the old map.
-    g_WalkAwayAnchors[3] = WalkAwayAnchor{};
-    if (g_WalkAwayAnchors[0].x != -1) {
-        g_WalkAwayAnchors[0] = WalkAwayAnchor{};
-        HideBlockWindow("兑换商店");
+    // The windows opened at an NPC of the old map close with their walk-away
+    // anchors (the shop's goods list has no window), then the storage in any case.
+    for (int32_t i = 0; i < kWalkAwayAnchorCount; ++i) {
+        if (g_WalkAwayAnchors[i].x == -1) continue;
+        g_WalkAwayAnchors[i] = WalkAwayAnchor{};
+        if (i != kWalkAwayShopList) GetActionHost().CloseWalkAwayWindow(i);
     }
+    HideBlockWindow("仓库");
+    // The old ground items with their labels, the actors and the map's display name go too.
     if (g_pProtection != nullptr) g_pProtection->m_item.ClearGroundItems();
     CleanObjects();
     g_strMapTitle.clear();

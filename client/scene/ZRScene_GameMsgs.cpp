@@ -15,6 +15,7 @@
 #include "engine/CCScheduler.h"
 #include "fairygui/FUIRichText.h"
 #include "fairygui/GRoot.h"
+#include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgPlayerInfo.h"
@@ -342,6 +343,7 @@ void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
     const float width = view.width;
     const float height = view.height;
     const int32_t marqueeLimit = int32_t(height) / int32_t(kMarqueeRowHeight);
+    const float topOffset = GetMainScreenHost().GetScreenTopOffset();
     int32_t counters[kShowMsgTypes] = {};
     std::vector<int32_t> usedRows;
     const auto startRunning = [now](ShowMsgEntry& entry) {
@@ -384,8 +386,9 @@ void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
             const float textWidth = TextWidth(marquee.text);
             entry.x -= (textWidth + width) * (1.0f / 30.0f) * entry.speed * dt;
             if (entry.x + textWidth < 0) entry.x = width;
-            // Rows are counted from the top; the band spans the row the text is centred on.
-            const float row = float(entry.y) + 15.0f;
+            // Rows are counted from the top, below the screen's top offset; the
+            // band spans the row the text is centred on.
+            const float row = topOffset + float(entry.y) + 15.0f;
             if (marquee.band != nullptr) {
                 marquee.band->setVisible(entry.colour2 != 0);
                 marquee.band->setContentSize(cocos2d::Size(width, kMarqueeRowHeight));
@@ -441,15 +444,18 @@ void ZRScene_Game::LayoutShowMsgAreas() {
     const cocos2d::Size view = ShowMsgViewSize();
     const float w = view.width;
     const float h = view.height;
-    // The main screen's anchor objects are not part of this screen; the stacked
-    // areas start at the top left and go down, the two right-hand areas off screen.
+    // Areas near the top keep below the screen's top offset (the caption of a
+    // frameless window). The main screen's anchor objects are not part of this
+    // screen; the stacked areas start at the top left and go down, the two
+    // right-hand areas, without their objects, off screen.
+    const float e = GetMainScreenHost().GetScreenTopOffset();
     m_ShowMsgPos[0] = {w / 2, h / 2 - 200, -20};
-    m_ShowMsgPos[1] = {0, 0, 20};
-    m_ShowMsgPos[2] = {0, 0, 0};
+    m_ShowMsgPos[1] = {0, e, 20};
+    m_ShowMsgPos[2] = {0, e, 0};
     m_ShowMsgPos[3] = {0, 0, 0};
     m_ShowMsgPos[4] = {0, 0, 0};
-    m_ShowMsgPos[5] = {0, 0, 20};
-    m_ShowMsgPos[6] = {0, h / 3, 20};
+    m_ShowMsgPos[5] = {0, e, 20};
+    m_ShowMsgPos[6] = {0, h / 3 + e, 20};
     m_ShowMsgPos[7] = {w + 10, 0, 20};
     m_ShowMsgPos[8] = {w + 10, 0, 20};
     m_ShowMsgPos[9] = {0, 0, 0};

@@ -13,6 +13,7 @@
 #include "engine/CCScheduler.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCNode.h"
+#include "gui/MainScreenHostFake.h"
 #include "scene/GameSceneTestSupport.h"
 
 using namespace gametest;
@@ -382,4 +383,26 @@ TEST(GameSceneMsgs, SecondFoundNoticeIsItsOwnLine) {
     w.Draw(16, 0.016f);
     ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
     EXPECT_NE(w.msgs->m_ShowMsgs.front().text.find("铁戒指"), std::string::npos);
+}
+
+// The screen's top offset (the caption of a frameless window) lowers the
+// areas at the top and the marquee rows; the centre notice stays put.
+TEST(GameSceneMsgs, TopOffsetLowersTheTopAreasAndTheMarquee) {
+    struct OffsetHost : MainScreenHostFake {
+        OffsetHost() { SetMainScreenHost(this); }
+        ~OffsetHost() override { SetMainScreenHost(nullptr); }
+        float GetScreenTopOffset() override { return 24.0f; }
+    } host;
+    MsgWorld w;
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[2].y, 24.0f);
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[0].y, kH / 2 - 200);
+    Add(*w.msgs, -1, 1, 3000);
+    w.msgs->AddShowMsg(2, 3, "走马灯", 0xFFFFFFFFu, 0xFF000000u, 2, 0, 0, 0, 0, 0);
+    w.Draw(0, 0.0f);
+    // Area 1: one line step below the offset, rounded down to even pixels.
+    ASSERT_EQ(w.msgs->m_ShowMsgLines[1].size(), 1u);
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgLines[1][0]->getPositionY(), kH - 44.0f);
+    ASSERT_EQ(w.msgs->m_Marquees.size(), 1u);
+    EXPECT_FLOAT_EQ(w.msgs->m_Marquees[0].text->getPositionY(), kH - 38.0f);
+    EXPECT_FLOAT_EQ(w.msgs->m_Marquees[0].band->getPositionY(), 546.0f);
 }

@@ -109,6 +109,15 @@ struct PlayWorld : GameWorld {
     }
 };
 
+// A bare main screen for the time of a case: the instance the scene asks for.
+struct MainScreenHandle {
+    UIMainModule* main = new UIMainModule();
+    MainScreenHandle() = default;
+    MainScreenHandle(const MainScreenHandle&) = delete;
+    MainScreenHandle& operator=(const MainScreenHandle&) = delete;
+    ~MainScreenHandle() { main->release(); }
+};
+
 // A notice's text as the scene stores it (rich text markup).
 std::string Rich(const std::string& text) { return BuildRichTextFromMarkup(text, false); }
 
@@ -789,6 +798,16 @@ TEST(GameScenePlay, WatchedMonsterHitsAreTracedInSeries) {
     ZRActorObject* other = w.Spawn(31);
     watched->m_strName = "守卫";
     other->m_strName = "路人";
+    // The trace writes to the main screen's chat: without one, nothing counts.
+    w.protocol.m_debug.monster = 1;
+    w.protocol.m_debug.watchedMonster = "守卫";
+    CMSG_MS_ATTACK early;
+    for (uint32_t now : {9000u, 9100u}) {
+        w.scene->m_nCurTime = now;
+        w.Call(&ZRScene_Game::OnHit, 1702013, 30, &early);
+    }
+    EXPECT_TRUE(w.play->chat.empty());
+    MainScreenHandle main;
     w.protocol.m_debug.monster = 1;
     w.protocol.m_debug.watchedMonster = "守卫";
     CMSG_MS_ATTACK hit;
@@ -815,6 +834,65 @@ TEST(GameScenePlay, WatchedMonsterHitsAreTracedInSeries) {
     w.scene->m_nCurTime = 16100;
     w.Call(&ZRScene_Game::OnHit, 1702013, 30, &hit);
     EXPECT_EQ(w.play->chat.size(), 2u);
+}
+
+// The movement trace shares the series: "/debug slave" follows the player's
+// pets, "/debug monster" the watched name; only walking and running count,
+// and a gap of more than 5000 ms starts a new series without a line.
+TEST(GameScenePlay, TracedActorsMovesAreTracedInSeries) {
+    struct Row {
+        const char* name;
+        bool slave, monster, pet;
+        std::vector<int32_t> ids;  // at 10000, 10300, 10700, then 16000
+        std::vector<std::string> lines;
+    };
+    const char* walk = GetMessageDescription(MSG_MS2C_ACT_WALK);
+    const char* run = GetMessageDescription(MSG_MS2C_ACT_RUN);
+    const std::string walked = std::string("宝宝当前：") + (walk != nullptr ? walk : "");
+    const std::string ran = std::string("宝宝当前：") + (run != nullptr ? run : "");
+    const Row rows[] = {
+        {"a pet under the slave switch",
+         true,
+         false,
+         true,
+         {MSG_MS2C_ACT_WALK, MSG_MS2C_ACT_RUN, MSG_MS2C_ACT_WALK, MSG_MS2C_ACT_WALK},
+         {ran + "->13,12,4，间隔：300，次数：1，总时间：0", walked + "->14,12,4，间隔：400，次数：2，总时间：400"}},
+        {"the watched name",
+         false,
+         true,
+         false,
+         {MSG_MS2C_ACT_WALK, MSG_MS2C_ACT_WALK, MSG_MS2C_ACT_RUN, MSG_MS2C_ACT_RUN},
+         {walked + "->13,12,4，间隔：300，次数：1，总时间：0", ran + "->14,12,4，间隔：400，次数：2，总时间：400"}},
+        {"turns are not moves", true, true, true, {MSG_MS2C_ACT_TURN, MSG_MS2C_ACT_TURN, MSG_MS2C_ACT_TURN}, {}},
+        {"a monster without an owner", true, false, false, {MSG_MS2C_ACT_WALK, MSG_MS2C_ACT_WALK}, {}},
+        {"switches off", false, false, true, {MSG_MS2C_ACT_WALK, MSG_MS2C_ACT_WALK}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayWorld w;
+        MainScreenHandle main;
+        w.Player();
+        ZRActorObject* monster = w.Spawn(30);
+        ASSERT_NE(monster, nullptr);
+        monster->m_strName = "宝宝";
+        if (row.pet) NameAsPet(*w.scene, 30);
+        EXPECT_EQ(monster->CarriesMarker(), row.pet);
+        w.protocol.m_debug.slave = row.slave ? 1 : 0;
+        w.protocol.m_debug.monster = row.monster ? 1 : 0;
+        w.protocol.m_debug.watchedMonster = "宝宝";
+        const uint32_t times[] = {10000u, 10300u, 10700u, 16000u};
+        for (size_t i = 0; i < row.ids.size(); ++i) {
+            w.scene->m_nCurTime = times[i];
+            w.scene->ProcessActorMsg(*Move(row.ids[i], 30, 12 + int(i), 12, kMonsterRace));
+        }
+        std::vector<std::string> lines;
+        for (const ChatRecord& line : w.play->chat) {
+            lines.push_back(line.text);
+            EXPECT_EQ(line.colour, 0xFFFFFFFFu);
+            EXPECT_EQ(line.colour2, 0xFF000000u);
+        }
+        EXPECT_EQ(lines, row.lines);
+    }
 }
 
 // The ability and money messages refresh the bag's money display: with a main

@@ -70,6 +70,8 @@ void ZRScene_Game::StepResourceConnections(uint32_t now) {
 void ZRScene_Game::StepWorldServices(uint32_t now) {
     if (g_pEngine == nullptr) return;
     if (ZREffect* effects = g_pEngine->getEffect()) effects->Update(now);
+    // The item service drops the ground items that lie too far off or whose time is up.
+    if (g_pProtection != nullptr) g_pProtection->m_item.PruneGroundItems(now);
     if (ZREvent* events = g_pEngine->getEvent()) events->Tick(now);
 }
 

@@ -564,6 +564,9 @@ public:
     std::vector<int32_t> GetMySkillAll();
     std::string GetSkillName(int32_t id);
     std::string GetSkillInfo(int32_t row, int32_t list);
+    // The skill-list entry that a row of the current skill page shows (options
+    // "LUA-技能当前页" and "LUA-技能每页数量"); false for a row outside the page.
+    static bool SkillPageEntry(int32_t row, int64_t& entry);
     bool HasSkillHero(int32_t id);
     bool HasSkillPlayer(int32_t id);
     std::string GetTaskAimCount(int32_t quest, int32_t aim);

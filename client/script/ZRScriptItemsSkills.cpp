@@ -47,12 +47,17 @@ std::string ZRScript::GetSkillName(int32_t id) {
 
 // The entry number is worked out in 64 bits: no page option can wrap it into
 // the list.
-std::string ZRScript::GetSkillInfo(int32_t row, int32_t list) {
+bool ZRScript::SkillPageEntry(int32_t row, int64_t& entry) {
     const int32_t page = SkillsPageOption(kSkillPageOption, 0);
     const int32_t perPage = SkillsPageOption(kSkillsPerPageOption, kDefaultSkillsPerPage);
-    if (row < 0 || row >= perPage || (list != 0 && list != 1) || s_pHost == nullptr) return std::string();
-    const int64_t n = static_cast<int64_t>(row) + static_cast<int64_t>(perPage) * static_cast<int64_t>(page);
-    if (n < 0) return std::string();
+    if (row < 0 || row >= perPage) return false;
+    entry = static_cast<int64_t>(row) + static_cast<int64_t>(perPage) * static_cast<int64_t>(page);
+    return entry >= 0;
+}
+
+std::string ZRScript::GetSkillInfo(int32_t row, int32_t list) {
+    int64_t n = 0;
+    if ((list != 0 && list != 1) || s_pHost == nullptr || !SkillPageEntry(row, n)) return std::string();
     return s_pHost->SkillEntryJson(list, n);
 }
 

@@ -374,6 +374,13 @@ bool ZRSettings::VerifyServer(const ApiUrl& parts) {
 // ---------------------------------------------------------------------------
 // configuration files
 
+const std::array<std::string, 4>* GetItemFrameStyle(uint32_t index) {
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings == nullptr) return nullptr;
+    const auto& rows = settings->m_setupJson.item_info.tips_item;
+    return index < rows.size() ? &rows[index] : nullptr;
+}
+
 bool ZRSettings::LoadSetupJson() {
     const std::vector<uint8_t> bytes = ZRFile::LoadZrc("Config/Setup.json", true);
     json doc;

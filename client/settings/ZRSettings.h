@@ -7,6 +7,7 @@
 // The records are filled on loader threads while the engine's loader-busy flag
 // is held and read on the main thread only after that flag is seen clear (the
 // atomic flag orders the writes before the reads).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -197,3 +198,8 @@ public:
     uint8_t m_bManyStorages = 0;
     uint8_t m_bShowSetPassword = 0;
 };
+
+// The row at that index of Setup.json's "tips_item" list (colour text, label,
+// mark text, value text), null past the list or while no settings are loaded.
+// The item slots take their level mark and its colour from it.
+const std::array<std::string, 4>* GetItemFrameStyle(uint32_t index);

@@ -69,15 +69,15 @@ const SetupJsonConfig& SlotSetup() {
 // the character window shows helmets.
 bool ShowsPositions4And20() { return SlotSetup().player_info.helmet_show; }
 
-// The level text of an item: the item-info display row its grade value picks
-// (the grade attribute's first value); null when there is none.
-const std::array<std::string, 4>* LevelRow(const CGameItem& item) {
-    const auto& info = SlotSetup().item_info;
-    if (info.level_enum < 0 || info.level_enum > UINT16_MAX) return nullptr;
-    const tagItemAttr* attr = item.FindAttr(info.level_enum);
-    if (attr == nullptr || attr->m_nValue1 < 0 || static_cast<uint64_t>(attr->m_nValue1) >= info.tips_item.size())
-        return nullptr;
-    return &info.tips_item[static_cast<size_t>(attr->m_nValue1)];
+// The item's row of the frame styles: the low 32 bits of its total first value
+// of the grade attribute ("level_enum") pick it (an item without the attribute
+// takes row 0); null when no grade attribute is named or past the rows.
+const std::array<std::string, 4>* FrameStyleRow(const CGameItem& item) {
+    const int32_t code = SlotSetup().item_info.level_enum;
+    if (code < 0) return nullptr;
+    // Attribute codes are 16 bits: a larger code names no attribute (total 0).
+    const int64_t total = code <= UINT16_MAX ? item.GetAttrTotal(code) : 0;
+    return GetItemFrameStyle(static_cast<uint32_t>(static_cast<uint64_t>(total)));
 }
 
 }  // namespace
@@ -284,8 +284,9 @@ void UIItemComp::RefreshView() {
     Show(m_uiLock, m_bLocked || (m_nContainerType == 0 && m_pItem->m_nLock > 0));
     SetCountText(m_pItem->IsEmpty() ? 0 : m_pItem->m_data.m_nCount);
     Show(m_uiBinding, m_pItem->IsBound());
+    // The level mark: the row's third text, in the row's colour when it has one.
     if (m_uiLevel != nullptr) {
-        if (const std::array<std::string, 4>* row = LevelRow(*m_pItem)) {
+        if (const std::array<std::string, 4>* row = FrameStyleRow(*m_pItem)) {
             m_uiLevel->setText((*row)[2]);
             if (!(*row)[0].empty()) m_uiLevel->setColor(ZRColor::HexToColor3B((*row)[0]));
         } else {

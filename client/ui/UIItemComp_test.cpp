@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCFileUtils.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GImage.h"
@@ -14,6 +15,7 @@
 #include "fairygui/GTextField.h"
 #include "fairygui/UIObjectFactory.h"
 #include "settings/ZRSettings.h"
+#include "testing/FixtureRoot.h"
 #include "testing/LogCapture.h"
 #include "ui/UiTestSupport.h"
 
@@ -130,7 +132,7 @@ TEST_F(ItemSlot, LevelAndStarTextsFollowTheDisplaySettings) {
         {1, 2, "+1", "+5", red},
         {2, 2, "+2", "+5", red},  // no colour text: the colour stays
         {3, 1, "", "", red},      // past the table's end; stars need a level above 1
-        {-1, 3, "", "+5", red},
+        {-1, 3, "", "+5", cocos2d::Color3B::WHITE},  // no grade attribute: total 0, row 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grade);
@@ -152,6 +154,63 @@ TEST_F(ItemSlot, LevelAndStarTextsFollowTheDisplaySettings) {
     UIItemComp::SetItem(slot, &sword, -1);
     slot->RefreshView();
     EXPECT_EQ(level->getText(), "");
+}
+
+// The rows come from Config/Setup.json as the settings read it; the item's
+// total first value of the grade attribute (instance and bonus lists added),
+// cut to its low 32 bits, picks the row whose mark and colour the slot shows.
+TEST_F(ItemSlot, FrameStyleRowFromSetupJson) {
+    zrtest::FixtureRoot root;
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getOriginalSearchPaths();
+    files->setSearchPaths({root.root()});
+    files->purgeCachedEntries();
+    root.add("Config/Setup.json",
+             R"({"item_info":{"level_enum":5120,"tips_item":[["#ffffff","品级","",""],)"
+             R"(["#00ff00","品级","精","一品"],["#0000ff","品级","极","二品"]]}})");
+    const bool loaded = settings.LoadSetupJson();
+    files->setSearchPaths(saved);
+    files->purgeCachedEntries();
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(GetItemFrameStyle(2), nullptr);
+    EXPECT_EQ((*GetItemFrameStyle(2))[2], "极");
+    EXPECT_EQ(GetItemFrameStyle(3), nullptr);
+
+    slot->release();
+    slot = nullptr;
+    fairygui::GObject* text = fairygui::UIObjectFactory::newObject(fairygui::UIObjectKind::TEXT);
+    text->name = "level_info";
+    component->addChild(text);
+    slot = UIItemComp::create(component, 0);
+    ASSERT_NE(slot, nullptr);
+    slot->retain();
+    auto* level = dynamic_cast<fairygui::GTextField*>(component->getChild("level_info"));
+    ASSERT_NE(level, nullptr);
+    struct Case {
+        int64_t own, bonus;  // the grade attribute's first value in each list; 0: absent
+        const char* mark;
+        cocos2d::Color3B colour;
+    };
+    const Case cases[] = {
+        {1, 0, "精", cocos2d::Color3B(0, 255, 0)},
+        {1, 1, "极", cocos2d::Color3B(0, 0, 255)},                   // the lists add up
+        {2, 1, "", cocos2d::Color3B(0, 0, 255)},                     // past the rows: emptied
+        {(int64_t(1) << 32) + 1, 0, "精", cocos2d::Color3B(0, 255, 0)},  // low 32 bits
+        {-1, 0, "", cocos2d::Color3B(0, 255, 0)},                    // 0xFFFFFFFF: past the rows
+        {0, 0, "", cocos2d::Color3B::WHITE},                         // no grade: row 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.own << "+" << c.bonus);
+        sword.m_data.m_vecAttr.clear();
+        sword.m_data.m_vecAddAttr.clear();
+        if (c.own != 0) sword.m_data.m_vecAttr.push_back({5120, c.own, 0});
+        if (c.bonus != 0) sword.m_data.m_vecAddAttr.push_back({5120, c.bonus, 0});
+        UIItemComp::SetItem(slot, nullptr, -1);
+        UIItemComp::SetItem(slot, &sword, -1);
+        slot->RefreshView();
+        EXPECT_EQ(level->getText(), c.mark);
+        EXPECT_EQ(level->getColor(), c.colour);
+    }
 }
 
 TEST_F(ItemSlot, HandBackAndTheSameItem) {

@@ -166,6 +166,13 @@ public:
     // The map-layer point from which the actor is drawn.
     std::pair<float, float> GetDrawPoint() const;
     int32_t GetRace() const { return m_Feature.m_wValue7; }
+    // An NPC whose feature value after the look id (presence bit 9) is not 0
+    // takes no click request; the scene, the quest walk and the scripts' click
+    // all ask here.
+    bool TakesClicks() const { return m_Feature.m_nValue9 == 0; }
+    // A monster with an owner (a summoned pet) carries a marker: the target
+    // search passes it by, attacking it needs Shift, the pet trace follows it.
+    bool CarriesMarker() const { return m_nKind == kKindMonster && !GetOwnerName().empty(); }
     // The footstep sound for the ground under the local player (before the
     // run bonus): the cell's ground key against the sound tables.
     static int32_t FootstepSoundFor(int32_t groundKey, int32_t middleTile, int32_t objectTile);

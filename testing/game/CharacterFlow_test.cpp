@@ -16,10 +16,13 @@
 #include "core/ZRStringHelper.h"
 #include "engine/CCSpriteFrame.h"
 #include "fairygui/GTextField.h"
+#include "fairygui/UIEventType.h"
+#include "gui/ItemTipWindows.h"
 #include "engine/CCTexture2D.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRSkillBtnSetting.h"
+#include "messages/Records.h"
 #include "play/ZRProtection.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
@@ -192,6 +195,27 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         zrgametest::DemoWindowChild("角色", "技能格子0")->setText("x");
         g_pProtection->m_skill.RefreshPlayerSkillPage();
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "技能格子0"), magics[0].value("显示名", std::string("?")));
+        // The pointer over a skill cell shows the tip of the skill its row
+        // shows in the text tip window; leaving the cell hides it. A row past
+        // the list shows nothing.
+        fairygui::GObject* firstCell = zrgametest::DemoWindowChild("角色", "技能格子0");
+        fairygui::GObject* secondCell = zrgametest::DemoWindowChild("角色", "技能格子1");
+        ASSERT_TRUE(firstCell != nullptr && secondCell != nullptr);
+        EXPECT_EQ(firstCell->getTag(), 0);
+        EXPECT_EQ(secondCell->getTag(), 1);
+        ItemDrawWndOther* textTip = GetItemDrawWndOther();
+        ASSERT_NE(textTip, nullptr);
+        const MagicInfo* firstSkill = ZRPlayer::GetMagicAt(0, 0);
+        ASSERT_NE(firstSkill, nullptr);
+        firstCell->dispatchEvent(fairygui::UIEventType::RollOver);
+        EXPECT_TRUE(textTip->IsVisible());
+        ASSERT_NE(textTip->TextOf(0), nullptr);
+        EXPECT_EQ(textTip->TextOf(0)->getText(), ZRPlayer::BuildSkillTipText(*firstSkill));
+        EXPECT_NE(textTip->TextOf(0)->getText().find(magics[0].value("显示名", std::string("?"))), std::string::npos);
+        firstCell->dispatchEvent(fairygui::UIEventType::RollOut);
+        EXPECT_FALSE(textTip->IsVisible());
+        secondCell->dispatchEvent(fairygui::UIEventType::RollOver);
+        EXPECT_FALSE(textTip->IsVisible());
         // Clicking the hero's cells: skill 3 is never switched, skill 7 is,
         // and the request reaches the peer with its fields.
         ASSERT_TRUE(zrgametest::ClickDemoWindowChild("角色", "英雄技能格子0"));

@@ -1,6 +1,7 @@
 // Entering the world against the demo peer: the exchange in order through a map
 // change and a dropped link.
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <cstdlib>
 #include <functional>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "engine/CCTypes.h"
+#include "gui/UIMainModule.h"
+#include "script/ZRScript.h"
 #include "scene/ZRGameEntryHost.h"
 #include "testing/game/GameFixture.h"
 #include "tools/zr-world/WorldShot.h"
@@ -103,4 +106,25 @@ TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {
             EXPECT_TRUE(SquareHas(picture, x, y, IsDemo2Tile)) << x << "," << y << " " << Describe(picture.colourAt(x, y));
     });
     EXPECT_EQ(code, 0);
+}
+
+// Recycling that the scripts turned on (with the bag window open) is asked for
+// again when the second map's log-on creates the new player: activity 250.
+TEST(GameEnterFlow, RecyclingTheScriptsTurnedOnIsAskedForAtTheNextLogOn) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 6000;
+    GameFixture game(options);
+    const int code = game.PlayInGame([&](GameSession& s) {
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && UIMainModule::GetInstance() != nullptr; }));
+        EXPECT_FALSE(game.PeerSaw("client 1602173"));
+        lua_State* L = ZRScriptLuaState();
+        ASSERT_EQ(luaL_dostring(L, "ZRScript:ShowWindow(\"背包\", 1)\n"
+                                   "ZRScript:SetAutoRecycleType({\"金创药(小量)\"})"),
+                  0);
+        ASSERT_TRUE(UIMainModule::GetInstance()->m_bAutoRecycle);
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703070 demo2"); }));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602173"); }));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703070 demo2", "peer 1703010", "client 1602173"}));
 }

@@ -12,6 +12,8 @@
 
 #include "core/ZREngine.h"
 #include "engine/CCDesktop.h"
+#include "engine/CCDirector.h"
+#include "engine/CCEventDispatcher.h"
 #include "engine/VirtualKeys.h"
 #include "fairygui/GList.h"
 #include "fairygui/Window.h"
@@ -239,6 +241,39 @@ const std::vector<FlowCase>& Cases() {
              // The effect definitions hold no effect 880; no look table row 881.
              EXPECT_FALSE(host->FindEquipEffect(880, true, frames));
              EXPECT_FALSE(host->FindEquipEffect(881, false, frames));
+         }},
+        {"a right release on the map reaches the custom cursor's script",
+         [](GameFixture&, GameSession& s) {
+             lua_State* L = ZRScriptLuaState();
+             ASSERT_EQ(luaL_dostring(L, "HostFlowCursor = ''\n"
+                                        "HostFlowCursorBefore = Cb_CustomCursorClick\n"
+                                        "function Cb_CustomCursorClick(n) HostFlowCursor = HostFlowCursor .. n .. ',' end"),
+                       0);
+             auto release = [&] {
+                 cocos2d::EventMouse up(cocos2d::EventMouse::MouseEventType::MOUSE_UP);
+                 up.setMouseButton(cocos2d::EventMouse::MouseButton::BUTTON_RIGHT);
+                 cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&up);
+                 s.Step();
+             };
+             auto seen = [&] {
+                 lua_getglobal(L, "HostFlowCursor");
+                 const std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "<nil>";
+                 lua_pop(L, 1);
+                 return text;
+             };
+             // Without the custom cursor a release is nobody's business.
+             release();
+             EXPECT_EQ(seen(), "");
+             // The scripts turn the cursor on; the release comes as the right button (3).
+             ASSERT_EQ(luaL_dostring(L, "ZRScript:CustomCursor_Set(1, 7)"), 0);
+             EXPECT_TRUE(UIMainModule::GetInstance()->m_customCursor.IsActive());
+             release();
+             EXPECT_EQ(seen(), "3,");
+             ASSERT_EQ(luaL_dostring(L, "ZRScript:CustomCursor_Set(0, -1)\n"
+                                        "Cb_CustomCursorClick = HostFlowCursorBefore"),
+                       0);
+             release();
+             EXPECT_EQ(seen(), "3,");
          }},
     };
     return cases;

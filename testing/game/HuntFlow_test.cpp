@@ -68,3 +68,29 @@ TEST(HuntFlow, StartAttackAndPotionAgainstTheDemoPeer) {
     EXPECT_TRUE(game.PeerSawInOrder({"client 1607001", "peer 1712002", "demo-peer: autoplay start"}));
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1712002", "client 1601009"}));
 }
+
+// A map change while hunting stops the hunt ("切换地图"); with no resume
+// mode set nothing is scheduled, so the server hears that it is off, once,
+// after the change and not at the log-on's map.
+TEST(HuntFlow, AMapChangeWhileHuntingStopsIt) {
+    GameFixture::Options options;
+    options.peer.mapChangeMs = 9000;
+    GameFixture game(options);
+    const int code = game.PlayInGame([&](GameSession& s) {
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703042"); }));
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle(); }));
+        ASSERT_NE(g_pProtection, nullptr);
+        ZRAutoHunt& hunt = g_pProtection->m_autoHunt;
+        hunt.SendHuntState(true);
+        ASSERT_TRUE(s.StepUntil([&] { return hunt.m_bHunting != 0; }));
+        EXPECT_FALSE(game.PeerSaw("client 1607002"));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703070 demo2"); }));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1607002"); }));
+        EXPECT_EQ(hunt.m_bHunting, 0);
+        s.Step(30);
+        EXPECT_EQ(hunt.m_bHunting, 0);
+        EXPECT_EQ(game.PeerLineCount("client 1607002"), 1u);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"client 1607001", "peer 1703070 demo2", "client 1607002"}));
+}

@@ -17,7 +17,9 @@
 #include "logic/ZRRelation.h"
 #include "logic/ZRTeam.h"
 #include "play/ZRProtection.h"
+#include "settings/ClientSetupTable.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
 #include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
@@ -73,6 +75,23 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
         ValueSystem* values = ValueSystem::GetInstance();
         ASSERT_NE(values, nullptr);
         EXPECT_NE(values->GetString("TEMP-刷新个人排行内容").find("演示玩家"), std::string::npos);
+        // A click on a ranked player: the program answers from the client setup's
+        // rank switch. Off, the click names a row of the power list, which is
+        // empty here, so nothing is sent; on ("RankButton=1"), it names the
+        // level page's row and asks the server for that player's state.
+        ZRSettings* settings = g_pEngine->getSettings();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_FALSE(settings->m_clientSetup.RankButton);
+        g_pProtection->m_rank.PlayerClick(0);
+        s.Step(5);
+        EXPECT_EQ(game.PeerLineCount("client 1602126"), 0u);
+        ApplyClientSetupIni(settings->m_clientSetup, "[Setup]\r\nRankButton=1\r\n");
+        g_pProtection->m_rank.PlayerClick(0);
+        EXPECT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602126"); }));
+        g_pProtection->m_rank.PlayerClick(10);  // past the page's ten rows
+        s.Step(5);
+        EXPECT_EQ(game.PeerLineCount("client 1602126"), 1u);
+        settings->m_clientSetup.RankButton = false;
         single = values->GetString("LUA-聊天内容单条");
         leader = values->GetString("TEMP-组队-队长名字");
 
