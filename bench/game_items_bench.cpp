@@ -64,7 +64,7 @@ struct World {
 void BM_BagListThroughHandler(benchmark::State& state) {
     World world;
     auto* scene = new ZRScene_Game();
-    const ZRScene_Game::MsgHandler handler = ZRScene_Game::ItemsHandlerFor(1703020);
+    const ZRScene_Game::MsgHandler handler = ZRScene_Game::HandlerFor(1703020);
     tagMsgStatus status;
     for (auto _ : state) {
         world.message.SetReadPos(world.bodyStart);

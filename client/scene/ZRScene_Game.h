@@ -3,14 +3,19 @@
 // the game connection's message handlers, map switches and reconnection.
 // Its work is split over ZRScene_GameFrame.cpp (the frame and its timers),
 // ZRScene_GameActors.cpp (actor list and routing), ZRScene_GameHandlers.cpp
-// (handler binding and the player-state handlers), ZRScene_GameLogon.cpp
-// (log-on, server configuration, map switch and reconnection), and the play
-// files: ZRScene_GameMsgs.cpp (on-screen messages, leave and link commands),
-// ZRScene_GameInput.cpp (mouse input and targets), ZRScene_GameAction.cpp
-// (actor actions), ZRScene_GameStats.cpp (statistics), ZRScene_GameChat.cpp
-// (hints, chat, names, visibility, hero), ZRScene_GameConn.cpp (kick and
-// after-dispatch), ZRScene_GamePlayTable.cpp (their bindings) and
-// ZRScene_GameLua.cpp (script names).
+// (handler binding: a registration row's family names the one table that binds
+// it), ZRScene_GameMsgs.cpp (on-screen messages, leave and link commands),
+// ZRScene_GameInput.cpp (mouse input and targets), ZRScene_GameConn.cpp (kick
+// and after-dispatch) and one file per handler family, each with its table:
+// ZRScene_GameActionRelay.cpp, ZRScene_GameSeriesSkill.cpp,
+// ZRScene_GameStall.cpp, ZRScene_GameTreasureBox.cpp, ZRScene_GamePurchase.cpp,
+// ZRScene_GameLogon.cpp (with the map switch and reconnection),
+// ZRScene_GameActorAction.cpp, ZRScene_GameCharacterStats.cpp,
+// ZRScene_GameDisconnect.cpp, ZRScene_GameHintChat.cpp, ZRScene_GameItemBag.cpp,
+// ZRScene_GameGroundItem.cpp, ZRScene_GameHeroState.cpp,
+// ZRScene_GameCastleWar.cpp, ZRScene_GameNameInfo.cpp and
+// ZRScene_GameSceneServices.cpp (the table of the scene services, whose
+// handlers live in the files of the services they serve, named below).
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -304,14 +309,13 @@ public:
     // The first steps after dispatch: action ids go to the protocol service and
     // without a local player only the listed ids go on; false: stop here.
     bool AfterDispatchGate(CBaseMessage& message, int32_t frameTime);
-    // The handler of an id among the play handlers (ZRScene_GamePlayTable.cpp), or null.
+    // The handler the registration binds to an id (from the table of its row's
+    // family), or null when the scene binds none.
     using MsgHandler = void (ZRScene_Game::*)(CBaseMessage&, tagMsgStatus&);
-    static MsgHandler PlayHandlerFor(int32_t id);
-    static MsgHandler SocialHandlerFor(int32_t id);
-    // The handler of an id among the skill and box handlers (ZRScene_GameSkillsTable.cpp), or null.
-    static MsgHandler SkillsHandlerFor(int32_t id);
+    static MsgHandler HandlerFor(int32_t id);
 
-    // ---- skill lists, hero energy and the treasure box (ZRScene_GameSkills.cpp, ZRScene_GameBox.cpp) ----
+    // ---- skill lists, hero energy and the treasure box (ZRScene_GameSkills.cpp; OnSpell in
+    // ZRScene_GameActorAction.cpp, the box in ZRScene_GameTreasureBox.cpp) ----
     void onMsgAddMagic(CBaseMessage& message, tagMsgStatus& status);
     void onMsgHeroAddMagic(CBaseMessage& message, tagMsgStatus& status);
     void onMsgSendMyMagic(CBaseMessage& message, tagMsgStatus& status);
@@ -332,8 +336,6 @@ public:
     void OnSeleteBoxFlash(CBaseMessage& message, tagMsgStatus& status);
     void OnOpenBox(CBaseMessage& message, tagMsgStatus& status);
     void OnOpenBoxFail(CBaseMessage& message, tagMsgStatus& status);
-    // The script-message handlers by id (ZRScene_GameScriptTable.cpp).
-    static MsgHandler ScriptHandlerFor(int32_t id);
 
     // ---- mouse input (ZRScene_GameInput.cpp) ----
     void UpdateMouse(uint32_t now, float dt);
@@ -391,7 +393,7 @@ public:
     uint32_t m_nTurnIntervalMs = 300;
     uint32_t m_nTurnMoveDelayMs = 0;
 
-    // ---- actor actions (ZRScene_GameAction.cpp) ----
+    // ---- actor actions (ZRScene_GameActorAction.cpp) ----
     static constexpr int32_t kAutoShieldSkill = 31;
     // A copy of the whole message to the actor router (newId != 0: under that id).
     void RouteCopy(CBaseMessage& message, tagMsgStatus& status, int32_t newId = 0);
@@ -417,7 +419,7 @@ public:
     // The skill service's queued cast, tried while it is at most 200 ms old.
     void StepQueuedCast(uint32_t now);
 
-    // ---- statistics (ZRScene_GameStats.cpp) ----
+    // ---- statistics (ZRScene_GameCharacterStats.cpp) ----
     // A white-on-black notice of a type for 3000 ms (id -1, rich text).
     void AddTimedNotice(int32_t type, const std::string& text);
     void ShowExpGain(bool hero, int32_t gain);
@@ -440,7 +442,8 @@ public:
     void OnInstanceHealGauge(CBaseMessage& message, tagMsgStatus& status);
     void OnBreakWeapon(CBaseMessage& message, tagMsgStatus& status);
 
-    // ---- hints, chat, names, visibility, hero (ZRScene_GameChat.cpp) ----
+    // ---- hints, chat, names, visibility, hero (ZRScene_GameHintChat.cpp,
+    // ZRScene_GameNameInfo.cpp, ZRScene_GameHeroState.cpp) ----
     // One line on the main screen's chat board (colours 0xAARRGGBB).
     // The "/debug blood" switch is on and a main screen shows the chat lines.
     static bool DebugBloodOn();
@@ -467,7 +470,9 @@ public:
     // The style digit of the chat line being added.
     int32_t m_nChatLineStyle = 0;
 
-    // ---- team, trade, guild, clock, doors, castle war, map events (ZRScene_GameSocial*.cpp) ----
+    // ---- team, trade, guild, clock, doors, map events (ZRScene_GameSocial.cpp,
+    // ZRScene_GameSocialTrade.cpp; castle war and map events in ZRScene_GameCastleWar.cpp,
+    // the disconnection notice in ZRScene_GameDisconnect.cpp) ----
     void onMsgOpenDoorLock(CBaseMessage& message, tagMsgStatus& status);
     void onMsgCloseDoor(CBaseMessage& message, tagMsgStatus& status);
     void onMsgOpenQuest(CBaseMessage& message, tagMsgStatus& status);
@@ -561,8 +566,9 @@ public:
     // The login notice's state: shown once per scene.
     uint8_t m_bNoticeShown = 0;
     std::string m_strNoticeText;
-    // ---- item, equipment, shop and ranking handlers (ZRScene_GameItems.cpp, ZRScene_GameEquip.cpp; bound in ZRScene_GameItemsTable.cpp) ----
-    static MsgHandler ItemsHandlerFor(int32_t id);
+    // ---- item, equipment, shop and ranking handlers (ZRScene_GameItemBag.cpp,
+    // ZRScene_GameGroundItem.cpp, ZRScene_GameStall.cpp, ZRScene_GamePurchase.cpp, ZRScene_GameEquip.cpp;
+    // the rankings in ZRScene_GameTreasureBox.cpp) ----
     void OnAddItem(CBaseMessage& message, tagMsgStatus& status);
     void OnHeroAddItem(CBaseMessage& message, tagMsgStatus& status);
     void OnAddStorageItem(CBaseMessage& message, tagMsgStatus& status);
@@ -713,7 +719,7 @@ public:
     void onMsgTradeOrderList(CBaseMessage& message, tagMsgStatus& status);
     void onMsgTradeSetup(CBaseMessage& message, tagMsgStatus& status);
     void onMsgTradeBlacklistResult(CBaseMessage& message, tagMsgStatus& status);
-    // The series skill, the server's sound order and address (ZRScene_GameSeries.cpp).
+    // The series skill, the server's sound order and address (ZRScene_GameSeriesSkill.cpp).
     void OnSeriesSkillReady(CBaseMessage& message, tagMsgStatus& status);
     void OnFireSeriesSkill(CBaseMessage& message, tagMsgStatus& status);
     void OnServerPlaySound(CBaseMessage& message, tagMsgStatus& status);
@@ -773,7 +779,9 @@ public:
     void HideLoginNotice();
     void ShowBaseUI();
 
-    // ---- handlers (message positioned on its body) ----
+    // ---- handlers (message positioned on its body): the action relay's (ZRScene_GameActionRelay.cpp),
+    // the log-on ones (ZRScene_GameLogon.cpp), the main screen's two (ZRScene_GameMainScreen.cpp)
+    // and the shared no-op (ZRScene_GameHandlers.cpp) ----
     void OnBaseAct(CBaseMessage& message, tagMsgStatus& status);
     void OnChangeTitle(CBaseMessage& message, tagMsgStatus& status);
     void OnCollectExpState(CBaseMessage& message, tagMsgStatus& status);
@@ -858,8 +866,8 @@ public:
     uint32_t m_nLastJointAttack = 0;
     uint32_t m_nLastPetTarget = 0;
 
-    // ---- relations and mail (ZRScene_GameRelations.cpp, which binds them) ----
-    static MsgHandler RelationsHandlerFor(int32_t id);
+    // ---- relations and mail (the relation list in ZRScene_GameNameInfo.cpp, the mail in
+    // ZRScene_GameRelations.cpp) ----
     // 1703023: the relation list replaces the relation service's, every actor's name colour is recomputed.
     void OnRelationship(CBaseMessage& message, tagMsgStatus& status);
     void onMsgMailList(CBaseMessage& message, tagMsgStatus& status);

@@ -19,6 +19,14 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRWorldHost.h"
+#include "core/ZREngineServices.h"
+#include "logic/ZRSkill.h"
+#include "messages/MsgAppearance.h"
+#include "messages/MsgSkill.h"
+#include "play/ZRSkillLists.h"
+#include "res/ZRRes.h"
+#include "world/ZRHeroInfo.h"
+#include "scene/ZRScene_GameTable.h"
 
 namespace {
 
@@ -366,3 +374,80 @@ void ZRScene_Game::StepQueuedCast(uint32_t now) {
         skills.m_nQueuedCastX = -1;
     }
 }
+
+namespace {
+
+using zrsvc::Protocol;
+
+}  // namespace
+
+void ZRScene_Game::OnSpell(CBaseMessage& message, tagMsgStatus& status) {
+    if (ZRProtocol* protocol = Protocol()) protocol->ProcessSpellMsg(message, status);
+}
+
+// The handlers of this family by id, in registration order.
+namespace {
+const GameHandlerBinding kActorActionBindings[] = {
+    {1702009, &ZRScene_Game::OnTurn},  // MSG_MS2C_ACT_TURN
+    {1703016, &ZRScene_Game::OnFoxState},  // MSG_MS2C_NORMAL_FOXSTATE
+    {1702008, &ZRScene_Game::OnRoutedActorMsg},  // MSG_MS2C_ACT_BACKSTEP
+    {1703174, &ZRScene_Game::OnRoutedActorMsg},  // MSG_MS2C_NORMAL_SPACEMOVE_HIDE
+    {1703180, &ZRScene_Game::OnRoutedActorMsg},  // MSG_MS2C_NORMAL_SPACEMOVE_HIDE2
+    {1703175, &ZRScene_Game::OnRoutedActorMsg},  // MSG_MS2C_NORMAL_SPACEMOVE_SHOW
+    {1703181, &ZRScene_Game::OnRoutedActorMsg},  // MSG_MS2C_NORMAL_SPACEMOVE_SHOW2
+    {1702037, &ZRScene_Game::OnRush},  // MSG_MS2C_ACT_RUSHEX
+    {1702005, &ZRScene_Game::OnRush},  // MSG_MS2C_ACT_RUSH
+    {1702057, &ZRScene_Game::OnRush},  // MSG_MS2C_ACT_PUSHEX
+    {1702006, &ZRScene_Game::OnRush},  // MSG_MS2C_ACT_RUSHKUNG
+    {1702056, &ZRScene_Game::OnRushFail},  // MSG_MS2C_ACT_RUSH_FAIL
+    {1702010, &ZRScene_Game::OnWalk},  // MSG_MS2C_ACT_WALK
+    {1702012, &ZRScene_Game::OnWalk},  // MSG_MS2C_ACT_RUN
+    {1702004, &ZRScene_Game::OnWalk},  // MSG_MS2C_ACT_HORSERUN
+    {1702027, &ZRScene_Game::OnMoveFail},  // MSG_MS2C_ACT_MOVEFAIL
+    {1702053, &ZRScene_Game::OnButch},  // MSG_MS2C_ACT_BUTCH
+    {1702001, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_PURSUEHIT
+    {1702002, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_SUQHIT
+    {1702003, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_SMITEHIT
+    {1702007, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_FIREHIT
+    {1702013, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_HIT
+    {1702014, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_HEAVYHIT
+    {1702015, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_BIGHIT
+    {1702017, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_POWERHIT
+    {1702018, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_LONGHIT
+    {1702023, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_WIDEHIT
+    {1702024, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_HERO_LONGHIT
+    {1702025, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_HERO_LONGHIT2
+    {1702035, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_CRSHIT
+    {1702036, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_TWNHIT
+    {1702038, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_SMITELONGHIT
+    {1702040, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_SMITELONGHIT2
+    {1702042, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_SMITELONGHIT3
+    {1702039, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_SMITEWIDEHIT
+    {1702041, &ZRScene_Game::OnHit},  // MSG_MS2C_ACT_SMITEWIDEHIT2
+    {1702044, &ZRScene_Game::OnPushedAction},  // MSG_MS2C_ACT_WWJATTACK
+    {1702045, &ZRScene_Game::OnPushedAction},  // MSG_MS2C_ACT_WSJATTACK
+    {1702046, &ZRScene_Game::OnPushedAction},  // MSG_MS2C_ACT_WTJATTACK
+    {1702021, &ZRScene_Game::OnFlyAxe},  // MSG_MS2C_ACT_FLYAXE
+    {1702047, &ZRScene_Game::OnFlyAxe},  // MSG_MS2C_ACT_81
+    {1702048, &ZRScene_Game::OnFlyAxe},  // MSG_MS2C_ACT_82
+    {1702049, &ZRScene_Game::OnFlyAxe},  // MSG_MS2C_ACT_83
+    {1702022, &ZRScene_Game::OnLighting},  // MSG_MS2C_ACT_LIGHTING
+    {1702050, &ZRScene_Game::OnLighting},  // MSG_MS2C_ACT_LIGHTING_1
+    {1702051, &ZRScene_Game::OnLighting},  // MSG_MS2C_ACT_LIGHTING_2
+    {1702052, &ZRScene_Game::OnLighting},  // MSG_MS2C_ACT_LIGHTING_3
+    {1702016, &ZRScene_Game::OnSpell},  // MSG_MS2C_ACT_SPELL
+    {1703073, &ZRScene_Game::OnPushedAction},  // MSG_MS2C_NORMAL_MAGICFIRE
+    {1703074, &ZRScene_Game::OnMagicFireFail},  // MSG_MS2C_NORMAL_MAGICFIRE_FAIL
+    {1702032, &ZRScene_Game::OnDeath},  // MSG_MS2C_ACT_DEATH
+    {1702034, &ZRScene_Game::OnDeath},  // MSG_MS2C_ACT_NOWDEATH
+    {1702033, &ZRScene_Game::OnRoutedActorMsg},  // MSG_MS2C_ACT_SKELETON
+    {1702026, &ZRScene_Game::OnRoutedActorMsg},  // MSG_MS2C_ACT_ALIVE
+    {1702030, &ZRScene_Game::OnStruck},  // MSG_MS2C_ACT_STRUCK
+    {1702031, &ZRScene_Game::OnStruckEx},  // MSG_MS2C_ACT_STRUCK_EX
+    {1702020, &ZRScene_Game::OnRoutedActorMsg},  // MSG_MS2C_ACT_DIGDOWN
+    {1703003, &ZRScene_Game::OnRoutedActorMsg},  // MSG_MS2C_NORMAL_FEATURECHANGED
+    {1703082, &ZRScene_Game::OnRoutedActorMsg},  // MSG_MS2C_NORMAL_PLAYERSTATUSCHANGED
+};
+}  // namespace
+
+std::span<const GameHandlerBinding> ActorActionHandlers() { return kActorActionBindings; }

@@ -27,6 +27,7 @@
 #include "world/ZRActorOverhead.h"
 #include "world/ZRHeroInfo.h"
 #include "world/ZRWorldHost.h"
+#include "scene/ZRScene_GameTable.h"
 
 namespace {
 
@@ -305,3 +306,29 @@ void ZRScene_Game::OnBreakWeapon(CBaseMessage& message, tagMsgStatus&) {
         player->m_nBlinkStep = 0;
     }
 }
+
+// The handlers of this family by id, in registration order.
+namespace {
+const GameHandlerBinding kCharacterStatsBindings[] = {
+    {1703012, &ZRScene_Game::OnAbility},  // MSG_MS2C_NORMAL_ABILITY
+    {1703141, &ZRScene_Game::OnSubAbility},  // MSG_MS2C_NORMAL_SUBABILITY
+    {1703080, &ZRScene_Game::OnMoneyChanged},  // MSG_MS2C_NORMAL_MONEYCHANGED
+    {1703015, &ZRScene_Game::OnInternalPower},  // MSG_MS2C_NORMAL_INTERNALPOWER
+    {1703007, &ZRScene_Game::OnWinExp},  // MSG_MS2C_NORMAL_WINEXP
+    {1703211, &ZRScene_Game::OnHeroWinExp},  // MSG_MS2C_NORMAL_HEROWINEXP
+    {1703246, &ZRScene_Game::OnWinNimbusExp},  // MSG_MS2C_NORMAL_WINNIMBUSEXP
+    {1703247, &ZRScene_Game::OnHeroWinNimbusExp},  // MSG_MS2C_NORMAL_HEROWINNIMBUSEXP
+    {1703244, &ZRScene_Game::OnWinIpExp},  // MSG_MS2C_NORMAL_WINIPEXP
+    {1703245, &ZRScene_Game::OnHeroWinIpExp},  // MSG_MS2C_NORMAL_HEROWINIPEXP
+    {1703008, &ZRScene_Game::OnLevelUp},  // MSG_MS2C_NORMAL_LEVELUP
+    {1703210, &ZRScene_Game::OnHeroLevelUp},  // MSG_MS2C_NORMAL_HEROLEVELUP
+    {1703013, &ZRScene_Game::OnHealthSpellChanged},  // MSG_MS2C_NORMAL_HEALTHSPELLCHANGED
+    {1703229, &ZRScene_Game::OnChangeFace},  // MSG_MS2C_NORMAL_CHANGEFACE
+    {1703225, &ZRScene_Game::OnOpenHealth},  // MSG_MS2C_NORMAL_OPENHEALTH
+    {1703226, &ZRScene_Game::OnCloseHealth},  // MSG_MS2C_NORMAL_CLOSEHEALTH
+    {1703228, &ZRScene_Game::OnInstanceHealGauge},  // MSG_MS2C_NORMAL_INSTANCEHEALGUAGE
+    {1703227, &ZRScene_Game::OnBreakWeapon},  // MSG_MS2C_NORMAL_BREAKWEAPON
+};
+}  // namespace
+
+std::span<const GameHandlerBinding> CharacterStatsHandlers() { return kCharacterStatsBindings; }

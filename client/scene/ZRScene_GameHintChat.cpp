@@ -34,6 +34,7 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
 #include "world/ZRWorldHost.h"
+#include "scene/ZRScene_GameTable.h"
 
 int32_t g_nAttackMode = 0;
 std::string g_pszAttackModeName;
@@ -41,7 +42,6 @@ std::string g_pszAttackModeName;
 namespace {
 
 constexpr uint32_t kClearColour = 0;
-constexpr int32_t kHideId = 1702028;
 
 uint32_t Argb(const cocos2d::Color4B& c) {
     return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
@@ -263,150 +263,16 @@ void ZRScene_Game::OnMoveObjNameInfo(CBaseMessage& message, tagMsgStatus&) {
     actor->m_bNameColorDirty = 1;
 }
 
-// ---- name information and visibility ----
+// The handlers of this family by id, in registration order.
+namespace {
+const GameHandlerBinding kHintChatBindings[] = {
+    {1703001, &ZRScene_Game::OnHint},  // MSG_MS2C_NORMAL_HINT
+    {1703002, &ZRScene_Game::OnChat},  // MSG_MS2C_NORMAL_CHAT
+    {1703045, &ZRScene_Game::OnAttackMode},  // MSG_MS2C_NORMAL_ATTACKMODE
+    {1703046, &ZRScene_Game::OnChangeHeroRelax},  // MSG_MS2C_NORMAL_CHANGEHERORELAX
+    {1703047, &ZRScene_Game::OnChangeSlaveRelax},  // MSG_MS2C_NORMAL_CHANGESLAVERELAX
+    {1703004, &ZRScene_Game::OnMoveObjNameInfo},  // MSG_MS2C_NORMAL_MOVEOBJ_NAMEINFO
+};
+}  // namespace
 
-void ZRScene_Game::OnPlayerNameInfo(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_PLAYER_NAMEINFO info;
-    info.Read(message);
-    ZRActorObject* actor = FindActorById(message.GetObjectId());
-    if (actor == nullptr || actor->m_nKind != 0) return;
-    auto* player = dynamic_cast<ZRATHuman_Player*>(actor);
-    if (player == nullptr) return;
-    player->m_strName = ServerTextUtf8(info.m_strName);
-    player->m_strGuildName = ServerTextUtf8(info.m_strText2);
-    // The third text: its first part, then the rest without a trailing backslash.
-    const std::string third = ServerTextUtf8(info.m_strText3);
-    const size_t at = third.find('\\');
-    player->m_strGuildExtra = third.substr(0, at);
-    std::string rest = at == std::string::npos ? std::string() : third.substr(at + 1);
-    if (!rest.empty() && rest.back() == '\\') rest.pop_back();
-    player->m_strExtraLine = rest;
-    player->m_strSpouse = ServerTextUtf8(info.m_strText4);
-    player->m_strMaster = ServerTextUtf8(info.m_strText5);
-    player->m_strCastleTitle = ServerTextUtf8(info.m_strText6);
-    player->m_strTopText = ServerTextUtf8(info.m_strText7);
-    player->m_nNameColorMode = info.m_byValue1;
-    player->m_nCampId = uint32_t(int32_t(info.m_nValue2));
-    player->m_bGrayName = info.m_byValue3;
-    player->m_nPkLevel = info.m_nValue4;
-    player->m_nNameColor = info.m_byValue5;
-    player->m_bFlashName = info.m_byValue10;
-    player->m_nNameInfoLook = int16_t(info.m_nValue6);
-    player->m_NameInfoValues = {info.m_nValue8, info.m_nValue9, info.m_nValue12, info.m_nValue13};
-    player->m_NameInfoFlags = {info.m_byValue14, info.m_byValue15};
-    player->m_bHero = info.m_byValue16;
-    player->m_bIsMaster = info.m_byValue17;
-    player->m_bNameColorDirty = 1;
-    player->m_strTitle = player->BuildInfoLines();
-}
-
-void ZRScene_Game::OnAfterImage(CBaseMessage& message, tagMsgStatus& status) {
-    CMSG_MS_AFTERIMAGE image;
-    image.Read(message);
-    if (image.m_nValue == 0) return;
-    ZRActor* service = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr;
-    for (auto it = m_Actors.begin(); it != m_Actors.end();) {
-        ZRActorObject* actor = *it;
-        if (actor->m_nObjectId != image.m_nValue) {
-            ++it;
-            continue;
-        }
-        if (actor == g_pFocusActor) {
-            if (service != nullptr) {
-                service->m_nLostTargetId = actor->m_nObjectId;
-                service->m_nTargetLostTime = m_nCurTime;
-            }
-            g_pFocusActor = nullptr;
-        }
-        if (actor == g_pMagicTarget) {
-            if (service != nullptr) {
-                service->m_nLostMagicTargetId = actor->m_nObjectId;
-                service->m_nTargetLostTime = m_nCurTime;
-            }
-            g_pMagicTarget = nullptr;
-        }
-        if (actor == g_pMouseActor) g_pMouseActor = nullptr;
-        // The dispatch's frame time starts the after-image.
-        actor->m_nShadowStart = uint32_t(status.frameTime);
-        if (auto* player = dynamic_cast<ZRATHuman_Player*>(actor)) player->m_bAfterimage = 1;
-        actor->RemoveOverhead();
-        it = m_Actors.erase(it);
-        m_RemovedActors.push_back(actor);
-        ForgetActor(actor);
-    }
-}
-
-void ZRScene_Game::OnHideActor(CBaseMessage& message, tagMsgStatus& status) {
-    if (g_pLocalPlayer == nullptr || message.GetObjectId() == g_pLocalPlayer->m_nObjectId) return;
-    ZRClientMessage hide(0, status.frameTime, status.arrivalTime);
-    hide.Assign(message.GetData(), message.GetLength());
-    hide.ParseHeader();
-    hide.SetId(kHideId);
-    hide.SeekToBody();
-    ProcessActorMsg(hide);
-    // A stall that went out of sight is no longer shown.
-    if (g_pProtection != nullptr && g_pProtection->m_stall.m_nViewedSeller == message.GetObjectId())
-        if (ZRBlock* block = ZRBlock::GetInstance()) block->ShowWindow("摆摊-他人", 0, "");
-}
-
-void ZRScene_Game::OnDigUp(CBaseMessage& message, tagMsgStatus& status) {
-    ZRClientMessage dig(0, status.frameTime, status.arrivalTime);
-    dig.Assign(message.GetData(), message.GetLength());
-    dig.ParseHeader();
-    dig.SeekToBody();
-    ProcessActorMsg(dig);
-}
-
-// ---- hero state ----
-
-void ZRScene_Game::OnHeroState(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_HEROSTATE state;
-    state.Read(message);
-    if (g_pHeroInfo != nullptr) {
-        g_pHeroInfo->m_nHeroId = message.GetObjectId();
-        g_pHeroInfo->m_Feature = state.m_feature;
-        g_pHeroInfo->m_bHeroExists = 1;
-    }
-    ActorSpawn spawn{message.GetObjectId(), uint16_t(state.m_nX), uint16_t(state.m_nY), state.m_byValue1,
-                     &state.m_feature, uint32_t(state.m_nValue2), 0, 0};
-    ZRActorObject* actor = NewActor(spawn);
-    if (actor == nullptr) return;
-    actor->m_Statuses.clear();
-    actor->m_StatusTimes.clear();
-    if (UIMainModule* main = UIMainModule::GetInstance()) main->ShowHeroInfo(true);
-}
-
-void ZRScene_Game::OnHeroAbility(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_ABILITY ability;
-    ability.Read(message);
-    if (g_pHeroInfo == nullptr) return;
-    g_pHeroInfo->m_nJob = ability.m_byValue1;
-    g_pHeroInfo->m_nHeroInternalPower = ability.m_nValue2;
-    g_pHeroInfo->m_Ability = ability.m_ability;
-    if (UIMainModule* main = UIMainModule::GetInstance()) main->UpdateHeroIcon();
-    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
-}
-
-void ZRScene_Game::OnHeroSubAbility(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_SUBABILITY sub;
-    sub.Read(message);
-    g_HeroSubAbility = sub;
-    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
-    if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxx("生肖盒/英雄生肖盒按钮");
-}
-
-void ZRScene_Game::OnHeroGone(CBaseMessage& message, tagMsgStatus& status) {
-    if (g_pHeroInfo != nullptr) g_pHeroInfo->m_bHeroExists = 0;
-    if (UIMainModule* main = UIMainModule::GetInstance()) main->ShowHeroInfo(false);
-    for (CGameItem& item : g_HeroItems) item.Clear();
-    for (CGameItem& item : g_EquipItemsSecond) item.Clear();
-    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->ClearHeroSkills();
-    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
-    DeleteActor(uint32_t(status.frameTime), message.GetObjectId(), true);
-}
-
-void ZRScene_Game::OnHeroLoyalty(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_HEROLOYALTY loyalty;
-    loyalty.Read(message);
-    if (g_pHeroInfo != nullptr) g_pHeroInfo->m_fLoyalty = loyalty.m_fLoyalty;
-}
+std::span<const GameHandlerBinding> HintChatHandlers() { return kHintChatBindings; }

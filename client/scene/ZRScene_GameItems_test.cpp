@@ -87,7 +87,7 @@ protected:
     }
     // The message through the handler the items table binds to its id.
     void Dispatch(int32_t id, const CMsgBody* body, uint64_t objectId = 0) {
-        const ZRScene_Game::MsgHandler handler = ZRScene_Game::ItemsHandlerFor(id);
+        const ZRScene_Game::MsgHandler handler = ZRScene_Game::HandlerFor(id);
         ASSERT_NE(handler, nullptr) << id;
         auto message = Message(id, objectId, body);
         (world.scene->*handler)(*message, status);
@@ -96,7 +96,7 @@ protected:
         auto message = std::make_unique<ZRClientMessage>(0, 0, 0, id);
         message->WriteBytes(body.data(), int32_t(body.size()));
         message->SeekToBody();
-        (world.scene->*ZRScene_Game::ItemsHandlerFor(id))(*message, status);
+        (world.scene->*ZRScene_Game::HandlerFor(id))(*message, status);
     }
     ZRItem& Items() { return protection->m_item; }
     ZRBag& Bag() { return protection->m_bag; }
@@ -123,11 +123,11 @@ CMSG_MS_UNIVERSAL Universal(uint64_t id, std::vector<int32_t> reason, std::vecto
     return u;
 }
 
-TEST_F(GameItems, EveryItemRowIsBoundOnce) {
-    int bound = 0;
+TEST_F(GameItems, EveryRegistrationRowIsBound) {
+    size_t bound = 0;
     for (const GameHandlerRow& row : kGameHandlerRows)
-        if (ZRScene_Game::ItemsHandlerFor(row.id) != nullptr) ++bound;
-    EXPECT_EQ(bound, 72);
+        if (ZRScene_Game::HandlerFor(row.id) != nullptr) ++bound;
+    EXPECT_EQ(bound, kGameHandlerRowCount);
 }
 
 TEST_F(GameItems, AddedItemTakesItsRequestSlotAndRaisesBagUpdate) {
@@ -285,7 +285,7 @@ TEST_F(GameItems, PowerRankingIsEmptiedThenRefilled) {
         }
         message->WriteInt32(50);
         message->SeekToBody();
-        (world.scene->*ZRScene_Game::ItemsHandlerFor(1703232))(*message, status);
+        (world.scene->*ZRScene_Game::HandlerFor(1703232))(*message, status);
     };
     power(2);
     ZRRank& rank = protection->m_rank;
@@ -649,9 +649,9 @@ TEST_F(GameItems, ShopAndPetShopRepliesReachTheirServices) {
     info.m_goods.m_nValue1 = 4;
     info.m_nValue = 2;
     for (int32_t id : {1703291, 1703292, 1703293, 1703316, 1703317, 1703289})
-        ASSERT_NE(ZRScene_Game::SocialHandlerFor(id), nullptr) << id;
+        ASSERT_NE(ZRScene_Game::HandlerFor(id), nullptr) << id;
     auto message = Message(1703291, 0, &info);
-    (world.scene->*ZRScene_Game::SocialHandlerFor(1703291))(*message, status);
+    (world.scene->*ZRScene_Game::HandlerFor(1703291))(*message, status);
     EXPECT_EQ(shop.m_nPageCount, 1u);
     EXPECT_EQ(shop.m_goods.size(), 2u);
     EXPECT_EQ(shop.m_record.m_nValue1, 4);
@@ -659,7 +659,7 @@ TEST_F(GameItems, ShopAndPetShopRepliesReachTheirServices) {
     CMSG_MS_UNIVERSAL pet;
     pet.m_vecStrings = {"0|" + Utf8ToGbk("小狗") + "|3|100|7|1|0|0"};
     auto petMessage = Message(1703289, 0, &pet);
-    (world.scene->*ZRScene_Game::SocialHandlerFor(1703289))(*petMessage, status);
+    (world.scene->*ZRScene_Game::HandlerFor(1703289))(*petMessage, status);
     ASSERT_EQ(protection->m_petShop.GetPetCount(), 0);  // the item host has no pet shop window
 }
 

@@ -37,6 +37,12 @@
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
 #include "world/ZRWorldHost.h"
+#include "messages/MsgAppearance.h"
+#include "messages/MsgCharacter.h"
+#include "messages/MsgPlayerInfo.h"
+#include "messages/MsgUI.h"
+#include "scene/ZRScene_GameTable.h"
+#include "scene/ZRScene_GameHandlerSupport.h"
 
 namespace {
 
@@ -433,3 +439,88 @@ void ZRScene_Game::OnConnected() {
     }
     g_bStealthNoticePending = true;
 }
+
+namespace {
+
+// The hero's log-in and log-out lights: kinds of the action service's magic effects.
+constexpr int32_t kFireworkHeroLogin = 84;
+
+constexpr int32_t kFireworkHeroLogout = 85;
+
+void PlayHeroLight(uint32_t now, int32_t kind, int32_t x, int32_t y) {
+    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
+        protocol->PlayMagicEffect(now, kind, x, y, nullptr);
+}
+
+}  // namespace
+
+void ZRScene_Game::OnServerConfig2(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_SERVERCONFIG2 config;
+    config.Read(message);
+    if (ZRGameEntryHost* host = ZRGameEntryHost::Installed()) host->SetAmuletChecks(config.m_bySwitch9 == 0);
+    ZRProtection* c = Container();
+    if (c != nullptr) {
+        c->m_skill.SetSilentSkill(70, config.m_byValue3 != 0);
+        c->m_skill.SetSilentSkill(84, config.m_byValue2 != 0);
+        c->m_hero.m_bHeroEnabled = config.m_bySwitch7 != 0;
+    }
+    g_bStallEnabled = config.m_bySwitch4 != 0;
+    if (c != nullptr) c->m_stall.OnServerConfig(config.m_wValue1);
+    if (ZRBlock* block = ZRBlock::GetInstance()) {
+        for (const char* key : {"主界面/英雄召唤按钮", "主界面/英雄按钮", "主界面/英雄背包按钮", "主界面/合击进度条",
+                                "F12设置/F12保护英雄按钮"})
+            block->TriggerUpdateCxx(key);
+    }
+}
+
+void ZRScene_Game::OnAdjustBonus(CBaseMessage& message, tagMsgStatus&) {
+    CMSG_MS_ADJUST_BONUS adjust;
+    adjust.Read(message);
+    if (ZRProtection* c = Container()) {
+        c->m_bonus.SetFromServer(adjust);
+        c->m_adjustAbility.UpdateToUI(true);
+    }
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->update_Bonus();
+}
+
+void ZRScene_Game::OnClientWindowShow(CBaseMessage& message, tagMsgStatus&) {
+    const std::string name = GbkToUtf8(message.ReadStringValue());
+    const int32_t mode = message.ReadInt32();
+    const std::string param = GbkToUtf8(message.ReadStringValue());
+    if (ZRBlock* block = ZRBlock::GetInstance()) block->ShowWindow(name, mode, param);
+}
+
+void ZRScene_Game::OnHeroLogin(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_HEROLOG at;
+    at.Read(message);
+    PlayHeroLight(uint32_t(status.frameTime), kFireworkHeroLogin, at.m_nX, at.m_nY);
+}
+
+void ZRScene_Game::OnHeroLogout(CBaseMessage& message, tagMsgStatus& status) {
+    CMSG_MS_HEROLOG at;
+    at.Read(message);
+    PlayHeroLight(uint32_t(status.frameTime), kFireworkHeroLogout, at.m_nX, at.m_nY);
+}
+
+// The handlers of this family by id, in registration order.
+namespace {
+const GameHandlerBinding kLogonBindings[] = {
+    {1703010, &ZRScene_Game::OnLogon},  // MSG_MS2C_NORMAL_LOGON
+    {1703250, &ZRScene_Game::OnServerConfig1},  // MSG_MS2C_NORMAL_SERVERCONFIG1
+    {1703251, &ZRScene_Game::OnServerConfig2},  // MSG_MS2C_NORMAL_SERVERCONFIG2
+    {1703252, &ZRScene_Game::OnServerConfig3},  // MSG_MS2C_NORMAL_SERVERCONFIG3
+    {1703051, &ZRScene_Game::OnInSafeZoneFlag},  // MSG_MS2C_NORMAL_INSAFEZONEFLAG
+    {1703176, &ZRScene_Game::OnChangeMapServer},  // MSG_MS2C_NORMAL_CHANGEMAPSERVER
+    {1703133, &ZRScene_Game::OnAreaState},  // MSG_MS2C_NORMAL_AREASTATE
+    {1703014, &ZRScene_Game::OnMapDescription},  // MSG_MS2C_NORMAL_MAPDESCRIPTION
+    {1703182, &ZRScene_Game::OnAdjustBonus},  // MSG_MS2C_NORMAL_ADJUST_BONUS
+    {1703165, &ZRScene_Game::OnMyStatus},  // MSG_MS2C_NORMAL_MYSTATUS
+    {1703268, &ZRScene_Game::OnMainWindowMode},  // MSG_MS2C_NORMAL_MAINWINDOW_MODE
+    {1703269, &ZRScene_Game::OnClientWindowShow},  // MSG_MS2C_NORMAL_CLIENTWINDOW_SHOW
+    {1703254, &ZRScene_Game::OnScTimeSync},  // MSG_MS2C_NORMAL_SCTIMESYNC
+    {1703194, &ZRScene_Game::OnHeroLogin},  // MSG_MS2C_NORMAL_HEROLOGIN
+    {1703193, &ZRScene_Game::OnHeroLogout},  // MSG_MS2C_NORMAL_HEROLOGOUT
+};
+}  // namespace
+
+std::span<const GameHandlerBinding> LogonHandlers() { return kLogonBindings; }

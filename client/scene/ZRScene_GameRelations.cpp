@@ -1,5 +1,5 @@
-// The relation list and the mail replies of the game scene: 1703023 goes to
-// the relation service, 1706002, 1706003 and 1706005 to the mail service.
+// The mail replies of the game scene: 1706002, 1706003 and 1706005 go to the
+// mail service.
 #include "core/ZREngine.h"
 #include "gui/UIMainModule.h"
 #include "logic/SocialHost.h"
@@ -10,35 +10,6 @@
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
 
-namespace {
-
-struct RelationsBinding {
-    int32_t id;
-    ZRScene_Game::MsgHandler handler;
-};
-
-const RelationsBinding kRelationsBindings[] = {
-    {1703023, &ZRScene_Game::OnRelationship},
-    {1706002, &ZRScene_Game::onMsgMailList},
-    {1706003, &ZRScene_Game::onMsgMailNew},
-    {1706005, &ZRScene_Game::onMsgMailResult},
-};
-
-}  // namespace
-
-ZRScene_Game::MsgHandler ZRScene_Game::RelationsHandlerFor(int32_t id) {
-    for (const RelationsBinding& binding : kRelationsBindings)
-        if (binding.id == id) return binding.handler;
-    return nullptr;
-}
-
-void ZRScene_Game::OnRelationship(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_RELATIONSHIP list;
-    list.Read(message);
-    if (g_pProtection == nullptr) return;
-    g_pProtection->m_relation.OnRelationshipList(std::move(list.m_vecEntries));
-    GetSocialHost().RefreshActorNameColours();
-}
 
 void ZRScene_Game::onMsgMailList(CBaseMessage& message, tagMsgStatus&) {
     // A negative count sizes no list: the message is dropped and the mails stay.

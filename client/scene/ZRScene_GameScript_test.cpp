@@ -300,9 +300,9 @@ TEST(GameSceneScript, BoundIds) {
                        1703274, 1703275, 1705042, 1705044, 1705045, 1706001, 1711002, 1703342, 1712001, 1712002, 1712003, 1712004, 1711004, 1703341, 1703340, 1703343, 1703344, 1703336, 1703050, 1703049, 1703234, 1703242,
                        1703278, 1703284, 1703290, 1703328, 1705018, 1705026, 1705027, 1705028, 1705031, 1705034,
                        1711005, 1711006, 1703219, 1703230, 1703048, 1705033, 1703335})
-        EXPECT_NE(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
-    for (int32_t id : {1706002, 1706004})
-        EXPECT_EQ(ZRScene_Game::ScriptHandlerFor(id), nullptr) << id;
+        EXPECT_NE(ZRScene_Game::HandlerFor(id), nullptr) << id;
+    EXPECT_EQ(ZRScene_Game::HandlerFor(1706002), &ZRScene_Game::onMsgMailList);
+    EXPECT_EQ(ZRScene_Game::HandlerFor(1706004), nullptr);
 }
 
 TEST(GameSceneScript, OpNormalKindOneSetsTheLightPillarOption) {

@@ -17,6 +17,7 @@
 #include "world/IHumanServices.h"
 #include "world/ZREffect.h"
 #include "world/ZRHeroInfo.h"
+#include "scene/ZRScene_GameTable.h"
 
 uint16_t g_nSeriesSkillId = 0;
 int32_t g_nSeriesSkillNeed = 0;
@@ -142,3 +143,18 @@ void ZRScene_Game::OnFireworks(CBaseMessage& message, tagMsgStatus& status) {
         protocol->PlayMagicEffect(uint32_t(status.frameTime), fireworks.m_nValue, fireworks.m_nX, fireworks.m_nY,
                                   &fireworks.m_nObjectId);
 }
+
+// The handlers of this family by id, in registration order.
+namespace {
+const GameHandlerBinding kSeriesSkillBindings[] = {
+    {1703234, &ZRScene_Game::OnServerPlaySound},  // MSG_MS2C_NORMAL_PLAYSOUND
+    {1703050, &ZRScene_Game::OnSeriesSkillReady},  // MSG_MS2C_NORMAL_SERIESSKILLREADY
+    {1703049, &ZRScene_Game::OnFireSeriesSkill},  // MSG_MS2C_NORMAL_FIRESERIESSKILL
+    {1703242, &ZRScene_Game::OnShellExecute},  // MSG_MS2C_NORMAL_SHELLEXECUTE
+    {1703219, &ZRScene_Game::OnHeroSpell},  // MSG_MS2C_NORMAL_HEROSPELL
+    {1703230, &ZRScene_Game::OnStruckEffectEx},  // MSG_MS2C_NORMAL_STRUCKEFFECT
+    {1703048, &ZRScene_Game::OnFireworks},  // MSG_MS2C_NORMAL_FIREWORKS
+};
+}  // namespace
+
+std::span<const GameHandlerBinding> SeriesSkillHandlers() { return kSeriesSkillBindings; }

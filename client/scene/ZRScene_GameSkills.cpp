@@ -59,10 +59,6 @@ void ZRScene_Game::onMsgHConvertMagic(CBaseMessage& message, tagMsgStatus&) {
     if (ZRProtocol* protocol = Protocol()) protocol->OnHeroConvertMagic(message);
 }
 
-void ZRScene_Game::OnSpell(CBaseMessage& message, tagMsgStatus& status) {
-    if (ZRProtocol* protocol = Protocol()) protocol->ProcessSpellMsg(message, status);
-}
-
 void ZRScene_Game::OnSendUserState(CBaseMessage& message, tagMsgStatus&) {
     if (ZRProtocol* protocol = Protocol()) protocol->OnUserState(message);
 }

@@ -41,6 +41,7 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
+#include "scene/ZRScene_GameHandlerSupport.h"
 
 std::unordered_map<std::string, PlayerSimpleInfo> g_playerSimpleInfos;
 std::array<uint8_t, 64> g_abSkillHotKeys{};
@@ -54,37 +55,15 @@ std::vector<int32_t> g_PendingNotices;
 uint32_t g_nMiniMapReloads = 0;
 
 namespace {
-
-constexpr uint32_t kSocialWhite = 0xFFFFFFFFu;
-constexpr uint32_t kSocialBlue = 0xFF0000FFu;
 constexpr int32_t kIdTurnAround = 1702009;
 constexpr uint32_t kPositionMoveDelayMs = 300;
 constexpr int32_t kNoticeCountdown = 10;
-constexpr const char* kForcedDisconnectText = "服务器连接被强行中断。连接时间可能超过限制";
-constexpr size_t kSharedClockBShown = 64;
-
-ZRGuild* Guild() { return g_pProtection != nullptr ? &g_pProtection->m_guild : nullptr; }
 
 void SendLoginNoticeOk() {
     ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
     if (client == nullptr || client->m_pClientSocket == nullptr) return;
     const uint64_t objectId = 0;
     client->m_pClientSocket->SendMessage(ZRScene_Game::kIdLoginNoticeOk, &objectId, nullptr);
-}
-
-// The box of the scene's quit or logout choices: the current box goes first,
-// a new one only while a scene runs.
-UIMessageBoxWnd* SocialOkBox(const std::string& text) {
-    UIMessageBoxWnd::CloseCurrent();
-    if (g_pEngine == nullptr || g_pEngine->getCurrentScene() == nullptr) return nullptr;
-    UIMessageBoxWnd* box = UIMessageBoxWnd::createByType(text, UIMessageBoxWnd::kTypeOk);
-    if (box != nullptr)
-        if (UIMainModule* main = UIMainModule::GetInstance()) main->ClearPressedKeys();
-    return box;
-}
-
-void MarkAllNames(const std::list<ZRActorObject*>& actors) {
-    for (ZRActorObject* actor : actors) actor->m_bNameColorDirty = 1;
 }
 
 }  // namespace
@@ -103,11 +82,6 @@ bool IsPlainConfigName(const std::string& name) {
         start = end + 1;
     }
     return true;
-}
-
-std::array<int32_t, 4> WarArea(int32_t cx, int32_t cy, int32_t hw, int32_t hh) {
-    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    return {clamp(int64_t(cx) - hw), clamp(int64_t(cy) - hh), clamp(int64_t(cx) + hw), clamp(int64_t(cy) + hh)};
 }
 
 // ---- doors, quests, owner texts, clearing, effects ------------------------------------
@@ -279,119 +253,4 @@ void ZRScene_Game::onMsgClientCfgChanged(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgItemBaseChecksum(CBaseMessage& message, tagMsgStatus&) {
     const std::string checksum = message.ReadStringValue();
     if (!checksum.empty()) RequestConfigFile("Item.xlsx");
-}
-
-// ---- forced disconnection -----------------------------------------------------------
-
-void ZRScene_Game::OnOutOfConnection(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_NOTICE notice;
-    notice.Read(message);
-    const std::string text = notice.m_strText.empty() ? std::string(kForcedDisconnectText) : GbkToUtf8(notice.m_strText);
-    if (UIMessageBoxWnd* box = SocialOkBox(text)) box->m_okCallback = &ZRScene_Game::ExitAppConfirm;
-}
-
-// ---- castle war ---------------------------------------------------------------------
-
-void ZRScene_Game::OnCastleWarStart(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_CASTLE_WARSTART war;
-    war.Read(message);
-    ZRGuild* guild = Guild();
-    if (guild != nullptr) {
-        guild->m_bInWar = 1;
-        const auto area = WarArea(war.m_nValue1, war.m_nValue2, war.m_nValue3, war.m_nValue4);
-        std::copy(area.begin(), area.end(), guild->m_rcWarArea);
-        guild->m_strWarDefender = GbkToUtf8(war.m_strCastle);
-        guild->m_strWarMap = GbkToUtf8(war.m_strText1);
-        guild->m_strWarMap2 = GbkToUtf8(war.m_strText2);
-        guild->m_strWarMap3 = GbkToUtf8(war.m_strText3);
-        guild->m_vecWarNames.clear();
-        for (const std::string& name : war.m_vecNames) guild->m_vecWarNames.push_back(GbkToUtf8(name));
-    }
-    MarkAllNames(m_Actors);
-}
-
-void ZRScene_Game::OnCastleChange(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_CASTLE_CHANGE change;
-    change.Read(message);
-    const std::string castle = GbkToUtf8(change.m_strCastle);
-    const std::string owner = GbkToUtf8(change.m_strGuild);
-    if (ZRGuild* guild = Guild()) {
-        guild->m_strCastleName = castle;
-        guild->m_strWarDefender = owner;
-    }
-    AddChatLine(kSocialWhite, kSocialBlue, false, nullptr, fmt::format("[{} 已被 {} 占领]", castle, owner), "");
-    for (ZRActorObject* actor : m_Actors) {
-        if (actor->m_nKind != 0) continue;
-        if (auto* player = dynamic_cast<ZRATHuman_Player*>(actor); player != nullptr && player->m_strGuildName == owner)
-            player->m_strCastleTitle = castle;
-        actor->m_bNameColorDirty = 1;
-    }
-}
-
-void ZRScene_Game::OnCastleWarStop(CBaseMessage&, tagMsgStatus&) {
-    if (ZRGuild* guild = Guild()) {
-        guild->_clear_war();
-        guild->m_strWarMap.clear();
-        guild->m_strWarMap2.clear();
-        guild->m_strWarMap3.clear();
-    }
-    MarkAllNames(m_Actors);
-}
-
-// ---- map events ---------------------------------------------------------------------
-
-void ZRScene_Game::OnShowEvent(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_SHOWEVENT show;
-    show.Read(message);
-    ZREvent* events = g_pEngine != nullptr ? g_pEngine->getEvent() : nullptr;
-    if (events == nullptr) return;
-    ZREventRecord* record = nullptr;
-    if (!events->m_vecFree.empty()) {
-        record = events->m_vecFree.back();
-        events->m_vecFree.pop_back();
-    } else if (events->m_nLiveCount < events->m_nLiveLimit) {
-        record = ZREvent::AllocRecord();
-    }
-    if (record == nullptr) {
-        cocos2d::log("ZR>>地图事件>> 事件对象已用尽，丢弃事件 %llu", static_cast<unsigned long long>(show.m_nEventId));
-        return;
-    }
-    MapEventObject::Fill(*record, show.m_nX, show.m_nY, show.m_nEventId, show.m_nKind,
-                         g_pEngine->getEffect());
-    ++events->m_nLiveCount;
-    // Stored after the first frame was picked with level 0 and frame value 0.
-    record->frameValue = show.m_nValue1;
-    record->level = show.m_nValue2;
-    auto& live = events->m_vecLive;
-    for (auto it = live.begin(); it != live.end(); ++it) {
-        if (*it == record) return;
-        if ((*it)->id == show.m_nEventId) {
-            events->m_vecFree.push_back(*it);
-            --events->m_nLiveCount;
-            live.erase(it);
-            break;
-        }
-    }
-    if (show.m_nKind == 4) {
-        record->sharedCounter = &events->m_nClockACounter;
-        events->m_nClockAInterval = record->stage != nullptr ? record->interval : events->m_nClockAInterval;
-    } else if (show.m_nKind == 5 && live.size() > kSharedClockBShown) {
-        record->sharedCounter = &events->m_nClockBCounter;
-        events->m_nClockBInterval = record->stage != nullptr ? record->interval : events->m_nClockBInterval;
-    }
-    live.push_back(record);
-}
-
-void ZRScene_Game::OnHideEvent(CBaseMessage& message, tagMsgStatus&) {
-    const uint64_t id = message.ReadUInt64();
-    ZREvent* events = g_pEngine != nullptr ? g_pEngine->getEvent() : nullptr;
-    if (events == nullptr) return;
-    auto& live = events->m_vecLive;
-    for (auto it = live.begin(); it != live.end(); ++it) {
-        if ((*it)->id != id) continue;
-        events->m_vecFree.push_back(*it);
-        --events->m_nLiveCount;
-        live.erase(it);
-        return;
-    }
 }

@@ -136,11 +136,11 @@ TeamMember Member(uint64_t id, const std::string& name) {
 
 }  // namespace
 
-TEST(GameSceneSocial, HandlersAreBoundThroughTheSocialTable) {
+TEST(GameSceneSocial, HandlersAreBoundThroughTheirFamilyTables) {
     for (int32_t id : {1703059, 1703060, 1703069, 1703083, 1702043, 1703092, 1703101, 1703120, 1703127, 1703288,
                        1703301, 1703320, 1703033, 1703303, 1703178, 1703179, 1703040})
-        EXPECT_NE(ZRScene_Game::SocialHandlerFor(id), nullptr) << id;
-    EXPECT_EQ(ZRScene_Game::SocialHandlerFor(1703124), nullptr);  // the shared no-op serves it
+        EXPECT_NE(ZRScene_Game::HandlerFor(id), nullptr) << id;
+    EXPECT_EQ(ZRScene_Game::HandlerFor(1703124), &ZRScene_Game::DoNothingHandler);  // the shared no-op serves it
 }
 
 TEST(GameSceneSocial, TeamSwitchLinesAndGuardTime) {
