@@ -1,5 +1,5 @@
-// The game scene's hints, chat lines, attack modes and name information, the
-// actor visibility handlers and the hero state handlers.
+// The game scene's handlers of hints, chat lines, attack modes and the moving
+// objects' name information; the chat-line and private-chat helpers others use.
 #include <cctype>
 #include "settings/ValueOptions.h"
 #include <ctime>

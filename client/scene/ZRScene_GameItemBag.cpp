@@ -1,6 +1,5 @@
-// The game scene's item handlers: bag, hero-bag and storage contents, added,
-// changed and deleted items, drops, ground items and doors, pick-up refusals,
-// stall replies, the ranking pages and the mall's purchase results.
+// The game scene's item and bag handlers: bag, hero-bag and storage contents,
+// added, changed and deleted items, and drops.
 #include <algorithm>
 #include <array>
 #include <cstring>

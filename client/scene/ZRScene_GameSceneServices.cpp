@@ -1,5 +1,5 @@
-// The game scene's handlers of the scene services by id. Their bodies live with the
-// services they serve (the ZRScene_Game*.cpp files named in ZRScene_Game.h).
+// The game scene's handlers of the scene services by id. Their bodies live with
+// the services they serve (the ZRScene_Game*.cpp files named in ZRScene_Game.h).
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_GameTable.h"
 

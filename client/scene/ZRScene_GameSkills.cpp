@@ -1,6 +1,7 @@
-// The game scene's skill-list, spell and hero-energy handlers: the list
-// messages and the spells of actors go to the action service; level, experience and maximum level are written in
-// place; the power-up message sets the hero's energy.
+// The game scene's skill-list and hero-energy handlers: the list messages go
+// to the action service, as does another role's state; level, experience and
+// maximum level are written in place; the power-up message sets the hero's
+// energy.
 #include "core/ZREngine.h"
 #include "core/ZREngineServices.h"
 #include "logic/ZRSkill.h"

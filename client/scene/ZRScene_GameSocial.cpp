@@ -1,8 +1,7 @@
 // The game scene's world and connection handlers: doors, quests, owner texts,
 // clearing before a held map change, map effects, the login notice, server
-// position moves, the server clock, soft close, play-time limits, pushed
-// configuration reloads, the forced-disconnection notice, the castle war and
-// the map events.
+// position moves, the server clock, soft close, play-time limits and pushed
+// configuration reloads.
 #include <algorithm>
 #include <climits>
 

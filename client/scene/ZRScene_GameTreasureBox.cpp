@@ -1,5 +1,6 @@
-// The game scene's treasure-box replies: the contents, the spin result, the
-// end of an opening (with its prize) and the close, written into the box service.
+// The game scene's treasure-box replies (the contents, the spin result, the end
+// of an opening with its prize, the close, written into the box service) and
+// the ranking pages.
 #include <algorithm>
 #include <array>
 
