@@ -283,8 +283,6 @@ struct World {
         s.m_nNeedHideFlags = 0;
         s.m_nLastJointAttack = 0;
         s.m_nLastPetTarget = 0;
-        s.m_nSwordEnergy = 0;
-        s.m_nSwordEnergyMax = 0;
         s.m_nCurTime = 0;
         // The walk, attack and pointer state the actor loop and the move
         // handlers write.

@@ -736,6 +736,27 @@ TEST(AutoHuntFight, RotationSecondaryCountdownAndMainSkill) {
     EXPECT_FALSE(hunt.CastRotation(20000, target));
 }
 
+TEST(AutoHuntFight, TheRotationWaitsOutThePlayersPush) {
+    // The player's push ends at 10000 with the settings' 400 ms wait: the
+    // rotation holds its cast until the wait is over.
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.w.player.m_nJob = 1;
+    fw.Learn(11);
+    protocoltest::Actor* target = fw.Monster(13, 10, 320);
+    hunt.m_nMainSkill = 11;
+    ZRActorObject::SetServices(&fw.w.res.res, &fw.w.map, &fw.w.res.settings);
+    fw.w.res.settings.m_nPushCooldown = 400;
+    fw.w.player.m_nCurAction = MSG_MS2C_ACT_PUSHEX;
+    fw.w.player.EndAction(10000);
+    itemtest::RequestPeer peer(1);
+    EXPECT_FALSE(hunt.CastRotation(10400, target));
+    EXPECT_TRUE(peer.Messages().empty());
+    EXPECT_TRUE(hunt.CastRotation(10401, target));
+    EXPECT_EQ(peer.Messages().size(), 1u);
+    ZRActorObject::SetServices(nullptr, nullptr, nullptr);
+}
+
 TEST(AutoHuntFight, CastsGoThroughTheCastingPathAndNeedTheSkillServicesConsent) {
     FightWorld fw;
     ZRAutoHunt& hunt = fw.Hunt();

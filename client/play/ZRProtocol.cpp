@@ -155,7 +155,7 @@ bool ZRProtocol::CanSendAction(uint32_t now) {
 bool ZRProtocol::IsReadyForAction(uint32_t now, int32_t kind) {
     ZRActorObject* player = g_pLocalPlayer;
     if (player == nullptr || IsVending(player) || GetActionHost().IsWeakNetwork()) return false;
-    if (now - g_nActionEndTime <= uint32_t(g_nActionCooldown)) return false;
+    if (IsInPushWait(now)) return false;
     const bool queueEmpty = player->GetQueuedCount() == 0;
     const int32_t action = player->m_nCurAction;
     const bool walkOrRun = action == 1702010 || action == 1702012;

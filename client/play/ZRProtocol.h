@@ -56,8 +56,11 @@ extern uint8_t g_byActorDisplay;    // block 44
 
 // The time of the last attack command that passed its first checks.
 extern uint32_t g_nAttackCommandTime;
-// The square-power charge the server reports.
-extern int32_t g_nSquarePower;
+// The square-power gauge (current, maximum) the server reports; the attack
+// sends its square-power hit only while the charge is above 0, the main
+// screen's long bar shows it. Kept across maps.
+extern int32_t g_nSquarePowerCur;
+extern int32_t g_nSquarePowerMax;
 
 // The first run-mode step after the start is a walk; counts such steps.
 extern int32_t g_nFirstStepCount;
@@ -197,9 +200,10 @@ public:
     // The series skill the server started: the announced id and the joint
     // skills it needs (the scene keeps both).
     void CastSeriesSkill(uint32_t now, uint16_t seriesSkillId, int32_t need);
-    // When the skill was last cast (0 never).
-    uint32_t GetSkillLastUse(int32_t id) const;
-    std::map<int32_t, uint32_t> m_mapSkillLastUse;
+    // When the skill was last cast (0 never): the skill service's last-cast
+    // table, which the server's cooldown message also sets.
+    uint32_t GetSkillLastUse(int32_t id);
+    void SetSkillLastUse(int32_t id, uint32_t now);
     DebugSeries m_debugSkill;
 
     // ---- the frame step and the automatic functions ----

@@ -39,8 +39,6 @@
 
 std::atomic<uint64_t> ServerClockBase::s_nLocalTick{0};
 std::atomic<uint64_t> ServerClockBase::s_nServerTime{0};
-int32_t g_nSquarePowerCur = 0;
-int32_t g_nSquarePowerMax = 0;
 
 namespace {
 

@@ -446,7 +446,8 @@ void ZRScene_Game::onMsgSkillCooldown(CBaseMessage& message, tagMsgStatus&) {
         const MagicInfo* skill = skills.FindSkill(entry.m_wSkillId);
         if (skill == nullptr) continue;
         skills.m_mapCooldowns[skill->m_config.m_wMagicId] = {std::max(entry.m_nValue1, 0), std::max(entry.m_nValue2, 0)};
-        skills.m_mapCooldownStart[skill->m_config.m_wMagicId] = int64_t(entry.m_nValue2) + now - entry.m_nValue1;
+        // The start the cast's cooldown test reads: the cooldown ends at now + remaining.
+        skills.m_mapLastCast[skill->m_config.m_wMagicId] = int32_t(int64_t(entry.m_nValue2) + now - entry.m_nValue1);
         if (protocol != nullptr && protocol->m_debug.cd != 0)
             AddChatLine(kTradeWhite, kTradeBlue, false, nullptr,
                         fmt::format("技能cd【{}】：总CD {}，还剩{}后可用", GbkToUtf8(skill->m_config.NameText()), entry.m_nValue1,
@@ -593,6 +594,6 @@ void ZRScene_Game::onMsgChangeGuildName(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgEnergyChanged(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ENERGY_CHANGED energy;
     energy.Read(message);
-    m_nSwordEnergy = static_cast<uint32_t>(energy.m_nValue1);
-    m_nSwordEnergyMax = static_cast<uint32_t>(energy.m_nValue2);
+    g_nSquarePowerCur = energy.m_nValue1;
+    g_nSquarePowerMax = energy.m_nValue2;
 }

@@ -382,11 +382,11 @@ TEST(GameSceneSocial, CooldownStartUsesTheValuesAsSent) {
     cd.m_vecEntries.back().m_wSkillId = 99;  // not learned: skipped
     w.CallBody(&ZRScene_Game::onMsgSkillCooldown, 1703033, 0, cd);
     const ZRSkill& skills = w.services->m_skill;
-    EXPECT_EQ(skills.m_mapCooldownStart.at(12), 97000);
+    EXPECT_EQ(skills.m_mapLastCast.at(12), 97000);
     EXPECT_EQ(skills.m_mapCooldowns.at(13).total, 0);
     EXPECT_EQ(skills.m_mapCooldowns.at(13).remaining, 0);
-    EXPECT_EQ(skills.m_mapCooldownStart.at(13), 100050);
-    EXPECT_EQ(skills.m_mapCooldownStart.count(99), 0u);
+    EXPECT_EQ(skills.m_mapLastCast.at(13), 100050);
+    EXPECT_EQ(skills.m_mapLastCast.count(99), 0u);
 }
 
 TEST(GameSceneSocial, DiceStepsAreTenOrFifteenForCountZero) {
@@ -796,12 +796,12 @@ TEST(GameSceneSocial, ItemDetailGuildNameTextsAndEnergy) {
     energy.m_nValue1 = 300;
     energy.m_nValue2 = 1000;
     w.CallBody(&ZRScene_Game::onMsgEnergyChanged, 1703314, 0, energy);
-    EXPECT_EQ(w.scene->m_nSwordEnergy, 300u);
-    EXPECT_EQ(w.scene->m_nSwordEnergyMax, 1000u);
+    EXPECT_EQ(g_nSquarePowerCur, 300);
+    EXPECT_EQ(g_nSquarePowerMax, 1000);
     // A short body is a read error (the queue's drain drops the message): the pair stays.
     EXPECT_ANY_THROW(w.Call(&ZRScene_Game::onMsgEnergyChanged, 1703314, 0));
-    EXPECT_EQ(w.scene->m_nSwordEnergy, 300u);
-    EXPECT_EQ(w.scene->m_nSwordEnergyMax, 1000u);
+    EXPECT_EQ(g_nSquarePowerCur, 300);
+    EXPECT_EQ(g_nSquarePowerMax, 1000);
 }
 
 }  // namespace ZRScene_GameSocial_test
