@@ -254,10 +254,12 @@ const std::vector<MessageRow>& Rows() {
          }},
         // MSG_MS2C_NORMAL_SERVERCONFIG1 (varint body): the bag of 6 quick-bar
         // and 40 main cells, pages of 20, the attribute scale 10 and the
-        // equipment switch on; every other value at the class's initial one.
-        {1703250, {},
-         [](const Values&, CBaseMessage& out, std::string&) {
+        // equipment switch on; the cooldown-check switch as given (off when
+        // left out); every other value at the class's initial one.
+        {1703250, {U8("cdcheck")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_SERVERCONFIG1 m;
+             v.num("cdcheck", m.m_block.bytes[7]);
              m.m_nValue5 = 6;
              m.m_nValue6 = 20;
              m.m_nValue10 = 40;
@@ -589,6 +591,39 @@ const std::vector<MessageRow>& Rows() {
         {1703028, {Text("skills")}, WriteSkillList},
         // MSG_MS2C_NORMAL_HEROMYMAGICS: the hero's whole skill list, the same form.
         {1703200, {Text("skills")}, WriteSkillList},
+        // MSG_MS2C_BASEACT_SQU: the square hit switched on (the action relay's u64 value).
+        {1701026,
+         {I64("value")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             int64_t value = 0;
+             v.num("value", value);
+             out.WriteUInt64(uint64_t(value));
+             return std::string();
+         }},
+        // MSG_MS2C_NORMAL_SQUAREPOWERUP: the square-power gauge, current and maximum.
+        {1703224,
+         {I32("cur"), I32("max")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             int32_t current = 0, maximum = 0;
+             v.num("cur", current);
+             v.num("max", maximum);
+             out.WriteInt32(current);
+             out.WriteInt32(maximum);
+             return " " + std::to_string(current) + "/" + std::to_string(maximum);
+         }},
+        // MSG_MS2C_NORMAL_SKILLCOOLDOWN: one skill's total and remaining cooldown (ms).
+        {1703033,
+         {U16("skill"), I32("total"), I32("left")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_SKILLCOOLDOWN m;
+             SkillCoolDown entry;
+             v.num("skill", entry.m_wSkillId);
+             v.num("total", entry.m_nValue1);
+             v.num("left", entry.m_nValue2);
+             m.m_vecEntries.push_back(entry);
+             m.Write(out);
+             return " skill=" + std::to_string(entry.m_wSkillId);
+         }},
         // MSG_MS2C_NORMAL_CREDITPOINT: the prestige as the first i64.
         {1703042,
          {I64("credit")},
