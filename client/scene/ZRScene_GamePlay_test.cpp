@@ -333,6 +333,22 @@ TEST(GameScenePlay, NamesSwapAtTheBackslashThenLoseTrailingDigits) {
     EXPECT_EQ(owner->m_Pets.size(), 1u);
 }
 
+TEST(GameScenePlay, TheServersOwnerTextClaimsTheMonster) {
+    // 1703081 names the player that claims the monster: its owner name, which
+    // automatic hunting compares, is that text in UTF-8.
+    PlayWorld w;
+    w.Player();
+    ZRActorObject* monster = w.Spawn(41);
+    ASSERT_NE(monster, nullptr);
+    CMSG_MS_OUTPUTINFORMATION info;
+    info.m_strText = Utf8ToGbk("甲");
+    w.Call(&ZRScene_Game::onMsgOutputInformation, 1703081, 41, &info);
+    EXPECT_EQ(monster->GetOwnerName(), "甲");
+    info.m_strText = Utf8ToGbk("乙");
+    w.Call(&ZRScene_Game::onMsgOutputInformation, 1703081, 99, &info);  // no such actor: nothing changes
+    EXPECT_EQ(monster->GetOwnerName(), "甲");
+}
+
 TEST(GameScenePlay, PlayerNameInfoFillsTheLabelFieldsAndAMessageOfOnlyTheNameResetsThem) {
     PlayWorld w;
     w.Player();

@@ -38,6 +38,7 @@
 #include "world/IHumanServices.h"
 #include "world/MapEventObject.h"
 #include "world/ZRATHuman_Player.h"
+#include "world/ZRATMonster.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
@@ -126,7 +127,9 @@ void ZRScene_Game::onMsgOutputInformation(CBaseMessage& message, tagMsgStatus&) 
     message.ReadUInt64();
     message.ReadUInt64();
     const std::string text = message.ReadStringValue();
-    if (ZRActorObject* actor = FindActorById(message.GetObjectId())) actor->m_strOutputInfo = GbkToUtf8(text);
+    // The player that claims the monster: the name automatic hunting compares.
+    if (auto* monster = dynamic_cast<ZRATMonster*>(FindActorById(message.GetObjectId())))
+        monster->m_strOwnerName = GbkToUtf8(text);
 }
 
 void ZRScene_Game::onMsgClearObjects(CBaseMessage&, tagMsgStatus&) {
