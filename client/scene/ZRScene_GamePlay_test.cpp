@@ -25,6 +25,7 @@
 #include "messages/MsgPlayerInfo.h"
 #include "play/ZRProtection.h"
 #include "messages/MsgSkill.h"
+#include "messages/MsgUI.h"
 #include "play/ZRSkillLists.h"
 #include "scene/GameSceneTestSupport.h"
 #include "settings/ZRSettings.h"
@@ -831,6 +832,36 @@ TEST(GameScenePlay, WatchedMonsterHitsAreTracedInSeries) {
     w.scene->m_nCurTime = 16100;
     w.Call(&ZRScene_Game::OnHit, 1702013, 30, &hit);
     EXPECT_EQ(w.play->chat.size(), 2u);
+}
+
+// A team or guild summons queues its notice on the main screen, whose "Duwu"
+// button then shows; other kinds do nothing.
+TEST(GameScenePlay, SummonsQueueTheirNoticesOnTheMainScreen) {
+    PlayWorld w;
+    w.Player();
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    zrtest::AddMainChild(screen, fairygui::UIObjectKind::BUTTON, "Duwu");
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    w.scene->m_pUIMainModule = module;
+    ASSERT_NE(module->m_uiDuwu, nullptr);
+    EXPECT_FALSE(module->m_uiDuwu->isVisible());
+    for (int32_t kind : {2, 3, 1}) {
+        CMSG_MS_UNIVERSAL summon;
+        summon.m_vecStrings = {Utf8ToGbk("队长"), Utf8ToGbk("演示地图"), ""};
+        summon.m_vecI32 = {kind, 30, 22};
+        w.Call(&ZRScene_Game::onMsgSummon, 1703162, 0, &summon);
+    }
+    EXPECT_EQ(module->m_summonQueue, (std::vector<int32_t>{4, 5}));
+    EXPECT_TRUE(module->m_uiDuwu->isVisible());
+    EXPECT_EQ(w.protection->m_team.m_vecSummons.size(), 1u);
+    w.scene->m_pUIMainModule = nullptr;
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 // The ability and money messages refresh the bag's money display: with a main

@@ -305,8 +305,11 @@ void ZRScene_Game::onMsgPlayerSimpleInfo(CBaseMessage& message, tagMsgStatus&) {
                                      info.m_strText4, info.m_nValue2, info.m_nValue3, info.m_byValue4, info.m_byValue5};
     }
     if (info.m_nValue6 == 0) {
-        if (!exists) TradeOkBox("玩家不存在");
-        // The relation request itself belongs to the relation service, which has none yet.
+        // A name asked for by the relation window's add: the request goes out now.
+        if (!exists)
+            TradeOkBox("玩家不存在");
+        else if (Services() != nullptr)
+            Services()->m_relation.AddRelationShip(name, -1);
     } else if (info.m_nValue6 == 1) {
         if (!exists) TradeOkBox("收件人不存在！");
         else if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxxWindow("邮件-发送");
@@ -384,9 +387,11 @@ void ZRScene_Game::onMsgSummon(CBaseMessage& message, tagMsgStatus&) {
         Services()->m_guild.AddSummon(text(0), text(1), text(2), value(1), value(2));
     else
         Services()->m_team.AddSummon({text(0), text(1), text(2), value(1), value(2)});
-    g_PendingNotices.push_back(kind == 1 ? 5 : 4);
     UIMainModule* main = UIMainModule::GetInstance();
-    if (main != nullptr && main->m_uiDuwu != nullptr) main->m_uiDuwu->setVisible(true);
+    if (main == nullptr) return;
+    // The main screen's pending notices, which its "Duwu" click shows in order.
+    main->m_summonQueue.push_back(kind == 1 ? 5 : 4);
+    if (main->m_uiDuwu != nullptr) main->m_uiDuwu->setVisible(true);
 }
 
 void ZRScene_Game::onMsgPlayDice(CBaseMessage& message, tagMsgStatus&) {

@@ -10,6 +10,7 @@
 #include "engine/CCGeometry.h"
 #include "engine/CCNode.h"
 #include "logic/ItemHost.h"
+#include "logic/ItemTestSupport.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRDeal.h"
 #include "logic/ZRGuild.h"
@@ -603,6 +604,27 @@ TEST(GameSceneSocial, PlayerSummariesAreKeyedByTheUtf8Name) {
     info.m_strText2 = "ghost";
     w.CallBody(&ZRScene_Game::onMsgPlayerSimpleInfo, 1703272, 0, info);
     EXPECT_EQ(m_playerSimpleInfos.count("ghost"), 0u);
+    m_playerSimpleInfos.clear();
+}
+
+TEST(GameSceneSocial, AnExistingPlayerAskedForByTheRelationWindowIsAdded) {
+    // Purpose 0 answers the relation window's add of an uncached name: for an
+    // existing player the add request goes out with the page's list type.
+    SocialWorld w;
+    m_playerSimpleInfos.clear();
+    w.services->m_relation.m_nPage = 1;
+    itemtest::RequestPeer peer(1);
+    CMSG_MS_PLAYERSIMPLEINFO info;
+    info.m_nObjectId = 4;
+    info.m_strText2 = Utf8ToGbk("演示玩家");
+    info.m_nValue6 = 0;
+    w.CallBody(&ZRScene_Game::onMsgPlayerSimpleInfo, 1703272, 0, info);
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_RELATIONSHIP add;
+    EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], add), 1602167);
+    EXPECT_EQ(add.m_strName, Utf8ToGbk("演示玩家"));
+    EXPECT_EQ(add.m_nType, 1);
     m_playerSimpleInfos.clear();
 }
 
