@@ -19,6 +19,8 @@
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRAutoHunt.h"
 #include "play/ZRAutoHuntHost.h"
+#include "play/F12HostFake.h"
+#include "play/ZRSettingsF12.h"
 #include "play/ZRProtection.h"
 #include "world/ZRHeroInfo.h"
 
@@ -601,6 +603,37 @@ TEST(AutoHuntTargets, NearbyNamesAndPlayersNear) {
 }  // namespace
 
 // ---------------------------------------------------------------- fight and safety items
+
+TEST(AutoHuntTargets, TheSettingsWindowOffersTheHuntsNearbyNames) {
+    // The settings window's name pickers are the hunt controller's lists
+    // around the player's cell: monsters that pass the filter, human players
+    // not on the hunt settings' list, never the player; nothing without a cell.
+    struct CellHost : F12HostFake {
+        bool hasCell = true;
+        bool GetPlayerCell(int32_t& x, int32_t& y) override {
+            x = 10, y = 10;
+            return hasCell;
+        }
+    } f12Host;
+    SetF12Host(&f12Host);
+    HuntWorld hw;
+    ZRSettingsF12& f12 = hw.prot->m_settingsF12;
+    EXPECT_EQ(f12.GetNearPlayer(5), "{}");
+    hw.Add(ZRActorObject::kKindMonster, "鹿", 10, 10, 1);
+    hw.Add(ZRActorObject::kKindMonster, "鹿", 11, 10, 2);
+    hw.Add(ZRActorObject::kKindMonster, "鸡", 12, 10, 3);
+    hw.Add(ZRActorObject::kKindHuman, "路人", 13, 7, 4);
+    hw.Add(ZRActorObject::kKindHuman, "好友", 10, 11, 5);
+    hw.Add(ZRActorObject::kKindHuman, "远人", 16, 10, 6);
+    hw.w.res.settings.m_hangUp.player = {"好友"};
+    EXPECT_EQ(f12.GetNearPlayer(3), R"(["路人"])");
+    EXPECT_EQ(f12.GetNearPlayer(6), R"(["路人","远人"])");
+    EXPECT_EQ(f12.GetNearMonster(0), R"(["鹿"])");
+    EXPECT_EQ(f12.GetNearMonster(2), R"(["鹿","鸡"])");
+    f12Host.hasCell = false;
+    EXPECT_EQ(f12.GetNearMonster(10), "{}");
+    SetF12Host(nullptr);
+}
 
 namespace {
 
