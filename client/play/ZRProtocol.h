@@ -97,7 +97,6 @@ struct ActionSettings {
     bool bPracticeWithoutAsking = false;
     bool bPickUpKind1 = true;
     std::vector<int32_t> confirmMoneyTypes;
-    uint32_t anShoutIntervalMs[3] = {10000, 3000, 1000};  // "!!", "!~", "!"
     bool bCooldownCheck = false;
     uint8_t bySettingsFlag = 0;
     uint8_t abFlags63_64[2] = {0, 1};
