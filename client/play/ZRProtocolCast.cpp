@@ -81,6 +81,11 @@ void ShowCastNotice(const std::string& text) {
     slot->running = true;
 }
 
+// A cast effect whose definition asks for a charm plays the caster's charm kind.
+void GiveCharm(EffectPlayer* cast, int32_t charm) {
+    if (cast != nullptr && cast->m_pConfig != nullptr && cast->m_pConfig->poison != 0) cast->SetPoisonVariant(charm);
+}
+
 std::string ShownSkillName(ZRSkill* skills, const MagicInfo& skill) {
     const std::string name = SkillNameOf(skill);
     return skills != nullptr ? skills->GetSkillName(name, SkillLevelOf(skill)) : name;
@@ -220,7 +225,8 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
         dir = DirectionFromOffset(float(player->m_nCellX), float(player->m_nCellY), float(tx), float(ty), true);
     }
     const int32_t effectId = SkillEffectIdOf(*skill);
-    if (ZREffect* effects = Effects()) effects->PlayOnActor(nullptr, now, effectId, 0, code, player->m_nObjectId, dir);
+    if (ZREffect* effects = Effects())
+        GiveCharm(effects->PlayOnActor(nullptr, now, effectId, 0, code, player->m_nObjectId, dir), charm);
 
     MagicRecord* record = m_MagicRecords.Acquire();
     if (record == nullptr) return false;
@@ -287,7 +293,7 @@ void ZRProtocol::ProcessSpellMsg(CBaseMessage& message, const tagMsgStatus& stat
             : DirectionFromOffset(float(actor->m_nCellX), float(actor->m_nCellY), float(spell.m_nTargetX),
                                   float(spell.m_nTargetY), true);
     ZREffect* effects = Effects();
-    if (effects != nullptr) effects->PlayOnActor(nullptr, time, id, 0, code, actor->m_nObjectId, dir);
+    if (effects != nullptr) GiveCharm(effects->PlayOnActor(nullptr, time, id, 0, code, actor->m_nObjectId, dir), spell.m_byValue4);
     MagicRecord* record = m_MagicRecords.Acquire();
     if (record == nullptr) return;
     record->m_nSpellFired = 0;
