@@ -37,6 +37,7 @@
 #include "scene/ZRScene_GameSocialState.h"
 #include "settings/ZRSettings.h"
 #include "world/IHumanServices.h"
+#include "world/ZRATHuman_Player.h"
 #include "logic/ItemTipWindowFake.h"
 #include "logic/ItemHostFake.h"
 
@@ -492,10 +493,17 @@ TEST(GameSceneSocial, CastleLineNamesTheCastleFirstAndWarStopClearsAll) {
     EXPECT_FALSE(guild.IsInWarArea("t1", 89, 200));
     EXPECT_FALSE(guild.IsInWarArea("t2", 90, 220));
 
+    // A member of the winning guild shows the castle before the guild name at once.
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 6, 12, 12, 0));
+    auto* member = dynamic_cast<ZRATHuman_Player*>(w.scene->FindActorById(6));
+    ASSERT_NE(member, nullptr);
+    member->m_strGuildName = "天下";
     CMSG_MS_CASTLE_CHANGE change;
     change.m_strCastle = Utf8ToGbk("沙城");
     change.m_strGuild = Utf8ToGbk("天下");
     w.CallBody(&ZRScene_Game::OnCastleChange, 1703305, 0, change);
+    EXPECT_EQ(member->m_strCastleTitle, "沙城");
+    EXPECT_NE(member->m_strTitle.find("(沙城)天下"), std::string::npos) << member->m_strTitle;
     ASSERT_EQ(w.social->chat.size(), 1u);
     EXPECT_EQ(w.social->chat[0].text, "[沙城 已被 天下 占领]");
     EXPECT_EQ(w.social->chat[0].colour2, 0xFF0000FFu);
