@@ -15,6 +15,7 @@
 #include "logic/ZRItem.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "messages/Records.h"
+#include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRAutoHunt.h"

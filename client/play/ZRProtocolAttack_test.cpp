@@ -3,6 +3,7 @@
 // with and without a second enemy, the ranged one-shots and the approach.
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRSkill.h"
+#include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRProtection.h"
