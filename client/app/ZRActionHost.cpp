@@ -8,6 +8,7 @@
 #include "core/ZREngine.h"
 #include "play/ZRProtection.h"
 #include "core/ZRSceneObject.h"
+#include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRBox.h"
@@ -127,7 +128,16 @@ void ZRProgramActionHost::ShowMessageBox(const std::string& text, int32_t type) 
 }
 
 void ZRProgramActionHost::CloseWalkAwayWindow(int32_t kind) {
-    const char* name = kind == 0 ? "兑换商店" : kind == 3 ? "仓库" : nullptr;
+    // The main screen's exchange-shop and equipment-upgrade windows, when they exist and show.
+    if (kind == 0 || kind == 2) {
+        UIMainModule* main = UIMainModule::GetInstance();
+        fairygui::Window* window =
+            main == nullptr ? nullptr : kind == 0 ? main->UIGet_ExchangeShop() : main->m_pUpgradeEquipWnd;
+        if (window != nullptr && window->isShowing()) window->hide();
+        return;
+    }
+    // The storage and consignment blocks.
+    const char* name = kind == 3 ? "仓库" : kind == 4 ? "寄售交易" : nullptr;
     ZRBlock* blocks = ZRBlock::GetInstance();
     if (name != nullptr && blocks != nullptr && blocks->GetWindow(name) != nullptr) blocks->ShowWindow(name, 0, "");
 }

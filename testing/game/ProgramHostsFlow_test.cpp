@@ -25,6 +25,7 @@
 #include "messages/CBaseMessage.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgUI.h"
+#include "play/ActionHost.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRGameEntryHost.h"
@@ -163,6 +164,13 @@ TEST(ProgramHostsFlow, BagWarehouseShopUpgradeAndConsoleThroughTheProgramsHosts)
                  EXPECT_TRUE(main->m_pUpgradeEquipWnd->isShowing());
                  EXPECT_EQ(g_pProtection->m_upgradeEquip.m_byMode, 2);
                  EXPECT_TRUE(bagWindow->isShowing());
+             }},
+            {"walking away from where the upgrade window opened closes it",
+             [&] {
+                 ASSERT_NE(main->m_pUpgradeEquipWnd, nullptr);
+                 ASSERT_TRUE(main->m_pUpgradeEquipWnd->isShowing());
+                 GetActionHost().CloseWalkAwayWindow(2);
+                 EXPECT_FALSE(main->m_pUpgradeEquipWnd->isShowing());
              }},
             {"a failed upgrade puts the item of the upgrade box back into the bag",
              [&] {
