@@ -63,8 +63,8 @@ extern int32_t g_nSquarePowerMax;
 
 // The first run-mode step after the start is a walk; counts such steps.
 extern int32_t g_nFirstStepCount;
-// Time a mouse key was held for a move or the rush went out (0 none), written
-// by the main screen; the rush replies clear it, the own-move step 500 ms later.
+// Time the player's rush (skill 27) went out (0 none), written by the cast;
+// the rush replies clear it, the own-move step 500 ms later.
 extern uint32_t g_nKeyHoldTime;
 // The whisper target of the last "/name text" chat line.
 extern std::string g_strLastWhisperTarget;

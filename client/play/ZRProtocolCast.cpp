@@ -174,6 +174,8 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
         g_nSpellWait = 0;
         SendSpell(now, uint8_t(player->m_nDir), 0, 0, uint16_t(id), nullptr, false);
         SetSkillLastUse(id, now);
+        // The player waits for the rush's answer; the own-move step gives up 500 ms on.
+        if (id == 27) g_nKeyHoldTime = now;
         return true;
     }
 

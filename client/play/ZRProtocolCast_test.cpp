@@ -322,6 +322,8 @@ TEST(ZRProtocolCast, SkillWithoutEffectIsSentAtOnceWithoutTarget) {
     EXPECT_EQ(spell.m_wMagicId, 27);
     EXPECT_EQ(spell.m_nTargetX, 0);
     EXPECT_EQ(spell.m_byDir, 2);
+    EXPECT_EQ(g_nKeyHoldTime, 10000u);  // the wait for the rush's answer
+    g_nKeyHoldTime = 0;
     // Within the spell interval only the rush (27) goes; another skill waits.
     EXPECT_FALSE(c.w.protocol.UseSkill(10001, 0, 0, c.Learn(9, false), false, false));
 }
