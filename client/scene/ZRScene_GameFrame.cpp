@@ -24,6 +24,7 @@
 #include "net/ZRClient.h"
 #include "os/Clock.h"
 #include "play/HeroOptions.h"
+#include "logic/ZRItem.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "res/ZRImagePkg.h"
@@ -388,6 +389,8 @@ void ZRScene_Game::onUpdate(float dt) {
     StepQueuedCast(now);
     // The character panels redraw what the figure messages changed (twice a second at most).
     if (g_pProtection != nullptr) g_pProtection->m_player.UpdateDirtyPanels(now);
+    // Ground items that expired or lie far away leave the list.
+    if (ZRItem* items = ZRItem::GetInstance()) items->PruneGroundItems(now);
     ZRProtocol* protocol = Protocol();
     if (protocol != nullptr) protocol->UpdateClickMove(now);
     UpdateActors(now);

@@ -1,7 +1,8 @@
 // What the server switches reaches the player's own actions, against the demo
 // peer: the square-power gauge it reports makes the next adjacent attack the
 // square-power hit and fills the main screen's long bar; a skill cooldown it
-// reports holds the cast until the cooldown is over.
+// reports holds the cast until the cooldown is over; a ground item it shows
+// for two seconds goes from the list when they are over.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/ZREngine.h"
 #include "fairygui/GProgressBar.h"
 #include "gui/UIMainModule.h"
+#include "logic/ZRItem.h"
 #include "logic/ZRSkill.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
@@ -44,6 +46,8 @@ demopeer::Scenario ServerStateScenario() {
     add(1701026, {{"value", "1"}});
     add(1703224, {{"cur", "40"}, {"max", "100"}});
     add(1703033, {{"skill", std::to_string(kDemoSkill)}, {"total", "60000"}, {"left", "60000"}});
+    // A ground item that lies for two seconds only.
+    add(1703056, {{"id", "5009"}, {"x", "33"}, {"y", "25"}, {"colour", "0"}, {"name", "铁戒指"}, {"duration", "2000"}});
     return s;
 }
 
@@ -68,6 +72,11 @@ TEST(ServerStateFlow, SquarePowerHitAndServerCooldownAgainstTheDemoPeer) {
         ASSERT_NE(protocol, nullptr);
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703033 skill=13"); }));
         s.Step(2);
+        // The short-lived ground item leaves the item service's list once it expired.
+        ZRItem* items = ZRItem::GetInstance();
+        ASSERT_NE(items, nullptr);
+        ASSERT_TRUE(s.StepUntil([&] { return items->FindGroundItem(5009) != nullptr; }, 300));
+        EXPECT_TRUE(s.StepUntil([&] { return items->FindGroundItem(5009) == nullptr; }, 60 * 5));
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle(); }));
 
         // The long bar shows the gauge the server reported.
