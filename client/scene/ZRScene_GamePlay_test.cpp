@@ -12,6 +12,7 @@
 #include "fairygui/GComponent.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
 #include "testing/LogCapture.h"
 #include "ui/ZRBlock.h"
 #include "fairygui/UIConfig.h"
@@ -858,6 +859,40 @@ TEST(GameScenePlay, SummonsQueueTheirNoticesOnTheMainScreen) {
     EXPECT_EQ(module->m_summonQueue, (std::vector<int32_t>{4, 5}));
     EXPECT_TRUE(module->m_uiDuwu->isVisible());
     EXPECT_EQ(w.protection->m_team.m_vecSummons.size(), 1u);
+    w.scene->m_pUIMainModule = nullptr;
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// The user-state answer of kind 24 gives the ranking-first dialog its player;
+// another kind, or no dialog of that name, changes nothing.
+TEST(GameScenePlay, TheRankingFirstAnswerReachesTheDialogThatAsked) {
+    PlayWorld w;
+    w.Player();
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    w.scene->m_pUIMainModule = module;
+    UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
+    dialog->m_nDlgId = 9;
+    dialog->m_strName = "排行";
+    module->RegisterScriptDlg(dialog, "Normal");
+    w.scene->m_strUserStateDlg = "排行";
+    CMSG_MS_USER_STATE_INFO answer;
+    answer.m_info.m_strText1 = "第一名";
+    answer.m_nValue = 23;
+    w.Call(&ZRScene_Game::OnUserStateInfo, 1703233, 0, &answer);
+    EXPECT_FALSE(dialog->m_numberOne.known);
+    answer.m_nValue = 24;
+    w.Call(&ZRScene_Game::OnUserStateInfo, 1703233, 0, &answer);
+    EXPECT_TRUE(dialog->m_numberOne.known);
+    EXPECT_EQ(dialog->m_numberOne.state.m_strText1, "第一名");
+    module->CloseScriptDlg(9);
+    w.scene->m_strUserStateDlg.clear();
     w.scene->m_pUIMainModule = nullptr;
     module->release();
     screen->release();
