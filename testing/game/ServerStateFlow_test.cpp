@@ -2,8 +2,11 @@
 // peer: the square-power gauge it reports makes the next adjacent attack the
 // square-power hit and fills the main screen's long bar; a skill cooldown it
 // reports holds the cast until the cooldown is over; a ground item it shows
-// for two seconds goes from the list when they are over.
+// for two seconds goes from the list when they are over. And automatic
+// recycling fires once the bag is almost full.
 #include <gtest/gtest.h>
+
+#include <lua.hpp>
 
 #include <string>
 #include <vector>
@@ -12,11 +15,14 @@
 #include "core/ZREngine.h"
 #include "fairygui/GProgressBar.h"
 #include "gui/UIMainModule.h"
+#include "logic/ZRBag.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRSkill.h"
 #include "play/ZRProtocol.h"
+#include "script/ZRScript.h"
 #include "scene/ZRScene_Game.h"
 #include "testing/TempDir.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
@@ -114,4 +120,73 @@ TEST(ServerStateFlow, SquarePowerHitAndServerCooldownAgainstTheDemoPeer) {
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(cooldownRefused);
     EXPECT_TRUE(castAfterwards);
+}
+
+namespace {
+
+// The demo's play with a bag of 6 quick-bar and 40 main cells holding 36
+// items, 30 of them 木剑 (template 100): fewer than ten free cells.
+demopeer::Scenario FullBagScenario() {
+    demopeer::Scenario s = demopeer::DemoScenario();
+    s.name = "full-bag";
+    std::string list = "1001:104:5:0,1002:105:3:1";
+    for (int cell = 6; cell < 42; ++cell)
+        list += "," + std::to_string(7000 + cell) + ":" + (cell < 36 ? "100" : "101") + ":1:" + std::to_string(cell);
+    for (demopeer::ScenarioStep& step : s.steps(demopeer::ScenarioPhase::Enter))
+        if (step.id == 1703020)
+            for (auto& [name, value] : step.fields)
+                if (name == "items") value = list;
+    return s;
+}
+
+// The item ids of the last "Recycle" event a test listener recorded.
+std::vector<int64_t> RecordedRecycle() {
+    std::vector<int64_t> ids;
+    lua_State* L = ZRScriptLuaState();
+    if (L == nullptr) return ids;
+    lua_getglobal(L, "g_TestRecycle");
+    if (lua_istable(L, -1)) {
+        const int n = static_cast<int>(lua_objlen(L, -1));
+        for (int i = 1; i <= n; ++i) {
+            lua_rawgeti(L, -1, i);
+            ids.push_back(static_cast<int64_t>(lua_tointeger(L, -1)));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return ids;
+}
+
+}  // namespace
+
+// Automatic recycling: with the scripts' recycle list set and fewer than ten
+// free bag cells, the main screen's frame hands the listed templates the bag
+// holds to the scripts' "Recycle" event.
+TEST(ServerStateFlow, AutomaticRecyclingFiresWhenTheBagIsAlmostFull) {
+    zrtest::TempDir dir("recycle-flow");
+    const std::string scenarios = dir.path() + "/scenarios.txt";
+    std::string error;
+    ASSERT_TRUE(demopeer::SaveScenarioFile(scenarios, {FullBagScenario()}, error)) << error;
+    GameFixture::Options options = GameFixture::OnFirstMap();
+    options.peer.scenarioFile = scenarios;
+    options.peer.scenarioName = "full-bag";
+    GameFixture game(options);
+    ASSERT_TRUE(game.Start(error)) << error;
+    std::vector<int64_t> recycled;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("demo-peer: bag 1703020 items=38"); }));
+        ZRBag* bag = ZRBag::GetInstance();
+        ASSERT_NE(bag, nullptr);
+        ASSERT_TRUE(s.StepUntil([&] { return bag->FindItemById(7040) != nullptr; }, 300));
+        ASSERT_TRUE(s.StepUntil([&] { return zrgametest::OpenDemoWindow("背包") != nullptr; }));
+        ASSERT_TRUE(zrgametest::RunDemoLua(
+            "g_TestRecycle = nil\n"
+            "EventToLua:getInstance():addEvent('Recycle', function(t) g_TestRecycle = t end)\n"
+            "ZRScript:SetAutoRecycleType({'木剑'})"));
+        ASSERT_TRUE(s.StepUntil([&] { return !RecordedRecycle().empty(); }, 60 * 3));
+        recycled = RecordedRecycle();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(recycled, (std::vector<int64_t>{100}));
 }
