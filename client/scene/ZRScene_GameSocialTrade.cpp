@@ -25,6 +25,7 @@
 #include "logic/ZRSkillBtnSetting.h"
 #include "logic/ZRStorage.h"
 #include "logic/ZRTeam.h"
+#include "messages/MessageIds.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgAuction.h"
@@ -559,12 +560,15 @@ void ZRScene_Game::onMsgStruckEffect(CBaseMessage& message, tagMsgStatus&) {
     // The amount is negated as sent; the lowest value stays itself.
     const int64_t amount = struck.m_nValue1 == INT64_MIN ? INT64_MIN : -struck.m_nValue1;
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
-    if (protocol != nullptr && protocol->m_debug.blood != 0 && UIMainModule::GetInstance() != nullptr)
+    if (protocol != nullptr && protocol->m_debug.blood != 0 && UIMainModule::GetInstance() != nullptr) {
+        // The message is named by its description in the message name table.
+        const char* description = GetMessageDescription(message.GetId());
         AddChatLine(kTradeWhite, kTradeBlue, false, nullptr,
                     fmt::format("[{}] 消息类型：{} 攻击者GUID：{} 飘血对象GUID：{} 飘血值：{} 飘血类型：{}",
-                                GetSystemTicks(true), message.GetId(), message.GetObjectId(), struck.m_nObjectId,
-                                amount, kDebugDamageType),
+                                GetSystemTicks(true), description != nullptr ? description : "",
+                                message.GetObjectId(), struck.m_nObjectId, amount, kDebugDamageType),
                     "");
+    }
     uint64_t attacker = message.GetObjectId();
     ShowFloatingDamage(actor, amount, attacker, kDebugDamageType, 0);
 }
