@@ -295,7 +295,8 @@ void ZRProtocol::ProcessSpellMsg(CBaseMessage& message, const tagMsgStatus& stat
             : DirectionFromOffset(float(actor->m_nCellX), float(actor->m_nCellY), float(spell.m_nTargetX),
                                   float(spell.m_nTargetY), true);
     ZREffect* effects = Effects();
-    if (effects != nullptr) GiveCharm(effects->PlayOnActor(nullptr, time, id, 0, code, actor->m_nObjectId, dir), spell.m_byValue4);
+    if (effects != nullptr)
+        GiveCharm(effects->PlayOnActor(nullptr, time, id, 0, code, actor->m_nObjectId, dir), spell.m_byValue4);
     MagicRecord* record = m_MagicRecords.Acquire();
     if (record == nullptr) return;
     record->m_nSpellFired = 0;
