@@ -34,15 +34,20 @@ namespace {
 
 constexpr uint16_t kDemoSkill = 13;  // 演示剑法, learned by the demo's skill list
 
-// The demo's play with the server's cooldown check on and, once the player's
-// skills and numbers are in: the square hit switched on, the gauge at 40 of
-// 100 and a cooldown of a minute on the demo skill.
+// The demo's play with the server's cooldown check on, the demo skill's
+// cooldown a minute and, once the player's skills and numbers are in: the
+// square hit switched on, the gauge at 40 of 100 and the server's report that
+// the demo skill's minute has just begun.
 demopeer::Scenario ServerStateScenario() {
     demopeer::Scenario s = demopeer::DemoScenario();
     s.name = "server-state";
     auto& enter = s.steps(demopeer::ScenarioPhase::Enter);
-    for (demopeer::ScenarioStep& step : enter)
+    for (demopeer::ScenarioStep& step : enter) {
         if (step.id == 1703250) step.fields.push_back({"cdcheck", "1"});
+        if (step.id == 1703028) step.fields = {{"skills", "13:1:演示剑法:1:60000"}};
+    }
+    // The level-up that would replace the record with one of no cooldown is left out.
+    std::erase_if(enter, [](const demopeer::ScenarioStep& step) { return step.id == 1703027; });
     auto add = [&](int32_t id, std::vector<std::pair<std::string, std::string>> fields) {
         demopeer::ScenarioStep step;
         step.id = id;

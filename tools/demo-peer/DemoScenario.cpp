@@ -185,8 +185,8 @@ std::string WriteMove(const Values& v, CBaseMessage& out, std::string&) {
 }
 
 // A whole skill list (the player's or the hero's, one message class): the
-// "skills" text's "id:level:name[:icon]" entries separated by commas; an
-// entry of another form is left out.
+// "skills" text's "id:level:name[:icon[:cooldown ms]]" entries separated by
+// commas; an entry of another form is left out.
 std::string WriteSkillList(const Values& v, CBaseMessage& out, std::string&) {
     CMSG_MS_MAGICS m;
     std::string list;
@@ -205,6 +205,8 @@ std::string WriteSkillList(const Values& v, CBaseMessage& out, std::string&) {
         const size_t c = entry.find(':', b + 1);
         const std::string name = entry.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
         if (c != std::string::npos) magic.m_config.m_dwIcon = uint32_t(std::strtoul(entry.c_str() + c + 1, nullptr, 10));
+        const size_t d = c == std::string::npos ? c : entry.find(':', c + 1);
+        if (d != std::string::npos) magic.m_config.m_dwCoolDown = uint32_t(std::strtoul(entry.c_str() + d + 1, nullptr, 10));
         const size_t n = std::min(name.size(), size_t(MagicConfig::kNameSize - 1));
         std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), magic.m_config.m_szName);
         m.m_vecMagics.push_back(magic);
