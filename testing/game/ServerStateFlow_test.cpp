@@ -3,10 +3,12 @@
 // square-power hit and fills the main screen's long bar; a skill cooldown it
 // reports holds the cast until the cooldown is over; a ground item it shows
 // for two seconds goes from the list when they are over. And automatic
-// recycling fires once the bag is almost full.
+// recycling fires once the bag is almost full; red points follow a money change.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <lua.hpp>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -194,4 +196,63 @@ TEST(ServerStateFlow, AutomaticRecyclingFiresWhenTheBagIsAlmostFull) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(recycled, (std::vector<int64_t>{100}));
+}
+
+// Red points follow a money change: with Setup.json's "redpoint" on, a gold
+// update the server sends long after everything else refreshes the scripts'
+// red points ("OnRedPointDataRecv").
+TEST(ServerStateFlow, RedPointsRefreshOnAMoneyChange) {
+    demopeer::Scenario scenario = demopeer::DemoScenario();
+    scenario.name = "red-point";
+    demopeer::ScenarioStep money;
+    money.id = 1703080;
+    money.delayMs = 3000;
+    money.fields = {{"notify", "1"}, {"c1", "1300"}};
+    scenario.steps(demopeer::ScenarioPhase::Enter).push_back(money);
+    zrtest::TempDir dir("red-point-flow");
+    const std::string scenarios = dir.path() + "/scenarios.txt";
+    std::string error;
+    ASSERT_TRUE(demopeer::SaveScenarioFile(scenarios, {scenario}, error)) << error;
+    GameFixture::Options options = GameFixture::OnFirstMap();
+    options.peer.scenarioFile = scenarios;
+    options.peer.scenarioName = "red-point";
+    GameFixture game(options);
+    ASSERT_TRUE(game.Start(error)) << error;
+    // The root's Setup.json with the red points switched on.
+    const std::string setupPath = game.Root() + "/Config/Setup.json";
+    nlohmann::json setup;
+    {
+        std::ifstream in(setupPath);
+        ASSERT_TRUE(in.good()) << setupPath;
+        setup = nlohmann::json::parse(in);
+    }
+    setup["ui_main"]["redpoint"] = true;
+    {
+        std::ofstream out(setupPath, std::ios::trunc);
+        out << setup.dump(2);
+    }
+    int calls = 0;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ASSERT_TRUE(zrgametest::RunDemoLua(
+            "g_TestRedPoints = 0\n"
+            "function OnRedPointDataRecv(window) if window == nil then g_TestRedPoints = g_TestRedPoints + 1 end end"));
+        // Everything before the late money change is in; the count starts afresh.
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703182"); }));
+        s.Step(60);
+        ASSERT_TRUE(zrgametest::RunDemoLua("g_TestRedPoints = 0"));
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerLineCount("peer 1703080") == 2; }));
+        lua_State* L = ZRScriptLuaState();
+        ASSERT_NE(L, nullptr);
+        auto count = [&] {
+            lua_getglobal(L, "g_TestRedPoints");
+            const int n = static_cast<int>(lua_tointeger(L, -1));
+            lua_pop(L, 1);
+            return n;
+        };
+        s.StepUntil([&] { return count() > 0; }, 120);
+        calls = count();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(calls, 1);
 }
