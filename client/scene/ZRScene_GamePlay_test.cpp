@@ -9,6 +9,7 @@
 #include "engine/CCGeometry.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCNode.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
