@@ -785,9 +785,12 @@ TEST(AutoHuntFight, TheRotationWaitsOutThePlayersPush) {
     fw.w.player.EndAction(10000);
     itemtest::RequestPeer peer(1);
     EXPECT_FALSE(hunt.CastRotation(10400, target));
-    EXPECT_TRUE(peer.Messages().empty());
     EXPECT_TRUE(hunt.CastRotation(10401, target));
-    EXPECT_EQ(peer.Messages().size(), 1u);
+    // One spell in all: the held cast sent nothing.
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_SPELL spell;
+    EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], spell), 1601012);
     ZRActorObject::SetServices(nullptr, nullptr, nullptr);
 }
 
