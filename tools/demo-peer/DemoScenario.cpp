@@ -43,8 +43,8 @@ namespace {
 bool ParseInteger(const std::string& text, int64_t min, int64_t max, int64_t& out);
 
 // One field of a row: an integer in [min, max], a text of at most
-// kMaxScenarioText bytes (sent as GB18030), or an item list (a text of the
-// same bound in the form given in DemoScenario.h).
+// kMaxScenarioText bytes (sent as GB18030), or an item list (a text of at most
+// kMaxScenarioItemList bytes in the form given in DemoScenario.h).
 enum class FieldKind { Integer, Text, Items };
 
 struct FieldRule {
@@ -805,9 +805,10 @@ bool CheckStep(const ScenarioStep& step, std::string& error) {
             return false;
         }
         std::vector<ScenarioItem> items;
+        const size_t textLimit = rule->kind == FieldKind::Items ? kMaxScenarioItemList : kMaxScenarioText;
         const bool bad = rule->kind == FieldKind::Integer
                              ? !ParseInteger(value, rule->min, rule->max, n)
-                             : value.size() > kMaxScenarioText ||
+                             : value.size() > textLimit ||
                                    (rule->kind == FieldKind::Items && !ParseItemList(value, items));
         if (bad) {
             error = "bad value for '" + name + "' of " + std::to_string(step.id) + ": " + value;
