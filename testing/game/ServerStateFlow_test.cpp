@@ -189,7 +189,10 @@ TEST(ServerStateFlow, AutomaticRecyclingFiresWhenTheBagIsAlmostFull) {
         ASSERT_TRUE(s.StepUntil([&] { return zrgametest::OpenDemoWindow("背包") != nullptr; }));
         ASSERT_TRUE(zrgametest::RunDemoLua(
             "g_TestRecycle = nil\n"
-            "EventToLua:getInstance():addEvent('Recycle', function(t) g_TestRecycle = t end)\n"
+            "EventToLua:getInstance():addEvent('Recycle', function(t)\n"
+            "    g_TestRecycle = {}\n"
+            "    for _, id in pairs(t) do g_TestRecycle[#g_TestRecycle + 1] = id end\n"
+            "end)\n"
             "ZRScript:SetAutoRecycleType({'木剑'})"));
         ASSERT_TRUE(s.StepUntil([&] { return !RecordedRecycle().empty(); }, 60 * 3));
         recycled = RecordedRecycle();
