@@ -8,6 +8,7 @@
 #include "core/ZREngine.h"
 #include "play/ZRProtection.h"
 #include "core/ZRSceneObject.h"
+#include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRBox.h"
@@ -19,6 +20,7 @@
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "engine/CCAudioEngine.h"
+#include "engine/CCClientConsole.h"
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
 #include "fairygui/GRoot.h"
@@ -127,14 +129,16 @@ void ZRProgramActionHost::ShowMessageBox(const std::string& text, int32_t type) 
 }
 
 void ZRProgramActionHost::CloseWalkAwayWindow(int32_t kind) {
-    // The equipment upgrade is a window of the main screen, closed only when it was made and is shown.
-    if (kind == 2) {
+    // The main screen's exchange-shop and equipment-upgrade windows, when they exist and show.
+    if (kind == 0 || kind == 2) {
         UIMainModule* main = UIMainModule::GetInstance();
-        fairygui::Window* upgrade = main != nullptr ? main->m_pUpgradeEquipWnd : nullptr;
-        if (upgrade != nullptr && upgrade->isShowing()) upgrade->hide();
+        fairygui::Window* window =
+            main == nullptr ? nullptr : kind == 0 ? main->UIGet_ExchangeShop() : main->m_pUpgradeEquipWnd;
+        if (window != nullptr && window->isShowing()) window->hide();
         return;
     }
-    const char* name = kind == 0 ? "兑换商店" : kind == 3 ? "仓库" : kind == 4 ? "寄售交易" : nullptr;
+    // The storage and consignment blocks.
+    const char* name = kind == 3 ? "仓库" : kind == 4 ? "寄售交易" : nullptr;
     ZRBlock* blocks = ZRBlock::GetInstance();
     if (name != nullptr && blocks != nullptr && blocks->GetWindow(name) != nullptr) blocks->ShowWindow(name, 0, "");
 }
@@ -352,9 +356,12 @@ void ZRProgramActionHost::SetSoundVolume(float volume) {
 }
 
 void ZRProgramActionHost::OpenClientConsole() {
-    // The in-game console is the director's: the program attaches none, so the
-    // command only reports (its chat line is the protocol's).
-    if (!cocos2d::Director::hasInstance() || cocos2d::Director::getInstance()->getClientConsole() == nullptr)
+    // The in-game console is the director's; it opens empty.
+    cocos2d::ZRClientConsole* console =
+        cocos2d::Director::hasInstance() ? cocos2d::Director::getInstance()->getClientConsole() : nullptr;
+    if (console != nullptr)
+        console->InitConsole("");
+    else
         cocos2d::log("ZR>>CONSOLE>> no in-game console attached");
 }
 

@@ -128,7 +128,6 @@ public:
     bool IsSkillArmed(int32_t skillId) override;
     bool HasSelectedTarget() override;
     // The game scene's actors (none without a scene); huntable as the auto-hunt judges.
-    std::vector<F12ActorInfo> GetSceneActors() override;
     // The sound service's background music and its volume.
     bool HasBackgroundMusic() override;
     void SetBackgroundMusicVolume(float volume) override;

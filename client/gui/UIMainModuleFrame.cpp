@@ -182,7 +182,7 @@ void UIMainModule::UpdateBars(uint32_t t) {
         for (int32_t i = bag.m_quickBarCount; i < last && empty < 10; ++i)
             if (!bag.m_items[static_cast<size_t>(i)].IsValid()) ++empty;
         if (empty < 10 && !recycle.empty()) {
-            local list;
+            local list = local::makeArray();
             for (int32_t id : recycle) list.push(local(id));
             EventToLua::getInstance()->dispatchEvent("Recycle", list);
             m_recycleCheckTime = static_cast<uint32_t>(now);

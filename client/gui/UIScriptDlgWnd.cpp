@@ -155,6 +155,8 @@ UIScriptDlgWnd::~UIScriptDlgWnd() {
     m_vecEffectPreviews.clear();
     for (FashionEntry& entry : m_vecFashion) entry.graph->release();
     m_vecFashion.clear();
+    if (m_numberOne.graph != nullptr) m_numberOne.graph->release();
+    m_numberOne = NumberOne{};
     m_pContent = nullptr;
 }
 

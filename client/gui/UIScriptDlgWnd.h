@@ -20,6 +20,7 @@
 #include "fairygui/Window.h"
 #include "gui/UIWindowEffects.h"
 #include "messages/CGameItem.h"
+#include "messages/Records.h"
 
 namespace cocos2d {
 class Scheduler;
@@ -366,7 +367,11 @@ public:
     void AddFashion(fairygui::GGraph* graph, const std::string& itemName, int32_t value, bool flag = false);
     void InitFashion();
     void ChangeFashion(const std::string& itemName, int32_t index);
+    // The ranking-first figure: the graph it is drawn on (placed by its data
+    // text "x,y"), the figure's offset in it, and the player's state record
+    // the server's answer of kind 24 brings (drawn from then on).
     void SetNumberOneNode(fairygui::GGraph* graph, int32_t a, int32_t b);
+    void SetNumberOneState(const UserStateInfo& state);
     void SetFrameNode(cocos2d::DrawNode* node, int32_t dx, int32_t dy);
     void ChangeFrame(int32_t actionSet, float scale);
     void RunFrame(uint32_t time);
@@ -446,6 +451,12 @@ public:
         int32_t look = 0;
     };
     std::vector<FashionEntry> m_vecFashion;
+    struct NumberOne {
+        fairygui::GGraph* graph = nullptr;  // retained
+        int32_t a = 0, b = 0;
+        bool known = false;  // the state record arrived
+        UserStateInfo state;
+    } m_numberOne;
     fairygui::GObject* m_pPlayerPreview = nullptr;
     std::vector<CGameItem> m_aPreviewEquip = std::vector<CGameItem>(87);
     struct FrameAnimation {

@@ -387,8 +387,6 @@ public:
     bool m_bTipsShown = false;        // the item tip window is showing
     bool m_bOtherTipsShown = false;   // the text tip window is showing
 
-    // The hero-bag refresh asked for (the protocol's hero-bag handling reads and clears it).
-    bool m_bHeroBagRefresh = false;
     // The mode byte of the last bag refresh the main screen asked for.
     uint8_t m_byRefreshMode = 0;
     bool m_bItemTemplatesLoaded = false;

@@ -1,9 +1,12 @@
 // Full refreshes of bag, storage and hero bag with their overflow rules, and
 // the sorting of the bag and of a storage page.
 #include <climits>
+#include <utility>
 
 #include "ItemTestSupport.h"
+#include "logic/ZRHeroBag.h"
 #include "messages/MsgItem.h"
+#include "world/ZRHeroInfo.h"
 #include "testing/LogCapture.h"
 
 namespace {
@@ -147,7 +150,16 @@ TEST_F(ItemRefresh, ARequestedStorageSortRenumbersAllCellsWithContainer2) {
 TEST_F(ItemRefresh, HeroBagListIsAlwaysRenumberedWithContainer3AndItsCapacityKept) {
     // The fixture set 40 cells: a list of 40 changes nothing, 30 is kept and announced.
     for (uint16_t capacity : {uint16_t(40), uint16_t(30)}) {
-        items->m_bHeroBagSortRequest = capacity == 30;
+        if (capacity == 30) {
+            // The hero bag's refresh request asks for the sort of the list that answers.
+            HeroInfo hero;
+            hero.m_bHeroExists = 1;
+            HeroInfo* previous = std::exchange(g_pHeroInfo, &hero);
+            ZRHeroBag heroBag;
+            heroBag.SendRefreshHeroBag();
+            g_pHeroInfo = previous;
+            ASSERT_TRUE(items->m_bHeroBagSortRequest);
+        }
         host.calls.clear();
         CMSG_MS_ITEMS message;
         message.m_wValue = capacity;

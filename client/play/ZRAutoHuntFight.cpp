@@ -77,7 +77,7 @@ bool ZRAutoHunt::IsReady(uint32_t now, bool freeLock) const {
     ZRActorObject* player = g_pLocalPlayer;
     ZRProtocol* protocol = Protocol();
     if (player == nullptr || protocol == nullptr || player->m_bDead || g_bMapClearing || g_bMapSwitchWait) return false;
-    if (!player->IsActionIdle() || !protocol->CanSendAction(now)) return false;
+    if (IsInPushWait(now) || !player->IsActionIdle() || !protocol->CanSendAction(now)) return false;
     if (freeLock && protocol->m_bActionPending != 0) {
         if (now - protocol->m_nActionTime <= kFightLockStaleMs) return false;
         protocol->m_bActionPending = 0;

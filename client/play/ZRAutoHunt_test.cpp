@@ -15,10 +15,13 @@
 #include "logic/ZRItem.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "messages/Records.h"
+#include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRAutoHunt.h"
 #include "play/ZRAutoHuntHost.h"
+#include "play/F12HostFake.h"
+#include "play/ZRSettingsF12.h"
 #include "play/ZRProtection.h"
 #include "world/ZRHeroInfo.h"
 
@@ -602,6 +605,37 @@ TEST(AutoHuntTargets, NearbyNamesAndPlayersNear) {
 
 // ---------------------------------------------------------------- fight and safety items
 
+TEST(AutoHuntTargets, TheSettingsWindowOffersTheHuntsNearbyNames) {
+    // The settings window's name pickers are the hunt controller's lists
+    // around the player's cell: monsters that pass the filter, human players
+    // not on the hunt settings' list, never the player; nothing without a cell.
+    struct CellHost : F12HostFake {
+        bool hasCell = true;
+        bool GetPlayerCell(int32_t& x, int32_t& y) override {
+            x = 10, y = 10;
+            return hasCell;
+        }
+    } f12Host;
+    SetF12Host(&f12Host);
+    HuntWorld hw;
+    ZRSettingsF12& f12 = hw.prot->m_settingsF12;
+    EXPECT_EQ(f12.GetNearPlayer(5), "{}");
+    hw.Add(ZRActorObject::kKindMonster, "鹿", 10, 10, 1);
+    hw.Add(ZRActorObject::kKindMonster, "鹿", 11, 10, 2);
+    hw.Add(ZRActorObject::kKindMonster, "鸡", 12, 10, 3);
+    hw.Add(ZRActorObject::kKindHuman, "路人", 13, 7, 4);
+    hw.Add(ZRActorObject::kKindHuman, "好友", 10, 11, 5);
+    hw.Add(ZRActorObject::kKindHuman, "远人", 16, 10, 6);
+    hw.w.res.settings.m_hangUp.player = {"好友"};
+    EXPECT_EQ(f12.GetNearPlayer(3), R"(["路人"])");
+    EXPECT_EQ(f12.GetNearPlayer(6), R"(["路人","远人"])");
+    EXPECT_EQ(f12.GetNearMonster(0), R"(["鹿"])");
+    EXPECT_EQ(f12.GetNearMonster(2), R"(["鹿","鸡"])");
+    f12Host.hasCell = false;
+    EXPECT_EQ(f12.GetNearMonster(10), "{}");
+    SetF12Host(nullptr);
+}
+
 namespace {
 
 struct FightHost : AutoPlayHostFake {
@@ -734,6 +768,30 @@ TEST(AutoHuntFight, RotationSecondaryCountdownAndMainSkill) {
     // Below the stop-casting MP nothing is cast.
     fw.Values().SetInt("CXX-RAIN-停止施法的魔法值", 101);
     EXPECT_FALSE(hunt.CastRotation(20000, target));
+}
+
+TEST(AutoHuntFight, TheRotationWaitsOutThePlayersPush) {
+    // The player's push ends at 10000 with the settings' 400 ms wait: the
+    // rotation holds its cast until the wait is over.
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.w.player.m_nJob = 1;
+    fw.Learn(11);
+    protocoltest::Actor* target = fw.Monster(13, 10, 320);
+    hunt.m_nMainSkill = 11;
+    ZRActorObject::SetServices(&fw.w.res.res, &fw.w.map, &fw.w.res.settings);
+    fw.w.res.settings.m_nPushCooldown = 400;
+    fw.w.player.m_nCurAction = MSG_MS2C_ACT_PUSHEX;
+    fw.w.player.EndAction(10000);
+    itemtest::RequestPeer peer(1);
+    EXPECT_FALSE(hunt.CastRotation(10400, target));
+    EXPECT_TRUE(hunt.CastRotation(10401, target));
+    // One spell in all: the held cast sent nothing.
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_SPELL spell;
+    EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], spell), 1601012);
+    ZRActorObject::SetServices(nullptr, nullptr, nullptr);
 }
 
 TEST(AutoHuntFight, CastsGoThroughTheCastingPathAndNeedTheSkillServicesConsent) {

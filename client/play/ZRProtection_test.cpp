@@ -11,6 +11,7 @@
 #include "play/AutoPlayHostFake.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRItemTipBuild.h"
 #include "messages/ItemTemplate.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRAutoHuntHost.h"
@@ -117,6 +118,22 @@ struct ProtWorld {
     ValueSystem& Values() { return w.res.io.m_valueSystem; }
     int32_t UsedIndex() const { return w.protocol.m_pendingUse.index; }
 };
+
+TEST(ProtectionSettings, TheTooltipsProgressLabelsAreTheFilesAttributeNames) {
+    ProtWorld pw(R"xml(<?xml version="1.0" encoding="utf-8"?>
+<Setting>
+  <ItemAttributeTypeName>
+    <Attribute type="EIAT_PROGRESS1" name="修炼度"/>
+  </ItemAttributeTypeName>
+</Setting>)xml");
+    ZRProtection& p = *pw.prot;
+    ASSERT_TRUE(p.LoadSettings());
+    ItemTipContext ctx;
+    p.m_item.FillTipContext(ctx);
+    ASSERT_TRUE(ctx.displayName);
+    EXPECT_EQ(ctx.displayName("EIAT_PROGRESS1"), "修炼度");
+    EXPECT_EQ(ctx.displayName("EIAT_PROGRESS2"), "");  // the line keeps its own label
+}
 
 TEST(ProtectionSettings, ReadsEveryListInFileOrderAfterTheBuiltInEntries) {
     ProtWorld pw;

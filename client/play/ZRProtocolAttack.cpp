@@ -24,7 +24,8 @@
 #include "world/ZRWorldHost.h"
 
 uint32_t g_nAttackCommandTime = 0;
-int32_t g_nSquarePower = 0;
+int32_t g_nSquarePowerCur = 0;
+int32_t g_nSquarePowerMax = 0;
 
 namespace {
 constexpr int32_t kAttrMining = 1047;  // EIAT_MINING
@@ -85,7 +86,8 @@ bool ZRProtocol::AttackTarget(uint32_t now, ZRActorObject* target) {
     const int32_t baseKind = g_EquipItems[1].IsValid() && g_EquipItems[1].HasAttr(kAttrMining) ? 1601010 : 1601009;
     const int32_t px = player->m_nCellX, py = player->m_nCellY, tx = target->m_nCellX, ty = target->m_nCellY;
     const int32_t dir = (px == tx && py == ty) ? player->m_nDir : GetDirection8(px, py, tx, ty);
-    if (IsVending(player) || GetActionHost().IsWeakNetwork() || !player->IsActionIdle() || !CanSendAction(now))
+    if (IsVending(player) || GetActionHost().IsWeakNetwork() || IsInPushWait(now) || !player->IsActionIdle() ||
+        !CanSendAction(now))
         return false;
     const bool targetAlive = IsAlive(*target);
     if (player->m_nJob == 0 && targetAlive && Option("CXX-RAIN-走位刺杀", false) && StepToThrustCell(now, target))
@@ -126,7 +128,7 @@ bool ZRProtocol::AttackTarget(uint32_t now, ZRActorObject* target) {
             g_bHeroLongHit2 = false, kind = 1601024, skill = 66;
         } else if (m_bPowerHit) {
             m_bPowerHit = 0, kind = 1601013, skill = 7;
-        } else if (m_bSquHit && mp >= 3 && g_nSquarePower > 0) {
+        } else if (m_bSquHit && mp >= 3 && g_nSquarePowerCur > 0) {
             kind = 1601002, skill = 42;
         } else if (UseHalfMoon(dir, mp)) {
             kind = 1601015, skill = kHalfMoonSkill;

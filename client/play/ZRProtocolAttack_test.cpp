@@ -3,6 +3,7 @@
 // with and without a second enemy, the ranged one-shots and the approach.
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRSkill.h"
+#include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRProtection.h"
@@ -109,6 +110,22 @@ TEST(ZRProtocolAttack, OneShotFlagsAreConsumedLastingOnesStay) {
     EXPECT_EQ(f.w.protocol.m_bCrsHit, 1);
     f.w.player.m_Ability.m_nMP = 5;  // below the cross hit's 6
     EXPECT_EQ(f.AttackKind(20000), 1601009);
+}
+
+TEST(ZRProtocolAttack, ThePushWaitHoldsTheAttack) {
+    // The player's own push ends at 5000 with the settings' 300 ms wait: no
+    // attack goes out up to 5300, the first one after it does.
+    Fight f;
+    ZRActorObject::SetServices(&f.w.res.res, &f.w.map, &f.w.res.settings);
+    f.w.res.settings.m_nPushCooldown = 300;
+    f.w.player.m_nCurAction = MSG_MS2C_ACT_PUSHEX;
+    f.w.player.EndAction(5000);
+    for (const auto& [now, kind] : {std::pair{5000u, 0}, std::pair{5300u, 0}, std::pair{5301u, 1601009}}) {
+        bool result = true;
+        EXPECT_EQ(f.AttackKind(now, &result), kind) << now;
+        EXPECT_EQ(result, kind != 0) << now;
+    }
+    ZRActorObject::SetServices(nullptr, nullptr, nullptr);
 }
 
 TEST(ZRProtocolAttack, SmitesGoFirstWithoutStampingTheInterval) {

@@ -157,7 +157,7 @@ void ZRProtocol::AutoPractice(uint32_t now) {
         m_bMoveFailHold = false;
     }
     if (g_bMapClearing || GetActionHost().IsWeakNetwork()) return;
-    if (now - g_nActionEndTime <= uint32_t(g_nActionCooldown)) return;
+    if (IsInPushWait(now)) return;
     if (!player->IsActionIdle()) {
         const int32_t action = player->m_nCurAction;
         if (player->GetQueuedCount() != 0 || (action != 1702010 && action != 1702012) ||
@@ -260,7 +260,7 @@ void ZRProtocol::UpdateOptions(uint32_t now) {
 
     const bool butchering = g_pProtection != nullptr && g_pProtection->m_attack.m_bCutMeat;
     if ((m_bDigging || butchering) && player != nullptr && player->m_bDead == 0 &&
-        !GetActionHost().IsWeakNetwork() && now - g_nActionEndTime > uint32_t(g_nActionCooldown) &&
+        !GetActionHost().IsWeakNetwork() && !IsInPushWait(now) &&
         player->IsActionIdle() && CanSendAction(now)) {
         if (butchering || CheckAttackInterval(now, true)) {
             if (m_bDigging) SendMine(now, false);

@@ -1,6 +1,8 @@
 // The game scene's handler binding and the handlers of the player's own state.
 #include "core/ZREngine.h"
 #include "core/ZREngineServices.h"
+#include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
 #include "messages/MsgCharacter.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgPlayerInfo.h"
@@ -127,6 +129,9 @@ void ZRScene_Game::OnSquarePowerUp(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::OnUserStateInfo(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_USER_STATE_INFO info;
     info.Read(message);
-    // Kind 24 goes to the dialog named by m_strUserStateDlg, which nothing names yet.
-    (void)info;
+    // Kind 24 answers the ranking-first request: the dialog that asked shows the player.
+    if (info.m_nValue != 24 || m_strUserStateDlg.empty()) return;
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (UIScriptDlgWnd* dialog = main != nullptr ? main->FindScriptDlgByName(m_strUserStateDlg) : nullptr)
+        dialog->SetNumberOneState(info.m_info);
 }

@@ -16,6 +16,8 @@ public:
     virtual void sendLogFromLua(const std::string& text, int level) = 0;
     // Whether the console is switched on.
     virtual bool isActive() const { return true; }
+    // Opens the console window with `text` as its first content ("/pinglog" opens it empty).
+    virtual void InitConsole(const std::string& text) = 0;
 
     // Run when a remote console connects.
     using ConnectedCallback = std::function<void()>;

@@ -43,8 +43,8 @@ namespace {
 bool ParseInteger(const std::string& text, int64_t min, int64_t max, int64_t& out);
 
 // One field of a row: an integer in [min, max], a text of at most
-// kMaxScenarioText bytes (sent as GB18030), or an item list (a text of the
-// same bound in the form given in DemoScenario.h).
+// kMaxScenarioText bytes (sent as GB18030), or an item list (a text of at most
+// kMaxScenarioItemList bytes in the form given in DemoScenario.h).
 enum class FieldKind { Integer, Text, Items };
 
 struct FieldRule {
@@ -185,8 +185,8 @@ std::string WriteMove(const Values& v, CBaseMessage& out, std::string&) {
 }
 
 // A whole skill list (the player's or the hero's, one message class): the
-// "skills" text's "id:level:name[:icon]" entries separated by commas; an
-// entry of another form is left out.
+// "skills" text's "id:level:name[:icon[:cooldown ms]]" entries separated by
+// commas; an entry of another form is left out.
 std::string WriteSkillList(const Values& v, CBaseMessage& out, std::string&) {
     CMSG_MS_MAGICS m;
     std::string list;
@@ -205,6 +205,8 @@ std::string WriteSkillList(const Values& v, CBaseMessage& out, std::string&) {
         const size_t c = entry.find(':', b + 1);
         const std::string name = entry.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
         if (c != std::string::npos) magic.m_config.m_dwIcon = uint32_t(std::strtoul(entry.c_str() + c + 1, nullptr, 10));
+        const size_t d = c == std::string::npos ? c : entry.find(':', c + 1);
+        if (d != std::string::npos) magic.m_config.m_dwCoolDown = uint32_t(std::strtoul(entry.c_str() + d + 1, nullptr, 10));
         const size_t n = std::min(name.size(), size_t(MagicConfig::kNameSize - 1));
         std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), magic.m_config.m_szName);
         m.m_vecMagics.push_back(magic);
@@ -254,10 +256,12 @@ const std::vector<MessageRow>& Rows() {
          }},
         // MSG_MS2C_NORMAL_SERVERCONFIG1 (varint body): the bag of 6 quick-bar
         // and 40 main cells, pages of 20, the attribute scale 10 and the
-        // equipment switch on; every other value at the class's initial one.
-        {1703250, {},
-         [](const Values&, CBaseMessage& out, std::string&) {
+        // equipment switch on; the cooldown-check switch as given (off when
+        // left out); every other value at the class's initial one.
+        {1703250, {U8("cdcheck")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_SERVERCONFIG1 m;
+             v.num("cdcheck", m.m_block.bytes[7]);
              m.m_nValue5 = 6;
              m.m_nValue6 = 20;
              m.m_nValue10 = 40;
@@ -589,6 +593,39 @@ const std::vector<MessageRow>& Rows() {
         {1703028, {Text("skills")}, WriteSkillList},
         // MSG_MS2C_NORMAL_HEROMYMAGICS: the hero's whole skill list, the same form.
         {1703200, {Text("skills")}, WriteSkillList},
+        // MSG_MS2C_BASEACT_SQU: the square hit switched on (the action relay's u64 value).
+        {1701026,
+         {I64("value")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             int64_t value = 0;
+             v.num("value", value);
+             out.WriteUInt64(uint64_t(value));
+             return std::string();
+         }},
+        // MSG_MS2C_NORMAL_SQUAREPOWERUP: the square-power gauge, current and maximum.
+        {1703224,
+         {I32("cur"), I32("max")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             int32_t current = 0, maximum = 0;
+             v.num("cur", current);
+             v.num("max", maximum);
+             out.WriteInt32(current);
+             out.WriteInt32(maximum);
+             return " " + std::to_string(current) + "/" + std::to_string(maximum);
+         }},
+        // MSG_MS2C_NORMAL_SKILLCOOLDOWN: one skill's total and remaining cooldown (ms).
+        {1703033,
+         {U16("skill"), I32("total"), I32("left")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_SKILLCOOLDOWN m;
+             SkillCoolDown entry;
+             v.num("skill", entry.m_wSkillId);
+             v.num("total", entry.m_nValue1);
+             v.num("left", entry.m_nValue2);
+             m.m_vecEntries.push_back(entry);
+             m.Write(out);
+             return " skill=" + std::to_string(entry.m_wSkillId);
+         }},
         // MSG_MS2C_NORMAL_CREDITPOINT: the prestige as the first i64.
         {1703042,
          {I64("credit")},
@@ -768,9 +805,10 @@ bool CheckStep(const ScenarioStep& step, std::string& error) {
             return false;
         }
         std::vector<ScenarioItem> items;
+        const size_t textLimit = rule->kind == FieldKind::Items ? kMaxScenarioItemList : kMaxScenarioText;
         const bool bad = rule->kind == FieldKind::Integer
                              ? !ParseInteger(value, rule->min, rule->max, n)
-                             : value.size() > kMaxScenarioText ||
+                             : value.size() > textLimit ||
                                    (rule->kind == FieldKind::Items && !ParseItemList(value, items));
         if (bad) {
             error = "bad value for '" + name + "' of " + std::to_string(step.id) + ": " + value;
