@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/ZRText.h"
 #include "engine/CCSprite.h"
+#include "messages/CBaseMessage.h"
+#include "messages/MsgSession.h"
 #include "gui/MainScreenHostFake.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
@@ -37,6 +40,7 @@ protected:
         ASSERT_TRUE(s.Start(&error)) << error;
         ASSERT_NE(fairygui::UIPackage::addPackage(s.dir.path() + "/ScriptUI/脚本对话框-电脑端"), nullptr);
         s.engine.m_pRes = &res.res;
+        s.engine.m_pSettings = &res.settings;
         screen = fairygui::GComponent::create();
         screen->retain();
         zrtest::AddRequiredMainChildren(screen);
@@ -45,13 +49,13 @@ protected:
         module->retain();
     }
     void TearDown() override {
-        GetScriptDlgConfig() = ScriptDlgConfig();
         if (module != nullptr) {
             module->CloseAllScriptDlg();
             module->release();
         }
         if (screen != nullptr) screen->release();
         s.engine.m_pRes = nullptr;
+        s.engine.m_pSettings = nullptr;
         s.Stop();
     }
     bool ReadyBackground(const std::string& lib) {
@@ -78,8 +82,18 @@ TEST_F(ScriptDlgBackground, TheConfiguredBackgroundIsDrawnAtItsHeightAnchoredTop
     res.dir.write("res/Pak/pak.txt", "");
     res.res.SetupPaks();
     ASSERT_TRUE(ReadyBackground("dlgbg"));
-    GetScriptDlgConfig().defaultBgPackage = "dlgbg";
-    GetScriptDlgConfig().defaultBgIndex = 0;
+    // The server's configuration names the dialogs' default background.
+    CMSG_MS_SERVERCONFIG1 config;
+    const std::string package = Utf8ToGbk("dlgbg");
+    std::copy(package.begin(), package.end(), config.m_block.bytes.begin() + 114);
+    CBaseMessage message(1703250);
+    message.SetMode(CBTArray::kModeVarint);
+    config.Write(message);
+    message.SetMode(CBTArray::kModeFixed);
+    message.SetReadPos(CBaseMessage::kHeaderLength);
+    ZRProtocol protocol;
+    protocol.OnServerConfig1(message);
+    ASSERT_EQ(res.settings.m_strScriptDlgBgPackage, "dlgbg");
 
     ScriptDlgParam p;
     p.nDlgId = 51;

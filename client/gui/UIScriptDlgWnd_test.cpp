@@ -44,6 +44,8 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
+#include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
 #include <memory>
 #include "testing/LogCapture.h"
@@ -701,9 +703,19 @@ std::string ScriptDlgTestPng(const zrtest::TempDir& dir) {
     return dir.read("qr.png");
 }
 
+// An engine with a settings service, whose web service address the QR request uses.
 struct ScriptDlgHttpEngine {
+    ScriptDlgHttpEngine() {
+        previous = g_pEngine;
+        engine.m_pSettings = &settings;
+        g_pEngine = &engine;
+    }
+    ZREngine engine;
+    ZRSettings settings;
+    ZREngine* previous = nullptr;
     ~ScriptDlgHttpEngine() {
-        GetScriptDlgConfig() = ScriptDlgConfig();
+        g_pEngine = previous;
+        engine.m_pSettings = nullptr;
         cocos2d::network::HttpClient::destroyInstance();
         cocos2d::Director::destroyInstance();
     }
@@ -720,7 +732,8 @@ TEST(ScriptDlgHttp, QrReplyBringsThePictureAndAClosedDialogIsNotTouched) {
     });
     peer.get("/qr.png", ScriptDlgTestPng(dir), "image/png");
     ASSERT_TRUE(peer.start());
-    GetScriptDlgConfig().webBaseUrl = peer.baseUrl();
+    // The web service address picked before (the group's cached address).
+    engine.settings.m_server.m_urlListTexts[0] = peer.baseUrl();
 
     UIScriptDlgWnd* wnd = UIScriptDlgWnd::create();
     wnd->retain();

@@ -188,7 +188,8 @@ void ZRScript::DrawMyEquip(fairygui::GGraph* graph, const std::string& name, int
         if (worn != nullptr && worn[i].IsValid()) m_cachedEquip[i].CopyFrom(&worn[i]);
     }
     if (slot >= 0 && slot < kEquipSlots && !name.empty()) {
-        const CGameItem item(Utf8ToGbk(name).c_str());
+        // Template names are kept in UTF-8, as the scripts pass them.
+        const CGameItem item(name.c_str());
         if (item.IsValid()) m_cachedEquip[slot].CopyFrom(&item);
     }
     ZRScriptOwnPlayer player;
