@@ -1,4 +1,5 @@
 #include "app/ZRScriptHostImpl.h"
+#include "app/ZRAutoPlayHost.h"
 
 #include "logic/ZRItem.h"
 #include "core/ZREngineServices.h"
@@ -102,11 +103,7 @@ void ZRScriptHostImpl::ResetCursorAndShopStates() {
     }
 }
 
-void ZRScriptHostImpl::ReturnToRoleSelection() {
-    if (UIMainModule* main = UIMainModule::GetInstance()) main->StopScriptDlgSchedulers();
-    auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
-    if (scene != nullptr) scene->AppLogoutEx(false);
-}
+void ZRScriptHostImpl::ReturnToRoleSelection() { LogOutToRoleSelection(); }
 
 // ---- bag, item tips, looks and the own character ----
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ZRAutoPlayHost.h"
+#include "play/ZRAutoHuntHost.h"
+
 #include <atomic>
 
 #include <lua.hpp>
@@ -129,6 +132,12 @@ TEST_F(ScriptUi1Host, ScriptDialogTimersAndMessagesThroughTheMainScreen) {
     // The confirmed return to role selection stops every dialog's timers first.
     run("zs:SetScriptDlgInterval('Shop', 500)");
     host.ReturnToRoleSelection();
+    EXPECT_FALSE(scheduler->isScheduled(key, first));
+    // So does the automatic protection's log-out, through the program's host.
+    run("zs:SetScriptDlgInterval('Shop', 500)");
+    InstallAutoPlayHost();
+    GetAutoPlayHost().LogoutToRoleSelection();
+    UninstallAutoPlayHost();
     EXPECT_FALSE(scheduler->isScheduled(key, first));
 
     main->CloseScriptDlg(7);

@@ -243,6 +243,9 @@ TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
     // The free-box test: an empty box takes an item, a missing one does not.
     EXPECT_TRUE(first->IsItemBoxUseful("box"));
     EXPECT_FALSE(first->IsItemBoxUseful("none"));
+    first->m_mapItemBoxes["box"]->GetComponent()->setVisible(false);
+    EXPECT_TRUE(first->IsItemBoxUseful("box")) << "a hidden empty box is still free";
+    first->m_mapItemBoxes["box"]->GetComponent()->setVisible(true);
     for (const auto& [owner, dialog] : {std::pair<int64_t, UIScriptDlgWnd*>{9, second}, {0, first}}) {
         module->SetMovingItem(Potion(++id), 25, -1);
         module->m_uiMovingItemBox->m_nOwnerId = owner;

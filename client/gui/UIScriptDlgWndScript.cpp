@@ -382,9 +382,10 @@ UIItemComp* UIScriptDlgWnd::GetEmptyItemBox() const {
 bool UIScriptDlgWnd::IsItemBoxUseful(const std::string& name) const {
     auto it = m_mapItemBoxes.find(name);
     if (it == m_mapItemBoxes.end() || it->second == nullptr) return false;
-    fairygui::GComponent* button = it->second->GetComponent();
+    // Free means empty; a box hidden for now still counts.
+    if (it->second->GetComponent() == nullptr) return false;
     const CGameItem* item = it->second->GetItem();
-    return button != nullptr && button->isVisible() && (item == nullptr || !item->IsValid());
+    return item == nullptr || !item->IsValid();
 }
 
 bool UIScriptDlgWnd::IsItemBoxUseful(int32_t id) const {
