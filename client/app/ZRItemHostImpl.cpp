@@ -91,28 +91,8 @@ void ZRProgramItemHost::ClearMovingItem() {
 }
 
 void ZRProgramItemHost::RestoreMovingItem() {
-    UIMainModule* main = Main();
-    if (main == nullptr) return;
-    // The main screen puts bag items back; the item windows' own places are
-    // filled here first (worn slots, hero bag cells, refine entries).
-    int32_t type = -1, cell = -1;
-    if (GetCarriedSource(type, cell)) {
-        const CGameItem item(main->m_movingItem);
-        CGameItem* worn = ZREquip::WornTableOf(type);
-        if (worn != nullptr && cell >= 0 && cell < kEquipSlotCount && !worn[cell].IsValid()) {
-            worn[cell] = item;
-            if (g_pProtection != nullptr)
-                if (UIItemComp* comp = g_pProtection->m_equip.GetSlotComp(type, cell)) comp->RefreshView();
-        } else if (type == 2 && cell >= 0 && cell < kHeroBagCellCount && !g_HeroItems[cell].IsValid()) {
-            g_HeroItems[cell] = item;
-            if (g_pProtection != nullptr) g_pProtection->m_heroBag.UpdateUIItemComp();
-        } else if (type == 22 && ZRRefine::RestoreCarried(item, cell) && g_pProtection != nullptr) {
-            g_pProtection->m_refine.UpdateItems();
-        } else if (type == 0 || type == 15) {
-            m_nLastRestoreTime = GetFrameTime();
-        }
-    }
-    main->RestoreMovingItem();
+    // The main screen puts the item back where it came from and redraws it there.
+    if (UIMainModule* main = Main()) main->RestoreMovingItem();
 }
 
 void ZRProgramItemHost::SetCarriedIconVisible(bool visible) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/UIMainModule.h"
 #include "logic/ItemHost.h"
 #include "messages/CGameItem.h"
 #include "world/ZRAnimationRender.h"
@@ -122,11 +123,11 @@ public:
     void SendBagRefresh(uint8_t mode) override;
     bool IsPlayerVending() override;
     bool IsDropCountOn() override;
-    uint32_t GetLastRestoreTime() override { return m_nLastRestoreTime; }
-    void ClearLastRestoreTime() override { m_nLastRestoreTime = 0; }
+    // The main screen's put-back stamp.
+    uint32_t GetLastRestoreTime() override { return UIMainModule::s_nPutBackTick; }
+    void ClearLastRestoreTime() override { UIMainModule::s_nPutBackTick = 0; }
     void SetSceneMouseState(int32_t first, int32_t second) override;
     // When a carried bag item was last put back (the bag's right-click guard).
-    uint32_t m_nLastRestoreTime = 0;
     void GetMousePosition(float& x, float& y) override;
 
     // ---- the bag, warehouse, shop, upgrade and refine windows of the main screen ----

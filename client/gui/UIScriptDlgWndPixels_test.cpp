@@ -182,6 +182,12 @@ TEST_F(ScriptDlgBackground, ADrawnPictureRunsItsCommandOnARelease) {
     const cocos2d::Vec2 centre = drawn->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
     s.engine.m_fCursorX = centre.x;
     s.engine.m_fCursorY = 300 - centre.y;
+    // The picture under the cursor makes its dialog the window under any
+    // point the main screen asks about, shown or hidden.
+    EXPECT_TRUE(wnd->IsPickupImage());
+    wnd->setVisible(false);
+    EXPECT_EQ(module->GetPosWindow(cocos2d::Vec2(-1000, -1000)), wnd);
+    wnd->setVisible(true);
 
     zrtest::LogCapture log;
     host.released = true;
