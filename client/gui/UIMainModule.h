@@ -291,7 +291,6 @@ public:
     void SetReliveCD(int32_t seconds, int32_t total);
     std::string m_strMapArea;
     bool m_bMapAreaChanged = false;
-    bool m_bAutoRecycle = false;
     uint32_t m_recycleCheckTime = 0;
     static int32_t s_nTimeIcon;
     // "%02d:%02d" of the minutes and seconds left, "16H+" from 1000 minutes.

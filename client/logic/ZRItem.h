@@ -271,6 +271,8 @@ public:
     void OnHeroBagItemsMessage(const CMSG_MS_ITEMS& message);
     bool m_bBagSortRequest = false;
     bool m_bStorageSortRequest = false;
+    // The hero bag's refresh asked for (ZRHeroBag::SendRefreshHeroBag): the
+    // hero-bag list that answers sorts the bag and clears it.
     bool m_bHeroBagSortRequest = false;
 
     // ---- sorting ----
@@ -388,8 +390,6 @@ public:
     bool m_bTipsShown = false;        // the item tip window is showing
     bool m_bOtherTipsShown = false;   // the text tip window is showing
 
-    // The hero-bag refresh asked for (the protocol's hero-bag handling reads and clears it).
-    bool m_bHeroBagRefresh = false;
     // The mode byte of the last bag refresh the main screen asked for.
     uint8_t m_byRefreshMode = 0;
     bool m_bItemTemplatesLoaded = false;

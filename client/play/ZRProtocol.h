@@ -50,7 +50,6 @@ extern bool g_bFreeRun;             // status bits 0x20/0x40 do not stop running
 extern bool g_bFreeWalk;
 extern bool g_bFreeAttack;
 extern bool g_bFreeSpell;
-extern int32_t g_nAttrScale;        // display factor of the player's attributes
 extern bool g_bDropConfirm;         // dropping from the bags asks first
 extern uint8_t g_byActorDisplay;    // block 44
 
@@ -198,8 +197,9 @@ public:
     // skills it needs (the scene keeps both).
     void CastSeriesSkill(uint32_t now, uint16_t seriesSkillId, int32_t need);
     // When the skill was last cast (0 never).
-    uint32_t GetSkillLastUse(int32_t id) const;
-    std::map<int32_t, uint32_t> m_mapSkillLastUse;
+    uint32_t GetSkillLastUse(int32_t id);
+    // The skill service's last-cast time of a skill (ms; server cooldowns set it too).
+    void SetSkillLastUse(int32_t id, uint32_t now);
     DebugSeries m_debugSkill;
 
     // ---- the frame step and the automatic functions ----

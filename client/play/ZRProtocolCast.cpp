@@ -93,9 +93,15 @@ int32_t SkillManaCost(const MagicInfo& skill) {
     return int32_t(std::round(growth)) + SkillBaseManaOf(skill);
 }
 
-uint32_t ZRProtocol::GetSkillLastUse(int32_t id) const {
-    const auto it = m_mapSkillLastUse.find(id);
-    return it != m_mapSkillLastUse.end() ? it->second : 0;
+uint32_t ZRProtocol::GetSkillLastUse(int32_t id) {
+    const ZRSkill* skills = SkillService();
+    if (skills == nullptr) return 0;
+    const auto it = skills->m_mapLastCast.find(id);
+    return it != skills->m_mapLastCast.end() ? uint32_t(it->second) : 0;
+}
+
+void ZRProtocol::SetSkillLastUse(int32_t id, uint32_t now) {
+    if (ZRSkill* skills = SkillService()) skills->m_mapLastCast[id] = int32_t(now);
 }
 
 bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, bool atCell, bool automatic) {
@@ -162,7 +168,7 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
         if (!CheckSpellInterval(now, true) && !rush) return false;
         g_nSpellWait = 0;
         SendSpell(now, uint8_t(player->m_nDir), 0, 0, uint16_t(id), nullptr, false);
-        m_mapSkillLastUse[id] = now;
+        SetSkillLastUse(id, now);
         return true;
     }
 
@@ -255,7 +261,7 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
             m_debugSkill.last = now;
         }
     }
-    m_mapSkillLastUse[id] = now;
+    SetSkillLastUse(id, now);
     return true;
 }
 

@@ -164,12 +164,12 @@ TEST(ZRProtocolCast, CooldownRefusesSilentlyUnderOneSecondAndCountsWholeSeconds)
     c.w.protocol.m_actionSettings.bCooldownCheck = true;
     MagicInfo* skill = c.Learn(1);
     skill->m_config.m_dwCoolDown = 5000;
-    c.w.protocol.m_mapSkillLastUse[1] = 10000;
+    c.w.protocol.SetSkillLastUse(1, 10000);
     EXPECT_FALSE(c.w.protocol.UseSkill(14001, 0, 0, skill, false, false));  // 999 ms left
     EXPECT_EQ(c.services.acquired, 0);
     EXPECT_FALSE(c.w.protocol.UseSkill(13500 + 1001, 0, 0, skill, false, false));  // 499 left, no notice
     EXPECT_EQ(c.services.acquired, 0);
-    c.w.protocol.m_mapSkillLastUse[1] = 20000;
+    c.w.protocol.SetSkillLastUse(1, 20000);
     EXPECT_FALSE(c.w.protocol.UseSkill(23500, 0, 0, skill, false, false));  // 1500 ms left
     EXPECT_EQ(c.services.slot.text, "[skill1] 技能冷却时间还有1秒");
     // Without the server's check the same cast goes.

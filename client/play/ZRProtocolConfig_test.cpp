@@ -130,13 +130,13 @@ struct Services {
 TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     World w;
     Services s;
-    const int32_t savedAttack = g_nAttackBaseInterval, savedSpell = g_nSpellBaseInterval;
+    const int32_t savedAttack = g_nAttackBaseInterval, savedSpell = g_nSpellBaseInterval, savedStep = g_nSpeedStep;
     Deliver(w, ConfigBody({6, 20, 40}, FullBlock()));
     EXPECT_EQ(g_abWalkThrough[0], 1);
     EXPECT_EQ(g_abWalkThrough[3], 1);
     EXPECT_EQ(g_nSpellBaseInterval, 1200);
     EXPECT_EQ(g_nAttackBaseInterval, 900);
-    EXPECT_EQ(g_nAttrScale, 12);
+    EXPECT_EQ(g_nSpeedStep, 12);
     EXPECT_TRUE(g_bRunFirstStep && g_bFreeRun && g_bFreeWalk && g_bFreeAttack && g_bFreeSpell);
     EXPECT_FALSE(g_bDropConfirm);
     EXPECT_TRUE(w.protocol.m_actionSettings.bCooldownCheck);
@@ -189,6 +189,7 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_EQ(w.host.blockUpdates, (std::vector<std::string>{"主界面/快捷栏"}));
     g_nAttackBaseInterval = savedAttack;
     g_nSpellBaseInterval = savedSpell;
+    g_nSpeedStep = savedStep;
 }
 
 TEST(ZRProtocolConfig, ASecondMessageReplacesAndBadLayoutsAreRefused) {
@@ -215,10 +216,10 @@ TEST(ZRProtocolConfig, ASecondMessageReplacesAndBadLayoutsAreRefused) {
 
 TEST(ZRProtocolConfig, AShortMessageKeepsTheBlockDefaults) {
     World w;
-    g_nAttrScale = 3;
+    g_nSpeedStep = 3;
     g_bFreeAttack = true;
     Deliver(w, ConfigBody({6, 20, 40}, {}, true));
-    EXPECT_EQ(g_nAttrScale, 10);
+    EXPECT_EQ(g_nSpeedStep, 10);
     EXPECT_FALSE(g_bFreeAttack);
     EXPECT_TRUE(g_bDropConfirm);  // block 62 defaults to 0
     EXPECT_EQ(w.res.settings.m_nScriptDlgBgIndex, -1);

@@ -445,8 +445,9 @@ void ZRScene_Game::onMsgSkillCooldown(CBaseMessage& message, tagMsgStatus&) {
     for (const SkillCoolDown& entry : cooldowns.m_vecEntries) {
         const MagicInfo* skill = skills.FindSkill(entry.m_wSkillId);
         if (skill == nullptr) continue;
-        skills.m_mapCooldowns[skill->m_config.m_wMagicId] = {std::max(entry.m_nValue1, 0), std::max(entry.m_nValue2, 0)};
-        skills.m_mapCooldownStart[skill->m_config.m_wMagicId] = int64_t(entry.m_nValue2) + now - entry.m_nValue1;
+        // The cast's last-use time as if the cooldown began (total - remaining)
+        // ms ago, so that it ends when the server says.
+        skills.m_mapLastCast[skill->m_config.m_wMagicId] = int32_t(uint32_t(int64_t(entry.m_nValue2) + now - entry.m_nValue1));
         if (protocol != nullptr && protocol->m_debug.cd != 0)
             AddChatLine(kTradeWhite, kTradeBlue, false, nullptr,
                         fmt::format("技能cd【{}】：总CD {}，还剩{}后可用", GbkToUtf8(skill->m_config.NameText()), entry.m_nValue1,
