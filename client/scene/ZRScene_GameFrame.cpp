@@ -393,6 +393,8 @@ void ZRScene_Game::onUpdate(float dt) {
     ZRProtocol* protocol = Protocol();
     if (protocol != nullptr) protocol->UpdateClickMove(now);
     UpdateActors(now);
+    // Ground items far from the player or past their time leave the list.
+    if (g_pProtection != nullptr) g_pProtection->m_item.PruneGroundItems(now);
     // 16: effects and map events step, then the action service.
     StepWorldServices(now);
     if (protocol != nullptr) protocol->Update(now);

@@ -50,7 +50,6 @@ std::vector<std::string> g_DropLimitList;
 int32_t g_nDropRemain = 0;
 int32_t g_nDropMax = 0;
 uint8_t g_bReconnectLogin = 0;
-std::vector<int32_t> g_PendingNotices;
 uint32_t g_nMiniMapReloads = 0;
 
 namespace {

@@ -384,9 +384,11 @@ void ZRScene_Game::onMsgSummon(CBaseMessage& message, tagMsgStatus&) {
         Services()->m_guild.AddSummon(text(0), text(1), text(2), value(1), value(2));
     else
         Services()->m_team.AddSummon({text(0), text(1), text(2), value(1), value(2)});
-    g_PendingNotices.push_back(kind == 1 ? 5 : 4);
+    // The main screen's summon button shows the pending summons in turn.
     UIMainModule* main = UIMainModule::GetInstance();
-    if (main != nullptr && main->m_uiDuwu != nullptr) main->m_uiDuwu->setVisible(true);
+    if (main == nullptr) return;
+    main->m_summonQueue.push_back(kind == 1 ? 5 : 4);
+    if (main->m_uiDuwu != nullptr) main->m_uiDuwu->setVisible(true);
 }
 
 void ZRScene_Game::onMsgPlayDice(CBaseMessage& message, tagMsgStatus&) {

@@ -1,0 +1,82 @@
+// What the running client connects on the game screen, against the demo peer:
+// the figure the scripts draw with an item tried on (named in UTF-8, as the
+// demo's item table names it), a server button placed on the item tip window,
+// and a team summon that the main screen's summon button shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/ZREngine.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GGraph.h"
+#include "fairygui/UIEventType.h"
+#include "gui/ItemTipWindows.h"
+#include "gui/UIMainModule.h"
+#include "logic/ZRGlobalItems.h"
+#include "messages/CBaseMessage.h"
+#include "messages/MsgUI.h"
+#include "net/ZRMsgDispatcher.h"
+#include "play/ZRProtection.h"
+#include "scene/ZRScene_Game.h"
+#include "script/ZRScript.h"
+#include "settings/ValueSystem.h"
+#include "testing/game/GameFixture.h"
+
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+
+TEST(ScreenConnectionsFlow, FigureTipWindowButtonsAndSummons) {
+    GameFixture game(GameFixture::OnFirstMap());
+    // The demo root has no team-summon window: opening it is reported.
+    game.AllowLogLine("队伍召集信息");
+    const int code = game.PlayInGame([&](GameSession& s) {
+        // The dress (布衣(男), template 101) is worn in slot 0 once the equipment arrived.
+        ASSERT_TRUE(s.StepUntil([] { return g_EquipItems[0].IsValid(); }));
+
+        // DrawMyEquip: the wooden sword (木剑, template 100) tried on in slot 1.
+        ZRScript* script = g_pEngine->getScript();
+        ASSERT_NE(script, nullptr);
+        fairygui::GGraph* graph = fairygui::GGraph::create();
+        graph->retain();
+        script->DrawMyEquip(graph, "木剑", 1);
+        EXPECT_EQ(script->m_cachedEquip[1].m_nTemplateIndex, 100) << "the wooden sword tried on";
+        EXPECT_EQ(script->m_cachedEquip[0].m_nTemplateIndex, 101) << "the worn dress";
+        EXPECT_FALSE(script->m_bDrawingEquip);
+        // An unknown name leaves the slot as the worn equipment has it.
+        script->DrawMyEquip(graph, "没有这件", 1);
+        EXPECT_FALSE(script->m_cachedEquip[1].IsValid());
+        graph->release();
+
+        // Server buttons at locations 1 and 13 hang on the item tip window.
+        UIMainModule* main = UIMainModule::GetInstance();
+        ASSERT_NE(main, nullptr);
+        ItemDrawWnd* tips = GetItemDrawWnd();
+        ASSERT_TRUE(tips != nullptr && tips->Window() != nullptr);
+        for (uint32_t location : {1u, 13u}) {
+            const UIMainModule::UserButtonLocation at = main->GetUserButtonLocation(location);
+            EXPECT_EQ(at.node, tips->Window()->displayObject()) << location;
+            EXPECT_EQ(at.window, nullptr) << location;
+        }
+
+        // A team summon: the summon button shows it, a click shows the team's
+        // summon and the button goes once nothing is pending.
+        CMSG_MS_UNIVERSAL summon;
+        summon.m_vecI32 = {2, 30, 40};
+        summon.m_vecStrings = {"队长", "demo", "演示地图"};
+        CBaseMessage message(1703162);
+        summon.Write(message);
+        message.SetReadPos(CBaseMessage::kHeaderLength);
+        tagMsgStatus status;
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        scene->onMsgSummon(message, status);
+        ASSERT_EQ(main->m_summonQueue, std::vector<int32_t>{4});
+        ASSERT_NE(main->m_uiDuwu, nullptr);
+        EXPECT_TRUE(main->m_uiDuwu->isVisible());
+        main->m_uiDuwu->dispatchEvent(fairygui::UIEventType::Click);
+        EXPECT_TRUE(main->m_summonQueue.empty());
+        EXPECT_NE(ValueSystem::GetInstance()->GetString("TEMP-组队-召集信息").find("坐标X"), std::string::npos);
+        EXPECT_FALSE(main->m_uiDuwu->isVisible());
+    });
+    EXPECT_EQ(code, 0);
+}
