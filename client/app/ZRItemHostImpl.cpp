@@ -157,9 +157,12 @@ void ZRProgramItemHost::ReleaseTextLabel(cocos2d::Label*& label) {
 }
 
 void ZRProgramItemHost::RecordRemovedQuickBarItem(const CGameItem& item, uint8_t slot, uint32_t until) {
-    m_removedQuickBarItem.CopyFrom(&item);
-    m_removedQuickBarSlot = slot;
-    m_removedQuickBarUntil = until;
+    // The main screen's frame refills the slot once the time has come.
+    UIMainModule* main = Main();
+    if (main == nullptr) return;
+    main->m_refillItem.CopyFrom(&item);
+    main->m_refillSlot = slot;
+    main->m_refillTime = until;
 }
 
 void ZRProgramItemHost::CallLuaFunctionNoArgs(const std::string& name) { ZRScript::callLuaFunctionNoArgs(name); }

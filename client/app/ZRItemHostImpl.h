@@ -152,9 +152,6 @@ public:
 
     // The quick-bar item the server deleted last and until when it is kept
     // (the main screen has no place for it yet).
-    CGameItem m_removedQuickBarItem;
-    uint8_t m_removedQuickBarSlot = 255;
-    uint32_t m_removedQuickBarUntil = 0;
     // The pet shop's animation of the selected pet.
     ZRAnimationRender m_petAnimation;
     bool m_bRedPointCalled = false;
