@@ -437,15 +437,22 @@ TEST_F(MainScreen, CarriedItemsPutTheirLinkIntoTheInput) {
     sword.m_data.m_nGuid = 31337;
     module->GetChatInput()->setText("看");
     module->SetMovingItem(sword, 0, 20);
+    // A script's click without a line does nothing, not even with an item carried.
     module->chatClickOrPushItem(module->GetChatList(), nullptr);
+    EXPECT_EQ(module->GetChatInput()->getText(), "看");
+    EXPECT_FALSE(module->m_movingItem.IsEmpty());
+    fairygui::GRichTextField* line = fairygui::GRichTextField::create();
+    line->retain();
+    module->chatClickOrPushItem(module->GetChatList(), line);
     EXPECT_EQ(module->GetChatInput()->getText(), "看{$31337}");
     EXPECT_TRUE(module->m_movingItem.IsEmpty());
     EXPECT_TRUE(protection->m_bag.m_items[20].IsValid());  // back where it came from
     CGameItem unnumbered(1);
     unnumbered.m_data.m_nGuid = 0;
     module->SetMovingItem(unnumbered, 0, 21);
-    module->chatClickOrPushItem(module->GetChatList(), nullptr);
+    module->chatClickOrPushItem(module->GetChatList(), line);
     EXPECT_EQ(module->GetChatInput()->getText(), "看{$31337}");
+    line->release();
     ItemTemplates().Clear();
 }
 

@@ -82,10 +82,13 @@ TEST_F(ScriptDlgBackground, TheConfiguredBackgroundIsDrawnAtItsHeightAnchoredTop
     res.dir.write("res/Pak/pak.txt", "");
     res.res.SetupPaks();
     ASSERT_TRUE(ReadyBackground("dlgbg"));
-    // The server's configuration names the dialogs' default background.
+    // The server's configuration names the dialogs' default background and
+    // moves their content by (5, 6).
     CMSG_MS_SERVERCONFIG1 config;
     const std::string package = Utf8ToGbk("dlgbg");
     std::copy(package.begin(), package.end(), config.m_block.bytes.begin() + 114);
+    config.m_block.bytes[98] = 5;
+    config.m_block.bytes[102] = 6;
     CBaseMessage message(1703250);
     message.SetMode(CBTArray::kModeVarint);
     config.Write(message);
@@ -105,6 +108,9 @@ TEST_F(ScriptDlgBackground, TheConfiguredBackgroundIsDrawnAtItsHeightAnchoredTop
     ASSERT_EQ(wnd->m_merchantData.present, 1);
     EXPECT_EQ(wnd->m_merchantData.draggable, 1);
     EXPECT_EQ(wnd->m_merchantData.closeButtons, 1);
+    EXPECT_EQ(wnd->m_fOriginX, 22.0f);
+    EXPECT_EQ(wnd->m_fOriginY, 4.0f);
+    if (wnd->m_pContentArea != nullptr) EXPECT_EQ(wnd->m_pContentArea->getPosition(), cocos2d::Vec2(22, 4));
     wnd->Update(0.016f);
     // Measured once from the picture; the window took its size and was placed again.
     EXPECT_EQ(wnd->m_merchantData.bgWidth, 60);

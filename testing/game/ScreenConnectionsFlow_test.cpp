@@ -1,10 +1,16 @@
 // What the running client connects on the game screen, against the demo peer:
 // the figure the scripts draw with an item tried on (named in UTF-8, as the
 // demo's item table names it), a server button placed on the item tip window,
-// and a team summon that the main screen's summon button shows.
+// a team summon that the main screen's summon button shows, and the red-point
+// notice of a money change.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
+
+#include <lua.hpp>
+#include <nlohmann/json.hpp>
 
 #include "core/ZREngine.h"
 #include "fairygui/GButton.h"
@@ -20,6 +26,8 @@
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
 #include "testing/game/GameFixture.h"
 
 using zrgametest::GameFixture;
@@ -77,6 +85,47 @@ TEST(ScreenConnectionsFlow, FigureTipWindowButtonsAndSummons) {
         EXPECT_TRUE(main->m_summonQueue.empty());
         EXPECT_NE(ValueSystem::GetInstance()->GetString("TEMP-组队-召集信息").find("坐标X"), std::string::npos);
         EXPECT_FALSE(main->m_uiDuwu->isVisible());
+    });
+    EXPECT_EQ(code, 0);
+}
+
+namespace {
+
+// Red-point notices the scripts received while the player's first currency
+// stood at the demo's money change (1250).
+int g_nMoneyRedPoints = 0;
+
+int CountMoneyRedPoint(lua_State*) {
+    if (g_pLocalPlayer != nullptr && g_pLocalPlayer->m_Currencies[1] == 1250) ++g_nMoneyRedPoints;
+    return 0;
+}
+
+}  // namespace
+
+// With the settings file's "redpoint" on, the server's money change tells the
+// scripts' red points in the frame it arrives.
+TEST(ScreenConnectionsFlow, AMoneyChangeRefreshesTheRedPoints) {
+    GameFixture game(GameFixture::OnFirstMap());
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const std::string setupPath = game.Root() + "/Config/Setup.json";
+    nlohmann::json setup;
+    {
+        std::ifstream in(setupPath, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        setup = nlohmann::json::parse(in);
+    }
+    setup["ui_main"]["redpoint"] = true;
+    std::ofstream(setupPath, std::ios::binary | std::ios::trunc) << setup.dump(2);
+    g_nMoneyRedPoints = 0;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        lua_State* L = ZRScriptLuaState();
+        lua_pushcfunction(L, &CountMoneyRedPoint);
+        lua_setglobal(L, "OnRedPointDataRecv");
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->m_Currencies[1] == 1250; }));
+        EXPECT_GE(g_nMoneyRedPoints, 1) << "the notice came with the money change";
+        EXPECT_TRUE(game.PeerSaw("peer 1703080"));
     });
     EXPECT_EQ(code, 0);
 }
