@@ -267,6 +267,11 @@ void ZRProgramItemHost::SetMovingItem(const CGameItem& item, int32_t type, int32
     if (UIMainModule* main = Main()) main->SetMovingItem(item, type, cell);
 }
 
+void ZRProgramItemHost::SetMovingItemAt(const CGameItem& item, int32_t type, int32_t cell, float x, float y) {
+    const cocos2d::Vec2 position(x, y);
+    if (UIMainModule* main = Main()) main->SetMovingItem(item, type, cell, &position);
+}
+
 bool ZRProgramItemHost::IsSplitMode() {
     UIMainModule* main = Main();
     return main != nullptr && main->m_bShiftDown;

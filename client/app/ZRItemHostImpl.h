@@ -103,6 +103,7 @@ public:
     bool IsHeroBagOpen() override;
     bool GetCarriedSource(int32_t& type, int32_t& cell) override;
     void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) override;
+    void SetMovingItemAt(const CGameItem& item, int32_t type, int32_t cell, float x, float y) override;
     bool IsSplitMode() override;
     void OpenSplitDialog(const CGameItem& item, bool hero) override;
     void UseBagItem(int32_t index, int32_t slot) override;
