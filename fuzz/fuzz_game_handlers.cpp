@@ -333,7 +333,6 @@ struct World {
         g_pszAttackModeName.clear();
         g_DropLimitList.clear();
         g_nDropRemain = g_nDropMax = 0;
-        g_PendingNotices.clear();
         g_nMiniMapReloads = 0;
         g_bReconnectLogin = 0;
         m_playerSimpleInfos.clear();
