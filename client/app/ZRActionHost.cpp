@@ -249,10 +249,13 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
         v.nValue5 = values.shopValue4;
         // Block byte 56: players and their creatures may be hunted.
         logic->m_bHuntPlayersAllowed = values.targetSwitch;
+        logic->SetTradeOrderLifetime(values.orderLifetime);
     }
     if (g_pProtection != nullptr) {
         g_pProtection->m_redPoint.m_abServerValues[0] = values.redPoint1;
         g_pProtection->m_redPoint.m_abServerValues[1] = values.redPoint2;
+        g_pProtection->m_auction.SetTradeCharge(values.tradeCharge);
+        g_pProtection->m_auction.SetTradeMiniPrice(values.tradeMinPrice);
         // The configuration's mail flag shows or hides the reply and write buttons.
         g_pProtection->m_mail.OpenMailWindows(values.mailWindows != 0);
     }

@@ -79,3 +79,33 @@ TEST(ProgramItemHost, UpgradeWindowIsMadeByTheMainScreen) {
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     RemoveItemHost();
 }
+
+// The item host's quick-bar and put-back answers are the main screen's own
+// values: a quick-bar item the server removed waits there for its refill, and
+// the bag's right-click guard reads and clears the main screen's stamp.
+TEST(ProgramItemHost, QuickBarRefillAndPutBackStampAreTheMainScreens) {
+    InstallItemHost();
+    ItemHost& host = GetItemHost();
+    host.RecordRemovedQuickBarItem(CGameItem(), 2, 1200);  // no main screen: kept nowhere
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    EXPECT_EQ(main->m_refillTime, 0u);
+    CGameItem potion;
+    potion.m_data.m_nGuid = 77;
+    host.RecordRemovedQuickBarItem(potion, 3, 5200);
+    EXPECT_EQ(main->m_refillTime, 5200u);
+    EXPECT_EQ(main->m_refillSlot, 3);
+    EXPECT_EQ(main->m_refillItem.m_data.m_nGuid, 77u);
+    UIMainModule::s_nPutBackTick = 900;
+    EXPECT_EQ(host.GetLastRestoreTime(), 900u);
+    host.ClearLastRestoreTime();
+    EXPECT_EQ(UIMainModule::s_nPutBackTick, 0u);
+    main->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    RemoveItemHost();
+}

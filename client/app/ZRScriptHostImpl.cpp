@@ -1,4 +1,5 @@
 #include "app/ZRScriptHostImpl.h"
+#include "app/ZRAutoPlayHost.h"
 
 #include "logic/ZRItem.h"
 #include "core/ZREngineServices.h"

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ZRAutoPlayHost.h"
+#include "play/ZRAutoHuntHost.h"
+
 #include <atomic>
 
 #include <lua.hpp>

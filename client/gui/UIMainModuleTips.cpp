@@ -112,7 +112,7 @@ void ValidateDlg::Init(fairygui::GComponent* root) {
     if (answer == nullptr) return;
     m_pAnswerInput = dynamic_cast<fairygui::GTextInput*>(answer->getChild("Input"));
     if (m_pAnswerInput == nullptr) ReportChildNotFound(answer, "Input", "pAnswer", "m_pAnswerInput");
-    m_pConfirm = dynamic_cast<fairygui::GButton*>(answer->getChild("Comfirm"));
+    GetChildTyped(answer, m_pConfirm, "Comfirm", true, "pAnswer", "pAnswerComfirm");
     if (m_pConfirm != nullptr)
         m_pConfirm->addEventListener(
             fairygui::UIEventType::Click, [this](fairygui::EventContext*) { OnConfirmClick(); }, fairygui::EventTag(this));

@@ -94,26 +94,10 @@ struct UIScriptMerchantData {
     void Init(const std::string& text);
 };
 
-// The script-dialog settings the server configuration sets: the default
-// background, the content offset, the close-button images and the window
-// flags of the launch. One process-wide record, main thread only.
-struct ScriptDlgConfig {
-    std::string defaultBgPackage;
-    int32_t defaultBgIndex = 0;
-    int32_t contentOffsetX = 0;
-    int32_t contentOffsetY = 0;
-    std::string closeButtonLib;
-    int32_t closeButtonImages[3] = {0, 0, 0};
-    int32_t closeButtonOffsetX = 0;
-    int32_t closeButtonOffsetY = 0;
-    // The web service's base address (no function gives it yet: set by the
-    // program once the server list has one); empty: none.
-    std::string webBaseUrl;
-    bool windowResizable = false;
-    bool framelessWindow = false;
-    int32_t titleBarHeight = 0;
-};
-ScriptDlgConfig& GetScriptDlgConfig();
+// The settings service, or null before the engine has one (tools, tests
+// without an engine): what the server configured for the dialogs is read there.
+class ZRSettings;
+ZRSettings* ScriptDlgSettings();
 namespace fairygui { class GRoot; }
 // Escape on the game screen: the topmost window of the UI root that Escape
 // may close; a script dialog asks the server (RequestClose), any other window

@@ -260,7 +260,7 @@ bool ZRBag::ClickItemByIndex(int32_t index, float x, float y, bool doubleClick) 
         host.OpenSplitDialog(cell, false);
         return false;
     }
-    host.SetMovingItem(cell, 0, index);
+    host.SetMovingItemAt(cell, 0, index, x, y);
     cell.Clear();
     UIItemComp::SetItem(comp, &cell, -1);
     return false;
@@ -367,7 +367,7 @@ void ZRBag::PickUpMoneyInBag(float x, float y) {
     const CGameItem gold(kGoldName);
     if (!gold.IsValid()) return;
     if (x == 0.0f && y == 0.0f) host.GetMousePosition(x, y);
-    host.SetMovingItem(gold, kGoldCarried, -1);
+    host.SetMovingItemAt(gold, kGoldCarried, -1, x, y);
 }
 
 void ZRBag::AddDragStartListener(fairygui::GObject* object) {

@@ -74,6 +74,7 @@ TEST_F(BagCells, DoubleClickWithinTenUnitsUsesTheItem) {
     RequestPeer peer(2);
     EXPECT_FALSE(bag->ClickItemByIndex(10, 100, 100, false));  // picks it up
     EXPECT_TRUE(host.Called("Carry 1 0:10"));
+    EXPECT_TRUE(host.Called("At 100,100")) << "carried from where it was clicked";
     EXPECT_FALSE(bag->m_items[10].IsValid());
     EXPECT_FALSE(bag->ClickItemByIndex(10, 109.5f, 90.5f, true));  // back and used
     EXPECT_TRUE(bag->m_items[10].IsValid());
@@ -239,9 +240,14 @@ TEST_F(BagCells, ScriptDialogBoxes) {
 }
 
 TEST_F(BagCells, GoldPickUpAndDrops) {
-    bag->PickUpMoneyInBag(0, 0);
+    bag->PickUpMoneyInBag(30, 40);
     EXPECT_EQ(host.carriedType, 42);
+    EXPECT_TRUE(host.Called("At 30,40"));
     bag->PickUpMoneyInBag(0, 0);  // carried gold is put away
+    EXPECT_EQ(host.carried, nullptr);
+    bag->PickUpMoneyInBag(0, 0);  // (0, 0): at the mouse
+    EXPECT_TRUE(host.Called("At 7,8"));
+    bag->PickUpMoneyInBag(0, 0);
     EXPECT_EQ(host.carried, nullptr);
 
     Put(10, kBoundPotion, 1, 5).m_data.m_vecAttr.push_back(tagItemAttr{4, 1, 0});

@@ -97,7 +97,6 @@ public:
     static void FillLevelBarTable();
 
     int32_t m_nCastDistance = 8;
-    bool m_abReady[8] = {};  // flags 1..8 at 0..7
     std::map<int32_t, SkillInscription> m_mapInscriptions;
     // Takes the inscription of the skill out (one request uses it).
     bool TakeInscription(int32_t id, SkillInscription& out);

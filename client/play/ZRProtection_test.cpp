@@ -155,8 +155,13 @@ TEST(ProtectionSettings, ReadsEveryListInFileOrderAfterTheBuiltInEntries) {
     EXPECT_EQ(p.m_listReel[3].m_nFlags, ZRProtectItem::kReturnToMZ);
     EXPECT_EQ(p.m_listReel[4].m_nFlags, ZRProtectItem::kReturnToBQ);
     EXPECT_EQ(p.m_listReel[5].m_nFlags, ZRProtectItem::kReturnToSBQ);
-    EXPECT_EQ(p.m_mapAttributeNames.size(), 2u);
-    EXPECT_EQ(p.m_mapAttributeNames["514"], "生命");
+    // The attribute names reach the item tips.
+    EXPECT_EQ(p.m_item.m_mapAttrDisplayNames.size(), 2u);
+    ItemTipContext ctx;
+    p.m_item.FillTipContext(ctx);
+    ASSERT_TRUE(ctx.displayName);
+    EXPECT_EQ(ctx.displayName("514"), "生命");
+    EXPECT_EQ(ctx.displayName("没有"), "");
     EXPECT_EQ(ProtNames(p.m_listPushHotKeys), (std::vector<std::string>{"金创药", "太阳水"}));
     EXPECT_EQ(ProtNames(p.m_listNotPushHotKeys), (std::vector<std::string>{"随机传送卷"}));
     EXPECT_EQ(p.m_quickCmds, (std::vector<std::string>{"回城\n@回城", "组队\n@组队 开"}));

@@ -412,8 +412,6 @@ public:
     DebugSeries m_debugMove;
     // The tip texts of item tooltips (the message's list, in UTF-8).
     std::vector<std::string> m_vecTipTexts;
-    // The settings' three texts with their values.
-    std::string m_astrConfigTexts[3];
     // The two texts of the guild-name message (UTF-8), emptied by the refresh.
     std::string m_astrGuildNames[2];
 

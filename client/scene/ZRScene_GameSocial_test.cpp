@@ -383,6 +383,7 @@ TEST(GameSceneSocial, CooldownStartUsesTheValuesAsSent) {
     cd.m_vecEntries.push_back({});
     cd.m_vecEntries.back().m_wSkillId = 99;  // not learned: skipped
     w.CallBody(&ZRScene_Game::onMsgSkillCooldown, 1703033, 0, cd);
+    // The skills' last-cast times, which the cast's cooldown test reads.
     const ZRSkill& skills = w.services->m_skill;
     EXPECT_EQ(skills.m_mapLastCast.at(12), 97000);
     EXPECT_EQ(skills.m_mapCooldowns.at(13).total, 0);

@@ -87,7 +87,6 @@ public:
 
     // Members, in construction order.
     SetupOldConfig m_setupOld;
-    int32_t m_serverValues[5] = {-1, -1, -1, -1, -1};
     uint8_t m_byServerByte1 = 255;
     uint8_t m_byServerByte2 = 241;
     uint8_t m_byUnused = 0;
@@ -112,10 +111,23 @@ public:
     std::string m_strOwnLibraryPrefix;
     // Entry of the effect image list that holds the UI skin; -1: none.
     int32_t m_nUiSkinIndex = -1;
-    // The message and input boxes' skin picture from the server configuration:
-    // image library (empty: no skin) and image index.
+    // What the server configuration sets for the windows: the script dialogs'
+    // default background (package, empty: none; image index), the offset of
+    // their content, their close image button (library, empty: none; normal,
+    // hover and pressed images; x and y offset) and the message and input
+    // boxes' skin picture (library, empty: no skin; image index). The values
+    // 22 and 23 of the same message are kept with them; nothing reads those.
+    std::string m_strScriptDlgBgPackage;
+    int32_t m_nScriptDlgBgIndex = -1;
+    int32_t m_nScriptDlgContentX = 0;
+    int32_t m_nScriptDlgContentY = 0;
+    int32_t m_anServerValues22And23[2] = {0, 0};
+    std::string m_strScriptDlgCloseLib;
+    int32_t m_anScriptDlgCloseImages[3] = {-1, -1, -1};
+    int32_t m_nScriptDlgCloseX = -1;
+    int32_t m_nScriptDlgCloseY = -1;
     std::string m_strDialogSkinLib;
-    int32_t m_nDialogSkinIndex = 0;
+    int32_t m_nDialogSkinIndex = -1;
     // The two auxiliary tip lists the scripts replace and read (lines of text).
     std::vector<std::string> m_auxiliaryTips[2];
     // Waits (ms) after the local player's back step, push and rush before the

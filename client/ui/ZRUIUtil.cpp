@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/CCMessageBox.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GImage.h"
@@ -61,6 +62,10 @@ bool GetChildTyped(fairygui::GComponent* c, fairygui::GRichTextField*& out, cons
 bool GetChildTyped(fairygui::GComponent* c, fairygui::GGraph*& out, const std::string& n, bool,
                    const std::string& o, const std::string& m) {
     return Lookup(c, out, n, false, o, m);
+}
+bool GetChildTyped(fairygui::GComponent* c, fairygui::GButton*& out, const std::string& n, bool r,
+                   const std::string& o, const std::string& m) {
+    return Lookup(c, out, n, r, o, m);
 }
 
 std::string FormatWith1Str(const std::string& pattern, const std::string& argument) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace fairygui {
+class GButton;
 class GComponent;
 class GGraph;
 class GImage;
@@ -51,4 +52,6 @@ bool GetChildTyped(fairygui::GComponent* component, fairygui::GImage*& out, cons
 bool GetChildTyped(fairygui::GComponent* component, fairygui::GRichTextField*& out, const std::string& childName,
                    bool report, const std::string& ownerLabel, const std::string& memberLabel);
 bool GetChildTyped(fairygui::GComponent* component, fairygui::GGraph*& out, const std::string& childName,
+                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
+bool GetChildTyped(fairygui::GComponent* component, fairygui::GButton*& out, const std::string& childName,
                    bool report, const std::string& ownerLabel, const std::string& memberLabel);
