@@ -17,11 +17,6 @@ ZRProtection::ZRProtection() : ZRService(nullptr), m_sConfigFile("Config/Setting
     view.special = &m_listSpecial;
     view.reel = &m_listReel;
     SetProtectItemLists(view);
-    // The tooltips' progress lines take their labels from the settings file's attribute names.
-    m_item.SetAttrDisplayNames([this](const char* eiat) {
-        const auto it = eiat != nullptr ? m_mapAttributeNames.find(eiat) : m_mapAttributeNames.end();
-        return it != m_mapAttributeNames.end() ? it->second : std::string();
-    });
 }
 
 // Members go in the reverse order of their construction (refine first, items

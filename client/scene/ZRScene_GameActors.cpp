@@ -416,7 +416,7 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
     }
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
     // Recycling that the scripts turned on is asked for again at every log-on.
-    if (m_pUIMainModule != nullptr && m_pUIMainModule->m_bAutoRecycle) {
+    if (m_pUIMainModule != nullptr && g_pProtection != nullptr && g_pProtection->m_bag.IsAutoRecycleOn()) {
         m_pUIMainModule->OpenActivityFun(kAutoRecycleActivity);
         if (EventToLua* events = EventToLua::getInstance()) events->dispatchEvent("AUTO_RECYCLE_RPC_SEND");
     }
