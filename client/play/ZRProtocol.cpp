@@ -47,7 +47,6 @@ bool g_bFreeRun = false;
 bool g_bFreeWalk = false;
 bool g_bFreeAttack = false;
 bool g_bFreeSpell = false;
-int32_t g_nAttrScale = 10;
 bool g_bDropConfirm = false;
 uint8_t g_byActorDisplay = 0;
 int32_t g_nFirstStepCount = 0;

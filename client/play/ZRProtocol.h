@@ -50,7 +50,6 @@ extern bool g_bFreeRun;             // status bits 0x20/0x40 do not stop running
 extern bool g_bFreeWalk;
 extern bool g_bFreeAttack;
 extern bool g_bFreeSpell;
-extern int32_t g_nAttrScale;        // display factor of the player's attributes
 extern bool g_bDropConfirm;         // dropping from the bags asks first
 extern uint8_t g_byActorDisplay;    // block 44
 

@@ -101,7 +101,9 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
     g_abWalkThrough[3] = b[6];
     g_nSpellBaseInterval = BlockI32(b, 12);
     g_nAttackBaseInterval = BlockI32(b, 20);
-    g_nAttrScale = BlockI32(b, 32);
+    // The speed unit: percent per speed point, and the display factor of the
+    // player's speed attributes.
+    g_nSpeedStep = BlockI32(b, 32);
     g_bRunFirstStep = b[36] != 0;
     g_bFreeRun = b[37] != 0;
     g_bFreeWalk = b[38] != 0;

@@ -134,7 +134,7 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_EQ(g_abWalkThrough[3], 1);
     EXPECT_EQ(g_nSpellBaseInterval, 1200);
     EXPECT_EQ(g_nAttackBaseInterval, 900);
-    EXPECT_EQ(g_nAttrScale, 12);
+    EXPECT_EQ(g_nSpeedStep, 12);
     EXPECT_TRUE(g_bRunFirstStep && g_bFreeRun && g_bFreeWalk && g_bFreeAttack && g_bFreeSpell);
     EXPECT_FALSE(g_bDropConfirm);
     EXPECT_TRUE(w.protocol.m_actionSettings.bCooldownCheck);
@@ -176,6 +176,7 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_EQ(w.host.blockUpdates, (std::vector<std::string>{"主界面/快捷栏"}));
     g_nAttackBaseInterval = savedAttack;
     g_nSpellBaseInterval = savedSpell;
+    g_nSpeedStep = 10;
 }
 
 TEST(ZRProtocolConfig, ASecondMessageReplacesAndBadLayoutsAreRefused) {
@@ -202,10 +203,10 @@ TEST(ZRProtocolConfig, ASecondMessageReplacesAndBadLayoutsAreRefused) {
 
 TEST(ZRProtocolConfig, AShortMessageKeepsTheBlockDefaults) {
     World w;
-    g_nAttrScale = 3;
+    g_nSpeedStep = 3;
     g_bFreeAttack = true;
     Deliver(w, ConfigBody({6, 20, 40}, {}, true));
-    EXPECT_EQ(g_nAttrScale, 10);
+    EXPECT_EQ(g_nSpeedStep, 10);
     EXPECT_FALSE(g_bFreeAttack);
     EXPECT_TRUE(g_bDropConfirm);  // block 62 defaults to 0
     EXPECT_EQ(w.res.settings.m_setupOld.value7, -1);

@@ -608,9 +608,9 @@ TEST(ZRActorObject, EndActionSetsTheCooldownOfTheLocalPlayersSpecialMoves) {
     };
     for (const Case& c : cases) {
         World w;
-        w.settings.m_nPushCooldown = 100;
-        w.settings.m_nBackStepCooldown = 200;
-        w.settings.m_nRushCooldown = 300;
+        w.settings.m_setupJson.skill.tdd_pushex = 100;
+        w.settings.m_setupJson.skill.tdd_backstep = 200;
+        w.settings.m_setupJson.skill.tdd_rush = 300;
         TestActor a;
         if (c.local) g_pLocalPlayer = &a;
         g_moveTargetX = c.moveTargetX;

@@ -219,7 +219,7 @@ TEST_F(OverheadTest, HealthTextFollowsTheOptions) {
     for (const Row& row : rows) {
         values().SetBool("CXX-基础-百分比显示血值", row.percent);
         values().SetBool("CXX-基础-以万、亿显示血值", row.units);
-        f.settings.m_bShortNumbers = row.shortSwitch;
+        f.settings.m_setupJson.ui_main.short_number = row.shortSwitch;
         Actor a;
         a.m_Feature.m_byValue22 = row.withMp;
         a.m_Ability.m_nHP = row.hp;
@@ -230,7 +230,7 @@ TEST_F(OverheadTest, HealthTextFollowsTheOptions) {
 }
 
 TEST_F(OverheadTest, HealthBarPercentAndPlace) {
-    f.settings.m_fHpBarHeight = 12.0f;
+    f.settings.m_setupJson.scene.y_hp_bar = 12.0f;
     struct Row {
         uint8_t dead;
         int64_t hp, max;
@@ -394,9 +394,9 @@ TEST_F(OverheadTest, FloatingNumbersStackShowAndStayCapped) {
 
 TEST_F(OverheadTest, MarkedActorsAreAnnouncedOncePerStayInRange) {
     values().SetBool("CXX-提示-角色标记显示", true);
-    f.settings.m_MarkedNames = {"Boss(Ann)", "Orc"};
-    f.settings.m_strMarkerNotice = "{} at {},{} {}";
-    f.settings.m_nMarkerColor1 = 255;
+    f.settings.m_hangUp.tips_actor = {"Boss(Ann)", "Orc"};
+    f.settings.m_setupJson.ui_main.tips_format_actor = "{} at {},{} {}";
+    f.settings.m_setupJson.ui_main.tips_actor_font_color = 255;
     Actor player;
     player.m_nCellX = 10;
     player.m_nCellY = 10;
@@ -429,7 +429,7 @@ TEST_F(OverheadTest, MarkedActorsAreAnnouncedOncePerStayInRange) {
     EXPECT_FALSE(orc.IsMarkedInRange());
     // A malformed notice pattern is shown as it stands.
     orc.m_bDead = 0;
-    f.settings.m_strMarkerNotice = "{} at {x}";
+    f.settings.m_setupJson.ui_main.tips_format_actor = "{} at {x}";
     EXPECT_TRUE(orc.IsMarkedInRange());
     EXPECT_EQ(services.chat.back().text, "{} at {x}");
     values().SetBool("CXX-提示-角色标记显示", false);
