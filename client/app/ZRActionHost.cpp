@@ -19,6 +19,7 @@
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "engine/CCAudioEngine.h"
+#include "engine/CCClientConsole.h"
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
 #include "fairygui/GRoot.h"
@@ -344,10 +345,14 @@ void ZRProgramActionHost::SetSoundVolume(float volume) {
 }
 
 void ZRProgramActionHost::OpenClientConsole() {
-    // The in-game console is the director's: the program attaches none, so the
-    // command only reports (its chat line is the protocol's).
-    if (!cocos2d::Director::hasInstance() || cocos2d::Director::getInstance()->getClientConsole() == nullptr)
+    // The in-game console is the director's (attached at program start).
+    cocos2d::ZRClientConsole* console =
+        cocos2d::Director::hasInstance() ? cocos2d::Director::getInstance()->getClientConsole() : nullptr;
+    if (console == nullptr) {
         cocos2d::log("ZR>>CONSOLE>> no in-game console attached");
+        return;
+    }
+    console->InitConsole("");
 }
 
 void ZRProgramActionHost::ReloadScripts() {

@@ -20,6 +20,8 @@ public:
     int getState() const override { return state; }
     int getId() const override { return 1; }
     void sendLogFromLua(const std::string& text, int level) override { lines.emplace_back(text, level); }
+    void InitConsole(const std::string&) override { ++inits; }
+    int inits = 0;
     int state = 0;
     std::vector<std::pair<std::string, int>> lines;
 };
