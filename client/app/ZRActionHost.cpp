@@ -206,12 +206,12 @@ void ZRProgramActionHost::ClearSceneActors() {
 
 int32_t ZRProgramActionHost::GetPointerDirection(const ZRActorObject& player) {
     ZRScene_Game* scene = ActionHostScene();
-    if (scene == nullptr) return player.m_nDir;
-    const ZRMapLayer* layer = scene->GetMapLayer();
-    const float px = scene->m_Pointer.m_fMouseX - (layer != nullptr ? layer->getPositionX() : 0.0f);
-    const float py = scene->m_Pointer.m_fMouseY - (layer != nullptr ? layer->getPositionY() : 0.0f);
-    // Screen y grows upwards, cell y downwards.
-    return GetDirection8(player.m_nScreenX, -player.m_nScreenY, int(px), int(-py));
+    ZRMapLayer* layer = scene != nullptr ? scene->GetMapLayer() : nullptr;
+    if (layer == nullptr) return player.m_nDir;
+    // The map layer's rule: from the player's drawn point toward the pointer.
+    int32_t direction = player.m_nDir;
+    layer->GetMouseDirection(scene->m_Pointer.m_fMouseX, scene->m_Pointer.m_fMouseY, direction);
+    return direction;
 }
 
 std::string ZRProgramActionHost::GetMapDisplayName() {
