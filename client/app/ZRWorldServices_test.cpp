@@ -45,6 +45,7 @@
 #include "tools/fui-pack/FuiPack.h"
 #include "tools/fui-pack/FuiTexts.h"
 #include "ui/ZRMarkup.h"
+#include "world/ZRDurability.h"
 #include "ui/ZRUIRoot.h"
 
 namespace {
@@ -475,4 +476,23 @@ TEST(ZRWorldServices, WalkTestsAreTheGameScenes) {
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
+
+// The repair warning's line goes on screen through the game's markup
+// conversion, as every on-screen line does.
+TEST(ZRWorldServices, DurabilityWarningsGoOnScreenAsRichText) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    auto* scene = new ZRScene_Game();
+    g_pEngine->m_pCurrentScene.store(scene);
+    const std::string name = "<裁决之杖/FCOLOR=249>";
+    ShowRepairWarning("英雄", name);
+    const std::string raw = "英雄[" + name + "]持久已到底限，请及时修理！";
+    ShowMsgEntry* entry = scene->AcquireShowMsgSlot(4, 5);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text, BuildRichTextFromMarkup(raw, false));
+    EXPECT_NE(entry->text, raw);
+    g_pEngine->m_pCurrentScene.store(nullptr);
+    scene->release();
+    DestroyEngineObjects();
 }
