@@ -496,3 +496,51 @@ TEST(ZRWorldServices, DurabilityWarningsGoOnScreenAsRichText) {
     scene->release();
     DestroyEngineObjects();
 }
+
+// The map layer's questions are answered by the values their owners keep:
+// the action service's debug switch, request times and lock, the setting of
+// the follow-cursor item panel, and the wait after the last special move.
+TEST(ZRWorldServices, MapLayerAnswersComeFromTheirOwners) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    IMapLayerHost* host = ZRMapLayer::GetHost();
+    ASSERT_NE(host, nullptr);
+    ZRProtocol* protocol = g_pEngine->getProtocol();
+    ZRSettings* settings = g_pEngine->getSettings();
+    ASSERT_NE(protocol, nullptr);
+    ASSERT_NE(settings, nullptr);
+    struct Row {
+        const char* what;
+        std::function<void(bool)> set;
+        std::function<bool()> answer;
+    };
+    const Row rows[] = {
+        {"debug map", [&](bool on) { protocol->m_debug.map = on ? 1 : 0; },
+         [&] { return host->GetMapOption(MapOption::MapDebug); }},
+        {"follow tip", [&](bool on) { settings->m_clientSetup.SuspensionShowItemPosition = on; },
+         [&] { return host->GetMapOption(MapOption::FollowTip); }},
+        {"action lock", [&](bool on) { protocol->m_bActionPending = on ? 1 : 0; },
+         [&] { return host->IsActionLocked(); }},
+    };
+    for (const Row& row : rows) {
+        row.set(false);
+        EXPECT_FALSE(row.answer()) << row.what;
+        row.set(true);
+        EXPECT_TRUE(row.answer()) << row.what;
+        row.set(false);
+    }
+    protocol->LastAttackTime() = 1234;
+    protocol->LastSpellTime() = 777;
+    EXPECT_EQ(host->GetLastAttackRequestTime(), 1234u);
+    EXPECT_EQ(host->GetLastSpellRequestTime(), 777u);
+    g_nActionEndTime = 1000;
+    g_nActionCooldown = 300;
+    EXPECT_FALSE(host->IsActionIntervalPassed(1300));
+    EXPECT_TRUE(host->IsActionIntervalPassed(1301));
+    g_nActionEndTime = 0;
+    g_nActionCooldown = 0;
+    // No world-map window without the main screen.
+    EXPECT_FALSE(host->HasWorldMapWindow());
+    EXPECT_EQ(host->GetMapShowState(), 0);
+    DestroyEngineObjects();
+}
