@@ -107,6 +107,9 @@ std::string FormatPattern(const std::string& pattern, const std::vector<std::str
     std::string out;
     out.reserve(pattern.size() + 16);
     size_t next = 0;
+    // "{}" places count on; "{0}".."{9}" name their value (Setup.json's notice
+    // patterns use them). One pattern uses one kind only, as the formatter's rule is.
+    bool automatic = false, numbered = false;
     for (size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         const char d = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
@@ -117,13 +120,14 @@ std::string FormatPattern(const std::string& pattern, const std::vector<std::str
             out += '}';
             ++i;
         } else if (c == '{' && d == '}') {
-            if (next >= values.size()) return pattern;
+            if (numbered || next >= values.size()) return pattern;
+            automatic = true;
             out += values[next++];
             ++i;
         } else if (c == '{' && d >= '0' && d <= '9' && i + 2 < pattern.size() && pattern[i + 2] == '}') {
-            // "{0}".."{9}": the numbered value (Setup.json's notice patterns use them).
             const size_t index = static_cast<size_t>(d - '0');
-            if (index >= values.size()) return pattern;
+            if (automatic || index >= values.size()) return pattern;
+            numbered = true;
             out += values[index];
             i += 2;
         } else if (c == '{' || c == '}') {

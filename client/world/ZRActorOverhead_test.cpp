@@ -173,6 +173,9 @@ TEST(ZRActorOverheadText, BigNumbersPatternsArrowsAndFlashColours) {
         {"{{{}}}", {"x"}, "{x}"},
         {"extra {}", {"a", "b"}, "extra a"},
         {"{0} at {}", {"a", "b"}, "{0} at {}"},  // malformed: shown as it stands
+        {"[提示]：发现{0}(坐标{1},{2}，方向{3})", {"Orc", "3", "4", "↑"}, "[提示]：发现Orc(坐标3,4，方向↑)"},
+        {"{1}-{0}-{1}", {"a", "b"}, "b-a-b"},
+        {"{2}", {"a", "b"}, "{2}"},  // no such value
         {"{} {} {}", {"a"}, "{} {} {}"},        // too few values
         {"half {", {"a"}, "half {"},
         {"close } only", {}, "close } only"},
