@@ -17,6 +17,7 @@
 #include "play/ZRProtocol.h"
 #include "script/LuaEngine.h"
 #include "script/ZRScript.h"
+#include "world/ZRWorldHost.h"
 #include "testing/game/GameFixture.h"
 
 using zrgametest::GameFixture;
@@ -60,6 +61,8 @@ TEST(ConsoleFlow, PinglogSwitchesTheConsoleOnAndScriptOutputReachesItsClient) {
     ASSERT_TRUE(game.Start(error)) << error;
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
+        // The chat takes commands once the player is in the world.
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
         cocos2d::ZRClientConsole* console = cocos2d::Director::getInstance()->getClientConsole();
         ASSERT_NE(console, nullptr);
         // Off until asked for: scripts' output goes nowhere, the script

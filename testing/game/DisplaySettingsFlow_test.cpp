@@ -10,6 +10,7 @@
 
 #include "core/ZREngine.h"
 #include "engine/CCLabel.h"
+#include "engine/CCSprite.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ZRSettings.h"
 #include "testing/game/GameFixture.h"
@@ -24,7 +25,7 @@ namespace {
 
 // The root's Setup.json with the display groups put in front of its own.
 bool AddDisplayGroups(const std::string& root) {
-    const std::string path = root + "Config/Setup.json";
+    const std::string path = root + "/Config/Setup.json";
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t open = text.find('{');
