@@ -59,7 +59,11 @@ void ZRGameMapInfoHost::RegisterBlock(const std::string& name) {
 }
 
 void ZRGameMapInfoHost::ShowBlockWindow(const std::string& name, bool show) {
-    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow(name, show ? 1 : 0, "");
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    if (blocks == nullptr) return;
+    // Hiding a window that was never made has nothing to do.
+    if (!show && blocks->GetWindow(name) == nullptr) return;
+    blocks->ShowWindow(name, show ? 1 : 0, "");
 }
 bool ZRGameMapInfoHost::IsBlockWindowShown(const std::string& name) {
     ZRBlock* blocks = ZRBlock::GetInstance();
