@@ -168,10 +168,9 @@ std::vector<uint8_t> itemWindowPackage() {
     upgrade.button("升级", "升级", 10, 150, "武器升级/升级按钮");
     upgrade.add("w5", "武器升级");
 
-    // The world map: the state-2 window of the map display, its map image
-    // the object the map service turns pointer positions into cells on.
+    // The world map: the window the map display opens in its state 2.
     Pane map(p, "m", "地图", 320, 240);
-    map.text("地图展示", "", 10, 34, 300, 196, "地图/地图展示");
+    map.text("地图展示", "", 10, 34, 300, 196, "");
     map.add("w6", "地图");
     return fuipack::writePackage(p);
 }
