@@ -24,6 +24,8 @@
 #include "messages/ItemTemplate.h"
 #include "messages/Records.h"
 #include "play/ZRProtection.h"
+#include "scene/ZRGameEntryHost.h"
+#include "world/ZRHeroInfo.h"
 #include "play/ZRProtocol.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
@@ -543,4 +545,28 @@ TEST(ZRWorldServices, MapLayerAnswersComeFromTheirOwners) {
     EXPECT_FALSE(host->HasWorldMapWindow());
     EXPECT_EQ(host->GetMapShowState(), 0);
     DestroyEngineObjects();
+}
+
+// The server's speed-up, as the time-sync handler hands it to the logic hub,
+// is what the hero rules answer the interval code with.
+TEST(ZRWorldServices, TheServersSpeedUpReachesTheHeroRules) {
+    ZRCoreServices block;
+    ZRProtection protection;
+    IHeroRules* rules = GetHeroRules();
+    ASSERT_NE(rules, nullptr);
+    ZRGameEntryHost* entry = ZRGameEntryHost::Installed();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(rules->IsSpeedUpOn());
+    ZRGameEntryHost::ServerSpeed speed;
+    speed.valid = true;
+    speed.a = 20;
+    speed.b = 30;
+    entry->SetServerSpeed(speed);
+    EXPECT_TRUE(rules->IsSpeedUpOn());
+    EXPECT_EQ(rules->GetAttackSpeedUpLevel(), 20);
+    EXPECT_EQ(rules->GetSpellSpeedUpLevel(), 30);
+    EXPECT_EQ(rules->GetJointChargeTime(), 5000u);
+    speed.valid = false;
+    entry->SetServerSpeed(speed);
+    EXPECT_FALSE(rules->IsSpeedUpOn());
 }
