@@ -217,12 +217,12 @@ void ZRProgramActionHost::ClearSceneActors() {
 
 int32_t ZRProgramActionHost::GetPointerDirection(const ZRActorObject& player) {
     ZRScene_Game* scene = ActionHostScene();
-    if (scene == nullptr) return player.m_nDir;
-    const ZRMapLayer* layer = scene->GetMapLayer();
-    const float px = scene->m_Pointer.m_fMouseX - (layer != nullptr ? layer->getPositionX() : 0.0f);
-    const float py = scene->m_Pointer.m_fMouseY - (layer != nullptr ? layer->getPositionY() : 0.0f);
-    // Screen y grows upwards, cell y downwards.
-    return GetDirection8(player.m_nScreenX, -player.m_nScreenY, int(px), int(-py));
+    ZRMapLayer* layer = scene != nullptr ? scene->GetMapLayer() : nullptr;
+    if (layer == nullptr) return player.m_nDir;
+    // The map layer's rule: from the player's drawn point toward the pointer.
+    int32_t direction = player.m_nDir;
+    layer->GetMouseDirection(scene->m_Pointer.m_fMouseX, scene->m_Pointer.m_fMouseY, direction);
+    return direction;
 }
 
 std::string ZRProgramActionHost::GetMapDisplayName() {
@@ -359,13 +359,14 @@ void ZRProgramActionHost::SetSoundVolume(float volume) {
 }
 
 void ZRProgramActionHost::OpenClientConsole() {
-    // The in-game console is the director's; it opens empty.
+    // The in-game console is the director's (attached at program start).
     cocos2d::ZRClientConsole* console =
         cocos2d::Director::hasInstance() ? cocos2d::Director::getInstance()->getClientConsole() : nullptr;
-    if (console != nullptr)
-        console->InitConsole("");
-    else
+    if (console == nullptr) {
         cocos2d::log("ZR>>CONSOLE>> no in-game console attached");
+        return;
+    }
+    console->InitConsole("");
 }
 
 void ZRProgramActionHost::ReloadScripts() {

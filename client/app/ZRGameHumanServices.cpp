@@ -45,6 +45,10 @@ void ZRGameHumanServices::BumpMapEvent(int32_t type, int32_t cellX, int32_t cell
     (void)cellY;
 }
 
+std::string ZRGameHumanServices::MarkupToRichText(const std::string& markup) {
+    return BuildRichTextFromMarkup(markup, false);
+}
+
 ShowMsgEntry* ZRGameHumanServices::AcquireShowMsgSlot(int32_t id, int32_t type) {
     ZRScene_Game* scene = GameScene();
     return scene != nullptr ? scene->AcquireShowMsgSlot(id, type) : nullptr;

@@ -111,9 +111,6 @@ public:
     int32_t GetRelationNameColor(const std::string& name) override;
     void FlagRelationShip(const std::string& name, int32_t kind) override;
     void UnFlagRelationShip(const std::string& name) override;
-
-    // The chat input's trigger character (the key that opened the input).
-    char m_chatTriggerChar = 0;
 };
 
 class ProgramF12Host : public F12Host {

@@ -24,6 +24,8 @@
 #include "messages/ItemTemplate.h"
 #include "messages/Records.h"
 #include "play/ZRProtection.h"
+#include "scene/ZRGameEntryHost.h"
+#include "world/ZRHeroInfo.h"
 #include "play/ZRProtocol.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
@@ -45,6 +47,7 @@
 #include "tools/fui-pack/FuiPack.h"
 #include "tools/fui-pack/FuiTexts.h"
 #include "ui/ZRMarkup.h"
+#include "world/ZRDurability.h"
 #include "ui/ZRUIRoot.h"
 
 namespace {
@@ -475,4 +478,95 @@ TEST(ZRWorldServices, WalkTestsAreTheGameScenes) {
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
+
+// The repair warning's line goes on screen through the game's markup
+// conversion, as every on-screen line does.
+TEST(ZRWorldServices, DurabilityWarningsGoOnScreenAsRichText) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    auto* scene = new ZRScene_Game();
+    g_pEngine->m_pCurrentScene.store(scene);
+    const std::string name = "<裁决之杖/FCOLOR=249>";
+    ShowRepairWarning("英雄", name);
+    const std::string raw = "英雄[" + name + "]持久已到底限，请及时修理！";
+    ShowMsgEntry* entry = scene->AcquireShowMsgSlot(4, 5);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text, BuildRichTextFromMarkup(raw, false));
+    EXPECT_NE(entry->text, raw);
+    g_pEngine->m_pCurrentScene.store(nullptr);
+    scene->release();
+    DestroyEngineObjects();
+}
+
+// The map layer's questions are answered by the values their owners keep:
+// the action service's debug switch, request times and lock, the setting of
+// the follow-cursor item panel, and the wait after the last special move.
+TEST(ZRWorldServices, MapLayerAnswersComeFromTheirOwners) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    IMapLayerHost* host = ZRMapLayer::GetHost();
+    ASSERT_NE(host, nullptr);
+    ZRProtocol* protocol = g_pEngine->getProtocol();
+    ZRSettings* settings = g_pEngine->getSettings();
+    ASSERT_NE(protocol, nullptr);
+    ASSERT_NE(settings, nullptr);
+    struct Row {
+        const char* what;
+        std::function<void(bool)> set;
+        std::function<bool()> answer;
+    };
+    const Row rows[] = {
+        {"debug map", [&](bool on) { protocol->m_debug.map = on ? 1 : 0; },
+         [&] { return host->GetMapOption(MapOption::MapDebug); }},
+        {"follow tip", [&](bool on) { settings->m_clientSetup.SuspensionShowItemPosition = on; },
+         [&] { return host->GetMapOption(MapOption::FollowTip); }},
+        {"action lock", [&](bool on) { protocol->m_bActionPending = on ? 1 : 0; },
+         [&] { return host->IsActionLocked(); }},
+    };
+    for (const Row& row : rows) {
+        row.set(false);
+        EXPECT_FALSE(row.answer()) << row.what;
+        row.set(true);
+        EXPECT_TRUE(row.answer()) << row.what;
+        row.set(false);
+    }
+    protocol->LastAttackTime() = 1234;
+    protocol->LastSpellTime() = 777;
+    EXPECT_EQ(host->GetLastAttackRequestTime(), 1234u);
+    EXPECT_EQ(host->GetLastSpellRequestTime(), 777u);
+    g_nActionEndTime = 1000;
+    g_nActionCooldown = 300;
+    EXPECT_FALSE(host->IsActionIntervalPassed(1300));
+    EXPECT_TRUE(host->IsActionIntervalPassed(1301));
+    g_nActionEndTime = 0;
+    g_nActionCooldown = 0;
+    // No world-map window without the main screen.
+    EXPECT_FALSE(host->HasWorldMapWindow());
+    EXPECT_EQ(host->GetMapShowState(), 0);
+    DestroyEngineObjects();
+}
+
+// The server's speed-up, as the time-sync handler hands it to the logic hub,
+// is what the hero rules answer the interval code with.
+TEST(ZRWorldServices, TheServersSpeedUpReachesTheHeroRules) {
+    ZRCoreServices block;
+    ZRProtection protection;
+    IHeroRules* rules = GetHeroRules();
+    ASSERT_NE(rules, nullptr);
+    ZRGameEntryHost* entry = ZRGameEntryHost::Installed();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(rules->IsSpeedUpOn());
+    ZRGameEntryHost::ServerSpeed speed;
+    speed.valid = true;
+    speed.a = 20;
+    speed.b = 30;
+    entry->SetServerSpeed(speed);
+    EXPECT_TRUE(rules->IsSpeedUpOn());
+    EXPECT_EQ(rules->GetAttackSpeedUpLevel(), 20);
+    EXPECT_EQ(rules->GetSpellSpeedUpLevel(), 30);
+    EXPECT_EQ(rules->GetJointChargeTime(), 5000u);
+    speed.valid = false;
+    entry->SetServerSpeed(speed);
+    EXPECT_FALSE(rules->IsSpeedUpOn());
 }

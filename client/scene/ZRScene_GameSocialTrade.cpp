@@ -348,7 +348,7 @@ void ZRScene_Game::onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& statu
 void ZRScene_Game::onMsgReadMiniMapFail(CBaseMessage&, tagMsgStatus& status) {
     m_nReqGuardTime = uint32_t(status.frameTime);
     ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
-    if (settings != nullptr && settings->m_bMiniMapNotice != 0)
+    if (settings != nullptr && settings->m_setupJson.map.show_no_minimap)
         AddChatLine(kTradeWhite, 0xFFC80000u, false, nullptr, "当前地图没有小地图", "");
     g_miniMapIndex = -1;
     ++g_nMiniMapReloads;
