@@ -771,7 +771,7 @@ TEST(AutoHuntFight, RotationSecondaryCountdownAndMainSkill) {
 }
 
 TEST(AutoHuntFight, TheRotationWaitsOutThePlayersPush) {
-    // The player's push ends at 10000 with the settings' 400 ms wait: the
+    // The player's push ends at 10000 with Setup.json's 400 ms push wait: the
     // rotation holds its cast until the wait is over.
     FightWorld fw;
     ZRAutoHunt& hunt = fw.Hunt();
@@ -780,7 +780,7 @@ TEST(AutoHuntFight, TheRotationWaitsOutThePlayersPush) {
     protocoltest::Actor* target = fw.Monster(13, 10, 320);
     hunt.m_nMainSkill = 11;
     ZRActorObject::SetServices(&fw.w.res.res, &fw.w.map, &fw.w.res.settings);
-    fw.w.res.settings.m_nPushCooldown = 400;
+    fw.w.res.settings.m_setupJson.skill.tdd_pushex = 400;
     fw.w.player.m_nCurAction = MSG_MS2C_ACT_PUSHEX;
     fw.w.player.EndAction(10000);
     itemtest::RequestPeer peer(1);

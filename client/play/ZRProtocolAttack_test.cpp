@@ -113,11 +113,11 @@ TEST(ZRProtocolAttack, OneShotFlagsAreConsumedLastingOnesStay) {
 }
 
 TEST(ZRProtocolAttack, ThePushWaitHoldsTheAttack) {
-    // The player's own push ends at 5000 with the settings' 300 ms wait: no
+    // The player's own push ends at 5000 with Setup.json's 300 ms push wait: no
     // attack goes out up to 5300, the first one after it does.
     Fight f;
     ZRActorObject::SetServices(&f.w.res.res, &f.w.map, &f.w.res.settings);
-    f.w.res.settings.m_nPushCooldown = 300;
+    f.w.res.settings.m_setupJson.skill.tdd_pushex = 300;
     f.w.player.m_nCurAction = MSG_MS2C_ACT_PUSHEX;
     f.w.player.EndAction(5000);
     for (const auto& [now, kind] : {std::pair{5000u, 0}, std::pair{5300u, 0}, std::pair{5301u, 1601009}}) {
