@@ -333,9 +333,9 @@ TEST(LoginScene, QuestionWithAnEmptyAnswerPassesThePanelButLocalRegistrationRefu
 TEST(LoginScene, WebRegistrationPasswordChangeAndCodeRequestsCarryTheirQueries) {
     LoginWorld w;
     logintest::WebPeer web;
-    w.settings.m_apiUrls.m_serviceUrls[0] = web.peer.baseUrl() + "/reg";
-    w.settings.m_apiUrls.m_serviceUrls[1] = web.peer.baseUrl() + "/code?v=1";
-    w.settings.m_apiUrls.m_serviceUrls[3] = web.peer.baseUrl() + "/pwd";
+    logintest::ParseAccountUrls(w.settings, {{"reg", web.peer.baseUrl() + "/reg"},
+                                             {"send_phone_code", web.peer.baseUrl() + "/code?v=1"},
+                                             {"reset_password", web.peer.baseUrl() + "/pwd"}});
     w.settings.GetLaunchParameters().plat = "7";
     w.settings.GetLaunchParameters().pkg = "chan";
     ZRScene_Login* scene = w.enter();
