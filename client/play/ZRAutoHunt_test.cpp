@@ -20,6 +20,9 @@
 #include "play/ZRAutoHunt.h"
 #include "play/ZRAutoHuntHost.h"
 #include "play/ZRProtection.h"
+#include "engine/CCFileUtils.h"
+#include "settings/ZRSettings.h"
+#include "testing/TempDir.h"
 #include "world/ZRHeroInfo.h"
 
 namespace {
@@ -802,7 +805,7 @@ TEST(AutoHuntFight, TaoistPoisonsOnlyOnStrongEnoughTargets) {
     fw.w.player.m_nJob = 2;
     fw.Learn(6);
     fw.w.res.settings.m_setupJson.guaji.auto_posion = true;
-    fw.w.res.settings.m_nAutoPoisonKindCheck = 0;
+    LoadSetupOldText(fw.w.res.settings, R"({"guaji":{"check_du":false}})");
     protocoltest::Actor* target = fw.Monster(13, 10, 320);
     struct {
         int64_t hp, max;
@@ -902,6 +905,19 @@ TEST(AutoHuntSafetyItems, ReturnItemSinglesBeforeBundlesAndTheIdleItem) {
 
 namespace {
 
+// Loads "Config/SetupOld.json" with the given text through the settings' reader.
+void LoadSetupOldText(ZRSettings& settings, const std::string& text) {
+    zrtest::TempDir dir{"setupold"};
+    dir.write("Config/SetupOld.json", text);
+    auto* fu = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = fu->getOriginalSearchPaths();
+    fu->setSearchPaths({dir.path() + "/"});
+    fu->purgeCachedEntries();
+    EXPECT_TRUE(settings.LoadSetupOld());
+    fu->setSearchPaths(saved);
+    fu->purgeCachedEntries();
+}
+
 TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
     FightWorld fw;
     ZRAutoHunt& hunt = fw.Hunt();
@@ -955,6 +971,11 @@ TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
     fw.w.world.actors.push_back(&own);
     hunt.TaoistStep(80000, target);
     EXPECT_EQ(fw.w.player.GetQueuedCount(), 0u);
+    // SetupOld.json's "guaji" allows two creatures: the one follower no longer holds it back.
+    LoadSetupOldText(fw.w.res.settings, R"({"guaji":{"slave_num":2}})");
+    hunt.TaoistStep(90000, target);
+    EXPECT_EQ(fw.w.player.GetQueuedCount(), 1u);
+    fw.w.player.RemoveQueuedRequests();
     fw.w.world.actors.pop_back();
     g_EquipItems[9].Clear();
 }

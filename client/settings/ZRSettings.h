@@ -98,12 +98,6 @@ public:
     LoginSelection m_loginSelection;
     ClientSetupTable m_clientSetup;
     HangUpSettings m_hangUp;
-    // Automatic hunting's Taoist limits and checks (creatures allowed, the level
-    // from which one more is allowed, the amulet and poison-kind checks).
-    int32_t m_nAutoCreatureLimit = 1;
-    int32_t m_nAutoCreatureExtraLevel = 55;
-    uint8_t m_nAutoAmuletCheck = 1;
-    uint8_t m_nAutoPoisonKindCheck = 1;
     ZRServer m_server{*this};
     std::string m_strDefaultHotkeyFile;
     ApiUrlList m_apiUrls;
