@@ -27,6 +27,7 @@
 #include "play/ZRProtocol.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
+#include "settings/ClientSetupTable.h"
 #include "world/IHumanServices.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRATHuman_Player.h"
@@ -472,6 +473,25 @@ TEST(ZRWorldServices, WalkTestsAreTheGameScenes) {
     scene->release();
     g_pLocalPlayer = nullptr;
     block.m_map.SetCloud(nullptr);
+    DestroyEngineObjects();
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
+
+// ClientSetup.ini's SuspensionShowItemPosition is the map layer's follow-tip option.
+TEST(ZRWorldServices, TheFollowTipOptionIsTheClientSetupSwitch) {
+    zrtest::TempDir dir{"zr-world-setup"};
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    IMapLayerHost* host = ZRMapLayer::GetHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->GetMapOption(MapOption::FollowTip));
+    dir.write("Config/ClientSetup.ini", "[Setup]\nSuspensionShowItemPosition=1\n");
+    cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup));
+    EXPECT_TRUE(host->GetMapOption(MapOption::FollowTip));
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
