@@ -135,7 +135,9 @@ TEST_F(BaseFixture, LeftPressOnTheDrawnTitleBarStartsTheMove) {
         {"no drawn bar", 0, InputEvent::kLeft, 10, 5, false},
     };
     base.m_nTitleBarButtonWidth = 100;
+    int32_t step = 0;
     for (const Row& r : rows) {
+        step += 10;  // a new cursor each time: the last applied one never matches
         base.m_nTitleBarHeight = r.barHeight;
         ops.moves.clear();
         ops.left = true;
@@ -147,9 +149,9 @@ TEST_F(BaseFixture, LeftPressOnTheDrawnTitleBarStartsTheMove) {
         press.y = r.y;
         EXPECT_EQ(base.FilterInputEvent(press), r.moves) << r.name;
         EXPECT_EQ(base.GetDevice().m_bDragging, r.moves) << r.name;
-        ops.cursor = {320, 90};
+        ops.cursor = {300 + step, 90};
         base.WindowDragStep();
-        EXPECT_EQ(ops.moves, r.moves ? std::vector<std::vector<int32_t>>{{120, 60, 800, 600}}
+        EXPECT_EQ(ops.moves, r.moves ? std::vector<std::vector<int32_t>>{{100 + step, 60, 800, 600}}
                                      : std::vector<std::vector<int32_t>>{})
             << r.name;
         ops.left = false;
