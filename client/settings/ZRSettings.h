@@ -109,8 +109,6 @@ public:
     // image library (empty: no skin) and image index.
     std::string m_strDialogSkinLib;
     int32_t m_nDialogSkinIndex = 0;
-    // The two auxiliary tip lists the scripts replace and read (lines of text).
-    std::vector<std::string> m_auxiliaryTips[2];
     // Waits (ms) after the local player's back step, push and rush before the
     // next move or attack.
     int32_t m_nBackStepCooldown = 0;
@@ -155,9 +153,8 @@ public:
     // The login notice is hidden and acknowledged at once; the no-minimap chat notice is shown.
     uint8_t m_bNoLoginNotice = 0;
     uint8_t m_bMiniMapNotice = 1;
-    // Names whose actors are announced, the notice ("{}" name, x, y, arrow)
-    // and its two palette bytes.
-    std::vector<std::string> m_MarkedNames;
+    // The notice of an announced actor ("{}" name, x, y, arrow) and its two
+    // palette bytes; the names are the hunt record's tips_actor.
     std::string m_strMarkerNotice;
     uint8_t m_nMarkerColor1 = 255;
     uint8_t m_nMarkerColor2 = 0;

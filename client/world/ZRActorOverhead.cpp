@@ -361,8 +361,8 @@ bool ZRActorObject::IsMarkedInRange() {
     if (!settings) return false;
     const std::string& owner = GetOwnerName();
     const std::string key = owner.empty() ? m_strName : fmt::format("{}({})", m_strName, owner);
-    if (std::find(settings->m_MarkedNames.begin(), settings->m_MarkedNames.end(), key) == settings->m_MarkedNames.end())
-        return false;
+    const std::vector<std::string>& marked = settings->m_hangUp.tips_actor;
+    if (std::find(marked.begin(), marked.end(), key) == marked.end()) return false;
     const int64_t range = OptionInt("CXX-提示-角色范围");
     const int64_t px = g_pLocalPlayer ? g_pLocalPlayer->m_nCellX : 0;
     const int64_t py = g_pLocalPlayer ? g_pLocalPlayer->m_nCellY : 0;
