@@ -6,12 +6,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "logic/ItemTestSupport.h"
 #include "play/AutoPlayHostFake.h"
+#include "core/ZRGlobals.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "messages/Records.h"
@@ -97,6 +99,21 @@ struct HuntWorld {
     }
     std::vector<std::string> Chat() const { return w.host.ChatTexts(); }
 };
+
+// The hunt's random choices come from its own MT19937 generator: uniform in
+// [0, n], a full 32-bit draw for a negative n.
+TEST(AutoHuntController, RandomChoicesDrawFromTheHuntsGenerator) {
+    std::mt19937 expected = GetAutoHuntRandom();
+    EXPECT_EQ(static_cast<uint32_t>(ZRAutoHunt::RandomIndex(-1)), expected());
+    EXPECT_EQ(ZRAutoHunt::RandomIndex(0), 0);
+    expected = GetAutoHuntRandom();
+    for (int i = 0; i < 200; ++i) {
+        const int32_t got = ZRAutoHunt::RandomIndex(7);
+        ASSERT_GE(got, 0);
+        ASSERT_LE(got, 7);
+    }
+    EXPECT_NE(GetAutoHuntRandom(), expected);  // the draws advanced it
+}
 
 TEST(AutoHuntController, StartRefusedWithoutServerPermissionAndStopLines) {
     HuntWorld hw;
