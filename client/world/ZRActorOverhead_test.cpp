@@ -395,7 +395,7 @@ TEST_F(OverheadTest, FloatingNumbersStackShowAndStayCapped) {
 TEST_F(OverheadTest, MarkedActorsAreAnnouncedOncePerStayInRange) {
     values().SetBool("CXX-提示-角色标记显示", true);
     // The marked names are the hunt record's actor tips, as "CXX-挂机" keeps them.
-    f.settings.m_hangUp.FromJson(R"({"tips_actor":["Boss(Ann)","Orc"]})");
+    f.settings.m_hangUp.FromJson(R"j({"tips_actor":["Boss(Ann)","Orc"]})j");
     f.settings.m_strMarkerNotice = "{} at {},{} {}";
     f.settings.m_nMarkerColor1 = 255;
     Actor player;
