@@ -151,9 +151,9 @@ TEST_F(BaseFixture, LeftPressOnTheDrawnTitleBarStartsTheMove) {
         EXPECT_EQ(base.GetDevice().m_bDragging, r.moves) << r.name;
         ops.cursor = {300 + step, 90};
         base.WindowDragStep();
-        EXPECT_EQ(ops.moves, r.moves ? std::vector<std::vector<int32_t>>{{100 + step, 60, 800, 600}}
-                                     : std::vector<std::vector<int32_t>>{})
-            << r.name;
+        using Moves = std::vector<std::vector<int32_t>>;
+        const Moves expected = r.moves ? Moves{{100 + step, 60, 800, 600}} : Moves{};
+        EXPECT_EQ(ops.moves, expected) << r.name;
         ops.left = false;
         base.WindowDragStep();
         EXPECT_FALSE(base.GetDevice().m_bDragging) << r.name;
