@@ -29,6 +29,20 @@
 
 namespace {
 
+// Loads "Config/SetupOld.json" with the given text through the settings' reader.
+void LoadSetupOldText(ZRSettings& settings, const std::string& text) {
+    zrtest::TempDir dir{"setupold"};
+    dir.write("Config/SetupOld.json", text);
+    auto* fu = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = fu->getOriginalSearchPaths();
+    fu->setSearchPaths({dir.path() + "/"});
+    fu->purgeCachedEntries();
+    EXPECT_TRUE(settings.LoadSetupOld());
+    fu->setSearchPaths(saved);
+    fu->purgeCachedEntries();
+}
+
+
 struct HuntActor : protocoltest::Actor {
     explicit HuntActor(int32_t kind) : protocoltest::Actor(kind) {}
     std::string owner;
@@ -921,19 +935,6 @@ TEST(AutoHuntSafetyItems, ReturnItemSinglesBeforeBundlesAndTheIdleItem) {
 }  // namespace
 
 namespace {
-
-// Loads "Config/SetupOld.json" with the given text through the settings' reader.
-void LoadSetupOldText(ZRSettings& settings, const std::string& text) {
-    zrtest::TempDir dir{"setupold"};
-    dir.write("Config/SetupOld.json", text);
-    auto* fu = cocos2d::FileUtils::getInstance();
-    const std::vector<std::string> saved = fu->getOriginalSearchPaths();
-    fu->setSearchPaths({dir.path() + "/"});
-    fu->purgeCachedEntries();
-    EXPECT_TRUE(settings.LoadSetupOld());
-    fu->setSearchPaths(saved);
-    fu->purgeCachedEntries();
-}
 
 TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
     FightWorld fw;
