@@ -29,6 +29,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCLog.h"
 #include "engine/CCRenderer.h"
+#include "engine/CCScheduler.h"
 #include "engine/CCUserDefault.h"
 #include "messages/CBTArray.h"
 #include "messages/CBaseMessage.h"
