@@ -20,18 +20,19 @@
 #include "settings/ZRSettings.h"
 #include "testing/game/GameFixture.h"
 #include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
 
 namespace {
 
-struct FlowCase {
+struct ConnectedFlowCase {
     const char* name;
     std::function<void(GameFixture&, GameSession&)> run;
 };
 
-std::string LuaGlobalText(const char* name) {
+std::string ConnectedLuaText(const char* name) {
     lua_State* L = ZRScriptLuaState();
     lua_getglobal(L, name);
     const char* text = lua_tostring(L, -1);
@@ -40,8 +41,8 @@ std::string LuaGlobalText(const char* name) {
     return out;
 }
 
-const std::vector<FlowCase>& Cases() {
-    static const std::vector<FlowCase> cases = {
+const std::vector<ConnectedFlowCase>& ConnectedCases() {
+    static const std::vector<ConnectedFlowCase> cases = {
         {"a reload of the options hands the display settings to the scripts",
          [](GameFixture&, GameSession&) {
              // The demo's zrRefreshSetup keeps its argument in g_DemoSetup.
@@ -50,7 +51,7 @@ const std::vector<FlowCase>& Cases() {
              ASSERT_NE(values, nullptr);
              values->Reload(2);
              const std::string expected = g_pEngine->getSettings()->m_setupJson.ToJsonText();
-             EXPECT_EQ(LuaGlobalText("g_DemoSetup"), expected);
+             EXPECT_EQ(ConnectedLuaText("g_DemoSetup"), expected);
          }},
         {"a refused word shows the game's own box over the screen",
          [](GameFixture&, GameSession& s) {
@@ -80,7 +81,7 @@ TEST(ConnectedValuesFlow, TheProgramFeedsTheReadersItsOwnValues) {
     const int code = game.PlayInGame([&](GameSession& s) {
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && UIMainModule::GetInstance() != nullptr; }));
         s.Step(10);
-        for (const FlowCase& c : Cases()) {
+        for (const ConnectedFlowCase& c : ConnectedCases()) {
             SCOPED_TRACE(c.name);
             c.run(game, s);
         }
