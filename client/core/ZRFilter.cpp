@@ -361,13 +361,11 @@ bool ZRFilter::IsAllowed(const char* text) const { return !ContainsWord(text != 
 
 bool ZRFilter::CheckInput(const char* text) const {
     if (IsAllowed(text)) return true;
-    // The refusal replaces any open box; a box over a scene also drops the
-    // keys held while typing.
+    // The refusal replaces any open box; a box over a scene (which, as every
+    // box that opens, drops the keys held while typing) only while one runs.
     UIMessageBoxWnd::CloseCurrent();
     if (g_pEngine == nullptr || g_pEngine->m_pCurrentScene.load() == nullptr) return false;
-    if (UIMessageBoxWnd::createByType(kRefusedText, UIMessageBoxWnd::kTypeOk) != nullptr) {
-        if (IMessageBoxPresenter* presenter = UIMessageBoxWnd::GetPresenter()) presenter->ClearPressedKeys();
-    }
+    UIMessageBoxWnd::createByType(kRefusedText, UIMessageBoxWnd::kTypeOk);
     return false;
 }
 

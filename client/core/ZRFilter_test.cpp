@@ -221,6 +221,7 @@ TEST(ZRFilter, CheckInputShowsTheRefusalBox) {
     EXPECT_TRUE(f->CheckInput("good"));
     // Without a current scene no box is made, and an open one still goes.
     UIMessageBoxWnd::createByType("open", UIMessageBoxWnd::kTypeOkCancel);
+    presenter.clears = 0;
     EXPECT_FALSE(f->CheckInput("bad"));
     EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
     EXPECT_EQ(presenter.clears, 0);
@@ -229,6 +230,7 @@ TEST(ZRFilter, CheckInputShowsTheRefusalBox) {
     g_pEngine = &engine;
     engine.m_pCurrentScene = reinterpret_cast<ZRSceneObject*>(0x1000);
     UIMessageBoxWnd::createByType("open", UIMessageBoxWnd::kTypeOkCancel);
+    presenter.clears = 0;
     EXPECT_FALSE(f->CheckInput("so bad"));
     ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
     EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "您输入了敏感内容！");
