@@ -361,8 +361,8 @@ bool ZRFilter::IsAllowed(const char* text) const { return !ContainsWord(text != 
 
 bool ZRFilter::CheckInput(const char* text) const {
     if (IsAllowed(text)) return true;
-    // The refusal replaces any open box; a box over a scene (which, as every
-    // box that opens, drops the keys held while typing) only while one runs.
+    // The refusal replaces any open box. The new box shows only over a running
+    // scene; opening it drops the keys held while typing.
     UIMessageBoxWnd::CloseCurrent();
     if (g_pEngine == nullptr || g_pEngine->m_pCurrentScene.load() == nullptr) return false;
     UIMessageBoxWnd::createByType(kRefusedText, UIMessageBoxWnd::kTypeOk);
