@@ -32,10 +32,10 @@ bool ZRGameMapLayerHost::GetBoolOption(const std::string& key) {
 }
 
 bool ZRGameMapLayerHost::GetMapOption(MapOption option) {
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     switch (option) {
-        case MapOption::LockMapMode: {
+        case MapOption::LockMapMode:
             // The launch parameter "lockMapMode", as the world-map window reads it.
-            const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
             return settings != nullptr && settings->m_launchParams.lockMapMode;
         }
         case MapOption::MapDebug: {

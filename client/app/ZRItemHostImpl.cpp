@@ -5,6 +5,7 @@
 #include "app/ZRLogic.h"
 #include "logic/ZRPlayer.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/UIMessageBoxWnd.h"
@@ -489,13 +490,11 @@ bool ZRProgramItemHost::GetCarriedScriptBox(int64_t& dialogId, std::string& box)
 }
 
 bool ZRProgramItemHost::IsAuxiliaryTipName(const std::string& name) {
-    // The scripts' two tip lists (SetAuxiliaryTips 0 and 1) name the rare drops.
+    // The hunt record's item names (the scripts' tip list 1) are the drops announced.
     const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     if (settings == nullptr || name.empty()) return false;
-    for (const std::vector<std::string>& list : settings->m_auxiliaryTips)
-        for (const std::string& line : list)
-            if (line == name) return true;
-    return false;
+    const std::vector<std::string>& names = settings->m_hangUp.tips_item;
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 void ZRProgramItemHost::DispatchUiEvent(const std::string& name, int32_t value) {

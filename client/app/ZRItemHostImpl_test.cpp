@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ZRCoreServices.h"
+#include "app/ZREntry.h"
+#include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/Window.h"
@@ -12,6 +15,7 @@
 #include "gui/UIMainModule.h"
 #include "messages/CGameItem.h"
 #include "play/ZRProtocol.h"
+#include "settings/ZRSettings.h"
 
 TEST(ProgramItemHost, DropCountSwitchAndNothingCarriedWithoutAMainScreen) {
     InstallItemHost();
@@ -108,4 +112,17 @@ TEST(ProgramItemHost, QuickBarRefillAndPutBackStampAreTheMainScreens) {
     screen->release();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     RemoveItemHost();
+}
+
+// The drops announced are the hunt record's item tips ("CXX-挂机" tips_item),
+// not its actor tips.
+TEST(ProgramItemHost, AnnouncedDropsAreTheHuntRecordsItemTips) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ItemHost& host = GetItemHost();
+    g_pEngine->getSettings()->m_hangUp.FromJson(R"({"tips_item":["屠龙刀"],"tips_actor":["骷髅"]})");
+    EXPECT_TRUE(host.IsAuxiliaryTipName("屠龙刀"));
+    EXPECT_FALSE(host.IsAuxiliaryTipName("骷髅"));
+    EXPECT_FALSE(host.IsAuxiliaryTipName(""));
+    DestroyEngineObjects();
 }

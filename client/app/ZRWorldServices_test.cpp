@@ -21,7 +21,9 @@
 #include "logic/ZRPlayer.h"
 #include "logic/ZRSkill.h"
 #include "logic/ZRTitle.h"
+#include "messages/CBaseMessage.h"
 #include "messages/ItemTemplate.h"
+#include "messages/MsgUI.h"
 #include "messages/Records.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRGameEntryHost.h"
@@ -29,6 +31,7 @@
 #include "play/ZRProtocol.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
+#include "settings/ClientSetupTable.h"
 #include "world/IHumanServices.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRATHuman_Player.h"
@@ -41,6 +44,7 @@
 #include "testing/TempDir.h"
 #include "tools/map-writer/MapWriter.h"
 #include "net/ZRCloudTcp.h"
+#include "net/ZRMsgDispatcher.h"
 #include "scene/GameSceneTestSupport.h"
 #include "engine/CCFileUtils.h"
 #include "tools/fui-pack/DemoBuilders.h"
@@ -569,4 +573,58 @@ TEST(ZRWorldServices, TheServersSpeedUpReachesTheHeroRules) {
     speed.valid = false;
     entry->SetServerSpeed(speed);
     EXPECT_FALSE(rules->IsSpeedUpOn());
+}
+
+// ClientSetup.ini's SuspensionShowItemPosition is the map layer's follow-tip option.
+TEST(ZRWorldServices, TheFollowTipOptionIsTheClientSetupSwitch) {
+    zrtest::TempDir dir{"zr-world-setup"};
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    IMapLayerHost* host = ZRMapLayer::GetHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->GetMapOption(MapOption::FollowTip));
+    dir.write("Config/ClientSetup.ini", "[Setup]\nSuspensionShowItemPosition=1\n");
+    cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup));
+    EXPECT_TRUE(host->GetMapOption(MapOption::FollowTip));
+    DestroyEngineObjects();
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
+
+// The heavy hit's bump reaches the event service: the type-3 event on the
+// actor's cell shows one frame further; other cells and types stay.
+TEST(ZRWorldServices, HeavyHitBumpsTheTypeThreeEventOnTheCell) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    auto* scene = new ZRScene_Game();
+    auto show = [&](uint64_t id, int32_t kind, int16_t x, int16_t y, int32_t frame) {
+        CMSG_MS_SHOWEVENT body;
+        body.m_nEventId = id;
+        body.m_nKind = kind;
+        body.m_nX = x;
+        body.m_nY = y;
+        body.m_nValue1 = frame;
+        CBaseMessage message(1703178);
+        body.Write(message);
+        message.SetReadPos(CBaseMessage::kHeaderLength);
+        tagMsgStatus status;
+        scene->OnShowEvent(message, status);
+    };
+    show(1, 3, 10, 10, 4);
+    show(2, 5, 10, 10, 4);
+    show(3, 3, 11, 10, 4);
+    ZREvent& events = g_pCoreServices->m_event;
+    ASSERT_EQ(events.m_vecLive.size(), 3u);
+    IHumanServices& services = GetHumanServices();
+    services.BumpMapEvent(3, 10, 10);
+    services.BumpMapEvent(3, 12, 12);  // no event there: nothing happens
+    EXPECT_EQ(events.FindEvent(10, 10, 3)->frameValue, 5);
+    EXPECT_EQ(events.FindEvent(10, 10, 5)->frameValue, 4);
+    EXPECT_EQ(events.FindEvent(11, 10, 3)->frameValue, 4);
+    events.ReleaseAll();
+    scene->release();
+    DestroyEngineObjects();
 }

@@ -6,12 +6,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "logic/ItemTestSupport.h"
 #include "play/AutoPlayHostFake.h"
+#include "core/ZRGlobals.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "messages/Records.h"
@@ -23,9 +25,26 @@
 #include "play/F12HostFake.h"
 #include "play/ZRSettingsF12.h"
 #include "play/ZRProtection.h"
+#include "engine/CCFileUtils.h"
+#include "settings/ZRSettings.h"
+#include "testing/TempDir.h"
 #include "world/ZRHeroInfo.h"
 
 namespace {
+
+// Loads "Config/SetupOld.json" with the given text through the settings' reader.
+void LoadSetupOldText(ZRSettings& settings, const std::string& text) {
+    zrtest::TempDir dir{"setupold"};
+    dir.write("Config/SetupOld.json", text);
+    auto* fu = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = fu->getOriginalSearchPaths();
+    fu->setSearchPaths({dir.path() + "/"});
+    fu->purgeCachedEntries();
+    EXPECT_TRUE(settings.LoadSetupOld());
+    fu->setSearchPaths(saved);
+    fu->purgeCachedEntries();
+}
+
 
 struct HuntActor : protocoltest::Actor {
     explicit HuntActor(int32_t kind) : protocoltest::Actor(kind) {}
@@ -97,6 +116,21 @@ struct HuntWorld {
     }
     std::vector<std::string> Chat() const { return w.host.ChatTexts(); }
 };
+
+// The hunt's random choices come from its own MT19937 generator: uniform in
+// [0, n], a full 32-bit draw for a negative n.
+TEST(AutoHuntController, RandomChoicesDrawFromTheHuntsGenerator) {
+    std::mt19937 expected = GetAutoHuntRandom();
+    EXPECT_EQ(static_cast<uint32_t>(ZRAutoHunt::RandomIndex(-1)), expected());
+    EXPECT_EQ(ZRAutoHunt::RandomIndex(0), 0);
+    expected = GetAutoHuntRandom();
+    for (int i = 0; i < 200; ++i) {
+        const int32_t got = ZRAutoHunt::RandomIndex(7);
+        ASSERT_GE(got, 0);
+        ASSERT_LE(got, 7);
+    }
+    EXPECT_NE(GetAutoHuntRandom(), expected);  // the draws advanced it
+}
 
 TEST(AutoHuntController, StartRefusedWithoutServerPermissionAndStopLines) {
     HuntWorld hw;
@@ -860,7 +894,7 @@ TEST(AutoHuntFight, TaoistPoisonsOnlyOnStrongEnoughTargets) {
     fw.w.player.m_nJob = 2;
     fw.Learn(6);
     fw.w.res.settings.m_setupJson.guaji.auto_posion = true;
-    fw.w.res.settings.m_nAutoPoisonKindCheck = 0;
+    LoadSetupOldText(fw.w.res.settings, R"({"guaji":{"check_du":false}})");
     protocoltest::Actor* target = fw.Monster(13, 10, 320);
     struct {
         int64_t hp, max;
@@ -1013,6 +1047,11 @@ TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
     fw.w.world.actors.push_back(&own);
     hunt.TaoistStep(80000, target);
     EXPECT_EQ(fw.w.player.GetQueuedCount(), 0u);
+    // SetupOld.json's "guaji" allows two creatures: the one follower no longer holds it back.
+    LoadSetupOldText(fw.w.res.settings, R"({"guaji":{"slave_num":2}})");
+    hunt.TaoistStep(90000, target);
+    EXPECT_EQ(fw.w.player.GetQueuedCount(), 1u);
+    fw.w.player.RemoveQueuedRequests();
     fw.w.world.actors.pop_back();
     g_EquipItems[9].Clear();
 }

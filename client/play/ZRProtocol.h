@@ -228,9 +228,9 @@ public:
     uint32_t m_nPotionTicks = 0;
     uint32_t m_nNextPracticeTime = 0;
     uint32_t m_nLastAutoSummonTime = 0;
-    // The automatic pick-up's last sweep and its interval (ms).
+    // The automatic pick-up's last sweep (ms); the interval is the client
+    // setup table's AutoPickupInterval.
     uint32_t m_nLastPickUpTime = 0;
-    uint32_t m_nPickUpInterval = 500;
     // The automatic-use skills' last casts by skill id.
     std::map<int32_t, uint32_t> m_mapAutoSkillUse;
     // The waypoint the last route step aimed at.

@@ -61,8 +61,11 @@ void ZRProtocol::SendAttack(uint32_t now, int32_t kind, uint8_t dir, int32_t ski
         body.m_nValue1 = info.magicCode;
         body.m_nValue2 = info.value;
     }
+    // The attacked actor goes in the body's target id and in the header.
+    const uint64_t target = g_pFocusActor != nullptr ? g_pFocusActor->m_nObjectId : 0;
+    body.m_nTargetId = target;
     ZRClientMessage message(kind, int32_t(now));
-    message.SetObjectId(g_pFocusActor != nullptr ? g_pFocusActor->m_nObjectId : 0);
+    message.SetObjectId(target);
     body.Write(message);
     // The player's queue takes a copy so the swing shows at once.
     if (queueFirst) {

@@ -87,9 +87,11 @@ TEST(ZRProtocolAttack, PlainHitWithGoldenBytesThenWaitsForTheInterval) {
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 1u);
     // Header: id 1601009 (0x00186DF1), the focus's object id 40001 (0x9C41);
-    // body: mask 0x0007 (direction, x, y), direction 2, x 10, y 10.
+    // body: mask 0x0087 (direction, x, y, target id), direction 2, x 10, y 10,
+    // the attacked monster's id 40001.
     const std::vector<uint8_t> golden{0xF1, 0x6D, 0x18, 0x00, 0x41, 0x9C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                      0x07, 0x00, 0x02, 0x0A, 0x00, 0x0A, 0x00};
+                                      0x87, 0x00, 0x02, 0x0A, 0x00, 0x0A, 0x00,
+                                      0x41, 0x9C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(std::vector<uint8_t>(got[0].begin(), got[0].end()), golden);
     EXPECT_EQ(g_pFocusActor, &f.monster);
     EXPECT_EQ(g_nAttackCommandTime, 5000u);

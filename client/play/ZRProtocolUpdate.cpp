@@ -18,6 +18,7 @@
 #include "play/ZRProtocol.h"
 #include "play/ZRSettingsF12.h"
 #include "play/ZRSkillLists.h"
+#include "settings/ClientSetupTable.h"
 #include "settings/ValueSystem.h"
 #include "world/AStar.h"
 #include "world/IHumanServices.h"
@@ -267,7 +268,9 @@ void ZRProtocol::UpdateOptions(uint32_t now) {
             if (butchering) SendButch(now, false);
         }
     }
-    if (UpdateOption("CXX-物品-自动拾取", true) && player != nullptr && now - m_nLastPickUpTime > m_nPickUpInterval) {
+    // A negative interval from the setup file counts as none.
+    const uint32_t pickUpInterval = static_cast<uint32_t>(std::max<int32_t>(AutoPickupInterval, 0));
+    if (UpdateOption("CXX-物品-自动拾取", true) && player != nullptr && now - m_nLastPickUpTime > pickUpInterval) {
         m_nLastPickUpTime = now;
         AutoPickUp(now);
     }

@@ -98,12 +98,6 @@ public:
     LoginSelection m_loginSelection;
     ClientSetupTable m_clientSetup;
     HangUpSettings m_hangUp;
-    // Automatic hunting's Taoist limits and checks (creatures allowed, the level
-    // from which one more is allowed, the amulet and poison-kind checks).
-    int32_t m_nAutoCreatureLimit = 1;
-    int32_t m_nAutoCreatureExtraLevel = 55;
-    uint8_t m_nAutoAmuletCheck = 1;
-    uint8_t m_nAutoPoisonKindCheck = 1;
     ZRServer m_server{*this};
     std::string m_strDefaultHotkeyFile;
     ApiUrlList m_apiUrls;
@@ -128,8 +122,6 @@ public:
     int32_t m_nScriptDlgCloseY = -1;
     std::string m_strDialogSkinLib;
     int32_t m_nDialogSkinIndex = -1;
-    // The two auxiliary tip lists the scripts replace and read (lines of text).
-    std::vector<std::string> m_auxiliaryTips[2];
     // Clicks on the world map edit the auto-hunt's hunting points while the
     // window was opened for them.
     bool m_bMapHuntPoints = true;
