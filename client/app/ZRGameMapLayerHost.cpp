@@ -37,16 +37,14 @@ bool ZRGameMapLayerHost::GetMapOption(MapOption option) {
         case MapOption::LockMapMode:
             // The launch parameter "lockMapMode", as the world-map window reads it.
             return settings != nullptr && settings->m_launchParams.lockMapMode;
-        }
         case MapOption::MapDebug: {
             // The action service's "/debug map" switch.
             const ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
             return protocol != nullptr && protocol->m_debug.map != 0;
         }
-        case MapOption::FollowTip: {
-            const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+        case MapOption::FollowTip:
+            // ClientSetup.ini's SuspensionShowItemPosition.
             return settings != nullptr && settings->m_clientSetup.SuspensionShowItemPosition;
-        }
         default:
             // Player on top, show hidden and drop when dead: no settings key
             // carries them, so they stay off.
