@@ -261,7 +261,10 @@ bool ZRScene_Game::ProcessMouseClickRight() {
     }
     if (m_bAltDown && !m_bCtrlDown && !m_bShiftDown && actor != nullptr) {
         // A whisper to the actor under the pointer; the server expects its name in GB18030.
-        const std::string line = "/" + Utf8ToGbk(actor->m_strName) + " ";
+        // Appended in place: g++ 12 at -O3 warns falsely (-Wrestrict) on the prefix sum.
+        std::string line(1, '/');
+        line += Utf8ToGbk(actor->m_strName);
+        line += ' ';
         if (UIMainModule* main = UIMainModule::GetInstance()) main->SetChatInput(line);
         return true;
     }

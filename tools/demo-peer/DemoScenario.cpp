@@ -38,6 +38,13 @@ bool Scenario::operator==(const Scenario& other) const {
 
 namespace {
 
+// " " + text, appended in place: g++ 12 at -O3 warns falsely (-Wrestrict) on the prefix sum.
+std::string Spaced(const std::string& text) {
+    std::string out(1, ' ');
+    out += text;
+    return out;
+}
+
 // ------------------------------------------------------------------ message rows
 
 bool ParseInteger(const std::string& text, int64_t min, int64_t max, int64_t& out);
@@ -148,7 +155,7 @@ std::string WriteChangeMap(const Values& v, CBaseMessage& out, std::string&) {
     v.num("value", m.m_byPlayerValue);
     v.num("extra", m.m_nExtraValue);
     m.Write(out);
-    return " " + v.raw("map");
+    return Spaced(v.raw("map"));
 }
 
 // A container list (bag, storage, hero bag): the sort flag and the items,
@@ -345,7 +352,7 @@ const std::vector<MessageRow>& Rows() {
              v.num("id", m.m_nItemId);
              v.text("name", m.m_strItemName);
              m.Write(out);
-             return " " + v.raw("id");
+             return Spaced(v.raw("id"));
          }},
         // MSG_MS2C_NORMAL_ITEMSHOW: an item on the ground. The name may end in
         // "\" + one letter + the stack count; colour 0 or 255 is the default
@@ -374,7 +381,7 @@ const std::vector<MessageRow>& Rows() {
              v.num("l", m.m_nId3);
              v.num("m", m.m_nValue11);
              m.Write(out);
-             return " " + v.raw("name");
+             return Spaced(v.raw("name"));
          }},
         // MSG_MS2C_ACT_TURN, MSG_MS2C_ACT_WALK: an actor of a race (0 player,
         // 50 NPC, others monsters) and look turning or walking on a cell.
@@ -434,7 +441,7 @@ const std::vector<MessageRow>& Rows() {
              v.num("hp", m.m_nValue6);
              v.num("maxhp", m.m_nValue5);
              m.Write(out);
-             return " " + v.raw("name");
+             return Spaced(v.raw("name"));
          }},
         // MSG_MS2C_NORMAL_PLAYER_NAMEINFO: another player's name and guild.
         {1703005,
@@ -446,7 +453,7 @@ const std::vector<MessageRow>& Rows() {
              m.m_byValue5 = 255;  // the default colour, as above
              v.num("colour", m.m_byValue5);
              m.Write(out);
-             return " " + v.raw("name");
+             return Spaced(v.raw("name"));
          }},
         // MSG_MS2C_NORMAL_HINT: kind (7 mid-screen notice, 2 marquee, 10 at
         // the pointer ...), text, palette colours, size, time, x and y.
@@ -463,7 +470,7 @@ const std::vector<MessageRow>& Rows() {
              v.num("x", m.m_nXOffset);
              v.num("y", m.m_nYOffset);
              m.Write(out);
-             return " " + v.raw("kind");
+             return Spaced(v.raw("kind"));
          }},
         // MSG_MS2C_NORMAL_CHAT: a chat line of a channel (1 public with the
         // speaker's bubble, 6 private) from a sender.
@@ -477,7 +484,7 @@ const std::vector<MessageRow>& Rows() {
              v.text("sender", m.m_strSender);
              v.text("text", m.m_strText);
              m.Write(out);
-             return " " + v.raw("channel");
+             return Spaced(v.raw("channel"));
          }},
         // MSG_MS2C_NORMAL_ABILITY: level, health, mana and the first currency.
         {1703012,
@@ -586,7 +593,7 @@ const std::vector<MessageRow>& Rows() {
              const size_t n = std::min(name.size(), size_t(MagicConfig::kNameSize - 1));
              std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), m.m_magic.m_config.m_szName);
              m.Write(out);
-             return " " + std::to_string(m.m_magic.m_config.m_wMagicId);
+             return Spaced(std::to_string(m.m_magic.m_config.m_wMagicId));
          }},
         // MSG_MS2C_NORMAL_SENDMYMAGIC (varint body): the player's whole skill
         // list, "id:level:name" entries separated by commas.
