@@ -26,7 +26,8 @@ std::vector<uint8_t> bigPackage() {
     for (int i = 0; i < 1999; ++i) {
         fuipack::Item img;
         img.type = 0;
-        img.id = "i" + std::to_string(i);
+        img.id = "i";  // appended in place: g++ 12 at -O3 warns falsely on the prefix sum
+        img.id += std::to_string(i);
         img.name = "image" + std::to_string(i);
         img.width = img.height = 16;
         p.items.push_back(img);
@@ -44,7 +45,8 @@ std::vector<uint8_t> wideComponent() {
     c.height = 1000;
     for (int i = 0; i < 300; ++i) {
         fuipack::Child child;
-        child.name = "c" + std::to_string(i);
+        child.name = "c";  // appended in place, as above
+        child.name += std::to_string(i);
         child.x = i;
         child.y = i;
         child.hasSize = true;

@@ -64,8 +64,13 @@ std::string WritePackage() {
     for (int i = 0; i < kObjects; ++i) {
         fuipack::Child child;
         child.kind = i % 3 == 2 ? 3 : 0;
-        child.src = i % 3 == 0 ? "i0" : (i % 3 == 1 ? "i1" : "");
-        child.name = "o" + std::to_string(i);
+        // Built by characters: g++ 12 at -O3 warns falsely (-Wrestrict) on assigning literals here.
+        if (i % 3 != 2) {
+            child.src.assign(1, 'i');  // "i0" or "i1"
+            child.src += static_cast<char>('0' + i % 3);
+        }
+        child.name.assign(1, 'o');
+        child.name += std::to_string(i);
         child.x = (i * 37) % (kWidth - 40);
         child.y = (i * 53) % (kHeight - 40);
         child.hasSize = true;

@@ -14,8 +14,10 @@
 #include "fairygui/GGraph.h"
 #include "fairygui/GImage.h"
 #include "fairygui/GBasicTextField.h"
+#include "core/ZREngine.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
+#include "settings/ZRSettings.h"
 #include "ui/UIItemComp.h"
 #include "ui/UiTestSupport.h"
 
@@ -25,6 +27,9 @@ constexpr int kSlots = 100;
 
 struct Grid {
     zrtest::TestUiHost host;
+    ZREngine engine;
+    ZRSettings settings;
+    ZREngine* previousEngine = nullptr;
     std::vector<UIItemComp*> slots;
     std::vector<CGameItem> items;
 
@@ -35,7 +40,11 @@ struct Grid {
         table.Records()[0].m_strName = "金创药";
         table.Records()[0].m_wType = 0;
         table.Rebuild();
-        UIItemComp::s_nStarDisplayLevel = 2;
+        // Stars show from display level 2 on: the slots read it from the settings.
+        settings.m_setupJson.item_comp.show_star = 2;
+        engine.m_pSettings = &settings;
+        previousEngine = g_pEngine;
+        g_pEngine = &engine;
         for (int i = 0; i < kSlots; ++i) {
             fairygui::GButton* button = fairygui::GButton::create();
             button->setSize(60, 60);
@@ -61,6 +70,7 @@ struct Grid {
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
     ~Grid() {
+        g_pEngine = previousEngine;
         for (UIItemComp* slot : slots) slot->release();
         ItemTemplates().Clear();
     }

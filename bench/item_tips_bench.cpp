@@ -55,7 +55,9 @@ struct BenchItem {
         piece.m_strName = piece.m_strShowName = "a";
         tagItemTemplate gem = piece;
         gem.m_nId = 11;
-        gem.m_strName = gem.m_strShowName = "g";
+        // Built by character: g++ 12 at -O3 warns falsely (-Wrestrict) on assigning a literal here.
+        gem.m_strName.assign(1, 'g');
+        gem.m_strShowName.assign(1, 'g');
         gem.m_strDesc = "宝石==说明";
         gem.m_vecAttrs = {t.attrs[0], t.attrs[1]};
         store.Records() = {piece, gem};

@@ -115,18 +115,19 @@ struct Data1Host : ZRScriptHostFake {
     }
 };
 
-// Templates: 1 "Potion" (type 1), 2 "Sword" (type 10, icon 5), 3 "Ring" (type 15).
+// Templates: 1 "Potion" (type 1), 2 "Sword" (type 10, icon 5), 3 "Ring" (type 15),
+// 4 "金创药" (type 1).
 void Data1Templates() {
     ItemTemplateStore& store = ItemTemplates();
     store.Clear();
-    store.Records().resize(3);
+    store.Records().resize(4);
     const struct {
         int32_t id;
         const char* name;
         int16_t type;
         int32_t icon;
-    } rows[] = {{1, "Potion", 1, 7}, {2, "Sword", 10, 5}, {3, "Ring", 15, 9}};
-    for (size_t i = 0; i < 3; ++i) {
+    } rows[] = {{1, "Potion", 1, 7}, {2, "Sword", 10, 5}, {3, "Ring", 15, 9}, {4, "金创药", 1, 8}};
+    for (size_t i = 0; i < 4; ++i) {
         store.Records()[i].m_nId = rows[i].id;
         store.Records()[i].m_strName = rows[i].name;
         store.Records()[i].m_wType = rows[i].type;
@@ -573,6 +574,7 @@ TEST_F(ZRScriptData1Test, FiguresWithTheWornEquipment) {
                  {"Potion", 3, "avatar 12 1 87 0 node=0 0:Sword 3:Potion 5:Ring"},
                  {"Potion", 87, "avatar 12 1 87 0 node=0 0:Sword 5:Ring"},
                  {"Potion", 0, "avatar 12 1 87 0 node=0 0:Potion 5:Ring"},
+                 {"金创药", 3, "avatar 12 1 87 0 node=0 0:Sword 3:金创药 5:Ring"},
                  {"Nothing", 5, "avatar 12 1 87 0 node=0 0:Sword 5:Ring"}};
     for (const auto& c : cases) {
         host.calls.clear();

@@ -5,6 +5,7 @@
 #include "engine/CCAnimation.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCSkeletonNode.h"
 #include "engine/CCSpriteFrame.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCTextureCache.h"
@@ -487,6 +488,7 @@ GLoader3D* GLoader3D::create() {
 GLoader3D::GLoader3D() = default;
 
 GLoader3D::~GLoader3D() {
+    CC_SAFE_RELEASE(_content);
     CC_SAFE_RELEASE(_container);
     HoldItem(_contentItem, nullptr);
 }
@@ -512,6 +514,10 @@ void GLoader3D::setURL(const std::string& value) {
 }
 
 void GLoader3D::loadContent() {
+    if (_content != nullptr) {
+        _content->removeFromParent();
+        CC_SAFE_RELEASE_NULL(_content);
+    }
     HoldItem(_contentItem, nullptr);
     _atlasPath.clear();
     if (_url.empty()) return;
@@ -531,7 +537,14 @@ void GLoader3D::loadContent() {
         _atlasPath = prefix + "atlas";
         if (!files->isFileExist(_atlasPath)) _atlasPath = prefix + "atlas.txt";
         files->setPopupNotify(notify);
-        // Without a skeleton runtime nothing is drawn; the layout stays.
+        // The node keeps its own defaults (animation, skin, colour); without a
+        // skeleton runtime it draws nothing, the layout stays.
+        _content = cocos2d::SkeletonNode::createWithFile(file, _atlasPath, 1.0f);
+        if (_content != nullptr) {
+            if (_contentItem->skeletonAnchor) _content->setPosition(*_contentItem->skeletonAnchor);
+            _content->retain();
+            _container->addChild(_content);
+        }
         placeContent();
     } else if (_autoSize) {
         setSize(static_cast<float>(_contentItem->width), static_cast<float>(_contentItem->height));
@@ -604,6 +617,7 @@ void GLoader3D::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
     switch (propId) {
         case ObjectPropertyId::COLOR:
             _color = intToColor(value.asInt());
+            if (_content != nullptr) _content->setColor(_color);
             break;
         case ObjectPropertyId::PLAYING:
             _playing = value.asBool();
@@ -635,7 +649,10 @@ void GLoader3D::loadSetup(ByteBuffer* buffer, int entryStart) {
     _playing = buffer->readFlag();
     _frame = buffer->readInt32();
     _loop = buffer->readFlag();
-    if (buffer->readFlag()) _color = cocos2d::Color3B(buffer->readRgba());
+    if (buffer->readFlag()) {
+        _color = cocos2d::Color3B(buffer->readRgba());
+        if (_content != nullptr) _content->setColor(_color);
+    }
     if (!_url.empty()) loadContent();
 }
 

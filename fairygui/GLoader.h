@@ -10,6 +10,10 @@
 #include "engine/CCTypes.h"
 #include "fairygui/GObject.h"
 
+namespace cocos2d {
+class SkeletonNode;
+}
+
 namespace fairygui {
 
 class ActionMovieClip;
@@ -133,6 +137,8 @@ public:
     // The atlas file looked for beside the last skeleton loaded (empty: none).
     const std::string& getAtlasPath() const { return _atlasPath; }
     FUIContainer* getContainer() const { return _container; }
+    // The skeleton node of the loaded skeleton item (null: none).
+    cocos2d::SkeletonNode* getContent() const { return _content; }
 
     cocos2d::Value getProp(ObjectPropertyId propId) override;
     void setProp(ObjectPropertyId propId, const cocos2d::Value& value) override;
@@ -164,6 +170,7 @@ private:
     cocos2d::Color3B _color{255, 255, 255};
     std::string _atlasPath;
     FUIContainer* _container = nullptr;
+    cocos2d::SkeletonNode* _content = nullptr;  // one reference held
 };
 
 }  // namespace fairygui

@@ -12,6 +12,7 @@
 #include "fairygui/GGraph.h"
 #include "fairygui/InputProcessor.h"
 #include "fairygui/PackageItem.h"
+#include "fairygui/Transition.h"
 #include "fairygui/UIConfig.h"
 #include "fairygui/UIPackage.h"
 #include "fairygui/Window.h"
@@ -30,6 +31,25 @@ const char* const kTooltipKey = "showTooltipWindow";
 float Round(float v) { return std::round(v); }
 
 }  // namespace
+
+namespace {
+// Transitions play their sounds through the root instance of the moment.
+class RootSoundPlayer : public TransitionSoundPlayer {
+public:
+    void playSound(const std::string& url, float volume) override {
+        if (GRoot* root = GRoot::getInstance()) root->playSound(url, volume);
+    }
+};
+RootSoundPlayer g_rootSoundPlayer;
+}  // namespace
+
+void GRoot::setInstance(GRoot* root) {
+    s_instance = root;
+    if (root != nullptr)
+        Transition::setSoundPlayer(&g_rootSoundPlayer);
+    else if (Transition::getSoundPlayer() == &g_rootSoundPlayer)
+        Transition::setSoundPlayer(nullptr);
+}
 
 GRoot* GRoot::create(cocos2d::Scene* scene, int zOrder) {
     auto* root = new GRoot();

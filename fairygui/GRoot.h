@@ -92,8 +92,9 @@ public:
     static void setSoundVolumeScale(float value) { s_soundVolumeScale = value; }
 
 protected:
-    // The game's root class makes itself the instance and clears it again.
-    static void setInstance(GRoot* root) { s_instance = root; }
+    // The game's root class makes itself the instance and clears it again;
+    // the instance also plays the transitions' sounds.
+    static void setInstance(GRoot* root);
     void onPositionUpdated() override;
 
 private:

@@ -22,6 +22,7 @@
 #include "fairygui/GRoot.h"
 #include "fairygui/InputProcessor.h"
 #include "fairygui/PackageItem.h"
+#include "fairygui/Transition.h"
 #include "fairygui/UIConfig.h"
 #include "fairygui/UIObjectFactory.h"
 #include "fairygui/UIPackage.h"
@@ -801,6 +802,25 @@ TEST_F(RootStage, SoundsPlayOnlyPackageSoundsAndOnlyWhenEnabled) {
     EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 1);
     GRoot::setSoundVolumeScale(1.0f);
     cocos2d::AudioEngine::end();
+}
+
+TEST_F(RootStage, TransitionSoundsPlayThroughTheRootInstance) {
+    cocos2d::AudioEngine::stopAll();
+    TransitionSoundPlayer* player = Transition::getSoundPlayer();
+    ASSERT_NE(player, nullptr);  // the root instance installed it
+    player->playSound("ui://Ui/click", 1.0f);
+    EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 1);
+    cocos2d::AudioEngine::end();
+    {
+        // Without a root instance transitions play nothing.
+        GRoot* saved = GRoot::getInstance();
+        struct Swap : GRoot {
+            static void Set(GRoot* r) { setInstance(r); }
+        };
+        Swap::Set(nullptr);
+        EXPECT_EQ(Transition::getSoundPlayer(), nullptr);
+        Swap::Set(saved);
+    }
 }
 
 TEST_F(RootStage, AnEmptyGraphAsDragAreaCatchesTouches) {

@@ -283,8 +283,6 @@ struct World {
         s.m_nNeedHideFlags = 0;
         s.m_nLastJointAttack = 0;
         s.m_nLastPetTarget = 0;
-        s.m_nSwordEnergy = 0;
-        s.m_nSwordEnergyMax = 0;
         s.m_nCurTime = 0;
         // The walk, attack and pointer state the actor loop and the move
         // handlers write.
@@ -333,7 +331,6 @@ struct World {
         g_pszAttackModeName.clear();
         g_DropLimitList.clear();
         g_nDropRemain = g_nDropMax = 0;
-        g_PendingNotices.clear();
         g_nMiniMapReloads = 0;
         g_bReconnectLogin = 0;
         g_playerSimpleInfos.clear();

@@ -8,6 +8,7 @@
 #include "core/ZREngine.h"
 #include "play/ZRProtection.h"
 #include "core/ZRSceneObject.h"
+#include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRBox.h"
@@ -19,6 +20,7 @@
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "engine/CCAudioEngine.h"
+#include "engine/CCClientConsole.h"
 #include "engine/CCDirector.h"
 #include "engine/CCLog.h"
 #include "fairygui/GRoot.h"
@@ -127,14 +129,16 @@ void ZRProgramActionHost::ShowMessageBox(const std::string& text, int32_t type) 
 }
 
 void ZRProgramActionHost::CloseWalkAwayWindow(int32_t kind) {
-    // The equipment upgrade is a window of the main screen, closed only when it was made and is shown.
-    if (kind == 2) {
+    // The main screen's exchange-shop and equipment-upgrade windows, when they exist and show.
+    if (kind == 0 || kind == 2) {
         UIMainModule* main = UIMainModule::GetInstance();
-        fairygui::Window* upgrade = main != nullptr ? main->m_pUpgradeEquipWnd : nullptr;
-        if (upgrade != nullptr && upgrade->isShowing()) upgrade->hide();
+        fairygui::Window* window =
+            main == nullptr ? nullptr : kind == 0 ? main->UIGet_ExchangeShop() : main->m_pUpgradeEquipWnd;
+        if (window != nullptr && window->isShowing()) window->hide();
         return;
     }
-    const char* name = kind == 0 ? "兑换商店" : kind == 3 ? "仓库" : kind == 4 ? "寄售交易" : nullptr;
+    // The storage and consignment blocks.
+    const char* name = kind == 3 ? "仓库" : kind == 4 ? "寄售交易" : nullptr;
     ZRBlock* blocks = ZRBlock::GetInstance();
     if (name != nullptr && blocks != nullptr && blocks->GetWindow(name) != nullptr) blocks->ShowWindow(name, 0, "");
 }
@@ -213,12 +217,12 @@ void ZRProgramActionHost::ClearSceneActors() {
 
 int32_t ZRProgramActionHost::GetPointerDirection(const ZRActorObject& player) {
     ZRScene_Game* scene = ActionHostScene();
-    if (scene == nullptr) return player.m_nDir;
-    const ZRMapLayer* layer = scene->GetMapLayer();
-    const float px = scene->m_Pointer.m_fMouseX - (layer != nullptr ? layer->getPositionX() : 0.0f);
-    const float py = scene->m_Pointer.m_fMouseY - (layer != nullptr ? layer->getPositionY() : 0.0f);
-    // Screen y grows upwards, cell y downwards.
-    return GetDirection8(player.m_nScreenX, -player.m_nScreenY, int(px), int(-py));
+    ZRMapLayer* layer = scene != nullptr ? scene->GetMapLayer() : nullptr;
+    if (layer == nullptr) return player.m_nDir;
+    // The map layer's rule: from the player's drawn point toward the pointer.
+    int32_t direction = player.m_nDir;
+    layer->GetMouseDirection(scene->m_Pointer.m_fMouseX, scene->m_Pointer.m_fMouseY, direction);
+    return direction;
 }
 
 std::string ZRProgramActionHost::GetMapDisplayName() {
@@ -245,10 +249,13 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
         v.nValue5 = values.shopValue4;
         // Block byte 56: players and their creatures may be hunted.
         logic->m_bHuntPlayersAllowed = values.targetSwitch;
+        logic->SetTradeOrderLifetime(values.orderLifetime);
     }
     if (g_pProtection != nullptr) {
         g_pProtection->m_redPoint.m_abServerValues[0] = values.redPoint1;
         g_pProtection->m_redPoint.m_abServerValues[1] = values.redPoint2;
+        g_pProtection->m_auction.SetTradeCharge(values.tradeCharge);
+        g_pProtection->m_auction.SetTradeMiniPrice(values.tradeMinPrice);
         // The configuration's mail flag shows or hides the reply and write buttons.
         g_pProtection->m_mail.OpenMailWindows(values.mailWindows != 0);
     }
@@ -352,10 +359,14 @@ void ZRProgramActionHost::SetSoundVolume(float volume) {
 }
 
 void ZRProgramActionHost::OpenClientConsole() {
-    // The in-game console is the director's: the program attaches none, so the
-    // command only reports (its chat line is the protocol's).
-    if (!cocos2d::Director::hasInstance() || cocos2d::Director::getInstance()->getClientConsole() == nullptr)
+    // The in-game console is the director's (attached at program start).
+    cocos2d::ZRClientConsole* console =
+        cocos2d::Director::hasInstance() ? cocos2d::Director::getInstance()->getClientConsole() : nullptr;
+    if (console == nullptr) {
         cocos2d::log("ZR>>CONSOLE>> no in-game console attached");
+        return;
+    }
+    console->InitConsole("");
 }
 
 void ZRProgramActionHost::ReloadScripts() {

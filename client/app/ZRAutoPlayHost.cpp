@@ -35,6 +35,15 @@ ZRScene_Game* AutoPlayScene() {
     return g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
 }
 
+}  // namespace
+
+void LeaveForRoleSelection() {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->StopScriptDlgSchedulers();
+    if (ZRScene_Game* scene = AutoPlayScene()) scene->AppLogoutEx(false);
+}
+
+namespace {
+
 class ZRProgramAutoPlayHost : public AutoPlayHost {
 public:
     bool IsPlayerAttackAllowed() override {
@@ -65,9 +74,7 @@ public:
         if (ZRScene_Game* scene = AutoPlayScene())
             scene->AddShowMsg(0, 1, text, kAutoPlayGreen, kAutoPlayBlack, kAutoPlayNoticeMs, 0, 0, 0, markup ? 1 : 0, 0);
     }
-    void LogoutToRoleSelection() override {
-        if (ZRScene_Game* scene = AutoPlayScene()) scene->AppLogoutEx(false);
-    }
+    void LogoutToRoleSelection() override { LeaveForRoleSelection(); }
     bool CallLuaBool(const std::string& name, bool value) override {
         return ZRScript::callLuaFunctionBool(name, value);
     }

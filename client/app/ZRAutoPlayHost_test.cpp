@@ -57,7 +57,15 @@ TEST(AutoPlayHostProgram, TheServerConfigurationReachesTheShopRatesAndRedPoints)
     values.redPoint2 = 255;
     values.logicValue1 = 11;
     values.logicValue2 = 12;
+    values.tradeCharge = 5;
+    values.tradeMinPrice = 1000;
+    values.orderLifetime = 86400;
+    EXPECT_EQ(logic->GetTradeOrderLifetime(), 0u) << "no message yet";
     GetActionHost().ApplyServerConfig(values);
+    // The role trade's charge and minimum price, the consignment orders' lifetime.
+    EXPECT_EQ(g_pProtection->m_auction.GetTradeCharge(), 5);
+    EXPECT_EQ(g_pProtection->m_auction.GetTradeMiniPrice(), 1000);
+    EXPECT_EQ(logic->GetTradeOrderLifetime(), 86400u);
     const ServerConfigValues& v = logic->m_serverConfig;
     EXPECT_EQ(v.nValue2, 80);
     EXPECT_FALSE(v.bValue3);

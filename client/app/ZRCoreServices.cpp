@@ -30,6 +30,7 @@
 #include "play/ZRHumanLooks.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
+#include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
 #include "ui/UiHost.h"
 #include "world/MapEventObject.h"
@@ -104,12 +105,17 @@ ZRCoreServices::ZRCoreServices() {
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider([this] { return m_settings.m_setupJson.ToJsonText(); });
         vs->BindHangUpSettings(&m_settings.m_hangUp);
+        // Every reload hands the display settings to the scripts' "zrRefreshSetup".
+        vs->SetScriptCaller([](const std::string& function, const std::string& argument) {
+            ZRScript::callLuaFunction(function, argument);
+        });
     }
 }
 
 ZRCoreServices::~ZRCoreServices() {
     if (ValueSystem* vs = ValueSystem::GetInstance()) {
         vs->SetSetupJsonProvider(nullptr);
+        vs->SetScriptCaller(nullptr);
         vs->BindHangUpSettings(nullptr);
     }
     UninstallAutoPlayHost();

@@ -17,6 +17,7 @@
 #include "messages/MsgSession.h"
 #include "messages/MessageIdConstants.h"
 #include "net/ZRClient.h"
+#include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_Intro.h"
 #include "app/ZRIO.h"
 #include "settings/RememberedLogin.h"
@@ -214,6 +215,12 @@ void ZRClientEngine::TrimActorPools(bool full) {
 
 ZREngine::ResourceStatistics ZRClientEngine::GetResourceStatistics() {
     return ZRCoreHost::Current().ResourceStatistics();
+}
+
+void ZRClientEngine::OnGameSceneExiting(ZRSceneObject* scene) {
+    // Every soft quit marks the game scene as leaving, so a server drop after
+    // the soft close does not start a reconnect.
+    if (auto* game = dynamic_cast<ZRScene_Game*>(scene)) game->m_bExiting = 1;
 }
 
 void ZRClientEngine::ReleaseRetainedImages() {

@@ -54,6 +54,7 @@ protected:
     bool LoadEngineConfigFiles() override;
     void TrimActorPools(bool full) override;
     ResourceStatistics GetResourceStatistics() override;
+    void OnGameSceneExiting(ZRSceneObject* scene) override;
     void ReleaseRetainedImages() override;
     void SendGroupModeOff() override;
     bool SendSoftClose() override;

@@ -19,6 +19,7 @@
 #include "core/UIMessageBoxWnd.h"
 #include "res/ZRFilesIndex.h"
 #include "engine/CCSprite.h"
+#include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_Intro.h"
 #include "core/ZRCoreHost.h"
 #include "core/ZRDirection.h"
@@ -28,6 +29,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCLog.h"
 #include "engine/CCRenderer.h"
+#include "engine/CCScheduler.h"
 #include "engine/CCUserDefault.h"
 #include "messages/CBTArray.h"
 #include "messages/CBaseMessage.h"
@@ -401,6 +403,21 @@ TEST(ExitApp, OutsideTheGameEndsAtOnceAndSendsNothing) {
     EXPECT_TRUE(sent.empty());
     g_pEngine->m_pCurrentScene.store(nullptr);
     scene->release();
+}
+
+// The soft quit of any caller (the close box, scripts, the scene's own exit)
+// marks the game scene as leaving: a server drop after the soft close then
+// starts no reconnect.
+TEST(ExitApp, TheSoftQuitMarksTheGameSceneLeaving) {
+    ClientObjects objects;
+    auto* game = new ZRScene_Game();
+    g_pEngine->m_pCurrentScene.store(game);
+    ASSERT_EQ(game->m_bExiting, 0);
+    g_pEngine->exitApp(false);
+    EXPECT_EQ(game->m_bExiting, 1);
+    cocos2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(game);
+    g_pEngine->m_pCurrentScene.store(nullptr);
+    game->release();
 }
 
 TEST(ExitApp, InTheGameSoftClosesAndQuitsHalfASecondLater) {

@@ -6,6 +6,8 @@
 #include "app/ZRCoreServices.h"
 #include "app/ZREngineStart.h"
 #include "core/ZRCrashReport.h"
+#include "engine/CCClientConsole.h"
+#include "engine/CCDirector.h"
 #include "core/ZREngine.h"
 #include "core/ZRMessageBox.h"
 #include "play/ZRProtection.h"
@@ -46,6 +48,18 @@ int ZRProgramEntry(const std::u16string& commandLine, const std::function<int(Ap
     g_pfnConnectLiveStreamIpc = ConnectLiveStreamIpc;
     int exitCode = 0;
     bool run = true;
+    // The in-game console lives as long as the program: the director holds it
+    // before the script service is made (which takes over its commands), and
+    // "/pinglog" switches it on.
+    cocos2d::TcpClientConsole console(cocos2d::Director::getInstance()->getConsole());
+    cocos2d::Director::getInstance()->setClientConsole(&console);
+    struct Detach {
+        cocos2d::ZRClientConsole* console;
+        ~Detach() {
+            if (cocos2d::Director::hasInstance() && cocos2d::Director::getInstance()->getClientConsole() == console)
+                cocos2d::Director::getInstance()->setClientConsole(nullptr);
+        }
+    } detach{&console};
     if (!g_pEngine) {
         g_pProtection = new (std::nothrow) ZRProtection();
         g_pCoreServices = new (std::nothrow) ZRCoreServices();

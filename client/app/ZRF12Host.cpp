@@ -104,25 +104,6 @@ std::vector<std::string> ProgramF12Host::GetProtectionList(ProtectionList which)
 
 // ---------------------------------------------------------------- F12 window: scene, sound, lists
 
-std::vector<F12ActorInfo> ProgramF12Host::GetSceneActors() {
-    std::vector<F12ActorInfo> out;
-    ZRScene_Game* scene = GameScene();
-    if (scene == nullptr) return out;
-    for (ZRActorObject* actor : scene->m_Actors) {
-        if (actor == nullptr || actor->m_bRemoveNow != 0) continue;
-        F12ActorInfo info;
-        info.name = actor->m_strName;
-        info.kind = actor->m_nKind;
-        info.cellX = actor->m_nCellX;
-        info.cellY = actor->m_nCellY;
-        info.isPlayer = actor == g_pLocalPlayer;
-        info.huntable = actor->m_nKind == ZRActorObject::kKindMonster && g_pProtection != nullptr &&
-                        g_pProtection->m_autoHunt.IsValidTarget(actor);
-        out.push_back(std::move(info));
-    }
-    return out;
-}
-
 bool ProgramF12Host::HasBackgroundMusic() {
     ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr;
     return res != nullptr && res->m_sound.GetBackgroundMusicId() != ZRSound::kInvalidAudioId;

@@ -46,4 +46,9 @@ bool ZRGameAvatarServices::GetLookRecord(int32_t look, int32_t sex, AnimationCon
     return true;
 }
 
-bool ZRGameAvatarServices::IsFashionBodyOn() { return false; }  // no fashion-body setting yet
+// Setup.json's "fashion_show" (player_info): with fashions shown, a fashion
+// look without a body of its own is drawn over the bare body.
+bool ZRGameAvatarServices::IsFashionBodyOn() {
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    return settings != nullptr && settings->m_setupJson.player_info.fashion_show;
+}

@@ -1,5 +1,7 @@
 #include "app/ZRWorldServicesShared.h"
 
+#include "core/ZREvent.h"
+
 using namespace world_services;
 
 // ---------------------------------------------------------------- player actor
@@ -39,10 +41,14 @@ bool ZRGameHumanServices::DrawStatusFrame(uint32_t now, int32_t effectId, int32_
 }
 
 void ZRGameHumanServices::BumpMapEvent(int32_t type, int32_t cellX, int32_t cellY) {
-    // Map events live in the event service, which has no step-by-one yet: nothing moves.
-    (void)type;
-    (void)cellX;
-    (void)cellY;
+    // The event of that type on the cell shows its next frame from its next redraw on.
+    ZREvent* events = g_pEngine != nullptr ? g_pEngine->getEvent() : nullptr;
+    if (ZREventRecord* record = events != nullptr ? events->FindEvent(cellX, cellY, type) : nullptr)
+        ++record->frameValue;
+}
+
+std::string ZRGameHumanServices::MarkupToRichText(const std::string& markup) {
+    return BuildRichTextFromMarkup(markup, false);
 }
 
 ShowMsgEntry* ZRGameHumanServices::AcquireShowMsgSlot(int32_t id, int32_t type) {

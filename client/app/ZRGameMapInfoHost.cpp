@@ -58,8 +58,18 @@ void ZRGameMapInfoHost::RegisterBlock(const std::string& name) {
         block->RegisterCxxClick(name, GameScene());
 }
 
-void ZRGameMapInfoHost::ShowBlockWindow(const std::string&, bool) {}  // block windows come with the UI blocks
-bool ZRGameMapInfoHost::IsBlockWindowShown(const std::string&) { return false; }
+void ZRGameMapInfoHost::ShowBlockWindow(const std::string& name, bool show) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    if (blocks == nullptr) return;
+    // Hiding a window that was never made has nothing to do.
+    if (!show && blocks->GetWindow(name) == nullptr) return;
+    blocks->ShowWindow(name, show ? 1 : 0, "");
+}
+bool ZRGameMapInfoHost::IsBlockWindowShown(const std::string& name) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* window = blocks != nullptr ? blocks->GetWindow(name) : nullptr;
+    return window != nullptr && window->isShowing();
+}
 fairygui::GObject* ZRGameMapInfoHost::FindBlockObject(const std::string& path) {
     ZRBlock* block = g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr;
     const std::vector<fairygui::GObject*>* objects = block != nullptr ? block->GetBlockAllObj(path) : nullptr;

@@ -1,5 +1,8 @@
 #include "app/ZRWorldServicesShared.h"
+#include "fairygui/Window.h"
 #include "script/ZRScript.h"
+#include "world/ZRMapInfo.h"
+#include "world/ZRWorldHost.h"
 
 using namespace world_services;
 
@@ -29,18 +32,34 @@ bool ZRGameMapLayerHost::GetBoolOption(const std::string& key) {
 }
 
 bool ZRGameMapLayerHost::GetMapOption(MapOption option) {
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     switch (option) {
-        case MapOption::LockMapMode: {
+        case MapOption::LockMapMode:
             // The launch parameter "lockMapMode", as the world-map window reads it.
-            const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
             return settings != nullptr && settings->m_launchParams.lockMapMode;
+        case MapOption::MapDebug: {
+            // The action service's "/debug map" switch.
+            const ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+            return protocol != nullptr && protocol->m_debug.map != 0;
         }
+        case MapOption::FollowTip:
+            // ClientSetup.ini's SuspensionShowItemPosition.
+            return settings != nullptr && settings->m_clientSetup.SuspensionShowItemPosition;
         default:
-            return false;  // the other options' settings keys are not kept yet
+            // Player on top, show hidden and drop when dead: no settings key
+            // carries them, so they stay off.
+            return false;
     }
 }
-uint32_t ZRGameMapLayerHost::GetLastSpellRequestTime() { return 0; }
-uint32_t ZRGameMapLayerHost::GetLastAttackRequestTime() { return 0; }
+// The attack service keeps the times of the last spell and attack requests.
+uint32_t ZRGameMapLayerHost::GetLastSpellRequestTime() {
+    const ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    return protocol != nullptr ? protocol->GetLastSpellTime() : 0;
+}
+uint32_t ZRGameMapLayerHost::GetLastAttackRequestTime() {
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    return protocol != nullptr ? protocol->LastAttackTime() : 0;
+}
 void ZRGameMapLayerHost::GetGroundItems(std::vector<IMapGroundItem*>& out) {
     out.clear();
     if (ZRScene_Game* scene = GameScene()) SetGroundItemPointerCell(scene->m_nMouseCellX, scene->m_nMouseCellY);
@@ -58,14 +77,49 @@ void ZRGameMapLayerHost::InMiniMap(float x, float y) {
 void ZRGameMapLayerHost::UpdateHoverWindow(float x, float y) {
     if (UIMainModule* main = UIMainModule::GetInstance()) main->m_hoverWindow = main->GetPosWindow(cocos2d::Vec2(x, y));
 }
-bool ZRGameMapLayerHost::IsHoverWorldMap() { return false; }
-bool ZRGameMapLayerHost::HasWorldMapWindow() { return false; }
-bool ZRGameMapLayerHost::IsWorldMapShown() { return false; }
-void ZRGameMapLayerHost::ShowWorldMapCoordTips(float, float) {}
-void ZRGameMapLayerHost::HideWorldMapCoordTips() {}
-void ZRGameMapLayerHost::RemoveMapCoordTip() {}
-int32_t ZRGameMapLayerHost::GetMapShowState() { return 0; }
-void ZRGameMapLayerHost::TriggerWorldMapUpdate() {}
+// The world-map window is the "地图" block window; its state and coordinate
+// tips are the map window service's.
+namespace {
+fairygui::Window* WorldMapWindow() {
+    UIMainModule* main = UIMainModule::GetInstance();
+    return main != nullptr ? main->UIGet_MapInfo() : nullptr;
+}
+ZRMapInfo* MapWindowService() { return g_pProtection != nullptr ? &g_pProtection->m_mapInfo : nullptr; }
+fairygui::GObject* WorldMapImage() {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    const std::vector<fairygui::GObject*>* objects = blocks != nullptr ? blocks->GetBlockAllObj("地图/地图展示") : nullptr;
+    return objects != nullptr && !objects->empty() ? objects->front() : nullptr;
+}
+}  // namespace
+bool ZRGameMapLayerHost::IsHoverWorldMap() {
+    UIMainModule* main = UIMainModule::GetInstance();
+    fairygui::Window* window = WorldMapWindow();
+    return main != nullptr && window != nullptr && main->m_hoverWindow == window;
+}
+bool ZRGameMapLayerHost::HasWorldMapWindow() { return WorldMapWindow() != nullptr; }
+bool ZRGameMapLayerHost::IsWorldMapShown() {
+    fairygui::Window* window = WorldMapWindow();
+    return window != nullptr && window->isShowing();
+}
+void ZRGameMapLayerHost::ShowWorldMapCoordTips(float x, float y) {
+    ZRMapInfo* info = MapWindowService();
+    fairygui::GObject* image = WorldMapImage();
+    if (info != nullptr && image != nullptr) info->ShowMapCoordTips(image, x, y);
+}
+void ZRGameMapLayerHost::HideWorldMapCoordTips() {
+    if (ZRMapInfo* info = MapWindowService()) info->OutMapHideToolTips(WorldMapImage(), g_fMouseX, g_fMouseY);
+}
+void ZRGameMapLayerHost::RemoveMapCoordTip() {
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (main != nullptr && main->m_tipsMap != nullptr) main->m_tipsMap->Hide();
+}
+int32_t ZRGameMapLayerHost::GetMapShowState() {
+    const ZRMapInfo* info = MapWindowService();
+    return info != nullptr ? info->GetShowState() : 0;
+}
+void ZRGameMapLayerHost::TriggerWorldMapUpdate() {
+    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->TriggerUpdateCxx("地图/地图窗口");
+}
 void ZRGameMapLayerHost::DrawMiniMap(uint32_t now, int32_t mode) {
     if (UIMainModule* main = UIMainModule::GetInstance()) main->DrawMiniMap(now, mode);
 }
@@ -208,8 +262,14 @@ void ZRGameMapLayerHost::ShowNumberInputBox(const std::string& text, std::functi
 }
 
 // The player actions' pacing comes with the protocol service.
-bool ZRGameMapLayerHost::IsActionLocked() { return false; }
-bool ZRGameMapLayerHost::IsActionIntervalPassed(uint32_t) { return true; }
+// The action service's request lock, and the wait after the last action.
+bool ZRGameMapLayerHost::IsActionLocked() {
+    const ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    return protocol != nullptr && protocol->m_bActionPending != 0;
+}
+bool ZRGameMapLayerHost::IsActionIntervalPassed(uint32_t now) {
+    return now - g_nActionEndTime > static_cast<uint32_t>(g_nActionCooldown);
+}
 bool ZRGameMapLayerHost::CanSendAction(uint32_t now) {
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     return protocol == nullptr || protocol->CanSendAction(now);

@@ -115,7 +115,13 @@ void ProgramHotkeyHost::FocusChatInput() {
     if (input != nullptr && input->GetInput() != nullptr) input->GetInput()->activate();
 }
 
-void ProgramHotkeyHost::SetChatTriggerChar(char c) { m_chatTriggerChar = c; }
+void ProgramHotkeyHost::SetChatTriggerChar(char c) {
+    // The key that opens the chat input also arrives as a character: the
+    // input drops it once (and keeps its focus).
+    UIMainModule* main = Main();
+    fairygui::GTextInput* input = main != nullptr ? main->GetChatInput() : nullptr;
+    if (input != nullptr && input->GetInput() != nullptr) input->GetInput()->setSwallowChar(static_cast<int8_t>(c));
+}
 
 void ProgramHotkeyHost::SetChatInput(const std::string& text) {
     if (UIMainModule* main = Main()) main->SetChatInput(text);

@@ -5,6 +5,7 @@
 #include "app/ZRLogic.h"
 #include "logic/ZRPlayer.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/UIMessageBoxWnd.h"
@@ -91,28 +92,8 @@ void ZRProgramItemHost::ClearMovingItem() {
 }
 
 void ZRProgramItemHost::RestoreMovingItem() {
-    UIMainModule* main = Main();
-    if (main == nullptr) return;
-    // The main screen puts bag items back; the item windows' own places are
-    // filled here first (worn slots, hero bag cells, refine entries).
-    int32_t type = -1, cell = -1;
-    if (GetCarriedSource(type, cell)) {
-        const CGameItem item(main->m_movingItem);
-        CGameItem* worn = ZREquip::WornTableOf(type);
-        if (worn != nullptr && cell >= 0 && cell < kEquipSlotCount && !worn[cell].IsValid()) {
-            worn[cell] = item;
-            if (g_pProtection != nullptr)
-                if (UIItemComp* comp = g_pProtection->m_equip.GetSlotComp(type, cell)) comp->RefreshView();
-        } else if (type == 2 && cell >= 0 && cell < kHeroBagCellCount && !g_HeroItems[cell].IsValid()) {
-            g_HeroItems[cell] = item;
-            if (g_pProtection != nullptr) g_pProtection->m_heroBag.UpdateUIItemComp();
-        } else if (type == 22 && ZRRefine::RestoreCarried(item, cell) && g_pProtection != nullptr) {
-            g_pProtection->m_refine.UpdateItems();
-        } else if (type == 0 || type == 15) {
-            m_nLastRestoreTime = GetFrameTime();
-        }
-    }
-    main->RestoreMovingItem();
+    // The main screen puts the item back where it came from and redraws it there.
+    if (UIMainModule* main = Main()) main->RestoreMovingItem();
 }
 
 void ZRProgramItemHost::SetCarriedIconVisible(bool visible) {
@@ -177,9 +158,12 @@ void ZRProgramItemHost::ReleaseTextLabel(cocos2d::Label*& label) {
 }
 
 void ZRProgramItemHost::RecordRemovedQuickBarItem(const CGameItem& item, uint8_t slot, uint32_t until) {
-    m_removedQuickBarItem.CopyFrom(&item);
-    m_removedQuickBarSlot = slot;
-    m_removedQuickBarUntil = until;
+    // The main screen's frame refills the slot once the time has come.
+    UIMainModule* main = Main();
+    if (main == nullptr) return;
+    main->m_refillItem.CopyFrom(&item);
+    main->m_refillSlot = slot;
+    main->m_refillTime = until;
 }
 
 void ZRProgramItemHost::CallLuaFunctionNoArgs(const std::string& name) { ZRScript::callLuaFunctionNoArgs(name); }
@@ -284,6 +268,11 @@ bool ZRProgramItemHost::GetCarriedSource(int32_t& type, int32_t& cell) {
 
 void ZRProgramItemHost::SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) {
     if (UIMainModule* main = Main()) main->SetMovingItem(item, type, cell);
+}
+
+void ZRProgramItemHost::SetMovingItemAt(const CGameItem& item, int32_t type, int32_t cell, float x, float y) {
+    const cocos2d::Vec2 position(x, y);
+    if (UIMainModule* main = Main()) main->SetMovingItem(item, type, cell, &position);
 }
 
 bool ZRProgramItemHost::IsSplitMode() {
@@ -501,13 +490,11 @@ bool ZRProgramItemHost::GetCarriedScriptBox(int64_t& dialogId, std::string& box)
 }
 
 bool ZRProgramItemHost::IsAuxiliaryTipName(const std::string& name) {
-    // The scripts' two tip lists (SetAuxiliaryTips 0 and 1) name the rare drops.
+    // The hunt record's item names (the scripts' tip list 1) are the drops announced.
     const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     if (settings == nullptr || name.empty()) return false;
-    for (const std::vector<std::string>& list : settings->m_auxiliaryTips)
-        for (const std::string& line : list)
-            if (line == name) return true;
-    return false;
+    const std::vector<std::string>& names = settings->m_hangUp.tips_item;
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 void ZRProgramItemHost::DispatchUiEvent(const std::string& name, int32_t value) {

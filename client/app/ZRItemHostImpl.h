@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/UIMainModule.h"
 #include "logic/ItemHost.h"
 #include "messages/CGameItem.h"
 #include "world/ZRAnimationRender.h"
@@ -103,6 +104,7 @@ public:
     bool IsHeroBagOpen() override;
     bool GetCarriedSource(int32_t& type, int32_t& cell) override;
     void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) override;
+    void SetMovingItemAt(const CGameItem& item, int32_t type, int32_t cell, float x, float y) override;
     bool IsSplitMode() override;
     void OpenSplitDialog(const CGameItem& item, bool hero) override;
     void UseBagItem(int32_t index, int32_t slot) override;
@@ -123,11 +125,11 @@ public:
     void SendBagRefresh(uint8_t mode) override;
     bool IsPlayerVending() override;
     bool IsDropCountOn() override;
-    uint32_t GetLastRestoreTime() override { return m_nLastRestoreTime; }
-    void ClearLastRestoreTime() override { m_nLastRestoreTime = 0; }
+    // The main screen's put-back stamp.
+    uint32_t GetLastRestoreTime() override { return UIMainModule::s_nPutBackTick; }
+    void ClearLastRestoreTime() override { UIMainModule::s_nPutBackTick = 0; }
     void SetSceneMouseState(int32_t first, int32_t second) override;
     // When a carried bag item was last put back (the bag's right-click guard).
-    uint32_t m_nLastRestoreTime = 0;
     void GetMousePosition(float& x, float& y) override;
 
     // ---- the bag, warehouse, shop, upgrade and refine windows of the main screen ----
@@ -152,9 +154,6 @@ public:
 
     // The quick-bar item the server deleted last and until when it is kept
     // (the main screen has no place for it yet).
-    CGameItem m_removedQuickBarItem;
-    uint8_t m_removedQuickBarSlot = 255;
-    uint32_t m_removedQuickBarUntil = 0;
     // The pet shop's animation of the selected pet.
     ZRAnimationRender m_petAnimation;
     bool m_bRedPointCalled = false;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ZRCoreServices.h"
+#include "app/ZREntry.h"
+#include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/Window.h"
@@ -12,6 +15,7 @@
 #include "gui/UIMainModule.h"
 #include "messages/CGameItem.h"
 #include "play/ZRProtocol.h"
+#include "settings/ZRSettings.h"
 
 TEST(ProgramItemHost, DropCountSwitchAndNothingCarriedWithoutAMainScreen) {
     InstallItemHost();
@@ -78,4 +82,47 @@ TEST(ProgramItemHost, UpgradeWindowIsMadeByTheMainScreen) {
     screen->release();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     RemoveItemHost();
+}
+
+// The item host's quick-bar and put-back answers are the main screen's own
+// values: a quick-bar item the server removed waits there for its refill, and
+// the bag's right-click guard reads and clears the main screen's stamp.
+TEST(ProgramItemHost, QuickBarRefillAndPutBackStampAreTheMainScreens) {
+    InstallItemHost();
+    ItemHost& host = GetItemHost();
+    host.RecordRemovedQuickBarItem(CGameItem(), 2, 1200);  // no main screen: kept nowhere
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    EXPECT_EQ(main->m_refillTime, 0u);
+    CGameItem potion;
+    potion.m_data.m_nGuid = 77;
+    host.RecordRemovedQuickBarItem(potion, 3, 5200);
+    EXPECT_EQ(main->m_refillTime, 5200u);
+    EXPECT_EQ(main->m_refillSlot, 3);
+    EXPECT_EQ(main->m_refillItem.m_data.m_nGuid, 77u);
+    UIMainModule::s_nPutBackTick = 900;
+    EXPECT_EQ(host.GetLastRestoreTime(), 900u);
+    host.ClearLastRestoreTime();
+    EXPECT_EQ(UIMainModule::s_nPutBackTick, 0u);
+    main->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    RemoveItemHost();
+}
+
+// The drops announced are the hunt record's item tips ("CXX-挂机" tips_item),
+// not its actor tips.
+TEST(ProgramItemHost, AnnouncedDropsAreTheHuntRecordsItemTips) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ItemHost& host = GetItemHost();
+    g_pEngine->getSettings()->m_hangUp.FromJson(R"({"tips_item":["屠龙刀"],"tips_actor":["骷髅"]})");
+    EXPECT_TRUE(host.IsAuxiliaryTipName("屠龙刀"));
+    EXPECT_FALSE(host.IsAuxiliaryTipName("骷髅"));
+    EXPECT_FALSE(host.IsAuxiliaryTipName(""));
+    DestroyEngineObjects();
 }

@@ -196,9 +196,9 @@ int32_t ProgramMainScreenHost::GetBonusPoints() {
 }
 
 void ProgramMainScreenHost::GetSwordEnergy(uint32_t& current, uint32_t& maximum) {
-    const ZRScene_Game* scene = GameScene();
-    current = scene != nullptr ? scene->m_nSwordEnergy : 0;
-    maximum = scene != nullptr ? scene->m_nSwordEnergyMax : 0;
+    // A negative count from the server shows as an empty bar, not a huge one.
+    current = uint32_t(std::max(g_nSquarePowerCur, 0));
+    maximum = uint32_t(std::max(g_nSquarePowerMax, 0));
 }
 
 // ---------------------------------------------------------------- install

@@ -111,9 +111,6 @@ public:
     int32_t GetRelationNameColor(const std::string& name) override;
     void FlagRelationShip(const std::string& name, int32_t kind) override;
     void UnFlagRelationShip(const std::string& name) override;
-
-    // The chat input's trigger character (the key that opened the input).
-    char m_chatTriggerChar = 0;
 };
 
 class ProgramF12Host : public F12Host {
@@ -128,7 +125,6 @@ public:
     bool IsSkillArmed(int32_t skillId) override;
     bool HasSelectedTarget() override;
     // The game scene's actors (none without a scene); huntable as the auto-hunt judges.
-    std::vector<F12ActorInfo> GetSceneActors() override;
     // The sound service's background music and its volume.
     bool HasBackgroundMusic() override;
     void SetBackgroundMusicVolume(float volume) override;

@@ -160,7 +160,8 @@ TEST_F(ProgramHosts, EnterSetsTheTriggerAndClearsTheHeldKeysOfTheRealMainScreen)
     module->HoldKey('A');
     module->GetChatInput()->setText("old");
     OnHotkeyDown(Key(VK_RETURN), 2);
-    EXPECT_EQ(hotkeys().m_chatTriggerChar, 13);
+    // The real chat input drops the Enter character once.
+    EXPECT_EQ(module->GetChatInput()->GetInput()->getSwallowChar(), 13);
     EXPECT_EQ(module->PressedKeyCount(), 0u);
     // Without a game scene the real host reports no active map layer: the
     // input is not opened.

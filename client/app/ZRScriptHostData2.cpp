@@ -174,8 +174,10 @@ void ZRScriptHostImpl::SetAutoRecycle(const std::vector<std::string>* names) {
     UIMainModule* main = UIMainModule::GetInstance();
     ZRBag* bag = Data2Bag();
     if (main == nullptr || bag == nullptr || main->UIGet_MyMultiBag() == nullptr) return;
-    main->m_bAutoRecycle = names != nullptr;
-    if (names != nullptr) bag->SetEquipRecycle(*names);
+    if (names != nullptr)
+        bag->SetEquipRecycle(*names);
+    else
+        bag->CloseAutoRecycle();
 }
 
 bool ZRScriptHostImpl::UnlockBagSlots(const std::string& name) {

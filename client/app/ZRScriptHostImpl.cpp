@@ -1,4 +1,5 @@
 #include "app/ZRScriptHostImpl.h"
+#include "app/ZRAutoPlayHost.h"
 
 #include "logic/ZRItem.h"
 #include "core/ZREngineServices.h"
@@ -6,6 +7,7 @@
 #include <lua.hpp>
 
 #include "app/LuaRpc.h"
+#include "app/ZRAutoPlayHost.h"
 #include "app/ZRIO.h"
 #include "core/ZREngine.h"
 #include "gui/UIMainModule.h"
@@ -102,11 +104,7 @@ void ZRScriptHostImpl::ResetCursorAndShopStates() {
     }
 }
 
-void ZRScriptHostImpl::ReturnToRoleSelection() {
-    if (UIMainModule* main = UIMainModule::GetInstance()) main->StopScriptDlgSchedulers();
-    auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRScene_Game*>(g_pEngine->getGameScene()) : nullptr;
-    if (scene != nullptr) scene->AppLogoutEx(false);
-}
+void ZRScriptHostImpl::ReturnToRoleSelection() { LeaveForRoleSelection(); }
 
 // ---- bag, item tips, looks and the own character ----
 

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ZRAutoPlayHost.h"
+#include "play/ZRAutoHuntHost.h"
+
 #include <atomic>
 
 #include <lua.hpp>
 #include "bindings/runtime/tolua_fix.h"
 
+#include "app/ZRAutoPlayHost.h"
 #include "app/ZRIO.h"
+#include "play/ZRAutoHuntHost.h"
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
@@ -129,6 +134,13 @@ TEST_F(ScriptUi1Host, ScriptDialogTimersAndMessagesThroughTheMainScreen) {
     // The confirmed return to role selection stops every dialog's timers first.
     run("zs:SetScriptDlgInterval('Shop', 500)");
     host.ReturnToRoleSelection();
+    EXPECT_FALSE(scheduler->isScheduled(key, first));
+    // So does the protection's "小退", through the program's auto-play host.
+    run("zs:SetScriptDlgInterval('Shop', 500)");
+    ASSERT_TRUE(scheduler->isScheduled(key, first));
+    InstallAutoPlayHost();
+    GetAutoPlayHost().LogoutToRoleSelection();
+    UninstallAutoPlayHost();
     EXPECT_FALSE(scheduler->isScheduled(key, first));
 
     main->CloseScriptDlg(7);

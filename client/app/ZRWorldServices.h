@@ -112,6 +112,7 @@ public:
     bool FindTitle(uint32_t id, TitleRecord& out) override;
     // The running game scene's on-screen line of an id; null without a scene.
     ShowMsgEntry* AcquireShowMsgSlot(int32_t id, int32_t type) override;
+    std::string MarkupToRichText(const std::string& markup) override;
 
 private:
     ZRHumanLooks m_looks;

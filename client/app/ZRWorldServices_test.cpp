@@ -21,12 +21,17 @@
 #include "logic/ZRPlayer.h"
 #include "logic/ZRSkill.h"
 #include "logic/ZRTitle.h"
+#include "messages/CBaseMessage.h"
 #include "messages/ItemTemplate.h"
+#include "messages/MsgUI.h"
 #include "messages/Records.h"
 #include "play/ZRProtection.h"
+#include "scene/ZRGameEntryHost.h"
+#include "world/ZRHeroInfo.h"
 #include "play/ZRProtocol.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
+#include "settings/ClientSetupTable.h"
 #include "world/IHumanServices.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRATHuman_Player.h"
@@ -39,12 +44,14 @@
 #include "testing/TempDir.h"
 #include "tools/map-writer/MapWriter.h"
 #include "net/ZRCloudTcp.h"
+#include "net/ZRMsgDispatcher.h"
 #include "scene/GameSceneTestSupport.h"
 #include "engine/CCFileUtils.h"
 #include "tools/fui-pack/DemoBuilders.h"
 #include "tools/fui-pack/FuiPack.h"
 #include "tools/fui-pack/FuiTexts.h"
 #include "ui/ZRMarkup.h"
+#include "world/ZRDurability.h"
 #include "ui/ZRUIRoot.h"
 
 namespace {
@@ -475,4 +482,149 @@ TEST(ZRWorldServices, WalkTestsAreTheGameScenes) {
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
+
+// The repair warning's line goes on screen through the game's markup
+// conversion, as every on-screen line does.
+TEST(ZRWorldServices, DurabilityWarningsGoOnScreenAsRichText) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    auto* scene = new ZRScene_Game();
+    g_pEngine->m_pCurrentScene.store(scene);
+    const std::string name = "<裁决之杖/FCOLOR=249>";
+    ShowRepairWarning("英雄", name);
+    const std::string raw = "英雄[" + name + "]持久已到底限，请及时修理！";
+    ShowMsgEntry* entry = scene->AcquireShowMsgSlot(4, 5);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text, BuildRichTextFromMarkup(raw, false));
+    EXPECT_NE(entry->text, raw);
+    g_pEngine->m_pCurrentScene.store(nullptr);
+    scene->release();
+    DestroyEngineObjects();
+}
+
+// The map layer's questions are answered by the values their owners keep:
+// the action service's debug switch, request times and lock, the setting of
+// the follow-cursor item panel, and the wait after the last special move.
+TEST(ZRWorldServices, MapLayerAnswersComeFromTheirOwners) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    IMapLayerHost* host = ZRMapLayer::GetHost();
+    ASSERT_NE(host, nullptr);
+    ZRProtocol* protocol = g_pEngine->getProtocol();
+    ZRSettings* settings = g_pEngine->getSettings();
+    ASSERT_NE(protocol, nullptr);
+    ASSERT_NE(settings, nullptr);
+    struct Row {
+        const char* what;
+        std::function<void(bool)> set;
+        std::function<bool()> answer;
+    };
+    const Row rows[] = {
+        {"debug map", [&](bool on) { protocol->m_debug.map = on ? 1 : 0; },
+         [&] { return host->GetMapOption(MapOption::MapDebug); }},
+        {"follow tip", [&](bool on) { settings->m_clientSetup.SuspensionShowItemPosition = on; },
+         [&] { return host->GetMapOption(MapOption::FollowTip); }},
+        {"action lock", [&](bool on) { protocol->m_bActionPending = on ? 1 : 0; },
+         [&] { return host->IsActionLocked(); }},
+    };
+    for (const Row& row : rows) {
+        row.set(false);
+        EXPECT_FALSE(row.answer()) << row.what;
+        row.set(true);
+        EXPECT_TRUE(row.answer()) << row.what;
+        row.set(false);
+    }
+    protocol->LastAttackTime() = 1234;
+    protocol->LastSpellTime() = 777;
+    EXPECT_EQ(host->GetLastAttackRequestTime(), 1234u);
+    EXPECT_EQ(host->GetLastSpellRequestTime(), 777u);
+    g_nActionEndTime = 1000;
+    g_nActionCooldown = 300;
+    EXPECT_FALSE(host->IsActionIntervalPassed(1300));
+    EXPECT_TRUE(host->IsActionIntervalPassed(1301));
+    g_nActionEndTime = 0;
+    g_nActionCooldown = 0;
+    // No world-map window without the main screen.
+    EXPECT_FALSE(host->HasWorldMapWindow());
+    EXPECT_EQ(host->GetMapShowState(), 0);
+    DestroyEngineObjects();
+}
+
+// The server's speed-up, as the time-sync handler hands it to the logic hub,
+// is what the hero rules answer the interval code with.
+TEST(ZRWorldServices, TheServersSpeedUpReachesTheHeroRules) {
+    ZRCoreServices block;
+    ZRProtection protection;
+    IHeroRules* rules = GetHeroRules();
+    ASSERT_NE(rules, nullptr);
+    ZRGameEntryHost* entry = ZRGameEntryHost::Installed();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(rules->IsSpeedUpOn());
+    ZRGameEntryHost::ServerSpeed speed;
+    speed.valid = true;
+    speed.a = 20;
+    speed.b = 30;
+    entry->SetServerSpeed(speed);
+    EXPECT_TRUE(rules->IsSpeedUpOn());
+    EXPECT_EQ(rules->GetAttackSpeedUpLevel(), 20);
+    EXPECT_EQ(rules->GetSpellSpeedUpLevel(), 30);
+    EXPECT_EQ(rules->GetJointChargeTime(), 5000u);
+    speed.valid = false;
+    entry->SetServerSpeed(speed);
+    EXPECT_FALSE(rules->IsSpeedUpOn());
+}
+
+// ClientSetup.ini's SuspensionShowItemPosition is the map layer's follow-tip option.
+TEST(ZRWorldServices, TheFollowTipOptionIsTheClientSetupSwitch) {
+    zrtest::TempDir dir{"zr-world-setup"};
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    IMapLayerHost* host = ZRMapLayer::GetHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->GetMapOption(MapOption::FollowTip));
+    dir.write("Config/ClientSetup.ini", "[Setup]\nSuspensionShowItemPosition=1\n");
+    cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup));
+    EXPECT_TRUE(host->GetMapOption(MapOption::FollowTip));
+    DestroyEngineObjects();
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
+
+// The heavy hit's bump reaches the event service: the type-3 event on the
+// actor's cell shows one frame further; other cells and types stay.
+TEST(ZRWorldServices, HeavyHitBumpsTheTypeThreeEventOnTheCell) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    auto* scene = new ZRScene_Game();
+    auto show = [&](uint64_t id, int32_t kind, int16_t x, int16_t y, int32_t frame) {
+        CMSG_MS_SHOWEVENT body;
+        body.m_nEventId = id;
+        body.m_nKind = kind;
+        body.m_nX = x;
+        body.m_nY = y;
+        body.m_nValue1 = frame;
+        CBaseMessage message(1703178);
+        body.Write(message);
+        message.SetReadPos(CBaseMessage::kHeaderLength);
+        tagMsgStatus status;
+        scene->OnShowEvent(message, status);
+    };
+    show(1, 3, 10, 10, 4);
+    show(2, 5, 10, 10, 4);
+    show(3, 3, 11, 10, 4);
+    ZREvent& events = g_pCoreServices->m_event;
+    ASSERT_EQ(events.m_vecLive.size(), 3u);
+    IHumanServices& services = GetHumanServices();
+    services.BumpMapEvent(3, 10, 10);
+    services.BumpMapEvent(3, 12, 12);  // no event there: nothing happens
+    EXPECT_EQ(events.FindEvent(10, 10, 3)->frameValue, 5);
+    EXPECT_EQ(events.FindEvent(10, 10, 5)->frameValue, 4);
+    EXPECT_EQ(events.FindEvent(11, 10, 3)->frameValue, 4);
+    events.ReleaseAll();
+    scene->release();
+    DestroyEngineObjects();
 }

@@ -7,6 +7,8 @@
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "engine/CCDesktop.h"
+#include "engine/CCDirector.h"
+#include "engine/CCGLView.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCTMXXMLParser.h"
 #include "engine/VirtualKeys.h"
@@ -118,6 +120,12 @@ bool ZRBase::FilterInputEvent(const cocos2d::InputEvent& event) {
             return false;
         case Type::MouseDown:
             m_bDropWindowClose = m_bDropQuit = false;
+            // A left press on the drawn title bar is the system's caption drag:
+            // the move request, not a click for the screen below.
+            if (event.button == cocos2d::InputEvent::kLeft && IsOnTitleBarDragArea(event.x, event.y)) {
+                SysCommandFilterProc(window, ZR_WM_SYSCOMMAND, ZR_SC_MOVE | kHitCaption, 0);
+                return true;
+            }
             return false;
         case Type::Quit:
             if (m_bDropQuit) {
@@ -140,6 +148,25 @@ bool ZRBase::FilterInputEvent(const cocos2d::InputEvent& event) {
         default:
             return false;
     }
+}
+
+bool ZRBase::IsOnTitleBarDragArea(int32_t windowX, int32_t windowY) const {
+    if (m_nTitleBarHeight <= 0) return false;
+    // The bar is laid out in design units; without a view they are window pixels.
+    float x = static_cast<float>(windowX), y = static_cast<float>(windowY);
+    float width = 0.0f;
+    cocos2d::GLView* view = cocos2d::Director::hasInstance() ? cocos2d::Director::getInstance()->getOpenGLView() : nullptr;
+    if (view != nullptr) {
+        const cocos2d::Vec2 design = view->windowToDesign(x, y);
+        x = design.x;
+        y = design.y;
+        width = view->getDesignResolutionSize().width;
+    } else {
+        const ZRRect r = WindowOps().windowRect(m_device.m_hWindow);
+        width = static_cast<float>(r.right - r.left);
+    }
+    return y >= 0.0f && y < static_cast<float>(m_nTitleBarHeight) && x >= 0.0f &&
+           x < width - static_cast<float>(m_nTitleBarButtonWidth);
 }
 
 void ZRBase::WindowDragStep() {

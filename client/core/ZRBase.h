@@ -22,6 +22,8 @@ enum : uint32_t {
     ZR_SC_MOUSEMENU = 0xF090,
     ZR_SC_KEYMENU = 0xF100,
 };
+// The hit-test code of a caption, carried in the low bits of a move command.
+constexpr uint32_t kHitCaption = 2;
 
 struct ZRPoint {
     int32_t x = 0;
@@ -90,6 +92,9 @@ public:
     int32_t m_nTitleBarHeight = 0;
 
 private:
+    // Inside the drawn title bar, left of its buttons (window pixels in).
+    bool IsOnTitleBarDragArea(int32_t windowX, int32_t windowY) const;
+
     ZRDevice m_device;
     SystemInfo m_systemInfo;
     std::unique_ptr<uint32_t[]> m_pFileCipherTable;

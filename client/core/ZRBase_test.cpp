@@ -118,6 +118,48 @@ TEST_F(BaseFixture, MoveAndDragStep) {
     EXPECT_EQ(ops.moves.size(), 1u);
 }
 
+TEST_F(BaseFixture, LeftPressOnTheDrawnTitleBarStartsTheMove) {
+    using cocos2d::InputEvent;
+    struct Row {
+        const char* name;
+        int32_t barHeight, button, x, y;
+        bool moves;
+    };
+    // The window is 800 wide; the bar's buttons take its right 100.
+    const Row rows[] = {
+        {"on the bar", 30, InputEvent::kLeft, 10, 5, true},
+        {"on the bar's last free pixel", 30, InputEvent::kLeft, 699, 29, true},
+        {"on the buttons", 30, InputEvent::kLeft, 700, 5, false},
+        {"below the bar", 30, InputEvent::kLeft, 10, 30, false},
+        {"right button", 30, InputEvent::kRight, 10, 5, false},
+        {"no drawn bar", 0, InputEvent::kLeft, 10, 5, false},
+    };
+    base.m_nTitleBarButtonWidth = 100;
+    int32_t step = 0;
+    for (const Row& r : rows) {
+        step += 10;  // a new cursor each time: the last applied one never matches
+        base.m_nTitleBarHeight = r.barHeight;
+        ops.moves.clear();
+        ops.left = true;
+        ops.cursor = {300, 80};
+        InputEvent press;
+        press.type = InputEvent::Type::MouseDown;
+        press.button = r.button;
+        press.x = r.x;
+        press.y = r.y;
+        EXPECT_EQ(base.FilterInputEvent(press), r.moves) << r.name;
+        EXPECT_EQ(base.GetDevice().m_bDragging, r.moves) << r.name;
+        ops.cursor = {300 + step, 90};
+        base.WindowDragStep();
+        using Moves = std::vector<std::vector<int32_t>>;
+        const Moves expected = r.moves ? Moves{{100 + step, 60, 800, 600}} : Moves{};
+        EXPECT_EQ(ops.moves, expected) << r.name;
+        ops.left = false;
+        base.WindowDragStep();
+        EXPECT_FALSE(base.GetDevice().m_bDragging) << r.name;
+    }
+}
+
 TEST_F(BaseFixture, WindowEvents) {
     using cocos2d::InputEvent;
     auto make = [](InputEvent::Type type, int32_t vk = 0, uint16_t mods = 0) {

@@ -10,6 +10,7 @@
 #include "fairygui/ToolkitRelease.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
+#include "engine/HttpClient.h"
 #include "engine/CCScheduler.h"
 #include "core/ZRSceneObject.h"
 #include "engine/CCDesktop.h"
@@ -171,5 +172,7 @@ void ZREngine::appWillTerminate() {
     WaitForLoaders();
     ZRService::appWillTerminate();
     SaveLoginValues();
+    // The HTTP client's worker ends here; a later request would start a new one.
+    cocos2d::network::HttpClient::destroyInstance();
     if (auto* pool = cocos2d::PoolManager::getInstance()->getCurrentPool()) pool->clear();
 }

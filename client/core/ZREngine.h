@@ -151,11 +151,11 @@ public:
     ZRProtocol* m_pProtocol = nullptr;
     ZRClient* m_pClient = nullptr;
 
+    // The script flag: set when the game gateway is an intranet host; script
+    // errors then reach the chat board.
+    bool m_bIntranet = false;
     // Single bytes written by one thread and read by another; atomics keep that
     // hand-over well defined without changing the polling design.
-    bool m_bScriptFlag = false;
-    // Set when the game gateway is an intranet host; script errors then reach the chat board.
-    bool m_bIntranet = false;
     bool m_bPaused = false;
     std::atomic<bool> m_bShuttingDown{false};
     std::atomic<bool> m_bLoaderBusy[3] = {false, false, false};

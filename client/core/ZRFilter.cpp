@@ -9,13 +9,12 @@
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
 #include "core/ZRFileLoadNotify.h"
-#include "core/ZRMessageBox.h"
+#include "core/UIMessageBoxWnd.h"
 
 const char* const ZRFilter::kRefusedText = "您输入了敏感内容！";
 
 namespace {
 
-std::atomic<ZRFilter::RefusalBoxHook> g_refusalHook{nullptr};
 
 constexpr size_t kLongWordLength = 32;
 
@@ -196,8 +195,6 @@ private:
 
 // ---- service ----
 
-void ZRFilter::SetRefusalBoxHook(RefusalBoxHook hook) { g_refusalHook.store(hook); }
-
 ZRFilter::ZRFilter() : m_fileName("Config/Filter.xml") {
     for (size_t c = 0; c < m_charMap.size(); ++c) m_charMap[c] = static_cast<uint8_t>(c);
     RebuildMatcher();
@@ -364,12 +361,11 @@ bool ZRFilter::IsAllowed(const char* text) const { return !ContainsWord(text != 
 
 bool ZRFilter::CheckInput(const char* text) const {
     if (IsAllowed(text)) return true;
-    RefusalBoxHook hook = g_refusalHook.load();
-    if (hook != nullptr) {
-        hook(kRefusedText);
-    } else if (g_pEngine != nullptr && g_pEngine->m_pCurrentScene.load() != nullptr) {
-        ZRMessageBox(kRefusedText, "");
-    }
+    // The refusal replaces any open box. The new box shows only over a running
+    // scene; opening it drops the keys held while typing.
+    UIMessageBoxWnd::CloseCurrent();
+    if (g_pEngine == nullptr || g_pEngine->m_pCurrentScene.load() == nullptr) return false;
+    UIMessageBoxWnd::createByType(kRefusedText, UIMessageBoxWnd::kTypeOk);
     return false;
 }
 

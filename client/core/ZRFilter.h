@@ -38,11 +38,6 @@ class FilterMatcher;
 
 class ZRFilter : public ZRService {
 public:
-    // Shows the refusal box; the main-screen layer installs it at start-up (it
-    // replaces an open box, creates a type-10 box and clears the pressed keys).
-    using RefusalBoxHook = void (*)(const std::string& text);
-    static void SetRefusalBoxHook(RefusalBoxHook hook);
-
     ZRFilter();
     ~ZRFilter() override;
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/MessageBoxPresenterFake.h"
+#include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
-#include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -206,19 +207,39 @@ TEST(ZRFilter, ConfigFileLoadAndQuery) {
     fu->setSearchPaths(oldPaths);
 }
 
+// Counts the held-key clears the refusal box asks of the screen.
+struct KeyClearCounter : MessageBoxPresenterFake {
+    int clears = 0;
+    void ClearPressedKeys() override { ++clears; }
+};
+
 TEST(ZRFilter, CheckInputShowsTheRefusalBox) {
     auto f = Filter({{1, "bad"}});
-    zrtest::MessageBoxRecorder boxes;
+    KeyClearCounter presenter;
+    IMessageBoxPresenter* previousPresenter = UIMessageBoxWnd::GetPresenter();
+    UIMessageBoxWnd::SetPresenter(&presenter);
     EXPECT_TRUE(f->CheckInput("good"));
-    // Without a current scene no box is made.
+    // Without a current scene no box is made, and an open one still goes.
+    UIMessageBoxWnd::createByType("open", UIMessageBoxWnd::kTypeOkCancel);
+    presenter.clears = 0;
     EXPECT_FALSE(f->CheckInput("bad"));
-    EXPECT_EQ(boxes.count(), 0u);
-    static std::vector<std::string> shown;
-    ZRFilter::SetRefusalBoxHook([](const std::string& t) { shown.push_back(t); });
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(presenter.clears, 0);
+    // Over a scene the refusal replaces the open box and clears the held keys.
+    ZREngine engine;
+    g_pEngine = &engine;
+    engine.m_pCurrentScene = reinterpret_cast<ZRSceneObject*>(0x1000);
+    UIMessageBoxWnd::createByType("open", UIMessageBoxWnd::kTypeOkCancel);
+    presenter.clears = 0;
     EXPECT_FALSE(f->CheckInput("so bad"));
-    ZRFilter::SetRefusalBoxHook(nullptr);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "您输入了敏感内容！");
+    ASSERT_NE(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "您输入了敏感内容！");
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetType(), UIMessageBoxWnd::kTypeOk);
+    EXPECT_EQ(presenter.clears, 1);
+    UIMessageBoxWnd::CloseCurrent();
+    engine.m_pCurrentScene = nullptr;
+    g_pEngine = nullptr;
+    UIMessageBoxWnd::SetPresenter(previousPresenter);
 }
 
 }  // namespace

@@ -394,8 +394,9 @@ void UIMainModule::chatClickOrPushItem(fairygui::EventContext* context) {
 }
 
 void UIMainModule::chatClickOrPushItem(fairygui::GList* list, fairygui::GRichTextField* line) {
-    if (PushCarriedItemLink(true)) return;
+    // A script's click without its list or line does nothing, carried item or not.
     if (list == nullptr || line == nullptr) return;
+    if (PushCarriedItemLink(true)) return;
     if (list != m_uiChatMsg) return;
     std::string s = line->getText();
     if (!s.empty() && s[0] == '/') s.erase(0, 1);

@@ -232,13 +232,10 @@ public:
     // The split prompt's OK: at least one, at most count - 1 of the stack of
     // that id (bag or hero bag) goes.
     static void ConfirmSplit(uint64_t itemId, bool hero, const std::string& input);
-    // The last put-back into the bag (frame time, slot): the bag ignores
-    // right clicks for 500 ms after it.
+    // The last put-back into the bag (frame time, 0: none; slot): the bag's
+    // right click reads and clears the time (it waits a moment after it).
     static uint32_t s_nPutBackTick;
     static int32_t s_nPutBackSlot;
-    static bool IsBagRightClickGuarded(uint32_t now) {
-        return s_nPutBackSlot >= 0 && now - s_nPutBackTick < 500u;
-    }
     // Custom mouse cursor: mode 0 system, 1 and 2 image.
     struct CustomCursorState {
         int32_t mode = 0;   // the active flag: 0 off
@@ -298,7 +295,6 @@ public:
     void SetReliveCD(int32_t seconds, int32_t total);
     std::string m_strMapArea;
     bool m_bMapAreaChanged = false;
-    bool m_bAutoRecycle = false;
     uint32_t m_recycleCheckTime = 0;
     static int32_t s_nTimeIcon;
     // "%02d:%02d" of the minutes and seconds left, "16H+" from 1000 minutes.

@@ -157,15 +157,20 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         break;
     }
     case 2:
-        if (slot >= 0 && slot < kHeroBagCellCount) g_HeroItems[slot] = item;
+        if (slot < 0 || slot >= kHeroBagCellCount) break;
+        g_HeroItems[slot] = item;
+        if (g_pProtection != nullptr && UIGet_HeroBag() != nullptr) g_pProtection->m_heroBag.UpdateUIItemComp();
         break;
     case 3:
-    case 6:
-        if (CGameItem* worn = CarriedWornSlot(false, slot)) *worn = item;
-        break;
     case 4:
+    case 6:
     case 7:
-        if (CGameItem* worn = CarriedWornSlot(true, slot)) *worn = item;
+        // Own (3, 6) or hero (4, 7) equipment: the record, then its slot shows it.
+        if (CGameItem* worn = CarriedWornSlot(type == 4 || type == 7, slot)) {
+            *worn = item;
+            if (g_pProtection != nullptr)
+                if (UIItemComp* comp = g_pProtection->m_equip.GetSlotComp(type, slot)) comp->RefreshView();
+        }
         break;
     case 12:
         if (CGameItem* worn = CarriedWornSlot(false, int64_t{30} + slot)) *worn = item;

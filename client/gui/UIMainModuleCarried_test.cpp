@@ -82,10 +82,9 @@ TEST_F(CarriedScreen, EachContainerTypeGetsItsItemBackOrOnlyEmptiesTheHand) {
         }
         EXPECT_EQ(BagCopies(id), (c.type == 0 || c.type == 15 || c.toBag) ? 1 : 0) << c.type;
     }
-    // The bag's put-back is stamped: right clicks wait 500 ms.
+    // The bag's put-back is stamped (the bag's right click waits after it).
     EXPECT_EQ(UIMainModule::s_nPutBackSlot, 9);
-    EXPECT_TRUE(UIMainModule::IsBagRightClickGuarded(UIMainModule::s_nPutBackTick + 499));
-    EXPECT_FALSE(UIMainModule::IsBagRightClickGuarded(UIMainModule::s_nPutBackTick + 500));
+    EXPECT_EQ(UIMainModule::s_nPutBackTick, UIMainModule::NowMs());
 
     // Views, deals, displays, the hand itself and unknown types keep nothing.
     for (int32_t type : {5, 8, 16, 18, 24, 26, 29, 37, 9, 41, -1}) {
@@ -170,6 +169,9 @@ TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
     // The free-box test: an empty box takes an item, a missing one does not.
     EXPECT_TRUE(first->IsItemBoxUseful("box"));
     EXPECT_FALSE(first->IsItemBoxUseful("none"));
+    first->m_mapItemBoxes["box"]->GetComponent()->setVisible(false);
+    EXPECT_TRUE(first->IsItemBoxUseful("box")) << "a hidden empty box is still free";
+    first->m_mapItemBoxes["box"]->GetComponent()->setVisible(true);
     for (const auto& [owner, dialog] : {std::pair<int64_t, UIScriptDlgWnd*>{9, second}, {0, first}}) {
         module->SetMovingItem(Potion(++id), 25, -1);
         module->m_uiMovingItemBox->m_nOwnerId = owner;

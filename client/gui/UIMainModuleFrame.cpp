@@ -174,7 +174,7 @@ void UIMainModule::UpdateBars(uint32_t t) {
     TriggerBlock("主界面/经验进度条");
     if (m_uiHPBar0 != nullptr) m_uiHPBar0->setValue(hpPercent);
     // 5. Automatic recycling, at most once a second.
-    if (m_bAutoRecycle && now - m_recycleCheckTime > 1000 && g_pProtection != nullptr) {
+    if (g_pProtection != nullptr && g_pProtection->m_bag.IsAutoRecycleOn() && now - m_recycleCheckTime > 1000) {
         ZRBag& bag = g_pProtection->m_bag;
         const std::vector<int32_t> recycle = host.GetRecycleItems();
         int empty = 0;
@@ -182,7 +182,7 @@ void UIMainModule::UpdateBars(uint32_t t) {
         for (int32_t i = bag.m_quickBarCount; i < last && empty < 10; ++i)
             if (!bag.m_items[static_cast<size_t>(i)].IsValid()) ++empty;
         if (empty < 10 && !recycle.empty()) {
-            local list;
+            local list = local::makeArray();
             for (int32_t id : recycle) list.push(local(id));
             EventToLua::getInstance()->dispatchEvent("Recycle", list);
             m_recycleCheckTime = static_cast<uint32_t>(now);

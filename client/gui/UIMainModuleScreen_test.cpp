@@ -20,6 +20,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
+#include "fairygui/GBasicTextField.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GList.h"
 #include "fairygui/GLoader.h"
@@ -437,15 +438,22 @@ TEST_F(MainScreen, CarriedItemsPutTheirLinkIntoTheInput) {
     sword.m_data.m_nGuid = 31337;
     module->GetChatInput()->setText("看");
     module->SetMovingItem(sword, 0, 20);
+    // A script's click without a line does nothing, not even with an item carried.
     module->chatClickOrPushItem(module->GetChatList(), nullptr);
+    EXPECT_EQ(module->GetChatInput()->getText(), "看");
+    EXPECT_FALSE(module->m_movingItem.IsEmpty());
+    fairygui::GRichTextField* line = fairygui::GRichTextField::create();
+    line->retain();
+    module->chatClickOrPushItem(module->GetChatList(), line);
     EXPECT_EQ(module->GetChatInput()->getText(), "看{$31337}");
     EXPECT_TRUE(module->m_movingItem.IsEmpty());
     EXPECT_TRUE(protection->m_bag.m_items[20].IsValid());  // back where it came from
     CGameItem unnumbered(1);
     unnumbered.m_data.m_nGuid = 0;
     module->SetMovingItem(unnumbered, 0, 21);
-    module->chatClickOrPushItem(module->GetChatList(), nullptr);
+    module->chatClickOrPushItem(module->GetChatList(), line);
     EXPECT_EQ(module->GetChatInput()->getText(), "看{$31337}");
+    line->release();
     ItemTemplates().Clear();
 }
 
@@ -583,3 +591,40 @@ TEST(MainScreenText, StringEraseFirstErasesOnlyTheFirstOccurrence) {
 }
 
 }  // namespace
+
+// The confirm button is looked up like the window's other required children:
+// missing, it is reported with the lookup's box; present, it is taken.
+TEST_F(MainScreen, TheValidationWindowReportsAMissingConfirmButton) {
+    fairygui::GComponent* root = fairygui::GComponent::create();
+    root->retain();
+    const auto add = [](fairygui::GComponent* parent, fairygui::GObject* child, const char* name) {
+        child->name = name;
+        parent->addChild(child);
+        return child;
+    };
+    auto* check = static_cast<fairygui::GComponent*>(add(root, fairygui::GComponent::create(), "Comp_TuoJiCheck"));
+    add(check, fairygui::GRichTextField::create(), "tips_info");
+    auto* type1 = static_cast<fairygui::GComponent*>(add(check, fairygui::GComponent::create(), "Comp_Type1"));
+    add(type1, fairygui::GBasicTextField::create(), "description");
+    auto* answer = static_cast<fairygui::GComponent*>(add(check, fairygui::GComponent::create(), "Comp_Answer"));
+    add(answer, fairygui::GTextInput::create(), "Input");
+    {
+        zrtest::MessageBoxRecorder boxes;
+        ValidateDlg dlg;
+        dlg.Init(root);
+        EXPECT_EQ(dlg.m_pConfirm, nullptr);
+        ASSERT_EQ(boxes.count(), 1u);
+        EXPECT_EQ(boxes.last().title, "UI获取失败");
+        EXPECT_NE(boxes.last().text.find("Comfirm"), std::string::npos);
+        EXPECT_NE(boxes.last().text.find("pAnswerComfirm"), std::string::npos);
+    }
+    {
+        auto* button = static_cast<fairygui::GButton*>(add(answer, fairygui::GButton::create(), "Comfirm"));
+        zrtest::MessageBoxRecorder boxes;
+        ValidateDlg dlg;
+        dlg.Init(root);
+        EXPECT_EQ(dlg.m_pConfirm, button);
+        EXPECT_EQ(boxes.count(), 0u);
+    }
+    root->release();
+}

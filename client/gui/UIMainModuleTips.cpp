@@ -111,7 +111,7 @@ void ValidateDlg::Init(fairygui::GComponent* root) {
     GetChildTyped(m_pMain, answer, "Comp_Answer", true, "m_pMain", "pAnswer");
     if (answer == nullptr) return;
     GetChildTyped(answer, m_pAnswerInput, "Input", true, "pAnswer", "m_pAnswerInput");
-    m_pConfirm = dynamic_cast<fairygui::GButton*>(answer->getChild("Comfirm"));
+    GetChildTyped(answer, m_pConfirm, "Comfirm", true, "pAnswer", "pAnswerComfirm");
     if (m_pConfirm != nullptr)
         m_pConfirm->addEventListener(
             fairygui::UIEventType::Click, [this](fairygui::EventContext*) { OnConfirmClick(); }, fairygui::EventTag(this));

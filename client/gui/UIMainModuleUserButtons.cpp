@@ -14,6 +14,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/Window.h"
 #include "gui/MainScreenHost.h"
+#include "gui/ItemTipWindows.h"
 #include "gui/UIMainModule.h"
 #include "messages/MsgUI.h"
 #include "res/ZRRes.h"
@@ -227,6 +228,13 @@ UIMainModule::UserButtonLocation UIMainModule::GetUserButtonLocation(uint32_t lo
     case 11:
         out.x = m_buttonAnchors[location].x;
         out.y = m_buttonAnchors[location].y;
+        break;
+    case 1:
+    case 13:
+        // On the item tip window itself, not as a window of its own.
+        if (ItemDrawWnd* tips = GetItemDrawWnd(); tips != nullptr && tips->Window() != nullptr &&
+                                                  tips->Window()->displayObject() != nullptr)
+            out.node = tips->Window()->displayObject();
         break;
     case 12:
         if (ZRBlock* blocks = ZRBlock::GetInstance()) {

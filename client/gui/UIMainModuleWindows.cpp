@@ -125,9 +125,13 @@ fairygui::GObject* UIMainModule::GetPosWindow(const cocos2d::Vec2& point) {
     }
     for (fairygui::GObject* window : m_vecWindows)
         if (window != nullptr && window->isVisible() && HitsPoint(window, point)) return window;
+    // A dialog whose drawn picture lies under the cursor counts, shown or not.
     for (const auto& [id, list] : m_mapScriptDlgs)
-        for (UIScriptDlgWnd* dialog : list)
-            if (dialog != nullptr && dialog->isVisible() && HitsPoint(dialog, point)) return dialog;
+        for (UIScriptDlgWnd* dialog : list) {
+            if (dialog == nullptr) continue;
+            if (dialog->isVisible() && HitsPoint(dialog, point)) return dialog;
+            if (dialog->IsPickupImage()) return dialog;
+        }
     return nullptr;
 }
 

@@ -9,7 +9,9 @@
 
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRDirection.h"
+#include "core/ZRBase.h"
 #include "core/ZREngine.h"
+#include "settings/ZRSettings.h"
 #include "core/ZRLog.h"
 #include "core/ZRSceneObject.h"
 #include "engine/CCDirector.h"
@@ -70,10 +72,7 @@ ZRMap* DlgMap() { return g_pEngine != nullptr ? g_pEngine->getMap() : nullptr; }
 
 }  // namespace
 
-ScriptDlgConfig& GetScriptDlgConfig() {
-    static ScriptDlgConfig config;
-    return config;
-}
+ZRSettings* ScriptDlgSettings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
 
 // ---------------------------------------------------------------- helpers
 
@@ -155,6 +154,8 @@ UIScriptDlgWnd::~UIScriptDlgWnd() {
     m_vecEffectPreviews.clear();
     for (FashionEntry& entry : m_vecFashion) entry.graph->release();
     m_vecFashion.clear();
+    if (m_numberOne.graph != nullptr) m_numberOne.graph->release();
+    m_numberOne = NumberOne{};
     m_pContent = nullptr;
 }
 
@@ -193,7 +194,7 @@ void UIScriptDlgWnd::UpdateParam(const ScriptDlgParam& param, bool keepPosition)
     m_nMode = param.nMode;
     m_nWidth = param.nWidth;
     m_nHeight = param.nHeight;
-    const ScriptDlgConfig& config = GetScriptDlgConfig();
+    const ZRSettings* settings = ScriptDlgSettings();
     if (!param.strMerchant.empty()) {
         const std::string oldPackage = m_merchantData.imagePackage;
         const int32_t oldIndex = m_merchantData.imageIndex;
@@ -204,11 +205,11 @@ void UIScriptDlgWnd::UpdateParam(const ScriptDlgParam& param, bool keepPosition)
         m_nAlignType = MerchantAlignToWindow(m_merchantData.alignment, m_nAlignType);
         m_nOffsetX = DlgSum(m_nOffsetX, m_merchantData.offsetX);
         m_nOffsetY = DlgSum(m_nOffsetY, m_merchantData.offsetY);
-    } else if (!config.defaultBgPackage.empty()) {
+    } else if (settings != nullptr && !settings->m_strScriptDlgBgPackage.empty()) {
         m_merchantData.Reset();
         m_merchantData.present = 1;
-        m_merchantData.imagePackage = config.defaultBgPackage;
-        m_merchantData.imageIndex = config.defaultBgIndex;
+        m_merchantData.imagePackage = settings->m_strScriptDlgBgPackage;
+        m_merchantData.imageIndex = settings->m_nScriptDlgBgIndex;
         m_merchantData.draggable = 1;
         m_merchantData.closeButtons = 1;
     }
@@ -269,10 +270,12 @@ void UIScriptDlgWnd::RefreshPos() {
     if (m_nWidth <= 0) m_nWidth = static_cast<int32_t>(getWidth());
     if (m_nHeight <= 0) m_nHeight = static_cast<int32_t>(getHeight());
     setSize(static_cast<float>(m_nWidth), static_cast<float>(m_nHeight));
-    const ScriptDlgConfig& config = GetScriptDlgConfig();
-    if (config.contentOffsetX != 0 || config.contentOffsetY != 0) {
-        m_fOriginX = static_cast<float>(config.contentOffsetX + 17);
-        m_fOriginY = static_cast<float>(config.contentOffsetY - 2);
+    const ZRSettings* settings = ScriptDlgSettings();
+    const int32_t cx = settings != nullptr ? settings->m_nScriptDlgContentX : 0;
+    const int32_t cy = settings != nullptr ? settings->m_nScriptDlgContentY : 0;
+    if (cx != 0 || cy != 0) {
+        m_fOriginX = static_cast<float>(DlgSum(cx, 17));
+        m_fOriginY = static_cast<float>(DlgSum(cy, -2));
         if (m_pContentArea != nullptr) m_pContentArea->setPosition(m_fOriginX, m_fOriginY);
     }
     fairygui::GRoot* root = fairygui::GRoot::getInstance();
@@ -299,8 +302,11 @@ void UIScriptDlgWnd::RefreshPos() {
     }
     x = DlgSum(x, m_nOffsetX);
     y = DlgSum(y, m_nOffsetY);
-    if (config.windowResizable) {
-        const int32_t t = config.framelessWindow ? config.titleBarHeight : 0;
+    // The borderless window is the one whose size the player may change and
+    // that draws its own title bar (kept by the base service) above the screen.
+    const ZRBase* base = g_pEngine != nullptr ? g_pEngine->getBase() : nullptr;
+    if (settings != nullptr && base != nullptr && settings->m_launchParams.borderless) {
+        const int32_t t = base->m_nTitleBarHeight;
         setPosition(static_cast<float>(x), static_cast<float>(DlgSum(y, t)));
         if (m_nAlignType == 10) setSize(W, H - static_cast<float>(t));
     } else {

@@ -20,6 +20,7 @@
 #include "fairygui/Window.h"
 #include "gui/UIWindowEffects.h"
 #include "messages/CGameItem.h"
+#include "messages/Records.h"
 
 namespace cocos2d {
 class Scheduler;
@@ -93,26 +94,10 @@ struct UIScriptMerchantData {
     void Init(const std::string& text);
 };
 
-// The script-dialog settings the server configuration sets: the default
-// background, the content offset, the close-button images and the window
-// flags of the launch. One process-wide record, main thread only.
-struct ScriptDlgConfig {
-    std::string defaultBgPackage;
-    int32_t defaultBgIndex = 0;
-    int32_t contentOffsetX = 0;
-    int32_t contentOffsetY = 0;
-    std::string closeButtonLib;
-    int32_t closeButtonImages[3] = {0, 0, 0};
-    int32_t closeButtonOffsetX = 0;
-    int32_t closeButtonOffsetY = 0;
-    // The web service's base address (no function gives it yet: set by the
-    // program once the server list has one); empty: none.
-    std::string webBaseUrl;
-    bool windowResizable = false;
-    bool framelessWindow = false;
-    int32_t titleBarHeight = 0;
-};
-ScriptDlgConfig& GetScriptDlgConfig();
+// The settings service, or null before the engine has one (tools, tests
+// without an engine): what the server configured for the dialogs is read there.
+class ZRSettings;
+ZRSettings* ScriptDlgSettings();
 namespace fairygui { class GRoot; }
 // Escape on the game screen: the topmost window of the UI root that Escape
 // may close; a script dialog asks the server (RequestClose), any other window
@@ -366,7 +351,11 @@ public:
     void AddFashion(fairygui::GGraph* graph, const std::string& itemName, int32_t value, bool flag = false);
     void InitFashion();
     void ChangeFashion(const std::string& itemName, int32_t index);
+    // The ranking-first figure: the graph it is drawn on (placed by its data
+    // text "x,y"), the figure's offset in it, and the player's state record
+    // the server's answer of kind 24 brings (drawn from then on).
     void SetNumberOneNode(fairygui::GGraph* graph, int32_t a, int32_t b);
+    void SetNumberOneState(const UserStateInfo& state);
     void SetFrameNode(cocos2d::DrawNode* node, int32_t dx, int32_t dy);
     void ChangeFrame(int32_t actionSet, float scale);
     void RunFrame(uint32_t time);
@@ -446,6 +435,12 @@ public:
         int32_t look = 0;
     };
     std::vector<FashionEntry> m_vecFashion;
+    struct NumberOne {
+        fairygui::GGraph* graph = nullptr;  // retained
+        int32_t a = 0, b = 0;
+        bool known = false;  // the state record arrived
+        UserStateInfo state;
+    } m_numberOne;
     fairygui::GObject* m_pPlayerPreview = nullptr;
     std::vector<CGameItem> m_aPreviewEquip = std::vector<CGameItem>(87);
     struct FrameAnimation {

@@ -82,15 +82,14 @@ void ShowDlgTip(const std::string& text) {
     PlaceObjectNearCursor(main->m_tipsText->window());
 }
 
-// The hint of an input, shown at the input's place on the screen.
+// The hint of an input, a text tip of the item tip windows at the input's
+// place on the screen (the dialog's frame step leaves those alone).
 void ShowDlgTipAt(const std::string& text, fairygui::GObject* anchor) {
-    UIMainModule* main = UIMainModule::GetInstance();
+    ZRItem* items = ZRItem::GetInstance();
     fairygui::GRoot* root = fairygui::GRoot::getInstance();
-    if (main == nullptr || !main->m_tipsText || root == nullptr) return;
-    main->m_tipsText->Show(text);
-    if (fairygui::GComponent* tip = main->m_tipsText->window())
-        tip->setPosition(root->globalToLocal(anchor->localToGlobal(cocos2d::Vec2::ZERO)).x,
-                         root->globalToLocal(anchor->localToGlobal(cocos2d::Vec2::ZERO)).y + anchor->getHeight());
+    if (items == nullptr || root == nullptr) return;
+    const cocos2d::Vec2 at = root->globalToLocal(anchor->localToGlobal(cocos2d::Vec2::ZERO));
+    items->LayoutTipPanels(text, nullptr, nullptr, 0, at.x, at.y);
 }
 
 void HideDlgTip() {

@@ -7,6 +7,7 @@
 #include "core/ZRStringHelper.h"
 #include "core/ZRText.h"
 #include "core/ZREngine.h"
+#include "settings/ZRSettings.h"
 #include "engine/CCDrawNode.h"
 #include "engine/CCSprite.h"
 #include "engine/HttpClient.h"
@@ -91,7 +92,9 @@ void UIScriptDlgWnd::SetDrawInfo(const std::string& name, int32_t x, int32_t y, 
         it->second.loaded = sprite;
     };
     if (kind == 3) {
-        const std::string url = GetScriptDlgConfig().webBaseUrl + "/Subscribe/subscribecodeqr?player=" +
+        ZRSettings* settings = ScriptDlgSettings();
+        const std::string base = settings != nullptr ? settings->m_server.GetWebBaseUrl() : std::string();
+        const std::string url = Utf8ToGbk(base) + "/Subscribe/subscribecodeqr?player=" +
                                 ZRHttp::UrlEncode(info.second);
         auto* request = new (std::nothrow) cocos2d::network::HttpRequest();
         if (request == nullptr) return;

@@ -172,6 +172,7 @@ void UIScriptDlgWnd::HideItemSlotTips() {
         items->HideItemTipsOf(25);
     }
     if (UIMainModule* main = UIMainModule::GetInstance(); main != nullptr && main->m_tipsText) main->m_tipsText->Hide();
+    if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) root->hideTooltips();
     m_nHoverItemGuid = 0;
 }
 

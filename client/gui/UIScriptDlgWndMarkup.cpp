@@ -494,12 +494,12 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
                 button->setVisible(false);
                 break;
             }
-    const ScriptDlgConfig& config = GetScriptDlgConfig();
-    if (!config.closeButtonLib.empty() && !closeShown && !scan.exitSeen) {
+    const ZRSettings* settings = ScriptDlgSettings();
+    if (settings != nullptr && !settings->m_strScriptDlgCloseLib.empty() && !closeShown && !scan.exitSeen) {
         ImageButtonFields close;
         close.id = -1;
-        close.library = config.closeButtonLib;
-        for (int k = 0; k < 3; ++k) close.images[k] = config.closeButtonImages[k];
+        close.library = settings->m_strScriptDlgCloseLib;
+        for (int k = 0; k < 3; ++k) close.images[k] = settings->m_anScriptDlgCloseImages[k];
         close.command = "closeButton";
         CreateImageButton(close);
     }

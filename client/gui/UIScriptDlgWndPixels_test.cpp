@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/ZRText.h"
 #include "engine/CCSprite.h"
+#include "messages/CBaseMessage.h"
+#include "messages/MsgSession.h"
 #include "gui/MainScreenHostFake.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
@@ -37,6 +40,7 @@ protected:
         ASSERT_TRUE(s.Start(&error)) << error;
         ASSERT_NE(fairygui::UIPackage::addPackage(s.dir.path() + "/ScriptUI/脚本对话框-电脑端"), nullptr);
         s.engine.m_pRes = &res.res;
+        s.engine.m_pSettings = &res.settings;
         screen = fairygui::GComponent::create();
         screen->retain();
         zrtest::AddRequiredMainChildren(screen);
@@ -45,13 +49,13 @@ protected:
         module->retain();
     }
     void TearDown() override {
-        GetScriptDlgConfig() = ScriptDlgConfig();
         if (module != nullptr) {
             module->CloseAllScriptDlg();
             module->release();
         }
         if (screen != nullptr) screen->release();
         s.engine.m_pRes = nullptr;
+        s.engine.m_pSettings = nullptr;
         s.Stop();
     }
     bool ReadyBackground(const std::string& lib) {
@@ -78,8 +82,21 @@ TEST_F(ScriptDlgBackground, TheConfiguredBackgroundIsDrawnAtItsHeightAnchoredTop
     res.dir.write("res/Pak/pak.txt", "");
     res.res.SetupPaks();
     ASSERT_TRUE(ReadyBackground("dlgbg"));
-    GetScriptDlgConfig().defaultBgPackage = "dlgbg";
-    GetScriptDlgConfig().defaultBgIndex = 0;
+    // The server's configuration names the dialogs' default background and
+    // moves their content by (5, 6).
+    CMSG_MS_SERVERCONFIG1 config;
+    const std::string package = Utf8ToGbk("dlgbg");
+    std::copy(package.begin(), package.end(), config.m_block.bytes.begin() + 114);
+    config.m_block.bytes[98] = 5;
+    config.m_block.bytes[102] = 6;
+    CBaseMessage message(1703250);
+    message.SetMode(CBTArray::kModeVarint);
+    config.Write(message);
+    message.SetMode(CBTArray::kModeFixed);
+    message.SetReadPos(CBaseMessage::kHeaderLength);
+    ZRProtocol protocol;
+    protocol.OnServerConfig1(message);
+    ASSERT_EQ(res.settings.m_strScriptDlgBgPackage, "dlgbg");
 
     ScriptDlgParam p;
     p.nDlgId = 51;
@@ -91,6 +108,9 @@ TEST_F(ScriptDlgBackground, TheConfiguredBackgroundIsDrawnAtItsHeightAnchoredTop
     ASSERT_EQ(wnd->m_merchantData.present, 1);
     EXPECT_EQ(wnd->m_merchantData.draggable, 1);
     EXPECT_EQ(wnd->m_merchantData.closeButtons, 1);
+    EXPECT_EQ(wnd->m_fOriginX, 22.0f);
+    EXPECT_EQ(wnd->m_fOriginY, 4.0f);
+    if (wnd->m_pContentArea != nullptr) EXPECT_EQ(wnd->m_pContentArea->getPosition(), cocos2d::Vec2(22, 4));
     wnd->Update(0.016f);
     // Measured once from the picture; the window took its size and was placed again.
     EXPECT_EQ(wnd->m_merchantData.bgWidth, 60);
@@ -168,6 +188,12 @@ TEST_F(ScriptDlgBackground, ADrawnPictureRunsItsCommandOnARelease) {
     const cocos2d::Vec2 centre = drawn->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
     s.engine.m_fCursorX = centre.x;
     s.engine.m_fCursorY = 300 - centre.y;
+    // The picture under the cursor makes its dialog the window under any
+    // point the main screen asks about, shown or hidden.
+    EXPECT_TRUE(wnd->IsPickupImage());
+    wnd->setVisible(false);
+    EXPECT_EQ(module->GetPosWindow(cocos2d::Vec2(-1000, -1000)), wnd);
+    wnd->setVisible(true);
 
     zrtest::LogCapture log;
     host.released = true;

@@ -1,6 +1,7 @@
 // The script dialog's live pictures: clothing parts on their own graphs, the
 // local player in a chosen equipment set, a frame animation of an actor look,
 // and the animated player, monster, NPC and effect previews.
+#include <cstdio>
 #include <string>
 
 #include "core/ZREngine.h"
@@ -77,8 +78,22 @@ void UIScriptDlgWnd::ChangeFashion(const std::string& itemName, int32_t index) {
     if (item.IsValid()) m_aPreviewEquip[index] = item;
 }
 
-void UIScriptDlgWnd::SetNumberOneNode(fairygui::GGraph*, int32_t, int32_t) {
-    // Accepted for scripts; the dialog shows nothing for it.
+void UIScriptDlgWnd::SetNumberOneNode(fairygui::GGraph* graph, int32_t a, int32_t b) {
+    if (graph == nullptr) return;
+    graph->retain();
+    if (m_numberOne.graph != nullptr) m_numberOne.graph->release();
+    m_numberOne.graph = graph;
+    m_numberOne.a = a;
+    m_numberOne.b = b;
+    const cocos2d::Value& data = graph->getCustomData();
+    int x = 0, y = 0;
+    if (data.getType() == cocos2d::Value::Type::STRING && std::sscanf(data.asString().c_str(), "%d,%d", &x, &y) == 2)
+        graph->setPosition(static_cast<float>(x), static_cast<float>(y));
+}
+
+void UIScriptDlgWnd::SetNumberOneState(const UserStateInfo& state) {
+    m_numberOne.state = state;
+    m_numberOne.known = true;
 }
 
 void UIScriptDlgWnd::SetFrameNode(cocos2d::DrawNode* node, int32_t dx, int32_t dy) {
@@ -176,6 +191,20 @@ void UIScriptDlgWnd::UpdatePreviewsEarly(uint32_t now) {
         if (node != nullptr) node->clear();
         if (entry.item.IsValid() && entry.graph->displayObject() != nullptr)
             ZRAvatar::DrawAvatarPart(now, entry.graph->displayObject(), PlayerSex(), entry.item, 0);
+    }
+    if (m_numberOne.known && m_numberOne.graph != nullptr && m_numberOne.graph->displayObject() != nullptr) {
+        cocos2d::Node* node = m_numberOne.graph->displayObject();
+        if (auto* draw = dynamic_cast<cocos2d::DrawNode*>(node)) draw->clear();
+        node->removeAllChildrenWithCleanup(true);
+        cocos2d::Node* figure = cocos2d::Node::create();
+        figure->setPosition(static_cast<float>(m_numberOne.a), static_cast<float>(m_numberOne.b));
+        node->addChild(figure);
+        // The record's worn items by slot; slots outside the figure's are left out.
+        std::vector<CGameItem> equipment(m_aPreviewEquip.size());
+        for (const auto& [slot, item] : m_numberOne.state.m_mapEquips)
+            if (slot >= 0 && static_cast<size_t>(slot) < equipment.size()) equipment[static_cast<size_t>(slot)] = item;
+        const ActorFeature& look = m_numberOne.state.m_feature;
+        ZRAvatar::DrawAvatar(now, figure, look.m_wValue7, look.m_byValue10, equipment.data(), equipment.size(), false, 0);
     }
     if (m_pPlayerPreview != nullptr && m_pPlayerPreview->displayObject() != nullptr) {
         cocos2d::Node* node = m_pPlayerPreview->displayObject();

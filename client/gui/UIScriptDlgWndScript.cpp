@@ -9,6 +9,7 @@
 #include "core/ZRColor.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
+#include "settings/ZRSettings.h"
 #include "core/ZRLog.h"
 #include "core/ZRStringHelper.h"
 #include "core/ZRText.h"
@@ -381,9 +382,10 @@ UIItemComp* UIScriptDlgWnd::GetEmptyItemBox() const {
 bool UIScriptDlgWnd::IsItemBoxUseful(const std::string& name) const {
     auto it = m_mapItemBoxes.find(name);
     if (it == m_mapItemBoxes.end() || it->second == nullptr) return false;
-    fairygui::GComponent* button = it->second->GetComponent();
+    // Free means empty; a box hidden for now still counts.
+    if (it->second->GetComponent() == nullptr) return false;
     const CGameItem* item = it->second->GetItem();
-    return button != nullptr && button->isVisible() && (item == nullptr || !item->IsValid());
+    return item == nullptr || !item->IsValid();
 }
 
 bool UIScriptDlgWnd::IsItemBoxUseful(int32_t id) const {
@@ -454,10 +456,11 @@ int32_t UIScriptDlgWnd::CheckItemBoxForShop(uint64_t& outId, const std::string& 
 }
 
 void UIScriptDlgWnd::PlaceCloseButtons() {
-    const ScriptDlgConfig& config = GetScriptDlgConfig();
+    const ZRSettings* settings = ScriptDlgSettings();
     const int32_t W = m_nWidth, H = m_nHeight;
     const int32_t cx = m_merchantData.closeX, cy = m_merchantData.closeY;
-    const int32_t ox = config.closeButtonOffsetX, oy = config.closeButtonOffsetY;
+    const int32_t ox = settings != nullptr ? settings->m_nScriptDlgCloseX : 0;
+    const int32_t oy = settings != nullptr ? settings->m_nScriptDlgCloseY : 0;
     auto placeExit = [&]() {
         for (auto& [id, button] : m_mapImageButtons) {
             if (button->m_strButtonName != "@EXIT") continue;

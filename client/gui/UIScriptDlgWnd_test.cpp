@@ -33,6 +33,8 @@
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "logic/ItemTestSupport.h"
+#include "logic/ItemTipWindowFake.h"
+#include "logic/ZRItem.h"
 #include "messages/MsgPlayerInfo.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgTrade.h"
@@ -44,6 +46,8 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
+#include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
 #include <memory>
 #include "testing/LogCapture.h"
@@ -701,9 +705,19 @@ std::string ScriptDlgTestPng(const zrtest::TempDir& dir) {
     return dir.read("qr.png");
 }
 
+// An engine with a settings service, whose web service address the QR request uses.
 struct ScriptDlgHttpEngine {
+    ScriptDlgHttpEngine() {
+        previous = g_pEngine;
+        engine.m_pSettings = &settings;
+        g_pEngine = &engine;
+    }
+    ZREngine engine;
+    ZRSettings settings;
+    ZREngine* previous = nullptr;
     ~ScriptDlgHttpEngine() {
-        GetScriptDlgConfig() = ScriptDlgConfig();
+        g_pEngine = previous;
+        engine.m_pSettings = nullptr;
         cocos2d::network::HttpClient::destroyInstance();
         cocos2d::Director::destroyInstance();
     }
@@ -720,7 +734,8 @@ TEST(ScriptDlgHttp, QrReplyBringsThePictureAndAClosedDialogIsNotTouched) {
     });
     peer.get("/qr.png", ScriptDlgTestPng(dir), "image/png");
     ASSERT_TRUE(peer.start());
-    GetScriptDlgConfig().webBaseUrl = peer.baseUrl();
+    // The web service address picked before (the group's cached address).
+    engine.settings.m_server.m_urlListTexts[0] = peer.baseUrl();
 
     UIScriptDlgWnd* wnd = UIScriptDlgWnd::create();
     wnd->retain();
@@ -1087,3 +1102,52 @@ TEST_F(ScriptDlgStage, ModeZeroClosesBeyondFourteenCellsOthersStay) {
 }
 
 }  // namespace
+
+namespace {
+// The item service's text tip window, as far as the input hint uses it.
+struct HintTipWindow : ItemTipWindowFake {
+    void ShowTexts(const std::string& text0, const std::string*, const std::string*, int32_t, float x,
+                   float y) override {
+        texts.push_back(text0);
+        at = cocos2d::Vec2(x, y);
+    }
+    void Hide() override { ++hides; }
+    std::vector<std::string> texts;
+    cocos2d::Vec2 at;
+    int hides = 0;
+};
+}  // namespace
+
+// An input's length hint is a text tip of the item service at the input's
+// place: the dialog's frame leaves it, a length in range takes it down.
+TEST_F(ScriptDlgStage, TheInputLengthHintStaysUntilTheLengthFits) {
+    ZRItem items;
+    ASSERT_EQ(ZRItem::GetInstance(), &items);
+    HintTipWindow tips;
+    items.SetTipWindows(nullptr, &tips);
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(8, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    ScriptDlgInputFields cfg;
+    cfg.id = 3;
+    cfg.x = 20;
+    cfg.y = 30;
+    cfg.minLength = 2;
+    cfg.maxLength = 4;
+    cfg.hint = "两到四个字节";
+    wnd->CreateInput(cfg);
+    ASSERT_EQ(wnd->m_mapMarkupInputs.count(3), 1u);
+    fairygui::GTextInput* input = wnd->m_mapMarkupInputs.at(3);
+    input->setText("a");  // a change of the text: one byte is too short
+    ASSERT_FALSE(tips.texts.empty());
+    EXPECT_EQ(tips.texts.back(), "两到四个字节");
+    const size_t shown = tips.texts.size();
+    fairygui::GRoot* root = fairygui::GRoot::getInstance();
+    EXPECT_EQ(tips.at, root->globalToLocal(input->localToGlobal(cocos2d::Vec2::ZERO)));
+    const int hidesBefore = tips.hides;
+    wnd->Update(0.016f);
+    EXPECT_EQ(tips.hides, hidesBefore) << "the frame leaves the hint";
+    input->setText("你好");  // four GBK bytes: in range
+    EXPECT_EQ(tips.texts.size(), shown);
+    EXPECT_GT(tips.hides, hidesBefore);
+    items.SetTipWindows(nullptr, nullptr);
+}

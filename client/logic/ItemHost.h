@@ -114,6 +114,8 @@ public:
     virtual bool GetCarriedSource(int32_t& type, int32_t& cell) = 0;
     // Carries a copy of the item from that source, at the pointer.
     virtual void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) = 0;
+    // The same, the carried icon placed at (x, y) of the UI root.
+    virtual void SetMovingItemAt(const CGameItem& item, int32_t type, int32_t cell, float x, float y) = 0;
     // The main screen's split mode, and its split dialog for an item.
     virtual bool IsSplitMode() = 0;
     virtual void OpenSplitDialog(const CGameItem& item, bool hero) = 0;

@@ -70,6 +70,9 @@ public:
     }
     bool GetCarriedSource(int32_t& type, int32_t& cell) override { (void)type, (void)cell; return false; }
     void SetMovingItem(const CGameItem& item, int32_t type, int32_t cell) override { (void)item, (void)type, (void)cell; }
+    void SetMovingItemAt(const CGameItem& item, int32_t type, int32_t cell, float x, float y) override {
+        (void)item, (void)type, (void)cell, (void)x, (void)y;
+    }
     bool IsSplitMode() override { return false; }
     void OpenSplitDialog(const CGameItem& item, bool hero) override { (void)item, (void)hero; }
     void UseBagItem(int32_t index, int32_t slot) override { (void)index, (void)slot; }

@@ -198,6 +198,10 @@ public:
         calls.push_back("Carry " + std::to_string(item.m_data.m_nGuid) + " " + std::to_string(type) + ":" +
                         std::to_string(cell));
     }
+    void SetMovingItemAt(const CGameItem& item, int32_t type, int32_t cell, float x, float y) override {
+        SetMovingItem(item, type, cell);
+        calls.push_back("At " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    }
     bool IsSplitMode() override { return splitMode; }
     void OpenSplitDialog(const CGameItem& item, bool hero) override {
         calls.push_back(std::string(hero ? "Split hero " : "Split ") + std::to_string(item.m_data.m_nGuid));

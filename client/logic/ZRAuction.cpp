@@ -15,6 +15,7 @@
 #include "logic/ZRItem.h"
 #include "logic/ZRJsonText.h"
 #include "logic/ZRShopCompareTips.h"
+#include "messages/MessageHelpers.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "ui/UIItemComp.h"
@@ -323,7 +324,7 @@ void ZRAuction::OnAuctionResult(const CMSG_MS_AUCTION_CODE& result) {
     switch (result.m_nResult) {
         case 0:
             if (result.m_nRequest == 1602044) {
-                if (sell.GetTemplate() != nullptr && sell.m_data.m_nGuid == result.m_nItemId) {
+                if (ItemMatchesId(sell, result.m_nItemId)) {
                     sell.Clear();
                     RefreshOperatorText(1);
                 }
@@ -342,7 +343,7 @@ void ZRAuction::OnAuctionResult(const CMSG_MS_AUCTION_CODE& result) {
         case 6: AuctionBox("金钱不足"); break;
         case 7:
             AuctionBox("该物品不可拍卖");
-            if (sell.GetTemplate() != nullptr && sell.m_data.m_nGuid == result.m_nItemId) {
+            if (ItemMatchesId(sell, result.m_nItemId)) {
                 ZRItem::AddItemToBag(sell);
                 sell.Clear();
                 RefreshOperatorText(1);

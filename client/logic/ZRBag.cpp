@@ -233,10 +233,7 @@ int32_t ZRBag::SetEquipRecycle(const std::vector<std::string>& names) {
     return static_cast<int32_t>(names.size());
 }
 
-void ZRBag::CloseAutoRecycle() {
-    m_autoRecycle = false;
-    m_recycleNames.clear();
-}
+void ZRBag::CloseAutoRecycle() { m_autoRecycle = false; }
 
 std::unordered_map<int32_t, bool> ZRBag::CollectRecycleIds() const {
     std::unordered_map<int32_t, bool> ids;

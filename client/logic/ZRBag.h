@@ -137,6 +137,7 @@ public:
     void SetItemCanRecycle(const std::string& templateName);
     // Automatic recycling off: the recycle table set by SetEquipRecycle is dropped.
     void CloseAutoRecycle();
+    // The main screen's automatic recycling runs while it is on.
     bool IsAutoRecycleOn() const { return m_autoRecycle; }
     // Stores name -> template id for each name whose template exists; the list size.
     int32_t SetEquipRecycle(const std::vector<std::string>& names);

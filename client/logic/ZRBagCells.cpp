@@ -25,6 +25,7 @@
 #include "messages/ItemTemplate.h"
 #include "messages/MessageFields.h"
 #include "messages/MsgScriptDlg.h"
+#include "messages/MsgTrade.h"
 #include "messages/MsgUI.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
@@ -47,14 +48,6 @@ constexpr int32_t kTakeOffRequest = 1602019;
 constexpr int32_t kGoldCarried = 42;
 constexpr uint32_t kRestoreGuardMs = 500;
 const char kGoldName[] = "金币";
-
-// 1602193: the item's guid alone.
-class BagSellBody : public TMsg<BagSellBody, CMSG_CLIENT_BASE> {
-public:
-    int64_t m_nItemId = 0;
-    using T = BagSellBody;
-    static auto Fields() { return Plain<F<&T::m_nItemId>>{}; }
-};
 
 bool IsBusyCell(const UIItemComp* comp, const CGameItem& item) {
     return comp != nullptr && comp->m_nContainerType == 0 && item.m_nLock > 0;
@@ -167,8 +160,9 @@ bool ZRBag::ClickItemByIndex(int32_t index, float x, float y, bool doubleClick) 
     CGameItem& cell = m_items[static_cast<size_t>(index)];
     ZRItem* items = ZRItem::GetInstance();
     if (cell.IsValid() && host.IsShopSellMode()) {
-        BagSellBody body;
-        body.m_nItemId = static_cast<int64_t>(cell.m_data.m_nGuid);
+        // The same sale request as the buy-back window's: value 0, the item's guid.
+        CMSG_CLIENT_SHOP_SELL body;
+        body.m_nItemId = cell.m_data.m_nGuid;
         SendGameMessage(kBagSellRequest, nullptr, &body);
         return false;
     }
@@ -260,7 +254,7 @@ bool ZRBag::ClickItemByIndex(int32_t index, float x, float y, bool doubleClick) 
         host.OpenSplitDialog(cell, false);
         return false;
     }
-    host.SetMovingItem(cell, 0, index);
+    host.SetMovingItemAt(cell, 0, index, x, y);
     cell.Clear();
     UIItemComp::SetItem(comp, &cell, -1);
     return false;
@@ -367,7 +361,7 @@ void ZRBag::PickUpMoneyInBag(float x, float y) {
     const CGameItem gold(kGoldName);
     if (!gold.IsValid()) return;
     if (x == 0.0f && y == 0.0f) host.GetMousePosition(x, y);
-    host.SetMovingItem(gold, kGoldCarried, -1);
+    host.SetMovingItemAt(gold, kGoldCarried, -1, x, y);
 }
 
 void ZRBag::AddDragStartListener(fairygui::GObject* object) {

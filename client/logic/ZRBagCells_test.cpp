@@ -12,6 +12,7 @@
 #include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgPlayerInfo.h"
+#include "messages/MsgTrade.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgUI.h"
 #include "ui/UIItemComp.h"
@@ -74,6 +75,7 @@ TEST_F(BagCells, DoubleClickWithinTenUnitsUsesTheItem) {
     RequestPeer peer(2);
     EXPECT_FALSE(bag->ClickItemByIndex(10, 100, 100, false));  // picks it up
     EXPECT_TRUE(host.Called("Carry 1 0:10"));
+    EXPECT_TRUE(host.Called("At 100,100")) << "carried from where it was clicked";
     EXPECT_FALSE(bag->m_items[10].IsValid());
     EXPECT_FALSE(bag->ClickItemByIndex(10, 109.5f, 90.5f, true));  // back and used
     EXPECT_TRUE(bag->m_items[10].IsValid());
@@ -116,11 +118,13 @@ TEST_F(BagCells, CarriedCodesAndSellMode) {
     EXPECT_FALSE(bag->ClickItemByIndex(17, 0, 0, false));
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 5u);
+    // The buy-back window's sale request: value 0, then the guid.
     EXPECT_EQ(std::vector<uint8_t>(got[0].begin() + CBaseMessage::kHeaderLength, got[0].end()),
-              (std::vector<uint8_t>{0x77, 0, 0, 0, 0, 0, 0, 0}));
-    CBaseMessage sell;
-    sell.Attach(got[0].data(), static_cast<int32_t>(got[0].size()));
-    EXPECT_EQ(sell.GetId(), 1602193);
+              (std::vector<uint8_t>{0, 0, 0, 0, 0x77, 0, 0, 0, 0, 0, 0, 0}));
+    CMSG_CLIENT_SHOP_SELL sell;
+    EXPECT_EQ(RequestPeer::Decode(got[0], sell), 1602193);
+    EXPECT_EQ(sell.m_nItemId, 0x77u);
+    EXPECT_EQ(sell.m_nValue, 0);
     CMSG_CLIENT_MOVEITEM fromStorage, fromHero;
     EXPECT_EQ(RequestPeer::Decode(got[1], fromStorage), 1602139);
     EXPECT_EQ(std::make_pair(fromStorage.m_nItemId, fromStorage.m_nIndex), std::make_pair(uint64_t{0x11}, 12));
@@ -239,9 +243,14 @@ TEST_F(BagCells, ScriptDialogBoxes) {
 }
 
 TEST_F(BagCells, GoldPickUpAndDrops) {
-    bag->PickUpMoneyInBag(0, 0);
+    bag->PickUpMoneyInBag(30, 40);
     EXPECT_EQ(host.carriedType, 42);
+    EXPECT_TRUE(host.Called("At 30,40"));
     bag->PickUpMoneyInBag(0, 0);  // carried gold is put away
+    EXPECT_EQ(host.carried, nullptr);
+    bag->PickUpMoneyInBag(0, 0);  // (0, 0): at the mouse
+    EXPECT_TRUE(host.Called("At 7,8"));
+    bag->PickUpMoneyInBag(0, 0);
     EXPECT_EQ(host.carried, nullptr);
 
     Put(10, kBoundPotion, 1, 5).m_data.m_vecAttr.push_back(tagItemAttr{4, 1, 0});

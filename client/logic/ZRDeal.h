@@ -14,7 +14,7 @@ namespace fairygui {
 class GButton;
 }
 
-// 1 while no face-to-face trade is open (the bag reads it).
+// 1 while no face-to-face trade is open; set by the trade replies.
 extern uint8_t g_bDealIdle;
 
 class ZRDeal : public ZRService {

@@ -119,7 +119,8 @@ void ZREquip::appWillTerminate() {
 }
 
 void ZREquip::configFileQuery(int mode, std::vector<std::string>& names) {
-    names.push_back(kEquipFile);
+    // Made in place: g++ 12 at -O3 warns falsely (-Warray-bounds) on the copy out of a temporary.
+    names.emplace_back(kEquipFile);
     ZRService::configFileQuery(mode, names);
 }
 

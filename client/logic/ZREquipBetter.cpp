@@ -146,15 +146,15 @@ int32_t StrengthenLevel(const CGameItem& item, int32_t group) {
     return a != nullptr ? static_cast<int32_t>(a->m_nValue1) : -1;
 }
 
-int32_t InheritPair(int32_t first, int32_t second) {
+}  // namespace
+
+int32_t PlayerPairSlot(int32_t first, int32_t second) {
     if (!g_EquipItems[first].IsValid()) return first;
     if (!g_EquipItems[second].IsValid()) return second;
     const bool useSecond = g_inheritPairFlag;
     g_inheritPairFlag = !g_inheritPairFlag;
     return useSecond ? second : first;
 }
-
-}  // namespace
 
 void SetBetterEquipSettings(const ZRSettings* settings) { g_betterEquipSettings = settings; }
 
@@ -231,7 +231,7 @@ int32_t InheritWearSlot(const CGameItem& item) {
     if (tpl == nullptr) return -1;
     const int32_t type = tpl->m_wType;
     int32_t first = -1, second = -1;
-    if (BetterPairSlots(type, first, second)) return InheritPair(first, second);
+    if (BetterPairSlots(type, first, second)) return PlayerPairSlot(first, second);
     if (type == 39) return item.GetZodiacSlot();
     return BetterTableSlot(type, BetterOptionalSlots());
 }

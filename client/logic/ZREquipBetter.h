@@ -33,7 +33,12 @@ bool FindInheritCandidate(int32_t slot, int64_t& wornId, int64_t& bagId, CGameIt
 // The worn slot of the type of an item for the inherit lookup (pairs alternate
 // through the lookup's own flag while both slots are worn); -1 none.
 int32_t InheritWearSlot(const CGameItem& item);
-// The lookup's alternation flag (set: the second slot of a worn pair first).
+// The player's slot of a worn pair (first, second): the first when it holds no
+// valid item, else the second when it holds none, else the two in turn through
+// one process-wide flag that starts set (the second first). The inherit lookup
+// and the player's use-item request share it.
+int32_t PlayerPairSlot(int32_t first, int32_t second);
+// The alternation flag back to its start (set).
 void ResetInheritPairFlag();
 
 // The settings these checks read (null: the item service's, else the engine's).

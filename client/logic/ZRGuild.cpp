@@ -46,7 +46,6 @@ bool GuildHasRelation(const std::vector<GuildRelationRecord>& list, const std::s
 void SetGuildHost(GuildHost* host) { g_pGuildHost = host; }
 GuildHost& GetGuildHost() { return g_pGuildHost != nullptr ? *g_pGuildHost : g_guildNeutralHost; }
 
-uint32_t ZRGuild::s_nGuildDlgGate = 0;
 uint32_t ZRGuild::s_nUpgradeGate = 0;
 
 ZRGuild::ZRGuild() : ZRService(nullptr) {}

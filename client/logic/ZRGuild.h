@@ -255,8 +255,8 @@ public:
     void UpdateMonsterOrNpcUI(uint32_t tick);
     void ClearMonsterOrNpcUI();
 
-    // The send gates (ms of the game tick), process-wide.
-    static uint32_t s_nGuildDlgGate;
+    // The upgrade request's send gate (ms of the game tick), process-wide; the
+    // guild window request shares the trade's request time (ZRDealRequest.h).
     static uint32_t s_nUpgradeGate;
 
     // ---- fields ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/ZRDealRequest.h"
 #include "core/ZREngine.h"
 #include "core/ZRMisc.h"
 #include "core/ZRText.h"
@@ -68,7 +69,7 @@ ZRFilter* GuildFilter() {
 }  // namespace
 
 void ZRGuild::SendGuild() {
-    if (GuildPassGate(s_nGuildDlgGate, 3000)) GuildSend(1602078);
+    if (TakeDealRequest(GetItemHost().GetFrameTime())) GuildSend(1602078);
 }
 
 void ZRGuild::SendGuildList(int32_t kind) {
@@ -329,7 +330,7 @@ void ZRGuild::OnGuildWindowRequest(int32_t value) {
         host.ShowBlockWindow("行会加入", value, "");
         return;
     }
-    s_nGuildDlgGate = 0;
+    g_nReqGuardTime = 0;
     SendGuild();
 }
 

@@ -8,6 +8,7 @@
 #include "logic/ZRGuild.h"
 #include "logic/ZRJsonText.h"
 #include "messages/CGameItem.h"
+#include "messages/MessageHelpers.h"
 #include "settings/ValueSystem.h"
 
 namespace {
@@ -54,8 +55,7 @@ const char* GuildJobText(int32_t code) {
 }
 
 void GuildReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    text = StringReplaceAll(text, from, to);
 }
 
 json GuildListItemJson(const GuildListRecord& r) {

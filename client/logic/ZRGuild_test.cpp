@@ -56,7 +56,8 @@ protected:
         SetItemHost(&host);
         SetGuildHost(&guildHost);
         SetItemRequestSocket(nullptr);
-        ZRGuild::s_nGuildDlgGate = ZRGuild::s_nUpgradeGate = 0;
+        g_nReqGuardTime = 0;
+        ZRGuild::s_nUpgradeGate = 0;
     }
     void TearDown() override {
         SetItemRequestSocket(nullptr);

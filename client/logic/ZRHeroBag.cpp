@@ -240,7 +240,8 @@ int32_t ZRHeroBag::RefreshItems() {
 
 void ZRHeroBag::SendRefreshHeroBag() {
     if (g_pHeroInfo == nullptr || g_pHeroInfo->m_bHeroExists == 0) return;
-    if (ZRItem* items = ZRItem::GetInstance()) items->m_bHeroBagRefresh = true;
+    // The hero bag list that answers is sorted and renumbered.
+    if (ZRItem* items = ZRItem::GetInstance()) items->m_bHeroBagSortRequest = true;
     SendGameMessage(kHeroBagRefreshRequest, nullptr, nullptr);
 }
 

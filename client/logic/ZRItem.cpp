@@ -1,4 +1,6 @@
 #include "logic/ZRItem.h"
+#include "logic/ZRItemTipLines.h"
+#include "logic/ZRItemTipBuild.h"
 
 #include <fmt/format.h>
 
@@ -262,13 +264,9 @@ const CGameItem* ZRItem::GetGridItem(int32_t row, int32_t column) const {
 bool ZRItem::FindLinkedItemNameColour(int32_t row, int32_t column, std::string& colourText) {
     const CGameItem* item = GetGridItem(row, column);
     if (item == nullptr || !IsValidItem(*item)) return false;
-    int32_t mode = 0;
-    const uint32_t colour = item->GetNameColor(mode);
-    if (mode != 0) {
-        // A colour value of its own: 0xRRGGBB.
-        colourText = fmt::format("#{:02x}{:02x}{:02x}", (colour >> 16) & 0xFFu, (colour >> 8) & 0xFFu, colour & 0xFFu);
-        return true;
-    }
-    colourText = ZRColor::PaletteToHex(colour <= 255 ? colour : 255);
+    // The tip's name colour rule, grey where the item defines none.
+    ItemTipContext ctx;
+    FillTipContext(ctx);
+    colourText = GetItemNameColor(*item, true, ctx.look);
     return true;
 }

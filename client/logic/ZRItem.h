@@ -207,8 +207,9 @@ public:
     // Attribute codes that never raise the red point; an empty list keeps the old one.
     void SetRedPointBanAttr(const std::vector<int32_t>& codes);
     const std::vector<int32_t>& GetRedPointBanAttr() const { return m_redPointBan; }
-    // The configured display names of attribute keys (null: none).
-    void SetAttrDisplayNames(std::function<std::string(const char*)> names) { m_attrDisplayNames = std::move(names); }
+    // The configured display names of attribute type names (EIAT names), read
+    // from the automatic protection's settings file ("ItemAttributeTypeName").
+    std::map<std::string, std::string> m_mapAttrDisplayNames;
 
     // ---- item categories ----
     // The category table the item windows' scripts read: number -> name and
@@ -276,6 +277,8 @@ public:
     void OnHeroBagItemsMessage(const CMSG_MS_ITEMS& message);
     bool m_bBagSortRequest = false;
     bool m_bStorageSortRequest = false;
+    // The hero bag's refresh asked for (ZRHeroBag::SendRefreshHeroBag): the
+    // hero-bag list that answers sorts the bag and clears it.
     bool m_bHeroBagSortRequest = false;
 
     // ---- sorting ----
@@ -393,8 +396,6 @@ public:
     bool m_bTipsShown = false;        // the item tip window is showing
     bool m_bOtherTipsShown = false;   // the text tip window is showing
 
-    // The hero-bag refresh asked for (the protocol's hero-bag handling reads and clears it).
-    bool m_bHeroBagRefresh = false;
     // The mode byte of the last bag refresh the main screen asked for.
     uint8_t m_byRefreshMode = 0;
     bool m_bItemTemplatesLoaded = false;
@@ -408,7 +409,6 @@ private:
     ItemTipWindow* m_pTipWindow = nullptr;
     ItemTipWindow* m_pTextTipWindow = nullptr;
     std::vector<int32_t> m_redPointBan;
-    std::function<std::string(const char*)> m_attrDisplayNames;
     int32_t m_nTipOwner = -1;
     int32_t m_nTextTipOwner = -1;
     std::array<std::string, 11> m_currencyNames;

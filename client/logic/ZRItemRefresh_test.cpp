@@ -1,9 +1,12 @@
 // Full refreshes of bag, storage and hero bag with their overflow rules, and
 // the sorting of the bag and of a storage page.
 #include <climits>
+#include <utility>
 
 #include "ItemTestSupport.h"
+#include "logic/ZRHeroBag.h"
 #include "messages/MsgItem.h"
+#include "world/ZRHeroInfo.h"
 #include "testing/LogCapture.h"
 
 namespace {
@@ -146,15 +149,25 @@ TEST_F(ItemRefresh, ARequestedStorageSortRenumbersAllCellsWithContainer2) {
 
 TEST_F(ItemRefresh, HeroBagListIsAlwaysRenumberedWithContainer3AndItsCapacityKept) {
     // The fixture set 40 cells: a list of 40 changes nothing, 30 is kept and announced.
+    HeroInfo hero;
+    hero.m_bHeroExists = 1;
+    HeroInfo* previousHero = g_pHeroInfo;
+    g_pHeroInfo = &hero;
+    ZRHeroBag heroBag;
     for (uint16_t capacity : {uint16_t(40), uint16_t(30)}) {
-        items->m_bHeroBagSortRequest = capacity == 30;
         host.calls.clear();
         CMSG_MS_ITEMS message;
         message.m_wValue = capacity;
         message.m_vecItems = {MakeItem(kRing, 31, 1, 5), MakeItem(kSword, 32, 1, 2)};
-        RequestPeer peer(1);
+        RequestPeer peer(2);
+        // The hero bag window's refresh asks for the sorted list.
+        if (capacity == 30) heroBag.SendRefreshHeroBag();
         items->OnHeroBagItemsMessage(message);
-        const auto& got = peer.Messages();
+        std::vector<zrnettest::Bytes> got = peer.Messages();
+        if (capacity == 30) {
+            ASSERT_EQ(got.size(), 2u);
+            got.erase(got.begin());  // the refresh request
+        }
         ASSERT_EQ(got.size(), 1u);
         CMSG_CLIENT_UPDATE_ITEM_INDEX body;
         EXPECT_EQ(RequestPeer::Decode(got[0], body), 1602008);
@@ -169,6 +182,7 @@ TEST_F(ItemRefresh, HeroBagListIsAlwaysRenumberedWithContainer3AndItsCapacityKep
         EXPECT_EQ(host.Called("Trigger 英雄/背包窗口"), capacity == 30) << capacity;
         EXPECT_TRUE(host.Called("RefreshHeroBagWindow"));
     }
+    g_pHeroInfo = previousHero;
 }
 
 TEST_F(ItemSort, RangeSortIsStableByTypeThenId) {

@@ -8,6 +8,7 @@
 #include "logic/ZREquip.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItemTipBuild.h"
+#include "logic/ZRPlayer.h"
 #include "logic/ZRShopCompareTips.h"
 #include "logic/ZRStatus.h"
 #include "settings/ZRSettings.h"
@@ -107,11 +108,19 @@ void ZRItem::FillTipContext(ItemTipContext& ctx) const {
     ctx.heroPresent = g_pHeroInfo != nullptr && g_pHeroInfo->m_bHeroExists != 0;
     if (g_pLocalPlayer != nullptr)
         ctx.player = TipCharacterOf(g_pLocalPlayer->m_Ability, g_pLocalPlayer->m_nJob, g_pLocalPlayer->m_nSex);
-    if (g_pHeroInfo != nullptr)
+    if (g_pHeroInfo != nullptr) {
+        // The hero's record is brought up to date from its actor first.
+        RefreshHeroInfo(*g_pHeroInfo);
         ctx.hero = TipCharacterOf(g_pHeroInfo->m_Ability, g_pHeroInfo->m_nJob, g_pHeroInfo->m_nGender);
+    }
+    // The inspected player's job, for the suit tiers of the items it wears.
+    ctx.viewedJob = g_ViewedPlayer.m_nJob;
     ctx.redPointBan = m_redPointBan;
     ctx.currency = [this](int32_t code) { return GetCurrencyName(code); };
-    ctx.displayName = m_attrDisplayNames;
+    ctx.displayName = [this](const char* eiat) {
+        const auto it = m_mapAttrDisplayNames.find(eiat);
+        return it != m_mapAttrDisplayNames.end() ? it->second : std::string();
+    };
     ctx.env.statusNames = &TipStatusNames();
     ctx.now = static_cast<int64_t>(std::time(nullptr));
     const ZRSettings* settings = Settings();

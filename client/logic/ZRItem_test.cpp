@@ -5,6 +5,7 @@
 
 #include "core/ItemTemplateTable.h"
 #include "core/ZRColor.h"
+#include "settings/ZRSettings.h"
 #include "logic/ZRChat.h"
 
 namespace {
@@ -156,15 +157,29 @@ TEST(ZRItemChatLinks, LinkedItemsNeedALoadedNamedTemplate) {
         rgb.m_data.m_vecAttr = {tagItemAttr{9, 1, 0x12ab34}};
         const int32_t row = item.AddChatItems({ItemWithGuid(1), unnamed, outside, coloured, rgb});
         std::string colour;
-        // No name colour: the palette's entry 255; an index of its own; a colour value.
-        EXPECT_TRUE(item.FindLinkedItemNameColour(row, 0, colour));
-        EXPECT_EQ(colour, ZRColor::PaletteToHex(255));
-        EXPECT_TRUE(item.FindLinkedItemNameColour(row, 3, colour));
-        EXPECT_EQ(colour, ZRColor::PaletteToHex(5));
-        EXPECT_TRUE(item.FindLinkedItemNameColour(row, 4, colour));
-        EXPECT_EQ(colour, "#12ab34");
+        // The tips' name colour, grey where the item has no palette index of
+        // its own: no name colour; an index; a colour value.
+        const struct {
+            int32_t column;
+            std::string colour;
+        } links[] = {{0, "#808080"}, {3, ZRColor::PaletteToHex(5)}, {4, "#808080"}};
+        for (const auto& link : links) {
+            EXPECT_TRUE(item.FindLinkedItemNameColour(row, link.column, colour)) << link.column;
+            EXPECT_EQ(colour, link.colour) << link.column;
+        }
         for (int32_t column : {1, 2, 5}) EXPECT_FALSE(item.FindLinkedItemNameColour(row, column, colour)) << column;
         EXPECT_FALSE(item.FindLinkedItemNameColour(row + 1, 0, colour));
+        // With a grade attribute in the settings (here code 9, whose first
+        // value is the grade), the grade's row colour.
+        ZRSettings settings;
+        settings.m_setupJson.item_info.level_enum = 9;
+        settings.m_setupJson.item_info.tips_item = {{"#111111", "普通", "", ""}, {"#222222", "精良", "", ""}};
+        item.SetSettings(&settings);
+        EXPECT_TRUE(item.FindLinkedItemNameColour(row, 4, colour));
+        EXPECT_EQ(colour, "#222222");
+        EXPECT_TRUE(item.FindLinkedItemNameColour(row, 0, colour));
+        EXPECT_EQ(colour, "#111111");
+        item.SetSettings(nullptr);
     }
     EXPECT_EQ(ItemTemplateTable::Current(), nullptr);
     ItemTemplateTable::Install(previous);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "engine/CCLog.h"
 #include "fairygui/GComponent.h"
@@ -19,6 +20,7 @@
 #include "logic/ZRShopCompareTips.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgPlayerInfo.h"
+#include "settings/ZRSettings.h"
 #include "ui/UIItemComp.h"
 
 namespace {
@@ -104,7 +106,22 @@ tagMail* ZRMail::FindMail(uint64_t id) {
     return nullptr;
 }
 
-bool ZRMail::SafeZoneRefuses() const { return m_bSafeZoneOnly && !GetSocialHost().IsPlayerInSafeZone(); }
+namespace {
+const ZRSettings* MailSettings() { return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr; }
+}  // namespace
+
+bool ZRMail::IsCurrencyAllowed(int32_t k) {
+    const ZRSettings* settings = MailSettings();
+    const auto& allowed = settings != nullptr ? settings->m_setupJson.mail.enable_send_money : SjBoolx11{};
+    return k >= 0 && size_t(k) < allowed.size() && allowed[size_t(k)];
+}
+
+bool ZRMail::IsSafeZoneOnly() {
+    const ZRSettings* settings = MailSettings();
+    return settings != nullptr && settings->m_setupJson.mail.send_in_safe_area;
+}
+
+bool ZRMail::SafeZoneRefuses() const { return IsSafeZoneOnly() && !GetSocialHost().IsPlayerInSafeZone(); }
 
 void ZRMail::RequestMailList() { MailSend(1604003, nullptr); }
 
@@ -408,7 +425,7 @@ std::string ZRMail::GetWriteMoneyCbxValue() const {
     nlohmann::json list = nlohmann::json::array();
     ZRItem* items = ZRItem::GetInstance();
     for (int32_t k = 1; k <= 10; ++k) {
-        if (!m_abCurrencyAllowed[k]) continue;
+        if (!IsCurrencyAllowed(k)) continue;
         nlohmann::json entry = nlohmann::json::object();
         entry["标题"] = items != nullptr ? items->GetCurrencyName(k) : std::string();
         entry["值"] = std::to_string(k);

@@ -71,10 +71,11 @@ public:
     static std::string MakeMailJsonText(const tagMail& mail);
     tagMail* FindMail(uint64_t id);
 
-    // The settings the mail reads: currencies 1-10 that may be asked on
-    // delivery, and whether sending and taking need a safe zone.
-    bool m_abCurrencyAllowed[11] = {};
-    bool m_bSafeZoneOnly = false;
+    // The settings the mail reads ("mail" of "Config/Setup.json"): currency k
+    // (1-10) may be asked on delivery; sending and taking need a safe zone.
+    // Off while there is no settings service.
+    static bool IsCurrencyAllowed(int32_t k);
+    static bool IsSafeZoneOnly();
 
     // Fields, in order.
     bool m_bFirstList = true;

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "SocialTestSupport.h"
+#include "core/ZREngine.h"
 #include "core/ZRText.h"
+#include "settings/ZRSettings.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgPlayerInfo.h"
 
@@ -31,7 +33,23 @@ protected:
     void SetUp() override {
         SocialFixture::SetUp();
         social.known["收件人"] = 4242;
+        previousEngine = g_pEngine;
+        engine.m_pSettings = &settings;
+        g_pEngine = &engine;
     }
+    void TearDown() override {
+        g_pEngine = previousEngine;
+        engine.m_pSettings = nullptr;
+        SocialFixture::TearDown();
+    }
+    // The "mail" group of "Config/Setup.json", read as the settings read it.
+    void ReadMailSettings(const std::string& group) {
+        settings.m_setupJson = SetupJsonConfig();
+        ASSERT_TRUE(settings.m_setupJson.FromJson(nlohmann::json::parse(R"({"mail":)" + group + "}")));
+    }
+    ZREngine engine;
+    ZRSettings settings;
+    ZREngine* previousEngine = nullptr;
     // Requests as (id, object id, mail id when the body is one u64).
     static std::vector<std::string> Sent(RequestPeer& peer) {
         std::vector<std::string> out;
@@ -159,7 +177,7 @@ TEST_F(MailTest, PickCodesAndTheSafeZone) {
                  {3, true, 0, false, false, 20}, {2, true, 0, false, false, 1}, {0, true, 0, true, false, 2},
                  {0, true, 0, true, true, 0}};
     for (const auto& c : cases) {
-        mail.m_bSafeZoneOnly = c.safeOnly;
+        ReadMailSettings(c.safeOnly ? R"({"send_in_safe_area":true})" : R"({"send_in_safe_area":false})");
         social.safeZone = c.inSafe;
         EXPECT_EQ(mail.GetPickCode(MailOf(1, c.status, 0, c.items, c.amount)), c.code);
     }
@@ -198,10 +216,10 @@ TEST_F(MailTest, SendChecksInOrder) {
     trade.localPlayer = false;
     EXPECT_EQ(mail.SendMail("收件人", "t", "c", 0, 0), 255);
     trade.localPlayer = true;
-    mail.m_bSafeZoneOnly = true;
+    ReadMailSettings(R"({"send_in_safe_area":true})");
     social.safeZone = false;
     EXPECT_EQ(mail.SendMail("收件人", "t", "c", 0, 0), 2);
-    mail.m_bSafeZoneOnly = false;
+    ReadMailSettings(R"({"send_in_safe_area":false})");
     mail.m_items[2] = shoptest::BoundItem(shoptest::kIronSword, 55);
     EXPECT_EQ(mail.SendMail("收件人", "t", "c", 0, 0), 50);
 }
@@ -294,11 +312,16 @@ TEST_F(MailTest, NewMailWindowsAndFrameWork) {
     EXPECT_TRUE(social.Called("Front 邮件-发送"));
     trade.windows["邮件-发送"] = false;
     EXPECT_EQ(mail.OpenWrite(), 0);
-    mail.m_abCurrencyAllowed[2] = true;
+    // Without a "mail" group the currencies 1 to 3 may be asked on delivery.
+    const nlohmann::json defaults = nlohmann::json::parse(mail.GetWriteMoneyCbxValue());
+    ASSERT_EQ(defaults.size(), 3u);
+    EXPECT_EQ(defaults[0]["值"], "1");
+    EXPECT_EQ(defaults[2]["值"], "3");
+    ReadMailSettings(R"({"enable_send_money":[false,false,true,false,false,false,false,false,false,false,false]})");
     const nlohmann::json money = nlohmann::json::parse(mail.GetWriteMoneyCbxValue());
     ASSERT_EQ(money.size(), 1u);
     EXPECT_EQ(money[0]["值"], "2");
-    mail.m_abCurrencyAllowed[2] = false;
+    ReadMailSettings(R"({"enable_send_money":[false,false,false,false,false,false,false,false,false,false,false]})");
     EXPECT_EQ(mail.GetWriteMoneyCbxValue(), "{}");
 }
 

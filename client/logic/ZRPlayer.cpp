@@ -23,6 +23,7 @@
 #include "logic/ZRTitle.h"
 #include "messages/ItemNameTables.h"
 #include "messages/ItemTemplate.h"
+#include "messages/MessageHelpers.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgSkill.h"
 #include "messages/Records.h"
@@ -539,7 +540,7 @@ std::string ZRPlayer::GetSubability(int32_t which) {
         std::string name = GetEiatText(entry.m_nValue1);
         const std::string value = std::to_string(entry.m_nValue);
         if (name.find("%%") != std::string::npos) {
-            for (size_t at = name.find("%%"); at != std::string::npos; at = name.find("%%", at + 1)) name.replace(at, 2, " ");
+            name = StringReplaceAll(name, "%%", " ");
             lines += name + value + "%\n";
         } else {
             lines += name + " " + value + "\n";

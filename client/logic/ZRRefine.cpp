@@ -121,13 +121,6 @@ void ZRRefine::ClickSlot(int32_t i) {
     host.SetMovingItem(kept, kRefineContainer, i);
 }
 
-bool ZRRefine::RestoreCarried(const CGameItem& item, int32_t index) {
-    if (index < 0 || index >= kSlots || g_RefineEntries[index].m_item.IsValid()) return false;
-    g_RefineEntries[index].m_item.CopyFrom(&item);
-    g_RefineEntries[index].m_item.m_bySlot = static_cast<uint8_t>(index);
-    return true;
-}
-
 void ZRRefine::ReturnItemBoxItem() {
     for (ItemSlotInfo& entry : g_RefineEntries) {
         if (!entry.m_item.IsValid()) continue;

@@ -36,8 +36,6 @@ public:
     void doRefine();
     void OnSlotRollOver(int32_t index);
     UIItemComp* GetSlot(int32_t index) const;
-    // A carried refine item put back into its entry; false when the entry is taken.
-    static bool RestoreCarried(const CGameItem& item, int32_t index);
     // The protocol service's refine time (the last refine click, ms).
     uint32_t m_nRefineTime = 0;
     bool m_bRefineClicked = false;

@@ -80,8 +80,6 @@ TEST_F(RefineWindow, SlotsTakeBagItemsAndTradePlaces) {
     refine.ClickSlot(0);  // nothing carried: picked up from the slot
     EXPECT_FALSE(g_RefineEntries[0].m_item.IsValid());
     EXPECT_TRUE(host.Called("Carry 2 22:0"));
-    EXPECT_TRUE(ZRRefine::RestoreCarried(host.moving, 0));
-    EXPECT_FALSE(ZRRefine::RestoreCarried(host.moving, 0));  // the entry is taken again
 }
 
 TEST_F(RefineWindow, ReturnGivesTheItemsBackToTheBag) {

@@ -8,6 +8,7 @@
 
 #include "core/ZRStringHelper.h"
 #include "core/ZRColor.h"
+#include "core/ZRGlobals.h"
 #include "core/ZRRoleText.h"
 #include "core/ZRText.h"
 #include "fairygui/GComponent.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr uint8_t kRelationPaletteOf[ZRRelation::kColourCount] = {0, 249, 70, 251, 250, 254, 252, 253};
-const char* const kRelationColourNames[ZRRelation::kColourCount] = {"无", "红", "橙", "黄", "绿", "青", "蓝", "紫"};
 
 // The GB18030 text in UTF-8, empty when the conversion gives no valid UTF-8.
 std::string RelationUtf8(const std::string& gbk) {
@@ -43,7 +43,9 @@ ZRRelation::~ZRRelation() = default;
 uint8_t ZRRelation::PaletteOfColour(uint32_t colour) { return colour < kColourCount ? kRelationPaletteOf[colour] : 0; }
 
 const char* ZRRelation::ColourName(uint32_t colour) {
-    return kRelationColourNames[colour < kColourCount ? colour : 0];
+    // The program's colour names (ColorNameTexts), one per relation colour.
+    static_assert(sizeof(ColorNameTexts) / sizeof(ColorNameTexts[0]) == kColourCount);
+    return ColorNameTexts[colour < kColourCount ? colour : 0];
 }
 
 const RelationEntry* ZRRelation::Entry(int32_t index) const {

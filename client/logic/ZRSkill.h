@@ -97,7 +97,6 @@ public:
     static void FillLevelBarTable();
 
     int32_t m_nCastDistance = 8;
-    bool m_abReady[8] = {};  // flags 1..8 at 0..7
     std::map<int32_t, SkillInscription> m_mapInscriptions;
     // Takes the inscription of the skill out (one request uses it).
     bool TakeInscription(int32_t id, SkillInscription& out);
@@ -120,19 +119,21 @@ public:
     std::map<std::string, std::map<int32_t, std::string>> m_mapSkillNames;  // name -> level -> shown name
     std::vector<int32_t> m_vecSkillIds[4];
     std::map<int32_t, MagicInfo*> m_mapLearned[kKindCount];
+    // Skill id -> clock time of its last cast (ms): the spell code writes and
+    // reads it; the server's cooldown message sets it so that a cooldown the
+    // server reports ends when the server says.
     std::unordered_map<int32_t, int32_t> m_mapLastCast;
     std::unordered_set<int32_t> m_setSilentSkills;
 
     // The player's internal-power level (3-28 once the server has told it).
     int32_t m_nIpLevel = 0;
     // The server's cooldowns by skill id: total and remaining ms (never below
-    // 0), and the start time (remaining + now - total, as sent).
+    // 0); their start time goes into m_mapLastCast.
     struct Cooldown {
         int32_t total = 0;
         int32_t remaining = 0;
     };
     std::map<uint16_t, Cooldown> m_mapCooldowns;
-    std::map<uint16_t, int64_t> m_mapCooldownStart;
 
 private:
     void ReleaseRecord(MagicInfo* record);

@@ -160,7 +160,8 @@ void ZRTask::appWillTerminate() { ClearTaskInterval(); }
 void ZRTask::OnSceneEnter(ZRSceneObject*) {}
 
 void ZRTask::configFileQuery(int mode, std::vector<std::string>& names) {
-    names.push_back(kConfigFile);
+    // Made in place: g++ 12 at -O3 warns falsely (-Warray-bounds) on the copy out of a temporary.
+    names.emplace_back(kConfigFile);
     ZRService::configFileQuery(mode, names);
 }
 

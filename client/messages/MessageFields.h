@@ -399,12 +399,18 @@ struct Sample {
 };
 template <>
 struct Sample<std::string> {
-    static void Fill(std::string& v, uint32_t seed) { v = "s" + std::to_string(seed); }
+    // Appended in place: g++ 12 at -O3 takes the prefix sum's copy for one of
+    // unbounded size and warns falsely (-Wstringop-overflow).
+    static void Fill(std::string& v, uint32_t seed) {
+        v.assign(1, 's');
+        v += std::to_string(seed);
+    }
 };
 template <size_t N>
 struct Sample<char[N]> {
     static void Fill(char (&v)[N], uint32_t seed) {
-        const std::string s = "c" + std::to_string(seed);
+        std::string s(1, 'c');  // appended in place, as above
+        s += std::to_string(seed);
         const size_t n = std::min(s.size(), N - 1);
         std::memcpy(v, s.data(), n);
         v[n] = '\0';
@@ -425,7 +431,8 @@ struct Sample<CGameItem> {
         v.m_data.m_nGuid = seed + 1;
         v.m_data.m_nTemplateId = static_cast<int32_t>(seed % 100 + 1);
         v.m_nTemplateIndex = v.m_data.m_nTemplateId;
-        v.m_data.m_strName = "item" + std::to_string(seed);
+        v.m_data.m_strName = "item";  // appended in place, as above
+        v.m_data.m_strName += std::to_string(seed);
         v.m_data.m_nCount = 2;
         v.m_data.m_vecAttr.push_back({static_cast<uint16_t>(seed), 5, -6});
     }

@@ -169,18 +169,25 @@ void ZRCloudTcp::SendPassword()
     if (m_nLoginAttempts <= kMaxLoginAttempts) {
         CMSG_CLIENT_US_PASSWORD body;
         body.m_strPassword = m_strPassword;
+        // The time first: the worker reads it once it sees the flag.
+        m_nPasswordSentAt.store(NowMs());
+        m_bPasswordPending.store(true);
         std::lock_guard<std::mutex> lock(m_clientMutex);
         if (m_pClient != nullptr) SendBody(m_pClient, MSG_UPDATE_C_PASSWORD, body);
         return;
     }
+    m_bPasswordPending.store(false);
     ShowNotice(m_strDisplayName + "验证失败，请重启游戏尝试！");
     m_nState.store(kStateGivenUp);
+    // Nothing is sent on this instance any more: what waits for its jobs goes on without them.
+    FailAllJobs();
 }
 
 void ZRCloudTcp::OnPassword(CBaseMessage& msg, tagMsgStatus&)
 {
     CMSG_MS_UPDATE_PASSWORD body;
     body.Read(msg);
+    m_bPasswordPending.store(false);
     switch (body.m_nCode) {
     case 0:
         m_nState.store(kStateConnecting);
@@ -521,41 +528,64 @@ std::vector<ZRCloudTcp::CloudJob> ZRCloudTcp::GetQueuedJobs()
     return {m_jobQueue.begin(), m_jobQueue.end()};
 }
 
-void ZRCloudTcp::ReturnUnfinishedJobs()
+std::vector<ZRCloudTcp::CloudJob> ZRCloudTcp::TakeUnfinishedJobsLocked()
 {
-    std::vector<CloudJob> failed;
-    {
-        std::lock_guard<std::mutex> lock(m_jobMutex);
-        std::vector<CloudJob> back;
-        for (auto& [id, job] : m_sentJobs) back.push_back(std::move(job));
-        m_sentJobs.clear();
-        // A transfer still carries its job: the half-received data is asked for again.
-        for (auto& [id, r] : m_transfers) {
-            if (r.kind == kKindList) continue;  // opened by the server, not a job of ours
-            CloudJob job;
-            job.id = int32_t(r.id);
-            job.kind = r.kind;
-            job.name = std::move(r.name);
-            job.index = r.index;
-            job.flag = r.flag;
-            job.sends = r.sends;
-            back.push_back(std::move(job));
-        }
-        m_transfers.clear();
-        std::sort(back.begin(), back.end(), [](const CloudJob& a, const CloudJob& b) { return a.id < b.id; });
-        std::vector<CloudJob> again;
-        for (CloudJob& job : back) (job.sends >= kMaxJobSends ? failed : again).push_back(std::move(job));
-        m_jobQueue.insert(m_jobQueue.begin(), again.begin(), again.end());
+    std::vector<CloudJob> back;
+    for (auto& [id, job] : m_sentJobs) back.push_back(std::move(job));
+    m_sentJobs.clear();
+    // A transfer still carries its job: the half-received data is asked for again.
+    for (auto& [id, r] : m_transfers) {
+        if (r.kind == kKindList) continue;  // opened by the server, not a job of ours
+        CloudJob job;
+        job.id = int32_t(r.id);
+        job.kind = r.kind;
+        job.name = std::move(r.name);
+        job.index = r.index;
+        job.flag = r.flag;
+        job.sends = r.sends;
+        back.push_back(std::move(job));
     }
-    if (failed.empty()) return;
+    m_transfers.clear();
+    std::sort(back.begin(), back.end(), [](const CloudJob& a, const CloudJob& b) { return a.id < b.id; });
+    return back;
+}
+
+void ZRCloudTcp::NoteFailedJobs(const std::vector<CloudJob>& failed)
+{
     for (const CloudJob& job : failed) {
         ZRLOG("CLOUD_TCP", "%s下载失败：%s|%d", m_strDisplayName.c_str(), job.name.c_str(), job.index);
         // The image packages give up on a failed key, as on one the server does not have.
         if (job.kind == kKindImage) m_failedImageKeys.insert(job.name + "|" + std::to_string(job.index));
     }
+}
+
+void ZRCloudTcp::ReturnUnfinishedJobs()
+{
+    std::vector<CloudJob> failed;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        std::vector<CloudJob> again;
+        for (CloudJob& job : TakeUnfinishedJobsLocked())
+            (job.sends >= kMaxJobSends ? failed : again).push_back(std::move(job));
+        m_jobQueue.insert(m_jobQueue.begin(), again.begin(), again.end());
+    }
+    if (failed.empty()) return;
+    NoteFailedJobs(failed);
     // A new failure: the user hears of it even when an earlier one was shown.
     m_bFailureNoticePending = true;
     ReportConnectFailure();
+}
+
+void ZRCloudTcp::FailAllJobs()
+{
+    std::vector<CloudJob> failed;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        failed = TakeUnfinishedJobsLocked();
+        for (CloudJob& job : m_jobQueue) failed.push_back(std::move(job));
+        m_jobQueue.clear();
+    }
+    NoteFailedJobs(failed);
 }
 
 void ZRCloudTcp::OnConnected()
@@ -571,6 +601,7 @@ void ZRCloudTcp::OnDisconnected(uint8_t)
 {
     // Given up is final: a server that closes the link after the verification
     // failure gets no reconnect every 3 s, and the user no box for each.
+    m_bPasswordPending.store(false);
     int32_t state = m_nState.load();
     while (state != kStateGivenUp && !m_nState.compare_exchange_weak(state, kStateDisconnected)) {
     }
@@ -605,6 +636,15 @@ void ZRCloudTcp::SendBatch(uint32_t now)
 void ZRCloudTcp::NetworkPass(uint32_t now)
 {
     const int32_t state = m_nState.load();
+    if (state == kStateConnecting) {
+        // A server that takes the connection and never answers the password would
+        // hold the queued jobs for ever: the same deadline as a job's applies.
+        if (m_bPasswordPending.load() && ElapsedMs(now, m_nPasswordSentAt.load()) > kJobDeadlineMs) {
+            ZRLOG("CLOUD_TCP", "%s密码验证无应答，重新连接", m_strDisplayName.c_str());
+            CloseUnansweredLink(now);
+        }
+        return;
+    }
     if (state != kStateDisconnected && state != kStateLoggedIn) return;
     const uint32_t last = m_nLastActionTime.load();
     const uint32_t elapsed = ElapsedMs(now, last);
@@ -634,18 +674,8 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
         return;
     }
     if (JobsPastDeadline(now)) {
-        // The server stopped answering on this link: close it without events, and let
-        // the main thread take the jobs back; the queue then reconnects it.
-        {
-            std::lock_guard<std::mutex> lock(m_clientMutex);
-            if (m_pClient != nullptr) {
-                m_pClient->Shutdown();
-                m_pClient->PostToMainThread([this](ZRClient*) { ReturnUnfinishedJobs(); });
-            }
-        }
         ZRLOG("CLOUD_TCP", "%s应答超时，重新连接", m_strDisplayName.c_str());
-        m_nState.store(kStateDisconnected);
-        m_nLastActionTime.store(now);
+        CloseUnansweredLink(now);
         return;
     }
     if (!queued) {
@@ -665,6 +695,22 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
     }
     m_nLastActionTime.store(now);
     SendBatch(now);
+}
+
+void ZRCloudTcp::CloseUnansweredLink(uint32_t now)
+{
+    // The server stopped answering on this link: close it without events, and let
+    // the main thread take the jobs back; the queue then reconnects it.
+    {
+        std::lock_guard<std::mutex> lock(m_clientMutex);
+        if (m_pClient != nullptr) {
+            m_pClient->Shutdown();
+            m_pClient->PostToMainThread([this](ZRClient*) { ReturnUnfinishedJobs(); });
+        }
+    }
+    m_bPasswordPending.store(false);
+    m_nState.store(kStateDisconnected);
+    m_nLastActionTime.store(now);
 }
 
 bool ZRCloudTcp::JobsPastDeadline(uint32_t now)

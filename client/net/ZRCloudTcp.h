@@ -63,6 +63,8 @@ public:
     static constexpr uint32_t kIdleCloseMs = 30000;
     // A job asked for and not answered within this time, or a transfer that gets no data
     // for it, is taken back: the link is closed and the job asked for again on a new one.
+    // A password left unanswered for as long closes the link the same way: the next
+    // connect sends it again, and the send after the last allowed one gives up.
     static constexpr uint32_t kJobDeadlineMs = 60000;
     // Sends of one job, the same count as the password sends: after the third the job fails.
     static constexpr int32_t kMaxJobSends = 3;
@@ -207,8 +209,16 @@ private:
     // go back to the front of the queue, oldest first; a job already sent kMaxJobSends
     // times fails instead and the user is told. List transfers are dropped.
     void ReturnUnfinishedJobs();
+    // Caller holds the job mutex: the sent jobs and those whose data was arriving, oldest first.
+    std::vector<CloudJob> TakeUnfinishedJobsLocked();
+    // Main thread: logs each failed job and marks a failed image's key.
+    void NoteFailedJobs(const std::vector<CloudJob>& failed);
     // Network worker: true when a sent job or the transfers passed their deadline.
     bool JobsPastDeadline(uint32_t now);
+    // Network worker: closes the link without events and leaves it disconnected.
+    void CloseUnansweredLink(uint32_t now);
+    // Main thread, on giving up: queued and sent jobs fail, so nothing waits on them.
+    void FailAllJobs();
     void CompleteTransfer(Request& request);
     void SendBatch(uint32_t now);
     void FlushReadyImages(bool includePinned);
@@ -225,6 +235,9 @@ private:
     int32_t m_nPort = 0;
     std::string m_strPassword;
     int32_t m_nLoginAttempts = 0;
+    // A password went out on this link and no reply came yet; the worker clock of that send.
+    std::atomic<bool> m_bPasswordPending{false};
+    std::atomic<uint32_t> m_nPasswordSentAt{0};
     bool m_bFirstLogin = true;
     uint32_t m_nListCrc = 0;
     int32_t m_nNextId = 0;

@@ -303,6 +303,37 @@ TEST(ZRCloudTcpLogin, FourthUnconfirmedLoginGivesUp)
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateGivenUp);
 }
 
+// A server that takes the connection and never answers the password: after the
+// deadline the link is closed and the password sent again on a new one; the connect
+// after the third send gives up with the verification text, and the queued job
+// fails, so what waits for the connection to be idle does not wait for ever.
+TEST(ZRCloudTcpLogin, AnUnansweredPasswordIsSentAgainThenGivesUp)
+{
+    zrtest::ManualClock clock(0);
+    CloudRig rig(1);
+    CloudServerPeer peer([](CloudServerPeer::Session&, const CloudServerPeer::Received&) {});
+    ASSERT_TRUE(peer.start());
+    rig.cloud.appDidFinishLaunch();
+    rig.cloud.RequestFile("Item.xlsx");
+    ASSERT_TRUE(rig.cloud.Connect("127.0.0.1", peer.port(), "pw"));
+    ASSERT_TRUE(rig.Until([&] { return peer.MessagesOf(MSG_UPDATE_C_PASSWORD).size() == 1; }));
+    // Not before the deadline.
+    clock.advanceMs(ZRCloudTcp::kJobDeadlineMs - 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    rig.Pump();
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateConnecting);
+    EXPECT_EQ(peer.AcceptedCount(), 1);
+    ASSERT_TRUE(rig.UntilTicking(clock, 1000, [&] { return rig.cloud.GetState() == ZRCloudTcp::kStateGivenUp; },
+                                 20000));
+    const auto passwords = peer.MessagesOf(MSG_UPDATE_C_PASSWORD);
+    ASSERT_EQ(passwords.size(), size_t(ZRCloudTcp::kMaxLoginAttempts));
+    for (size_t i = 0; i < passwords.size(); ++i) EXPECT_EQ(passwords[i].connection, int(i));  // each on a new link
+    EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"TCP微端服务器（网关）验证失败，请重启游戏尝试！"});
+    EXPECT_TRUE(rig.cloud.IsIdle());
+    EXPECT_TRUE(rig.cloud.GetQueuedJobs().empty());
+    EXPECT_TRUE(peer.MessagesOf(MSG_UPDATE_C_FILE).empty());
+}
+
 TEST(ZRCloudTcpLogin, FailureBoxWaitsWhileTheGameSceneRuns)
 {
     CloudRig rig;
@@ -839,8 +870,12 @@ TEST(ZRCloudTcpLogin, GivenUpStaysGivenUpWhenTheLinkDrops)
     rig.cloud.RequestFile("Item.xlsx");
     for (int i = 0; i < 4; ++i) rig.cloud.SendPassword();
     ASSERT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateGivenUp);
+    // Giving up fails the waiting job: nothing waits for it.
+    EXPECT_TRUE(rig.cloud.IsIdle());
     rig.cloud.OnDisconnected(0);
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateGivenUp);
+    // A job queued afterwards reconnects nothing.
+    rig.cloud.RequestFile("Status.xml");
     for (uint32_t now = 10000; now < 30000; now += 3001) rig.cloud.NetworkPass(now);
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateGivenUp);
     EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"TCP微端服务器（网关）验证失败，请重启游戏尝试！"});

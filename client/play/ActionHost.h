@@ -29,6 +29,12 @@ struct ServerConfigForward {
     uint8_t redPoint2 = 0;
     uint8_t actorDisplay = 0;    // block 44
     uint8_t mailWindows = 0;
+    // The role and consignment market: the trade charge and minimum price
+    // (message values 18 and 19) and the consignment order lifetime in seconds
+    // (value 21).
+    int32_t tradeCharge = 0;
+    int32_t tradeMinPrice = 0;
+    uint32_t orderLifetime = 0;
 };
 
 class ActionHost {

@@ -14,7 +14,6 @@ public:
         (void)x, (void)y;
         return false;
     }
-    std::vector<F12ActorInfo> GetSceneActors() override { return {}; }
     std::vector<F12SkillInfo> GetPlayerSkills() override { return {}; }
     bool FindSkill(int32_t id, F12SkillInfo& out) override {
         (void)id, (void)out;

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ZRDealRequest.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "core/ZRText.h"
@@ -279,9 +280,8 @@ void A_query_team_status(const HotkeyEvent&) { ShowWindowIfPlaying("组队", "")
 
 void A_show_guild_ui(const HotkeyEvent& e) {
     if (!MainAndPlayer() || !g_host->HasGameSocket()) return;
-    HotkeyActionState& st = GetHotkeyActionState();
-    if (e.time <= st.guildRequestTime) return;
-    st.guildRequestTime = e.time + 3000;
+    // The guild window request's time is the one the trade requests share.
+    if (e.time < 0 || !TakeDealRequest(uint32_t(e.time))) return;
     Send(MSG_C2MS_NORMAL_OPENGUILDDLG, 0, nullptr);
 }
 

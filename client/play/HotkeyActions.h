@@ -178,10 +178,9 @@ void OnHotkeyUp(const HotkeyCombo& key, int32_t time);
 // (at most ten after leading zeros, clamped to 32 bits); -99999 without a digit.
 int32_t ReadHotkeySlotIndex(const char* text);
 
-// State owned by the actions (pending chat-board character, guild request time).
+// State owned by the actions (pending chat-board character).
 struct HotkeyActionState {
     uint8_t pendingChatChar = 0;
-    int32_t guildRequestTime = 0;
 };
 HotkeyActionState& GetHotkeyActionState();
 

@@ -4,12 +4,15 @@
 #include "play/ZRAutoHunt.h"
 
 #include <algorithm>
+#include <random>
+
 #include <fmt/format.h>
 
 #include "core/ZRColor.h"
 #include "engine/CCLog.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
+#include "core/ZRGlobals.h"
 #include "logic/ItemRequests.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "play/ActionHost.h"
@@ -127,8 +130,11 @@ uint32_t ZRAutoHunt::GetReplanInterval() const {
 }
 
 int32_t ZRAutoHunt::RandomIndex(int32_t n) {
-    if (n < 0) return int32_t(RandomUpTo(UINT32_MAX));
-    return int32_t(RandomUpTo(uint32_t(n)));
+    // Automatic hunting draws from its own generator (MT19937, default seed).
+    std::mt19937& engine = GetAutoHuntRandom();
+    if (n < 0) return static_cast<int32_t>(engine());
+    std::uniform_int_distribution<uint32_t> pick(0, static_cast<uint32_t>(n));
+    return static_cast<int32_t>(pick(engine));
 }
 
 void ZRAutoHunt::Reset() {

@@ -77,7 +77,7 @@ bool ZRAutoHunt::IsReady(uint32_t now, bool freeLock) const {
     ZRActorObject* player = g_pLocalPlayer;
     ZRProtocol* protocol = Protocol();
     if (player == nullptr || protocol == nullptr || player->m_bDead || g_bMapClearing || g_bMapSwitchWait) return false;
-    if (!player->IsActionIdle() || !protocol->CanSendAction(now)) return false;
+    if (IsInPushWait(now) || !player->IsActionIdle() || !protocol->CanSendAction(now)) return false;
     if (freeLock && protocol->m_bActionPending != 0) {
         if (now - protocol->m_nActionTime <= kFightLockStaleMs) return false;
         protocol->m_bActionPending = 0;
@@ -335,12 +335,13 @@ bool ZRAutoHunt::TaoistStep(uint32_t now, ZRActorObject* target) {
     if (player == nullptr || protocol == nullptr) return false;
     const ZRSettings* settings = Settings();
     AutoPlayHost& host = GetAutoPlayHost();
-    const bool amuletCheck = settings == nullptr || settings->m_nAutoAmuletCheck != 0;
+    // The Taoist's limits and checks are SetupOld.json's "guaji" values.
+    const bool amuletCheck = settings == nullptr || settings->m_setupOld.check_fu != 0;
     const int32_t amulets = !amuletCheck ? 999 : host.IsAmuletCounted() ? ZREquip::GetAmuletCount() : 100;
     if (IsReady(now, true) && now >= m_tNextSummonCheck) {
         m_tNextSummonCheck = now + uint32_t(m_nSummonInterval);
-        const int32_t limit = settings != nullptr ? settings->m_nAutoCreatureLimit : 1;
-        const int32_t extraLevel = settings != nullptr ? settings->m_nAutoCreatureExtraLevel : 55;
+        const int32_t limit = settings != nullptr ? settings->m_setupOld.slave_num : 1;
+        const int32_t extraLevel = settings != nullptr ? settings->m_setupOld.slave_level_num : 55;
         const int32_t allowed = limit + (player->m_Ability.m_nLevel >= extraLevel ? 1 : 0);
         if (FightFollowerCount(nullptr) < allowed) {
             if (amulets >= 5) {
@@ -368,7 +369,7 @@ bool ZRAutoHunt::TaoistStep(uint32_t now, ZRActorObject* target) {
     if (target == nullptr) return true;
     const int64_t hp = target->m_Ability.m_nHP, max = target->m_Ability.m_nMaxHP;
     if (hp < 100 || (max > 0 && static_cast<__int128>(hp) * 100 / max < 25)) return true;
-    const bool kindCheck = settings->m_nAutoPoisonKindCheck != 0;
+    const bool kindCheck = settings->m_setupOld.check_du != 0;
     const int32_t worn = FightWornPoisonKind();
     if ((target->m_nStateFlags & kStatusGreenPoison) == 0) {
         bool acted = false;

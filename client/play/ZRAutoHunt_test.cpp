@@ -6,23 +6,45 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "logic/ItemTestSupport.h"
 #include "play/AutoPlayHostFake.h"
+#include "core/ZRGlobals.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRSkillBtnSetting.h"
 #include "messages/Records.h"
+#include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRAutoHunt.h"
 #include "play/ZRAutoHuntHost.h"
+#include "play/F12HostFake.h"
+#include "play/ZRSettingsF12.h"
 #include "play/ZRProtection.h"
+#include "engine/CCFileUtils.h"
+#include "settings/ZRSettings.h"
+#include "testing/TempDir.h"
 #include "world/ZRHeroInfo.h"
 
 namespace {
+
+// Loads "Config/SetupOld.json" with the given text through the settings' reader.
+void LoadSetupOldText(ZRSettings& settings, const std::string& text) {
+    zrtest::TempDir dir{"setupold"};
+    dir.write("Config/SetupOld.json", text);
+    auto* fu = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = fu->getOriginalSearchPaths();
+    fu->setSearchPaths({dir.path() + "/"});
+    fu->purgeCachedEntries();
+    EXPECT_TRUE(settings.LoadSetupOld());
+    fu->setSearchPaths(saved);
+    fu->purgeCachedEntries();
+}
+
 
 struct HuntActor : protocoltest::Actor {
     explicit HuntActor(int32_t kind) : protocoltest::Actor(kind) {}
@@ -94,6 +116,21 @@ struct HuntWorld {
     }
     std::vector<std::string> Chat() const { return w.host.ChatTexts(); }
 };
+
+// The hunt's random choices come from its own MT19937 generator: uniform in
+// [0, n], a full 32-bit draw for a negative n.
+TEST(AutoHuntController, RandomChoicesDrawFromTheHuntsGenerator) {
+    std::mt19937 expected = GetAutoHuntRandom();
+    EXPECT_EQ(static_cast<uint32_t>(ZRAutoHunt::RandomIndex(-1)), expected());
+    EXPECT_EQ(ZRAutoHunt::RandomIndex(0), 0);
+    expected = GetAutoHuntRandom();
+    for (int i = 0; i < 200; ++i) {
+        const int32_t got = ZRAutoHunt::RandomIndex(7);
+        ASSERT_GE(got, 0);
+        ASSERT_LE(got, 7);
+    }
+    EXPECT_NE(GetAutoHuntRandom(), expected);  // the draws advanced it
+}
 
 TEST(AutoHuntController, StartRefusedWithoutServerPermissionAndStopLines) {
     HuntWorld hw;
@@ -602,6 +639,37 @@ TEST(AutoHuntTargets, NearbyNamesAndPlayersNear) {
 
 // ---------------------------------------------------------------- fight and safety items
 
+TEST(AutoHuntTargets, TheSettingsWindowOffersTheHuntsNearbyNames) {
+    // The settings window's name pickers are the hunt controller's lists
+    // around the player's cell: monsters that pass the filter, human players
+    // not on the hunt settings' list, never the player; nothing without a cell.
+    struct CellHost : F12HostFake {
+        bool hasCell = true;
+        bool GetPlayerCell(int32_t& x, int32_t& y) override {
+            x = 10, y = 10;
+            return hasCell;
+        }
+    } f12Host;
+    SetF12Host(&f12Host);
+    HuntWorld hw;
+    ZRSettingsF12& f12 = hw.prot->m_settingsF12;
+    EXPECT_EQ(f12.GetNearPlayer(5), "{}");
+    hw.Add(ZRActorObject::kKindMonster, "鹿", 10, 10, 1);
+    hw.Add(ZRActorObject::kKindMonster, "鹿", 11, 10, 2);
+    hw.Add(ZRActorObject::kKindMonster, "鸡", 12, 10, 3);
+    hw.Add(ZRActorObject::kKindHuman, "路人", 13, 7, 4);
+    hw.Add(ZRActorObject::kKindHuman, "好友", 10, 11, 5);
+    hw.Add(ZRActorObject::kKindHuman, "远人", 16, 10, 6);
+    hw.w.res.settings.m_hangUp.player = {"好友"};
+    EXPECT_EQ(f12.GetNearPlayer(3), R"(["路人"])");
+    EXPECT_EQ(f12.GetNearPlayer(6), R"(["路人","远人"])");
+    EXPECT_EQ(f12.GetNearMonster(0), R"(["鹿"])");
+    EXPECT_EQ(f12.GetNearMonster(2), R"(["鹿","鸡"])");
+    f12Host.hasCell = false;
+    EXPECT_EQ(f12.GetNearMonster(10), "{}");
+    SetF12Host(nullptr);
+}
+
 namespace {
 
 struct FightHost : AutoPlayHostFake {
@@ -736,6 +804,30 @@ TEST(AutoHuntFight, RotationSecondaryCountdownAndMainSkill) {
     EXPECT_FALSE(hunt.CastRotation(20000, target));
 }
 
+TEST(AutoHuntFight, TheRotationWaitsOutThePlayersPush) {
+    // The player's push ends at 10000 with Setup.json's 400 ms push wait: the
+    // rotation holds its cast until the wait is over.
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.w.player.m_nJob = 1;
+    fw.Learn(11);
+    protocoltest::Actor* target = fw.Monster(13, 10, 320);
+    hunt.m_nMainSkill = 11;
+    ZRActorObject::SetServices(&fw.w.res.res, &fw.w.map, &fw.w.res.settings);
+    fw.w.res.settings.m_setupJson.skill.tdd_pushex = 400;
+    fw.w.player.m_nCurAction = MSG_MS2C_ACT_PUSHEX;
+    fw.w.player.EndAction(10000);
+    itemtest::RequestPeer peer(1);
+    EXPECT_FALSE(hunt.CastRotation(10400, target));
+    EXPECT_TRUE(hunt.CastRotation(10401, target));
+    // One spell in all: the held cast sent nothing.
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_SPELL spell;
+    EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], spell), 1601012);
+    ZRActorObject::SetServices(nullptr, nullptr, nullptr);
+}
+
 TEST(AutoHuntFight, CastsGoThroughTheCastingPathAndNeedTheSkillServicesConsent) {
     FightWorld fw;
     ZRAutoHunt& hunt = fw.Hunt();
@@ -802,7 +894,7 @@ TEST(AutoHuntFight, TaoistPoisonsOnlyOnStrongEnoughTargets) {
     fw.w.player.m_nJob = 2;
     fw.Learn(6);
     fw.w.res.settings.m_setupJson.guaji.auto_posion = true;
-    fw.w.res.settings.m_nAutoPoisonKindCheck = 0;
+    LoadSetupOldText(fw.w.res.settings, R"({"guaji":{"check_du":false}})");
     protocoltest::Actor* target = fw.Monster(13, 10, 320);
     struct {
         int64_t hp, max;
@@ -955,6 +1047,11 @@ TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
     fw.w.world.actors.push_back(&own);
     hunt.TaoistStep(80000, target);
     EXPECT_EQ(fw.w.player.GetQueuedCount(), 0u);
+    // SetupOld.json's "guaji" allows two creatures: the one follower no longer holds it back.
+    LoadSetupOldText(fw.w.res.settings, R"({"guaji":{"slave_num":2}})");
+    hunt.TaoistStep(90000, target);
+    EXPECT_EQ(fw.w.player.GetQueuedCount(), 1u);
+    fw.w.player.RemoveQueuedRequests();
     fw.w.world.actors.pop_back();
     g_EquipItems[9].Clear();
 }

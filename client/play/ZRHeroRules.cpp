@@ -4,11 +4,27 @@
 #include "messages/CBaseMessage.h"
 #include "net/ZRClient.h"
 #include "play/ZRProtocol.h"
+#include "world/ZRActor.h"
 
 ZRHeroRules::ZRHeroRules(ZRClient* client) : m_pClient(client) { SetHeroRules(this); }
 
 ZRHeroRules::~ZRHeroRules() {
     if (GetHeroRules() == this) SetHeroRules(nullptr);
+}
+
+bool ZRHeroRules::IsSpeedUpOn() {
+    const IActorTimingSource* timing = ZRActor::GetTimingSource();
+    return timing != nullptr && timing->IsSpeedUpOn();
+}
+
+int32_t ZRHeroRules::GetAttackSpeedUpLevel() {
+    const IActorTimingSource* timing = ZRActor::GetTimingSource();
+    return timing != nullptr ? timing->GetAttackSpeedUpLevel() : 0;
+}
+
+int32_t ZRHeroRules::GetSpellSpeedUpLevel() {
+    const IActorTimingSource* timing = ZRActor::GetTimingSource();
+    return timing != nullptr ? timing->GetSpellSpeedUpLevel() : 0;
 }
 
 void ZRHeroRules::AttackTarget(uint32_t now, ZRActorObject* target) {

@@ -17,18 +17,17 @@ public:
     ZRHeroRules(const ZRHeroRules&) = delete;
     ZRHeroRules& operator=(const ZRHeroRules&) = delete;
 
-    bool IsSpeedUpOn() override { return m_bSpeedUp != 0; }
-    int32_t GetAttackSpeedUpLevel() override { return m_nAttackSpeedUpLevel; }
-    int32_t GetSpellSpeedUpLevel() override { return m_nSpellSpeedUpLevel; }
-    uint32_t GetJointChargeTime() override { return m_nJointChargeTime; }
+    // The speed-up switch and levels are the logic hub's, as the actors' timing
+    // source hands them on (off and 0 without one).
+    bool IsSpeedUpOn() override;
+    int32_t GetAttackSpeedUpLevel() override;
+    int32_t GetSpellSpeedUpLevel() override;
+    // No server message carries the charging length: the fixed 5000 ms.
+    uint32_t GetJointChargeTime() override { return kJointChargeTime; }
     void AttackTarget(uint32_t now, ZRActorObject* target) override;
     bool SendJointAttack() override;
 
-    // The server's configuration values (off, 0, 0, 5000 until it sends them).
-    uint8_t m_bSpeedUp = 0;
-    int32_t m_nAttackSpeedUpLevel = 0;
-    int32_t m_nSpellSpeedUpLevel = 0;
-    uint32_t m_nJointChargeTime = 5000;
+    static constexpr uint32_t kJointChargeTime = 5000;
 
 private:
     ZRClient* m_pClient;

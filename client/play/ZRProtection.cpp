@@ -64,7 +64,7 @@ bool ZRProtection::LoadSettings() {
     m_listReel.clear();
     m_listPushHotKeys.clear();
     m_listNotPushHotKeys.clear();
-    m_mapAttributeNames.clear();
+    m_item.m_mapAttrDisplayNames.clear();
     return ParseSettings();
 }
 
@@ -86,7 +86,8 @@ bool ZRProtection::ParseSettings() {
     const cocos2d::Data data = ZRFile::LoadZrcData(m_sConfigFile, true);
     if (data.getSize() <= 0) return false;
     ProtectSettingsLists out;
-    out.attributeNames = &m_mapAttributeNames;
+    // The names head the item tips' progress lines.
+    out.attributeNames = &m_item.m_mapAttrDisplayNames;
     out.hp = &m_listHP;
     out.mp = &m_listMP;
     out.special = &m_listSpecial;

@@ -116,7 +116,6 @@ public:
 
     // ---- own fields ----
     std::string m_sConfigFile;                                 // "Config/Setting.xml"
-    std::map<std::string, std::string> m_mapAttributeNames;    // attribute type -> display name
     std::vector<ZRProtectItem> m_listHP;
     std::vector<ZRProtectItem> m_listMP;
     std::vector<ZRProtectItem> m_listSpecial;

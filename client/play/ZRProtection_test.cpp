@@ -11,6 +11,7 @@
 #include "play/AutoPlayHostFake.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRItemTipBuild.h"
 #include "messages/ItemTemplate.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRAutoHuntHost.h"
@@ -118,6 +119,22 @@ struct ProtWorld {
     int32_t UsedIndex() const { return w.protocol.m_pendingUse.index; }
 };
 
+TEST(ProtectionSettings, TheTooltipsProgressLabelsAreTheFilesAttributeNames) {
+    ProtWorld pw(R"xml(<?xml version="1.0" encoding="utf-8"?>
+<Setting>
+  <ItemAttributeTypeName>
+    <Attribute type="EIAT_PROGRESS1" name="修炼度"/>
+  </ItemAttributeTypeName>
+</Setting>)xml");
+    ZRProtection& p = *pw.prot;
+    ASSERT_TRUE(p.LoadSettings());
+    ItemTipContext ctx;
+    p.m_item.FillTipContext(ctx);
+    ASSERT_TRUE(ctx.displayName);
+    EXPECT_EQ(ctx.displayName("EIAT_PROGRESS1"), "修炼度");
+    EXPECT_EQ(ctx.displayName("EIAT_PROGRESS2"), "");  // the line keeps its own label
+}
+
 TEST(ProtectionSettings, ReadsEveryListInFileOrderAfterTheBuiltInEntries) {
     ProtWorld pw;
     ZRProtection& p = *pw.prot;
@@ -138,8 +155,13 @@ TEST(ProtectionSettings, ReadsEveryListInFileOrderAfterTheBuiltInEntries) {
     EXPECT_EQ(p.m_listReel[3].m_nFlags, ZRProtectItem::kReturnToMZ);
     EXPECT_EQ(p.m_listReel[4].m_nFlags, ZRProtectItem::kReturnToBQ);
     EXPECT_EQ(p.m_listReel[5].m_nFlags, ZRProtectItem::kReturnToSBQ);
-    EXPECT_EQ(p.m_mapAttributeNames.size(), 2u);
-    EXPECT_EQ(p.m_mapAttributeNames["514"], "生命");
+    // The attribute names reach the item tips.
+    EXPECT_EQ(p.m_item.m_mapAttrDisplayNames.size(), 2u);
+    ItemTipContext ctx;
+    p.m_item.FillTipContext(ctx);
+    ASSERT_TRUE(ctx.displayName);
+    EXPECT_EQ(ctx.displayName("514"), "生命");
+    EXPECT_EQ(ctx.displayName("没有"), "");
     EXPECT_EQ(ProtNames(p.m_listPushHotKeys), (std::vector<std::string>{"金创药", "太阳水"}));
     EXPECT_EQ(ProtNames(p.m_listNotPushHotKeys), (std::vector<std::string>{"随机传送卷"}));
     EXPECT_EQ(p.m_quickCmds, (std::vector<std::string>{"回城\n@回城", "组队\n@组队 开"}));

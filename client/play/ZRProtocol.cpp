@@ -47,7 +47,6 @@ bool g_bFreeRun = false;
 bool g_bFreeWalk = false;
 bool g_bFreeAttack = false;
 bool g_bFreeSpell = false;
-int32_t g_nAttrScale = 10;
 bool g_bDropConfirm = false;
 uint8_t g_byActorDisplay = 0;
 int32_t g_nFirstStepCount = 0;
@@ -155,7 +154,7 @@ bool ZRProtocol::CanSendAction(uint32_t now) {
 bool ZRProtocol::IsReadyForAction(uint32_t now, int32_t kind) {
     ZRActorObject* player = g_pLocalPlayer;
     if (player == nullptr || IsVending(player) || GetActionHost().IsWeakNetwork()) return false;
-    if (now - g_nActionEndTime <= uint32_t(g_nActionCooldown)) return false;
+    if (IsInPushWait(now)) return false;
     const bool queueEmpty = player->GetQueuedCount() == 0;
     const int32_t action = player->m_nCurAction;
     const bool walkOrRun = action == 1702010 || action == 1702012;

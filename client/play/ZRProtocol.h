@@ -50,19 +50,21 @@ extern bool g_bFreeRun;             // status bits 0x20/0x40 do not stop running
 extern bool g_bFreeWalk;
 extern bool g_bFreeAttack;
 extern bool g_bFreeSpell;
-extern int32_t g_nAttrScale;        // display factor of the player's attributes
 extern bool g_bDropConfirm;         // dropping from the bags asks first
 extern uint8_t g_byActorDisplay;    // block 44
 
 // The time of the last attack command that passed its first checks.
 extern uint32_t g_nAttackCommandTime;
-// The square-power charge the server reports.
-extern int32_t g_nSquarePower;
+// The square-power gauge (current, maximum) the server reports; the attack
+// sends its square-power hit only while the charge is above 0, the main
+// screen's long bar shows it. Kept across maps.
+extern int32_t g_nSquarePowerCur;
+extern int32_t g_nSquarePowerMax;
 
 // The first run-mode step after the start is a walk; counts such steps.
 extern int32_t g_nFirstStepCount;
-// Time a mouse key was held for a move or the rush went out (0 none), written
-// by the main screen; the rush replies clear it, the own-move step 500 ms later.
+// Time the player's rush (skill 27) went out (0 none), written by the cast;
+// the rush replies clear it, the own-move step 500 ms later.
 extern uint32_t g_nKeyHoldTime;
 // The whisper target of the last "/name text" chat line.
 extern std::string g_strLastWhisperTarget;
@@ -94,7 +96,6 @@ struct ActionSettings {
     bool bPracticeWithoutAsking = false;
     bool bPickUpKind1 = true;
     std::vector<int32_t> confirmMoneyTypes;
-    uint32_t anShoutIntervalMs[3] = {10000, 3000, 1000};  // "!!", "!~", "!"
     bool bCooldownCheck = false;
     uint8_t bySettingsFlag = 0;
     uint8_t abFlags63_64[2] = {0, 1};
@@ -199,9 +200,10 @@ public:
     // The series skill the server started: the announced id and the joint
     // skills it needs (the scene keeps both).
     void CastSeriesSkill(uint32_t now, uint16_t seriesSkillId, int32_t need);
-    // When the skill was last cast (0 never).
-    uint32_t GetSkillLastUse(int32_t id) const;
-    std::map<int32_t, uint32_t> m_mapSkillLastUse;
+    // When the skill was last cast (0 never): the skill service's last-cast
+    // table, which the server's cooldown message also sets.
+    uint32_t GetSkillLastUse(int32_t id);
+    void SetSkillLastUse(int32_t id, uint32_t now);
     DebugSeries m_debugSkill;
 
     // ---- the frame step and the automatic functions ----
@@ -226,9 +228,9 @@ public:
     uint32_t m_nPotionTicks = 0;
     uint32_t m_nNextPracticeTime = 0;
     uint32_t m_nLastAutoSummonTime = 0;
-    // The automatic pick-up's last sweep and its interval (ms).
+    // The automatic pick-up's last sweep (ms); the interval is the client
+    // setup table's AutoPickupInterval.
     uint32_t m_nLastPickUpTime = 0;
-    uint32_t m_nPickUpInterval = 500;
     // The automatic-use skills' last casts by skill id.
     std::map<int32_t, uint32_t> m_mapAutoSkillUse;
     // The waypoint the last route step aimed at.
@@ -410,8 +412,6 @@ public:
     DebugSeries m_debugMove;
     // The tip texts of item tooltips (the message's list, in UTF-8).
     std::vector<std::string> m_vecTipTexts;
-    // The settings' three texts with their values.
-    std::string m_astrConfigTexts[3];
     // The two texts of the guild-name message (UTF-8), emptied by the refresh.
     std::string m_astrGuildNames[2];
 

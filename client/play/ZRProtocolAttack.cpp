@@ -24,7 +24,8 @@
 #include "world/ZRWorldHost.h"
 
 uint32_t g_nAttackCommandTime = 0;
-int32_t g_nSquarePower = 0;
+int32_t g_nSquarePowerCur = 0;
+int32_t g_nSquarePowerMax = 0;
 
 namespace {
 constexpr int32_t kAttrMining = 1047;  // EIAT_MINING
@@ -60,8 +61,11 @@ void ZRProtocol::SendAttack(uint32_t now, int32_t kind, uint8_t dir, int32_t ski
         body.m_nValue1 = info.magicCode;
         body.m_nValue2 = info.value;
     }
+    // The attacked actor goes in the body's target id and in the header.
+    const uint64_t target = g_pFocusActor != nullptr ? g_pFocusActor->m_nObjectId : 0;
+    body.m_nTargetId = target;
     ZRClientMessage message(kind, int32_t(now));
-    message.SetObjectId(g_pFocusActor != nullptr ? g_pFocusActor->m_nObjectId : 0);
+    message.SetObjectId(target);
     body.Write(message);
     // The player's queue takes a copy so the swing shows at once.
     if (queueFirst) {
@@ -85,7 +89,8 @@ bool ZRProtocol::AttackTarget(uint32_t now, ZRActorObject* target) {
     const int32_t baseKind = g_EquipItems[1].IsValid() && g_EquipItems[1].HasAttr(kAttrMining) ? 1601010 : 1601009;
     const int32_t px = player->m_nCellX, py = player->m_nCellY, tx = target->m_nCellX, ty = target->m_nCellY;
     const int32_t dir = (px == tx && py == ty) ? player->m_nDir : GetDirection8(px, py, tx, ty);
-    if (IsVending(player) || GetActionHost().IsWeakNetwork() || !player->IsActionIdle() || !CanSendAction(now))
+    if (IsVending(player) || GetActionHost().IsWeakNetwork() || IsInPushWait(now) || !player->IsActionIdle() ||
+        !CanSendAction(now))
         return false;
     const bool targetAlive = IsAlive(*target);
     if (player->m_nJob == 0 && targetAlive && Option("CXX-RAIN-走位刺杀", false) && StepToThrustCell(now, target))
@@ -126,7 +131,7 @@ bool ZRProtocol::AttackTarget(uint32_t now, ZRActorObject* target) {
             g_bHeroLongHit2 = false, kind = 1601024, skill = 66;
         } else if (m_bPowerHit) {
             m_bPowerHit = 0, kind = 1601013, skill = 7;
-        } else if (m_bSquHit && mp >= 3 && g_nSquarePower > 0) {
+        } else if (m_bSquHit && mp >= 3 && g_nSquarePowerCur > 0) {
             kind = 1601002, skill = 42;
         } else if (UseHalfMoon(dir, mp)) {
             kind = 1601015, skill = kHalfMoonSkill;

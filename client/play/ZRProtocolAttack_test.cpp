@@ -3,6 +3,7 @@
 // with and without a second enemy, the ranged one-shots and the approach.
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRSkill.h"
+#include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRProtection.h"
@@ -86,9 +87,11 @@ TEST(ZRProtocolAttack, PlainHitWithGoldenBytesThenWaitsForTheInterval) {
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 1u);
     // Header: id 1601009 (0x00186DF1), the focus's object id 40001 (0x9C41);
-    // body: mask 0x0007 (direction, x, y), direction 2, x 10, y 10.
+    // body: mask 0x0087 (direction, x, y, target id), direction 2, x 10, y 10,
+    // the attacked monster's id 40001.
     const std::vector<uint8_t> golden{0xF1, 0x6D, 0x18, 0x00, 0x41, 0x9C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                      0x07, 0x00, 0x02, 0x0A, 0x00, 0x0A, 0x00};
+                                      0x87, 0x00, 0x02, 0x0A, 0x00, 0x0A, 0x00,
+                                      0x41, 0x9C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(std::vector<uint8_t>(got[0].begin(), got[0].end()), golden);
     EXPECT_EQ(g_pFocusActor, &f.monster);
     EXPECT_EQ(g_nAttackCommandTime, 5000u);
@@ -109,6 +112,22 @@ TEST(ZRProtocolAttack, OneShotFlagsAreConsumedLastingOnesStay) {
     EXPECT_EQ(f.w.protocol.m_bCrsHit, 1);
     f.w.player.m_Ability.m_nMP = 5;  // below the cross hit's 6
     EXPECT_EQ(f.AttackKind(20000), 1601009);
+}
+
+TEST(ZRProtocolAttack, ThePushWaitHoldsTheAttack) {
+    // The player's own push ends at 5000 with Setup.json's 300 ms push wait: no
+    // attack goes out up to 5300, the first one after it does.
+    Fight f;
+    ZRActorObject::SetServices(&f.w.res.res, &f.w.map, &f.w.res.settings);
+    f.w.res.settings.m_setupJson.skill.tdd_pushex = 300;
+    f.w.player.m_nCurAction = MSG_MS2C_ACT_PUSHEX;
+    f.w.player.EndAction(5000);
+    for (const auto& [now, kind] : {std::pair{5000u, 0}, std::pair{5300u, 0}, std::pair{5301u, 1601009}}) {
+        bool result = true;
+        EXPECT_EQ(f.AttackKind(now, &result), kind) << now;
+        EXPECT_EQ(result, kind != 0) << now;
+    }
+    ZRActorObject::SetServices(nullptr, nullptr, nullptr);
 }
 
 TEST(ZRProtocolAttack, SmitesGoFirstWithoutStampingTheInterval) {

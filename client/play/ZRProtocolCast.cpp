@@ -81,6 +81,11 @@ void ShowCastNotice(const std::string& text) {
     slot->running = true;
 }
 
+// A cast effect whose definition asks for a charm plays the caster's charm kind.
+void GiveCharm(EffectPlayer* cast, int32_t charm) {
+    if (cast != nullptr && cast->m_pConfig != nullptr && cast->m_pConfig->poison != 0) cast->SetPoisonVariant(charm);
+}
+
 std::string ShownSkillName(ZRSkill* skills, const MagicInfo& skill) {
     const std::string name = SkillNameOf(skill);
     return skills != nullptr ? skills->GetSkillName(name, SkillLevelOf(skill)) : name;
@@ -93,9 +98,15 @@ int32_t SkillManaCost(const MagicInfo& skill) {
     return int32_t(std::round(growth)) + SkillBaseManaOf(skill);
 }
 
-uint32_t ZRProtocol::GetSkillLastUse(int32_t id) const {
-    const auto it = m_mapSkillLastUse.find(id);
-    return it != m_mapSkillLastUse.end() ? it->second : 0;
+uint32_t ZRProtocol::GetSkillLastUse(int32_t id) {
+    const ZRSkill* skills = SkillService();
+    if (skills == nullptr) return 0;
+    const auto it = skills->m_mapLastCast.find(id);
+    return it != skills->m_mapLastCast.end() ? uint32_t(it->second) : 0;
+}
+
+void ZRProtocol::SetSkillLastUse(int32_t id, uint32_t now) {
+    if (ZRSkill* skills = SkillService()) skills->m_mapLastCast[id] = int32_t(now);
 }
 
 bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, bool atCell, bool automatic) {
@@ -162,7 +173,9 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
         if (!CheckSpellInterval(now, true) && !rush) return false;
         g_nSpellWait = 0;
         SendSpell(now, uint8_t(player->m_nDir), 0, 0, uint16_t(id), nullptr, false);
-        m_mapSkillLastUse[id] = now;
+        SetSkillLastUse(id, now);
+        // The player waits for the rush's answer; the own-move step gives up 500 ms on.
+        if (id == 27) g_nKeyHoldTime = now;
         return true;
     }
 
@@ -214,7 +227,8 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
         dir = DirectionFromOffset(float(player->m_nCellX), float(player->m_nCellY), float(tx), float(ty), true);
     }
     const int32_t effectId = SkillEffectIdOf(*skill);
-    if (ZREffect* effects = Effects()) effects->PlayOnActor(nullptr, now, effectId, 0, code, player->m_nObjectId, dir);
+    if (ZREffect* effects = Effects())
+        GiveCharm(effects->PlayOnActor(nullptr, now, effectId, 0, code, player->m_nObjectId, dir), charm);
 
     MagicRecord* record = m_MagicRecords.Acquire();
     if (record == nullptr) return false;
@@ -255,7 +269,7 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
             m_debugSkill.last = now;
         }
     }
-    m_mapSkillLastUse[id] = now;
+    SetSkillLastUse(id, now);
     return true;
 }
 
@@ -281,7 +295,8 @@ void ZRProtocol::ProcessSpellMsg(CBaseMessage& message, const tagMsgStatus& stat
             : DirectionFromOffset(float(actor->m_nCellX), float(actor->m_nCellY), float(spell.m_nTargetX),
                                   float(spell.m_nTargetY), true);
     ZREffect* effects = Effects();
-    if (effects != nullptr) effects->PlayOnActor(nullptr, time, id, 0, code, actor->m_nObjectId, dir);
+    if (effects != nullptr)
+        GiveCharm(effects->PlayOnActor(nullptr, time, id, 0, code, actor->m_nObjectId, dir), spell.m_byValue4);
     MagicRecord* record = m_MagicRecords.Acquire();
     if (record == nullptr) return;
     record->m_nSpellFired = 0;

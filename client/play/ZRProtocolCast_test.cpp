@@ -16,6 +16,7 @@
 #include "play/ZRSkillLists.h"
 #include "settings/ValueSystem.h"
 #include "world/IHumanServices.h"
+#include "world/ZREffect.h"
 #include "world/ZRHeroInfo.h"
 
 namespace {
@@ -164,12 +165,12 @@ TEST(ZRProtocolCast, CooldownRefusesSilentlyUnderOneSecondAndCountsWholeSeconds)
     c.w.protocol.m_actionSettings.bCooldownCheck = true;
     MagicInfo* skill = c.Learn(1);
     skill->m_config.m_dwCoolDown = 5000;
-    c.w.protocol.m_mapSkillLastUse[1] = 10000;
+    c.protection->m_skill.m_mapLastCast[1] = 10000;
     EXPECT_FALSE(c.w.protocol.UseSkill(14001, 0, 0, skill, false, false));  // 999 ms left
     EXPECT_EQ(c.services.acquired, 0);
     EXPECT_FALSE(c.w.protocol.UseSkill(13500 + 1001, 0, 0, skill, false, false));  // 499 left, no notice
     EXPECT_EQ(c.services.acquired, 0);
-    c.w.protocol.m_mapSkillLastUse[1] = 20000;
+    c.protection->m_skill.m_mapLastCast[1] = 20000;
     EXPECT_FALSE(c.w.protocol.UseSkill(23500, 0, 0, skill, false, false));  // 1500 ms left
     EXPECT_EQ(c.services.slot.text, "[skill1] 技能冷却时间还有1秒");
     // Without the server's check the same cast goes.
@@ -321,6 +322,8 @@ TEST(ZRProtocolCast, SkillWithoutEffectIsSentAtOnceWithoutTarget) {
     EXPECT_EQ(spell.m_wMagicId, 27);
     EXPECT_EQ(spell.m_nTargetX, 0);
     EXPECT_EQ(spell.m_byDir, 2);
+    EXPECT_EQ(g_nKeyHoldTime, 10000u);  // the wait for the rush's answer
+    g_nKeyHoldTime = 0;
     // Within the spell interval only the rush (27) goes; another skill waits.
     EXPECT_FALSE(c.w.protocol.UseSkill(10001, 0, 0, c.Learn(9, false), false, false));
 }
@@ -375,6 +378,53 @@ TEST(ZRProtocolCast, ServerSpellOfAMonsterIsCopiedAndOfAHumanRewrittenWithASeria
     // An unknown actor: nothing.
     c.w.protocol.ProcessSpellMsg(*spellMessage(99, 5), status);
     EXPECT_EQ(c.w.protocol.m_MagicRecords.GetCount(), 1u);
+}
+
+TEST(ZRProtocolCast, CastEffectsThatAskForACharmPlayTheCastersCharm) {
+    // Effect 1 asks for a charm, effect 2 does not: the own cast gives effect
+    // 1 the worn charm kind, another player's spell the charm its message names.
+    Caster c;
+    ZREffect effects;
+    effects.appDidFinishLaunch();
+    const std::string xml = R"(<Effects>
+  <Effect id="1" poison="true"><Config type="start" pkg="fx" start="0" frame="2" ftime="50" poison1_start="40" poison2_start="60"/></Effect>
+  <Effect id="2"><Config type="start" pkg="fx" start="0" frame="2" ftime="50" poison1_start="40" poison2_start="60"/></Effect>
+</Effects>)";
+    ASSERT_TRUE(effects.ParseEffectsXml(xml.data(), xml.size()));
+    c.w.protocol.SetEffectService(&effects);
+    c.w.world.byId[int64_t(c.w.player.m_nObjectId)] = &c.w.player;
+    Actor human;
+    human.m_nObjectId = 20001;
+    human.m_nCellX = human.m_nCellY = 5;
+    c.w.world.actors.push_back(&human);
+    c.w.world.byId[20001] = &human;
+
+    c.protection->m_nWornCharmKind = 2;
+    ASSERT_TRUE(c.w.protocol.UseSkill(10000, 12, 10, c.Learn(1), true, false));
+    ASSERT_FALSE(effects.m_Active.empty());
+    EXPECT_EQ(effects.m_Active.back()->m_nPoison, 2);
+
+    const struct {
+        int32_t effect;
+        uint8_t charm;
+        int32_t poison;
+    } rows[] = {{1, 1, 1}, {1, 2, 2}, {1, 0, 0}, {2, 2, 0}};
+    for (const auto& row : rows) {
+        CMSG_MS_SPELL spell;
+        spell.m_nTargetX = 8;
+        spell.m_nTargetY = 5;
+        spell.m_nValue1 = row.effect;
+        spell.m_byValue4 = row.charm;
+        auto message = std::make_unique<ZRClientMessage>(0, 0, 0, 1702016);
+        message->SetObjectId(20001);
+        spell.Write(*message);
+        message->SeekToBody();
+        const size_t before = effects.m_Active.size();
+        c.w.protocol.ProcessSpellMsg(*message, tagMsgStatus{0, 11000, 10990});
+        ASSERT_EQ(effects.m_Active.size(), before + 1) << row.effect << " " << int(row.charm);
+        EXPECT_EQ(effects.m_Active.back()->m_nPoison, row.poison) << row.effect << " " << int(row.charm);
+    }
+    c.w.protocol.SetEffectService(nullptr);
 }
 
 TEST(ZRProtocolCast, SeriesSkillNeedsItsJointSkillsAndCastsOnce) {

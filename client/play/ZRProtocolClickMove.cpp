@@ -52,7 +52,7 @@ void ZRProtocol::UpdateClickMove(uint32_t now) {
     }
     FlushDeferredAction(now);
     if (g_moveTargetX < 0 || player->m_bDead || host.IsWeakNetwork()) return;
-    if (now - g_nActionEndTime <= uint32_t(g_nActionCooldown)) return;
+    if (IsInPushWait(now)) return;
     if (!player->IsActionIdle() || !CanSendAction(now)) return;
     const int32_t px = player->m_nCellX, py = player->m_nCellY;
     if (px == g_moveTargetX && py == g_moveTargetY) return;

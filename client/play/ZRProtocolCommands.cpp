@@ -203,7 +203,12 @@ void ZRProtocol::SendChat(const std::string& text) {
         // The game time: the running scene's frame time, else the client clock.
         IWorldHost* world = GetWorldHost();
         const uint32_t now = world != nullptr ? world->GetFrameTime() : ZRRes::GetGameTick();
-        if (now < m_anShoutTime[channel] + m_actionSettings.anShoutIntervalMs[channel]) {
+        // The channels' intervals are Setup.json's: team ("!!"), guild ("!~") and shout ("!") lines.
+        const ZRSettings* settings = Settings();
+        const uint32_t intervals[3] = {settings != nullptr ? settings->m_setupJson.ui_main.dt_talk_team : 0u,
+                                       settings != nullptr ? settings->m_setupJson.ui_main.dt_talk_guild : 0u,
+                                       settings != nullptr ? settings->m_setupJson.ui_main.dt_talk_yellow : 0u};
+        if (now < m_anShoutTime[channel] + intervals[channel]) {
             host.AddChatMessage("你的喊话速度过快，请稍后再试！", kWhite, kRed);
             return;
         }

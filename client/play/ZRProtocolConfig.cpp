@@ -101,7 +101,8 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
     g_abWalkThrough[3] = b[6];
     g_nSpellBaseInterval = BlockI32(b, 12);
     g_nAttackBaseInterval = BlockI32(b, 20);
-    g_nAttrScale = BlockI32(b, 32);
+    // The speed unit the player's attack and spell speeds are shown and timed in.
+    g_nSpeedStep = BlockI32(b, 32);
     g_bRunFirstStep = b[36] != 0;
     g_bFreeRun = b[37] != 0;
     g_bFreeWalk = b[38] != 0;
@@ -124,6 +125,9 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
     forward.actorDisplay = b[44];
     forward.shopValue4 = config.m_nValue11;
     forward.mailWindows = config.m_byFlag4;
+    forward.tradeCharge = config.m_nValue12;
+    forward.tradeMinPrice = config.m_nValue13;
+    forward.orderLifetime = uint32_t(config.m_nValue14);
 
     // Currency names replace the item service's table.
     if (ZRItem* items = ZRItem::GetInstance())
@@ -136,20 +140,24 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
     m_actionSettings.abFlags63_64[1] = b[64];
     m_actionSettings.abFlags238_239[0] = b[238];
     m_actionSettings.abFlags238_239[1] = b[239];
-    m_astrConfigTexts[0] = GbkToUtf8(BlockText(b, 114));
-    m_astrConfigTexts[1] = GbkToUtf8(BlockText(b, 150));
-    m_astrConfigTexts[2] = GbkToUtf8(BlockText(b, 186));
     if (ZRSettings* settings = Settings()) {
         SetupOldConfig& old = settings->m_setupOld;
         old.flag3 = config.m_byFlag3;
-        for (size_t i = 0; i < 4; ++i) old.values3to6[i] = BlockI32(b, 98 + 4 * i);
-        old.text1 = m_astrConfigTexts[0];
-        old.value7 = BlockI32(b, 146);
-        old.text2 = m_astrConfigTexts[1];
-        old.value8 = BlockI32(b, 182);
-        old.text3 = m_astrConfigTexts[2];
         old.flag4 = b[244];
-        for (size_t i = 0; i < 5; ++i) settings->m_serverValues[i] = BlockI32(b, 218 + 4 * i);
+        // The script dialogs and the boxes: values 20 and 21 are the dialogs'
+        // content offset, each text goes with the value(s) that follow it.
+        settings->m_nScriptDlgContentX = BlockI32(b, 98);
+        settings->m_nScriptDlgContentY = BlockI32(b, 102);
+        settings->m_anServerValues22And23[0] = BlockI32(b, 106);
+        settings->m_anServerValues22And23[1] = BlockI32(b, 110);
+        settings->m_strScriptDlgBgPackage = GbkToUtf8(BlockText(b, 114));
+        settings->m_nScriptDlgBgIndex = BlockI32(b, 146);
+        settings->m_strDialogSkinLib = GbkToUtf8(BlockText(b, 150));
+        settings->m_nDialogSkinIndex = BlockI32(b, 182);
+        settings->m_strScriptDlgCloseLib = GbkToUtf8(BlockText(b, 186));
+        for (size_t i = 0; i < 3; ++i) settings->m_anScriptDlgCloseImages[i] = BlockI32(b, 218 + 4 * i);
+        settings->m_nScriptDlgCloseX = BlockI32(b, 230);
+        settings->m_nScriptDlgCloseY = BlockI32(b, 234);
         settings->m_serverFlags[0] = b[63];
         settings->m_serverFlags[1] = b[64];
         settings->m_serverFlags[2] = b[238];

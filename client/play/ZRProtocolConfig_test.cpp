@@ -69,11 +69,11 @@ Bytes ConfigBody(Layout layout, const Bytes& block, bool cutBeforeBlock = false)
     if (cutBeforeBlock) return m.b;
     m.raw(block);
     m.i32(222);         // the shop value that counts
-    m.i32(0);
-    m.i32(0);
+    m.i32(5);           // trade charge
+    m.i32(1000);        // trade minimum price
     m.count(1);
     m.text(Utf8ToGbk("攻击"));
-    m.i32(0);
+    m.i32(86400);       // consignment order lifetime
     m.i32(0);
     m.i32(0);
     m.u8(1);            // mail windows
@@ -99,6 +99,8 @@ Bytes FullBlock() {
     block[63] = 6;
     block[64] = 0;
     PutI32(block, 98, 20);
+    PutI32(block, 102, -4);
+    PutI32(block, 106, 22);
     PutI32(block, 110, 23);
     const std::string first = Utf8ToGbk("第一");
     std::copy(first.begin(), first.end(), block.begin() + 114);
@@ -128,26 +130,34 @@ struct Services {
 TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     World w;
     Services s;
-    const int32_t savedAttack = g_nAttackBaseInterval, savedSpell = g_nSpellBaseInterval;
+    const int32_t savedAttack = g_nAttackBaseInterval, savedSpell = g_nSpellBaseInterval, savedStep = g_nSpeedStep;
     Deliver(w, ConfigBody({6, 20, 40}, FullBlock()));
     EXPECT_EQ(g_abWalkThrough[0], 1);
     EXPECT_EQ(g_abWalkThrough[3], 1);
     EXPECT_EQ(g_nSpellBaseInterval, 1200);
     EXPECT_EQ(g_nAttackBaseInterval, 900);
-    EXPECT_EQ(g_nAttrScale, 12);
+    EXPECT_EQ(g_nSpeedStep, 12);
     EXPECT_TRUE(g_bRunFirstStep && g_bFreeRun && g_bFreeWalk && g_bFreeAttack && g_bFreeSpell);
     EXPECT_FALSE(g_bDropConfirm);
     EXPECT_TRUE(w.protocol.m_actionSettings.bCooldownCheck);
     EXPECT_EQ(w.protocol.m_actionSettings.bySettingsFlag, 5);
-    EXPECT_EQ(w.protocol.m_astrConfigTexts[0], "第一");
-    EXPECT_EQ(w.protocol.m_astrConfigTexts[1], std::string(32, 'A'));
     ZRSettings& st = w.res.settings;
-    EXPECT_EQ(st.m_setupOld.values3to6[0], 20);
-    EXPECT_EQ(st.m_setupOld.values3to6[3], 23);
-    EXPECT_EQ(st.m_setupOld.value7, 146);
-    EXPECT_EQ(st.m_setupOld.value8, -1);
+    // The script dialogs' content offset, background and close button, and
+    // the boxes' skin.
+    EXPECT_EQ(st.m_nScriptDlgContentX, 20);
+    EXPECT_EQ(st.m_nScriptDlgContentY, -4);
+    EXPECT_EQ(st.m_anServerValues22And23[0], 22);
+    EXPECT_EQ(st.m_anServerValues22And23[1], 23);
+    EXPECT_EQ(st.m_strScriptDlgBgPackage, "第一");
+    EXPECT_EQ(st.m_nScriptDlgBgIndex, 146);
+    EXPECT_EQ(st.m_strDialogSkinLib, std::string(32, 'A'));
+    EXPECT_EQ(st.m_nDialogSkinIndex, -1);
+    EXPECT_EQ(st.m_strScriptDlgCloseLib, "");
+    EXPECT_EQ(st.m_anScriptDlgCloseImages[0], 1);
+    EXPECT_EQ(st.m_anScriptDlgCloseImages[2], 3);
+    EXPECT_EQ(st.m_nScriptDlgCloseX, 4);
+    EXPECT_EQ(st.m_nScriptDlgCloseY, 5);
     EXPECT_EQ(st.m_setupOld.flag4, 0);
-    EXPECT_EQ(st.m_serverValues[4], 5);
     EXPECT_EQ(st.m_serverFlags[0], 6);
     EXPECT_EQ(st.m_serverFlags[3], 8);
     EXPECT_EQ(st.m_nServerValue, 51);
@@ -167,6 +177,9 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_EQ(f.targetSwitch, 1);
     EXPECT_EQ(f.redPoint2, 3);
     EXPECT_EQ(f.mailWindows, 1);
+    EXPECT_EQ(f.tradeCharge, 5);
+    EXPECT_EQ(f.tradeMinPrice, 1000);
+    EXPECT_EQ(f.orderLifetime, 86400u);
     EXPECT_EQ(s.bag.m_quickBarCount, 6);
     EXPECT_EQ(s.bag.m_mainCount, 40);
     EXPECT_EQ(s.bag.m_items.size(), 46u);
@@ -176,6 +189,7 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_EQ(w.host.blockUpdates, (std::vector<std::string>{"主界面/快捷栏"}));
     g_nAttackBaseInterval = savedAttack;
     g_nSpellBaseInterval = savedSpell;
+    g_nSpeedStep = savedStep;
 }
 
 TEST(ZRProtocolConfig, ASecondMessageReplacesAndBadLayoutsAreRefused) {
@@ -202,13 +216,16 @@ TEST(ZRProtocolConfig, ASecondMessageReplacesAndBadLayoutsAreRefused) {
 
 TEST(ZRProtocolConfig, AShortMessageKeepsTheBlockDefaults) {
     World w;
-    g_nAttrScale = 3;
+    g_nSpeedStep = 3;
     g_bFreeAttack = true;
     Deliver(w, ConfigBody({6, 20, 40}, {}, true));
-    EXPECT_EQ(g_nAttrScale, 10);
+    EXPECT_EQ(g_nSpeedStep, 10);
     EXPECT_FALSE(g_bFreeAttack);
     EXPECT_TRUE(g_bDropConfirm);  // block 62 defaults to 0
-    EXPECT_EQ(w.res.settings.m_setupOld.value7, -1);
+    EXPECT_EQ(w.res.settings.m_nScriptDlgBgIndex, -1);
+    EXPECT_EQ(w.res.settings.m_nDialogSkinIndex, -1);
+    EXPECT_EQ(w.res.settings.m_anScriptDlgCloseImages[0], -1);
+    EXPECT_TRUE(w.res.settings.m_strScriptDlgBgPackage.empty());
     EXPECT_EQ(w.res.settings.m_setupOld.flag4, 1);
     EXPECT_EQ(w.res.settings.m_nServerValue, -1);
     EXPECT_EQ(w.res.settings.m_serverFlags[3], 255);

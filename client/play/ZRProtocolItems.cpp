@@ -9,6 +9,7 @@
 #include "logic/ItemRequests.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRBox.h"
+#include "logic/ZREquipBetter.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "messages/CGameItem.h"
@@ -72,21 +73,23 @@ int32_t PairSlot(int32_t a, int32_t b, const CGameItem* worn, bool& toggle) {
     return slot;
 }
 
-bool g_bPlayerPairToggle = false;
+// The hero's own alternation; the player's is shared with the inherit lookup.
 bool g_bHeroPairToggle = false;
+
+int32_t WornPairSlot(int32_t a, int32_t b, bool hero) {
+    return hero ? PairSlot(a, b, g_EquipItemsSecond, g_bHeroPairToggle) : PlayerPairSlot(a, b);
+}
 }  // namespace
 
 int32_t WearSlotForType(int32_t type, const CGameItem& item, bool hero, const ZRSettings* settings) {
-    const CGameItem* worn = hero ? g_EquipItemsSecond : g_EquipItems;
-    bool& toggle = hero ? g_bHeroPairToggle : g_bPlayerPairToggle;
     switch (type) {
         case 9: return 0;
         case 10: return 1;
         case 11: return SlotSwitchOn(settings, 27) ? 2 : -1;
         case 12: return 3;
         case 13: return 4;
-        case 14: return PairSlot(5, 6, worn, toggle);
-        case 15: return PairSlot(7, 8, worn, toggle);
+        case 14: return WornPairSlot(5, 6, hero);
+        case 15: return WornPairSlot(7, 8, hero);
         case 3:
         case 16: return 9;
         case 17: return SlotSwitchOn(settings, 20) ? 10 : -1;
@@ -101,8 +104,8 @@ int32_t WearSlotForType(int32_t type, const CGameItem& item, bool hero, const ZR
         case 25: return 18;
         case 27: return 19;
         case 28: return 20;
-        case 29: return PairSlot(21, 22, worn, toggle);
-        case 30: return PairSlot(23, 24, worn, toggle);
+        case 29: return WornPairSlot(21, 22, hero);
+        case 30: return WornPairSlot(23, 24, hero);
         case 26: return 25;
         case 32: return 26;
         case 33: return 27;
@@ -119,7 +122,10 @@ int32_t WearSlotForType(int32_t type, const CGameItem& item, bool hero, const ZR
     }
 }
 
-void ResetWearPairToggles() { g_bPlayerPairToggle = g_bHeroPairToggle = false; }
+void ResetWearPairToggles() {
+    ResetInheritPairFlag();
+    g_bHeroPairToggle = false;
+}
 
 int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
     ZRActorObject* player = g_pLocalPlayer;

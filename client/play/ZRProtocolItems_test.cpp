@@ -3,6 +3,7 @@
 // book's confirmation and the busy treasure box.
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBox.h"
+#include "logic/ZREquipBetter.h"
 #include "messages/MessageIds.h"
 #include "messages/MsgEquip.h"
 #include "play/ProtocolTestSupport.h"
@@ -113,9 +114,13 @@ TEST_F(ItemUseTest, RingsAlternateOnceBothSlotsAreWorn) {
     g_EquipItems[7] = MakeItem(kRing, 2);
     EXPECT_EQ(WearSlotForType(15, ring, false, nullptr), 8);
     g_EquipItems[8] = MakeItem(kRing, 3);
+    // Both worn: the turns start with the second slot and are shared with the
+    // inherit lookup, whichever of the two asks.
     std::vector<int32_t> slots;
     for (int i = 0; i < 3; ++i) slots.push_back(WearSlotForType(15, ring, false, nullptr));
-    EXPECT_EQ(slots, (std::vector<int32_t>{7, 8, 7}));
+    slots.push_back(InheritWearSlot(ring));
+    slots.push_back(WearSlotForType(15, ring, false, nullptr));
+    EXPECT_EQ(slots, (std::vector<int32_t>{8, 7, 8, 7, 8}));
     // The hero's toggle is its own.
     g_EquipItemsSecond[7] = MakeItem(kRing, 4);
     g_EquipItemsSecond[8] = MakeItem(kRing, 5);

@@ -300,7 +300,10 @@ TEST(ZRProtocolRequests, ChatLinesShoutsAndWhispers) {
     World w;
     w.world.frameTime = 50000;  // the game time
     RequestPeer peer(4);
-    w.protocol.m_actionSettings.anShoutIntervalMs[0] = 10000;
+    // The team channel's interval comes from Setup.json.
+    w.res.dir.write("Config/Setup.json", R"({"ui_main":{"dt_talk_team":10000}})");
+    ASSERT_TRUE(w.res.settings.LoadSetupJson());
+    ASSERT_EQ(w.res.settings.m_setupJson.ui_main.dt_talk_team, 10000u);
     w.protocol.SendChat("你好");
     w.protocol.SendChat("!!全服");
     w.protocol.SendChat("!!再喊");  // inside the "!!" interval

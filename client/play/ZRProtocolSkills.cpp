@@ -6,6 +6,7 @@
 #include "core/ZRText.h"
 #include "engine/CCLog.h"
 #include "logic/ZRSkill.h"
+#include "messages/MessageHelpers.h"
 #include "messages/MsgSkill.h"
 #include "play/ActionHost.h"
 #include "play/ZRProtection.h"
@@ -26,13 +27,13 @@ int32_t HeroJob() { return g_pHeroInfo != nullptr ? g_pHeroInfo->m_nJob : -1; }
 
 void SortById(SkillList& list) {
     std::stable_sort(list.begin(), list.end(),
-                     [](const MagicInfo* a, const MagicInfo* b) { return SkillIdOf(*a) < SkillIdOf(*b); });
+                     [](const MagicInfo* a, const MagicInfo* b) { return SkillOrderBySkillNumber(*a, *b); });
 }
 
+// By the first of the definition's sixteen u16 values (the whole value).
 void SortByKeyOrder(SkillList& list) {
-    std::stable_sort(list.begin(), list.end(), [](const MagicInfo* a, const MagicInfo* b) {
-        return SkillKeyOrderOf(*a) < SkillKeyOrderOf(*b);
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const MagicInfo* a, const MagicInfo* b) { return SkillOrderByFirstValue(*a, *b); });
 }
 
 // Takes the record out of the list (the last occurrence); false when absent.
@@ -96,7 +97,6 @@ bool PlaceRecord(OwnerSkillLists& lists, MagicInfo* record, int32_t ownerJob) {
 int32_t SkillIdOf(const MagicInfo& info) { return info.m_config.m_wMagicId; }
 int32_t SkillKindOf(const MagicInfo& info) { return info.m_config.m_nType; }
 int32_t SkillJobOf(const MagicInfo& info) { return info.m_config.m_btJob; }
-uint8_t SkillKeyOrderOf(const MagicInfo& info) { return uint8_t(info.m_config.m_awNeedLevel[0] & 0xFFu); }
 int32_t SkillLevelOf(const MagicInfo& info) { return info.m_btLevel; }
 int32_t SkillMagicTypeOf(const MagicInfo& info) { return info.m_btMaxLevel; }
 std::string SkillNameOf(const MagicInfo& info) { return GbkToUtf8(info.m_config.NameText()); }

@@ -98,14 +98,14 @@ std::vector<int32_t> Ids(const SkillList& list) {
 
 TEST(ZRProtocolSkills, FullListPlacesByKindIdAndJob) {
     Fixture f;
-    f.List({Skill(5), Skill(3), Skill(103, 0, 1, 9), Skill(100, 0, 1, 4), Skill(101, 0, 1, 7),
+    f.List({Skill(5), Skill(3), Skill(103, 0, 1, 0x0100), Skill(100, 0, 1, 4), Skill(101, 0, 1, 7),
             Skill(102, 0, 1, 1), Skill(104, 0, 1, 0), Skill(105, 0, 2, 0), Skill(7, 1), Skill(9, 3), Skill(8, 2)});
     EXPECT_TRUE(f.log.contains("Classes/ZR/Client/ZRProtocol("));
     EXPECT_TRUE(f.log.contains("ZR>>SKILL>> 更新技能列表(共11个)"));
     EXPECT_EQ(f.log.count("错误的技能设置"), 1u);
     EXPECT_EQ(Ids(g_PlayerSkillLists.skills), (std::vector<int32_t>{3, 5}));
     // The fifth joint skill of the job and the one of another job are dropped;
-    // the four kept ones are ordered by their key byte.
+    // the four kept ones are ordered by the whole first u16 value (0x0100 last).
     EXPECT_EQ(Ids(g_PlayerSkillLists.joint), (std::vector<int32_t>{102, 100, 101, 103}));
     EXPECT_EQ(Ids(g_PlayerSkillLists.extra), (std::vector<int32_t>{7, 8}));
     EXPECT_EQ(f.Used(), 8);

@@ -18,6 +18,7 @@
 #include "play/ZRProtocol.h"
 #include "play/ZRSettingsF12.h"
 #include "play/ZRSkillLists.h"
+#include "settings/ClientSetupTable.h"
 #include "settings/ValueSystem.h"
 #include "world/AStar.h"
 #include "world/IHumanServices.h"
@@ -157,7 +158,7 @@ void ZRProtocol::AutoPractice(uint32_t now) {
         m_bMoveFailHold = false;
     }
     if (g_bMapClearing || GetActionHost().IsWeakNetwork()) return;
-    if (now - g_nActionEndTime <= uint32_t(g_nActionCooldown)) return;
+    if (IsInPushWait(now)) return;
     if (!player->IsActionIdle()) {
         const int32_t action = player->m_nCurAction;
         if (player->GetQueuedCount() != 0 || (action != 1702010 && action != 1702012) ||
@@ -260,14 +261,16 @@ void ZRProtocol::UpdateOptions(uint32_t now) {
 
     const bool butchering = g_pProtection != nullptr && g_pProtection->m_attack.m_bCutMeat;
     if ((m_bDigging || butchering) && player != nullptr && player->m_bDead == 0 &&
-        !GetActionHost().IsWeakNetwork() && now - g_nActionEndTime > uint32_t(g_nActionCooldown) &&
+        !GetActionHost().IsWeakNetwork() && !IsInPushWait(now) &&
         player->IsActionIdle() && CanSendAction(now)) {
         if (butchering || CheckAttackInterval(now, true)) {
             if (m_bDigging) SendMine(now, false);
             if (butchering) SendButch(now, false);
         }
     }
-    if (UpdateOption("CXX-物品-自动拾取", true) && player != nullptr && now - m_nLastPickUpTime > m_nPickUpInterval) {
+    // A negative interval from the setup file counts as none.
+    const uint32_t pickUpInterval = static_cast<uint32_t>(std::max<int32_t>(AutoPickupInterval, 0));
+    if (UpdateOption("CXX-物品-自动拾取", true) && player != nullptr && now - m_nLastPickUpTime > pickUpInterval) {
         m_nLastPickUpTime = now;
         AutoPickUp(now);
     }

@@ -16,6 +16,7 @@
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
+#include "settings/ClientSetupTable.h"
 #include "settings/ValueSystem.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRHeroInfo.h"
@@ -302,6 +303,30 @@ TEST(ZRProtocolUpdate, AutoPickUpSweepsTheRangeSortedAndSkipsWhatItMayNotTake) {
         for (const auto& e : PickUpSent(s, 1000)) ids.push_back(e.m_nItemId);
         EXPECT_EQ(ids, r.ids) << r.radius;
         ZRItem::GetInstance()->ClearGroundItems();
+    }
+}
+
+TEST(ZRProtocolUpdate, AutomaticPickUpWaitsTheClientSetupInterval) {
+    struct Row {
+        const char* ini;
+        uint32_t tooSoon, late;
+    };
+    // No AutoPickupTime key: 250 ms; the key: its value; a negative value: no wait.
+    const Row rows[] = {{"[Setup]\n", 250, 251}, {"[Setup]\nAutoPickupTime=600\n", 600, 601},
+                        {"[Setup]\nAutoPickupTime=-5\n", 0, 1}};
+    for (const Row& r : rows) {
+        const int32_t savedInterval = AutoPickupInterval;
+        ClientSetupTable table;
+        ApplyClientSetupIni(table, r.ini);
+        Stepper s;
+        s.values.SetBool("CXX-物品-自动拾取", true);
+        s.w.protocol.UpdateOptions(1000);
+        EXPECT_EQ(s.w.protocol.m_nLastPickUpTime, 1000u) << r.ini;
+        s.w.protocol.UpdateOptions(1000 + r.tooSoon);
+        EXPECT_EQ(s.w.protocol.m_nLastPickUpTime, 1000u) << r.ini;
+        s.w.protocol.UpdateOptions(1000 + r.late);
+        EXPECT_EQ(s.w.protocol.m_nLastPickUpTime, 1000u + r.late) << r.ini;
+        AutoPickupInterval = savedInterval;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "settings/ClientSetupTable.h"
 #include "settings/HangUpSettings.h"
 #include "play/HotkeyActions.h"
+#include "play/ZRProtection.h"
 #include "settings/HotkeyText.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
@@ -421,33 +422,26 @@ const std::string& ZRSettingsF12::GetProtectionItems(const std::string& optionNa
 }
 
 namespace {
-std::string NearNames(int32_t range, bool players, const HangUpSettings* aux) {
+// The names the hunt controller offers around the player's cell, as a JSON list.
+std::string NearNames(int32_t range, bool players) {
     int32_t px = 0, py = 0;
-    if (!g_host || !g_host->GetPlayerCell(px, py)) return "{}";
+    if (!g_host || g_pProtection == nullptr || !g_host->GetPlayerCell(px, py)) return "{}";
+    const ZRAutoHunt& hunt = g_pProtection->m_autoHunt;
+    const std::vector<std::string> found =
+        players ? hunt.GetNearbyPlayerNames({px, py}, range) : hunt.GetNearbyMonsterNames({px, py}, range);
     nlohmann::json names = nlohmann::json::array();
-    std::set<std::string> seen;
-    for (const F12ActorInfo& a : g_host->GetSceneActors()) {
-        if (std::llabs(static_cast<int64_t>(a.cellX) - px) > range || std::llabs(static_cast<int64_t>(a.cellY) - py) > range)
-            continue;
-        if (players) {
-            if (a.kind != 0 || a.isPlayer) continue;
-            if (aux && std::find(aux->player.begin(), aux->player.end(), a.name) != aux->player.end()) continue;
-        } else if (!a.huntable) {
-            continue;
-        }
-        if (seen.insert(a.name).second) names.push_back(a.name);
-    }
+    for (const std::string& name : found) names.push_back(name);
     return names.empty() ? "{}" : Compact(names);
 }
 }  // namespace
 
 const std::string& ZRSettingsF12::GetNearPlayer(int32_t range) {
-    m_strNearPlayer = NearNames(range, true, auxiliary);
+    m_strNearPlayer = NearNames(range, true);
     return m_strNearPlayer;
 }
 
 const std::string& ZRSettingsF12::GetNearMonster(int32_t range) {
-    m_strNearMonster = NearNames(range, false, auxiliary);
+    m_strNearMonster = NearNames(range, false);
     return m_strNearMonster;
 }
 

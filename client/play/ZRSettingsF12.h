@@ -34,15 +34,6 @@ struct F12SkillInfo {
 };
 
 // One actor of the game scene's actor list.
-struct F12ActorInfo {
-    std::string name;
-    int32_t kind = 0;        // 0 player character
-    int32_t cellX = 0;
-    int32_t cellY = 0;
-    bool isPlayer = false;   // the player's own actor
-    bool huntable = false;   // the auto-hunt controller accepts it as a monster
-};
-
 // A ground item (opaque handle) with its name.
 struct F12GroundItem {
     const void* item = nullptr;
@@ -60,7 +51,6 @@ public:
     virtual int32_t GetPlayerJob() = 0;
     virtual uint32_t GetPlayerStateFlags() = 0;
     virtual bool GetPlayerCell(int32_t& x, int32_t& y) = 0;
-    virtual std::vector<F12ActorInfo> GetSceneActors() = 0;
     // Skills
     virtual std::vector<F12SkillInfo> GetPlayerSkills() = 0;
     virtual bool FindSkill(int32_t id, F12SkillInfo& out) = 0;

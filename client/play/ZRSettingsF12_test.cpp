@@ -32,7 +32,6 @@ struct RecordingF12Host : F12HostFake {
     uint32_t stateFlags = 0;
     bool hasCell = true;
     int32_t cellX = 50, cellY = 60;
-    std::vector<F12ActorInfo> actors;
     std::vector<F12SkillInfo> skills;
     std::vector<int32_t> armed;
     bool target = false;
@@ -53,7 +52,6 @@ struct RecordingF12Host : F12HostFake {
         x = cellX, y = cellY;
         return hasCell;
     }
-    std::vector<F12ActorInfo> GetSceneActors() override { return actors; }
     std::vector<F12SkillInfo> GetPlayerSkills() override { return skills; }
     bool FindSkill(int32_t id, F12SkillInfo& out) override {
         for (const auto& s : skills)
@@ -105,13 +103,6 @@ struct RecordingF12Host : F12HostFake {
         calls.push_back("apply-one:" + std::to_string(reinterpret_cast<uintptr_t>(i)));
     }
 };
-
-F12ActorInfo Actor(const std::string& name, int32_t kind, int32_t x, int32_t y, bool huntable = false,
-                   bool self = false) {
-    F12ActorInfo a;
-    a.name = name, a.kind = kind, a.cellX = x, a.cellY = y, a.huntable = huntable, a.isPlayer = self;
-    return a;
-}
 
 struct F12Fixture : ::testing::Test {
     RecordingF12Host host;
@@ -377,21 +368,6 @@ TEST_F(F12Fixture, ProtectionListsByOptionName) {
     EXPECT_EQ(f12.GetProtectionItems("CXX-保护-玩家蓝量"), "{}");  // an empty list
     EXPECT_EQ(f12.GetProtectionItems(""), "{}");
     EXPECT_EQ(f12.GetProtectionItems("CXX-其他"), "{}");
-}
-
-TEST_F(F12Fixture, NearbyPlayersAndMonsters) {
-    EXPECT_EQ(f12.GetNearPlayer(5), "{}");
-    enterGame();
-    settings.m_hangUp.player = {"好友"};
-    host.actors = {Actor("我", 0, 50, 60, false, true), Actor("路人", 0, 53, 57), Actor("好友", 0, 50, 61),
-                   Actor("远人", 0, 56, 60),          Actor("鹿", 1, 50, 60, true), Actor("鹿", 1, 51, 60, true),
-                   Actor("稻草人", 1, 50, 60, false),   Actor("路人", 0, 52, 60)};
-    EXPECT_EQ(f12.GetNearPlayer(3), R"(["路人"])");
-    EXPECT_EQ(f12.GetNearPlayer(6), R"(["路人","远人"])");
-    EXPECT_EQ(f12.GetNearMonster(0), R"(["鹿"])");
-    EXPECT_EQ(f12.GetNearMonster(1), R"(["鹿"])");
-    host.hasCell = false;
-    EXPECT_EQ(f12.GetNearMonster(10), "{}");
 }
 
 TEST_F(F12Fixture, AuxiliaryRecordEditsAreSavedAtOnce) {

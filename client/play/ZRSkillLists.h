@@ -31,7 +31,6 @@ inline bool IsJointSkillId(int32_t id) { return id >= kJointSkillFirst && id <= 
 int32_t SkillIdOf(const MagicInfo& info);
 int32_t SkillKindOf(const MagicInfo& info);
 int32_t SkillJobOf(const MagicInfo& info);
-uint8_t SkillKeyOrderOf(const MagicInfo& info);
 // The casting fields (byte 0 level, byte 1 magic type, the definition's
 // cooldown, has-effect word, effect id, cast delay, base and growing MP cost
 // and the level divisor); the name in UTF-8.

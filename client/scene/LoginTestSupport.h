@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,17 @@ inline void Put(std::vector<uint8_t>& b, const std::vector<uint8_t>& x) { b.inse
 inline void PutStr(std::vector<uint8_t>& b, const std::string& s) {
     Put(b, Le32(uint32_t(s.size())));
     b.insert(b.end(), s.begin(), s.end());
+}
+
+// The server list as the intro scene hands it over, carrying the given
+// account-service members of "rest_api_url" (member name, address).
+inline void ParseAccountUrls(ZRSettings& settings, const std::vector<std::pair<std::string, std::string>>& members) {
+    std::string rest;
+    for (const auto& [name, url] : members) rest += (rest.empty() ? "\"" : ",\"") + name + "\":\"" + url + "\"";
+    const std::string reply = R"({"Code":0,"Msg":"","Data":{"cdn_list":["c"],"editions":[{"id":1,"war_zones":[]}],)"
+                              R"("rest_api_url":{)" + rest + "}}}";
+    std::string error;
+    ASSERT_TRUE(settings.m_server.ParseServerList(reply, &error)) << error;
 }
 
 }  // namespace logintest

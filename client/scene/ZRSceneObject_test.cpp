@@ -29,6 +29,7 @@ struct Console : cocos2d::ZRClientConsole {
     int getState() const override { return 0; }
     int getId() const override { return 4711; }
     void sendLogFromLua(const std::string&, int) override {}
+    void InitConsole(const std::string&) override {}
     bool isActive() const override { return active; }
 };
 

@@ -45,10 +45,6 @@ extern uint16_t g_nSeriesSkillId;
 extern int32_t g_nSeriesSkillNeed;
 extern uint8_t g_bSeriesSkillReady;
 
-// The square-power gauge (current, maximum); kept across maps.
-extern int32_t g_nSquarePowerCur;
-extern int32_t g_nSquarePowerMax;
-
 namespace cocos2d {
 class LayerColor;
 class Node;
@@ -880,10 +876,8 @@ public:
     void onMsgItemDetailInfo(CBaseMessage& message, tagMsgStatus& status);
     // 1703138: the guild name texts, kept by the player-action service.
     void onMsgChangeGuildName(CBaseMessage& message, tagMsgStatus& status);
-    // 1703314: the energy pair that the main screen's long bar shows.
+    // 1703314: the square-power gauge pair that the main screen's long bar shows.
     void onMsgEnergyChanged(CBaseMessage& message, tagMsgStatus& status);
-    uint32_t m_nSwordEnergy = 0;
-    uint32_t m_nSwordEnergyMax = 0;
     // 1705033: a dialog's item boxes give their items back to the bag.
     void onMsgScriptDlgReturnItemBoxItem(CBaseMessage& message, tagMsgStatus& status);
     // 1703335: the main screen's magic frame.

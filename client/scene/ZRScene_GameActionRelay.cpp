@@ -2,6 +2,7 @@
 #include "core/ZREngineServices.h"
 #include "core/ZRText.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
 #include "logic/ZRPlayer.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgCharacter.h"
@@ -70,8 +71,11 @@ void ZRScene_Game::OnSquarePowerUp(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::OnUserStateInfo(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_USER_STATE_INFO info;
     info.Read(message);
-    // Kind 24 goes to the dialog named by m_strUserStateDlg, which nothing names yet.
-    (void)info;
+    // Kind 24 answers the ranking-first request: the dialog that asked shows the player.
+    if (info.m_nValue != 24 || m_strUserStateDlg.empty()) return;
+    UIMainModule* main = UIMainModule::GetInstance();
+    if (UIScriptDlgWnd* dialog = main != nullptr ? main->FindScriptDlgByName(m_strUserStateDlg) : nullptr)
+        dialog->SetNumberOneState(info.m_info);
 }
 
 void ZRScene_Game::OnPlayerConfig(CBaseMessage& message, tagMsgStatus&) {

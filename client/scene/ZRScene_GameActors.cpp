@@ -338,6 +338,14 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
     actor->m_nDir = spawn.dir;
     actor->m_Feature = *spawn.feature;
     actor->m_nSex = spawn.feature->m_byValue10;
+    // The honour levels, the two valued lines and the green point of the
+    // appearance record, as the feature change copies them.
+    actor->m_nHonourLevel1 = spawn.feature->m_byValue16;
+    actor->m_nHonourLevel2 = spawn.feature->m_byValue17;
+    actor->m_nHonourLevel3 = spawn.feature->m_byValue18;
+    actor->m_nLineValue1 = spawn.feature->m_wValue19;
+    actor->m_nLineValue2 = spawn.feature->m_wValue20;
+    actor->m_bGreenPoint = spawn.feature->m_byValue21;
     actor->SetStateFlags(spawn.stateFlags);
     actor->m_nHonourLevel1 = spawn.feature->m_byValue16;
     actor->m_nHonourLevel2 = spawn.feature->m_byValue17;
@@ -416,7 +424,7 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
     }
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
     // Recycling that the scripts turned on is asked for again at every log-on.
-    if (m_pUIMainModule != nullptr && m_pUIMainModule->m_bAutoRecycle) {
+    if (m_pUIMainModule != nullptr && g_pProtection != nullptr && g_pProtection->m_bag.IsAutoRecycleOn()) {
         m_pUIMainModule->OpenActivityFun(kAutoRecycleActivity);
         if (EventToLua* events = EventToLua::getInstance()) events->dispatchEvent("AUTO_RECYCLE_RPC_SEND");
     }

@@ -469,11 +469,11 @@ struct RequestHost : MainScreenHostFake {
 TEST(GameSceneActors, LogonAsksForRecyclingWhenItIsOn) {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
-        GameWorld w;
+        ContainerWorld w;
         RequestHost host;
         auto* main = new UIMainModule();
         w.scene->m_pUIMainModule = main;
-        main->m_bAutoRecycle = on;
+        if (on) g_pProtection->m_bag.SetEquipRecycle({});
         w.scene->ProcessActorMsg(*Logon(1, 10, 10));
         ASSERT_EQ(host.sent.size(), on ? 1u : 0u);
         if (on) {

@@ -86,8 +86,10 @@ void ZRScene_Game::OnCastleChange(CBaseMessage& message, tagMsgStatus&) {
     AddChatLine(kSocialWhite, kSocialBlue, false, nullptr, fmt::format("[{} 已被 {} 占领]", castle, owner), "");
     for (ZRActorObject* actor : m_Actors) {
         if (actor->m_nKind != 0) continue;
-        if (auto* player = dynamic_cast<ZRATHuman_Player*>(actor); player != nullptr && player->m_strGuildName == owner)
+        if (auto* player = dynamic_cast<ZRATHuman_Player*>(actor); player != nullptr && player->m_strGuildName == owner) {
             player->m_strCastleTitle = castle;
+            player->m_strTitle = player->BuildInfoLines();
+        }
         actor->m_bNameColorDirty = 1;
     }
 }

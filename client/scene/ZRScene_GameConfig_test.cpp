@@ -8,6 +8,8 @@
 
 #include "core/ZRText.h"
 #include "logic/ZRGlobalItems.h"
+#include "logic/ZRItem.h"
+#include "logic/ZRItemTipBuild.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRStall.h"
 #include "scene/ZRGameEntryHost.h"
@@ -306,6 +308,10 @@ TEST(GameSceneConfig, ViewedPlayerStateFillsTheCharacterRecords) {
     EXPECT_EQ(g_EquipItemsThird[3].m_bySlot, 3);
     EXPECT_TRUE(g_EquipItemsThird[4].IsEmpty());
     EXPECT_TRUE(g_ViewedEquipMap.at(4).IsEmpty());
+    // The item tips of the inspected player's items judge suit tiers by its job.
+    ItemTipContext tipContext;
+    w.container->m_item.FillTipContext(tipContext);
+    EXPECT_EQ(tipContext.viewedJob, 1);
 
     // The next player replaces everything, items and titles included.
     CMSG_MS_USERSTATE next;

@@ -24,6 +24,7 @@
 #include "net/ZRClient.h"
 #include "os/Clock.h"
 #include "play/HeroOptions.h"
+#include "logic/ZRItem.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "res/ZRImagePkg.h"
@@ -39,8 +40,6 @@
 
 std::atomic<uint64_t> ServerClockBase::s_nLocalTick{0};
 std::atomic<uint64_t> ServerClockBase::s_nServerTime{0};
-int32_t g_nSquarePowerCur = 0;
-int32_t g_nSquarePowerMax = 0;
 
 namespace {
 

@@ -40,8 +40,6 @@ constexpr int32_t kIdRush = 1702005;
 constexpr uint32_t kClickGapMs = 500;
 constexpr uint32_t kMapChangeSettleMs = 50;
 constexpr float kMoveLockSeconds = 1.0f;
-constexpr float kNearX = 72.0f;
-constexpr float kNearY = 48.0f;
 constexpr int32_t kCellW = 48;
 constexpr int32_t kCellH = 32;
 
@@ -263,39 +261,37 @@ bool ZRScene_Game::ProcessMouseClickRight() {
     }
     if (m_bAltDown && !m_bCtrlDown && !m_bShiftDown && actor != nullptr) {
         // A whisper to the actor under the pointer; the server expects its name in GB18030.
-        const std::string line = "/" + Utf8ToGbk(actor->m_strName) + " ";
+        // Appended in place: g++ 12 at -O3 warns falsely (-Wrestrict) on the prefix sum.
+        std::string line(1, '/');
+        line += Utf8ToGbk(actor->m_strName);
+        line += ' ';
         if (UIMainModule* main = UIMainModule::GetInstance()) main->SetChatInput(line);
         return true;
     }
-    if (!m_bAltDown && g_pLocalPlayer != nullptr) {
-        const float px = m_Pointer.m_fMouseX - (m_pMapLayer != nullptr ? m_pMapLayer->getPositionX() : 0.0f);
-        const float py = m_Pointer.m_fMouseY - (m_pMapLayer != nullptr ? m_pMapLayer->getPositionY() : 0.0f);
-        const float ox = float(g_pLocalPlayer->m_nScreenX);
-        const float oy = float(g_pLocalPlayer->m_nScreenY);
-        if (std::abs(px - ox) <= kNearX && std::abs(py - oy) <= kNearY) {
-            // The pointer is near the player: the right press only turns it.
-            const int32_t dir = GetDirection8(int(ox), int(-oy), int(px), int(-py));
-            const auto* human = dynamic_cast<const ZRATHuman_Player*>(g_pLocalPlayer);
-            const bool stall = human != nullptr && human->m_bStallOpen != 0;
-            ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
-            if (!stall && !IsReconnect() && t - m_nLastTurnTime > m_nTurnIntervalMs &&
-                g_pLocalPlayer->m_nCurAction == 0 && actions != nullptr && actions->CanSendAction(t) &&
-                dir != g_pLocalPlayer->m_nDir) {
-                CMSG_CLIENT_MOVE turn;
-                turn.m_byDir = uint8_t(dir);
-                turn.m_nX = int16_t(g_pLocalPlayer->m_nCellX);
-                turn.m_nY = int16_t(g_pLocalPlayer->m_nCellY);
-                ZRClientMessage request(0, int32_t(t), int32_t(t), kIdTurn);
-                request.SetObjectId(g_pLocalPlayer->m_nObjectId);
-                turn.Write(request);
-                request.SeekToBody();
-                actions->SendActionMessage(t, request);
-                request.SeekToBody();
-                g_pLocalPlayer->PushMsg(request);
-            }
-            m_nLastTurnTime = t;
-            return false;
+    int32_t dir = 0;
+    if (!m_bAltDown && g_pLocalPlayer != nullptr && m_pMapLayer != nullptr &&
+        !m_pMapLayer->IsMouseAwayFromPlayer(m_Pointer.m_fMouseX, m_Pointer.m_fMouseY, &dir)) {
+        // The pointer is near the player: the right press only turns it.
+        const auto* human = dynamic_cast<const ZRATHuman_Player*>(g_pLocalPlayer);
+        const bool stall = human != nullptr && human->m_bStallOpen != 0;
+        ZRProtocol* actions = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+        if (!stall && !IsReconnect() && t - m_nLastTurnTime > m_nTurnIntervalMs &&
+            g_pLocalPlayer->m_nCurAction == 0 && actions != nullptr && actions->CanSendAction(t) &&
+            dir != g_pLocalPlayer->m_nDir) {
+            CMSG_CLIENT_MOVE turn;
+            turn.m_byDir = uint8_t(dir);
+            turn.m_nX = int16_t(g_pLocalPlayer->m_nCellX);
+            turn.m_nY = int16_t(g_pLocalPlayer->m_nCellY);
+            ZRClientMessage request(0, int32_t(t), int32_t(t), kIdTurn);
+            request.SetObjectId(g_pLocalPlayer->m_nObjectId);
+            turn.Write(request);
+            request.SeekToBody();
+            actions->SendActionMessage(t, request);
+            request.SeekToBody();
+            g_pLocalPlayer->PushMsg(request);
         }
+        m_nLastTurnTime = t;
+        return false;
     }
     m_bDigLock = 0;
     return false;

@@ -289,12 +289,17 @@ TEST(GameSceneInput, PetsAreAttackedOnlyWithShift) {
 TEST(GameSceneInput, RightPressNearThePlayerOnlyTurnsIt) {
     InputWorld w;
     ASSERT_TRUE(w.Connect());
-    w.player->m_nScreenX = 400;
-    w.player->m_nScreenY = 300;
+    // The map layer's rule: the player is drawn at cell (10, 10) of the
+    // 40-row map, i.e. at (480, 928) on the layer, which sits at (0, 0).
+    ZRMapLayer* layer = ZRMapLayer::create();
+    layer->retain();
+    w.scene->m_pMapLayer = layer;
+    w.player->m_nDrawCellX = 10;
+    w.player->m_nDrawCellY = 10;
     w.player->m_nDir = 0;
     w.scene->m_nCurTime += 1000;
-    w.scene->m_Pointer.m_fMouseX = 460;  // to the right, within 72 x 48
-    w.scene->m_Pointer.m_fMouseY = 300;
+    w.scene->m_Pointer.m_fMouseX = 540;  // to the right, within 72 x 48
+    w.scene->m_Pointer.m_fMouseY = 928;
     EXPECT_FALSE(w.scene->ProcessMouseClickRight());
     EXPECT_EQ(w.scene->m_nLastTurnTime, w.scene->m_nCurTime);
     ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1601005) == 1; }));
@@ -312,6 +317,8 @@ TEST(GameSceneInput, RightPressNearThePlayerOnlyTurnsIt) {
     w.scene->m_bDigLock = 1;
     EXPECT_FALSE(w.scene->ProcessMouseClickRight());
     EXPECT_EQ(w.scene->m_bDigLock, 0);
+    w.scene->m_pMapLayer = nullptr;
+    layer->release();
 }
 
 TEST(GameSceneInput, GroundItemWithAFullBag) {

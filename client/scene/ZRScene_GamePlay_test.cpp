@@ -9,9 +9,11 @@
 #include "engine/CCGeometry.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCNode.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
 #include "testing/LogCapture.h"
 #include "ui/ZRBlock.h"
 #include "fairygui/UIConfig.h"
@@ -25,6 +27,7 @@
 #include "messages/MsgPlayerInfo.h"
 #include "play/ZRProtection.h"
 #include "messages/MsgSkill.h"
+#include "messages/MsgUI.h"
 #include "play/ZRSkillLists.h"
 #include "scene/GameSceneTestSupport.h"
 #include "settings/ZRSettings.h"
@@ -340,6 +343,22 @@ TEST(GameScenePlay, NamesSwapAtTheBackslashThenLoseTrailingDigits) {
     auto* owner = dynamic_cast<ZRATHuman_Player*>(player);
     w.Call(&ZRScene_Game::OnMoveObjNameInfo, 1703004, 40, &info);
     EXPECT_EQ(owner->m_Pets.size(), 1u);
+}
+
+TEST(GameScenePlay, TheServersOwnerTextClaimsTheMonster) {
+    // 1703081 names the player that claims the monster: its owner name, which
+    // automatic hunting compares, is that text in UTF-8.
+    PlayWorld w;
+    w.Player();
+    ZRActorObject* monster = w.Spawn(41);
+    ASSERT_NE(monster, nullptr);
+    CMSG_MS_OUTPUTINFORMATION info;
+    info.m_strText = Utf8ToGbk("甲");
+    w.Call(&ZRScene_Game::onMsgOutputInformation, 1703081, 41, &info);
+    EXPECT_EQ(monster->GetOwnerName(), "甲");
+    info.m_strText = Utf8ToGbk("乙");
+    w.Call(&ZRScene_Game::onMsgOutputInformation, 1703081, 99, &info);  // no such actor: nothing changes
+    EXPECT_EQ(monster->GetOwnerName(), "甲");
 }
 
 TEST(GameScenePlay, PlayerNameInfoFillsTheLabelFieldsAndAMessageOfOnlyTheNameResetsThem) {
@@ -893,6 +912,70 @@ TEST(GameScenePlay, TracedActorsMovesAreTracedInSeries) {
         }
         EXPECT_EQ(lines, row.lines);
     }
+}
+
+// A team or guild summons queues its notice on the main screen, whose "Duwu"
+// button then shows; other kinds do nothing.
+TEST(GameScenePlay, SummonsQueueTheirNoticesOnTheMainScreen) {
+    PlayWorld w;
+    w.Player();
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    zrtest::AddMainChild(screen, fairygui::UIObjectKind::BUTTON, "Duwu");
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    w.scene->m_pUIMainModule = module;
+    ASSERT_NE(module->m_uiDuwu, nullptr);
+    EXPECT_FALSE(module->m_uiDuwu->isVisible());
+    for (int32_t kind : {2, 3, 1}) {
+        CMSG_MS_UNIVERSAL summon;
+        summon.m_vecStrings = {Utf8ToGbk("队长"), Utf8ToGbk("演示地图"), ""};
+        summon.m_vecI32 = {kind, 30, 22};
+        w.Call(&ZRScene_Game::onMsgSummon, 1703162, 0, &summon);
+    }
+    EXPECT_EQ(module->m_summonQueue, (std::vector<int32_t>{4, 5}));
+    EXPECT_TRUE(module->m_uiDuwu->isVisible());
+    EXPECT_EQ(w.protection->m_team.m_vecSummons.size(), 1u);
+    w.scene->m_pUIMainModule = nullptr;
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// The user-state answer of kind 24 gives the ranking-first dialog its player;
+// another kind, or no dialog of that name, changes nothing.
+TEST(GameScenePlay, TheRankingFirstAnswerReachesTheDialogThatAsked) {
+    PlayWorld w;
+    w.Player();
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    w.scene->m_pUIMainModule = module;
+    UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
+    dialog->m_nDlgId = 9;
+    dialog->m_strName = "排行";
+    module->RegisterScriptDlg(dialog, "Normal");
+    w.scene->m_strUserStateDlg = "排行";
+    CMSG_MS_USER_STATE_INFO answer;
+    answer.m_info.m_strText1 = "第一名";
+    answer.m_nValue = 23;
+    w.Call(&ZRScene_Game::OnUserStateInfo, 1703233, 0, &answer);
+    EXPECT_FALSE(dialog->m_numberOne.known);
+    answer.m_nValue = 24;
+    w.Call(&ZRScene_Game::OnUserStateInfo, 1703233, 0, &answer);
+    EXPECT_TRUE(dialog->m_numberOne.known);
+    EXPECT_EQ(dialog->m_numberOne.state.m_strText1, "第一名");
+    module->CloseScriptDlg(9);
+    w.scene->m_strUserStateDlg.clear();
+    w.scene->m_pUIMainModule = nullptr;
+    module->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 // The ability and money messages refresh the bag's money display: with a main

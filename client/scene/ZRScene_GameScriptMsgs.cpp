@@ -18,6 +18,7 @@
 #include "gui/UIMainModule.h"
 #include "gui/ZRRainWnd.h"
 #include "fairygui/GButton.h"
+#include "messages/MessageHelpers.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
@@ -202,14 +203,14 @@ void ZRScene_Game::onMsgScriptCenterMsg(CBaseMessage& message, tagMsgStatus&) {
     body.m_nValue3 = 1;
     body.Read(message);
     std::string text = ServerTextUtf8(body.m_strText);
-    for (size_t at = 0; (at = text.find("||", at)) != std::string::npos; ++at) text.replace(at, 2, "\n");
+    text = StringReplaceAll(text, "||", "\n");
     const uint32_t colour = PaletteArgb(body.m_byColor1);
     const uint32_t colour2 = PaletteArgb(body.m_byColor2);
     const uint32_t duration = static_cast<uint32_t>(body.m_nDuration) * 1000u;
     const int32_t flag = body.m_byValue;
     switch (body.m_byKind) {
     case 0:
-        for (size_t at = 0; (at = text.find("%s", at)) != std::string::npos; at += 2) text.replace(at, 2, "%d");
+        text = StringReplaceAll(text, "%s", "%d");
         AddShowMsg(-1, 5, text, colour, colour2, duration, 0, 0, 0, 1, body.m_byFlag);
         break;
     case 2: AddShowMsg(-1, 5, text, colour, colour2, duration, flag, 0, 0, 1, body.m_byFlag); break;

@@ -37,6 +37,7 @@
 #include "world/IHumanServices.h"
 #include "world/MapEventObject.h"
 #include "world/ZRATHuman_Player.h"
+#include "world/ZRATMonster.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
@@ -50,7 +51,6 @@ std::vector<std::string> g_DropLimitList;
 int32_t g_nDropRemain = 0;
 int32_t g_nDropMax = 0;
 uint8_t g_bReconnectLogin = 0;
-std::vector<int32_t> g_PendingNotices;
 uint32_t g_nMiniMapReloads = 0;
 
 namespace {
@@ -99,7 +99,9 @@ void ZRScene_Game::onMsgOutputInformation(CBaseMessage& message, tagMsgStatus&) 
     message.ReadUInt64();
     message.ReadUInt64();
     const std::string text = message.ReadStringValue();
-    if (ZRActorObject* actor = FindActorById(message.GetObjectId())) actor->m_strOutputInfo = GbkToUtf8(text);
+    // The player that claims the monster: the name automatic hunting compares.
+    if (auto* monster = dynamic_cast<ZRATMonster*>(FindActorById(message.GetObjectId())))
+        monster->m_strOwnerName = GbkToUtf8(text);
 }
 
 void ZRScene_Game::onMsgClearObjects(CBaseMessage&, tagMsgStatus&) {

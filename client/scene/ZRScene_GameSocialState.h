@@ -41,9 +41,7 @@ extern std::vector<std::string> g_DropLimitList;
 extern int32_t g_nDropRemain;
 extern int32_t g_nDropMax;
 
-// The main screen's pending notices (4 team summons, 5 guild summons) and the
-// minimap reloads the replies asked for (the main screen loads the picture).
-extern std::vector<int32_t> g_PendingNotices;
+// The minimap reloads the replies asked for (the main screen loads the picture).
 extern uint32_t g_nMiniMapReloads;
 
 // Set when the connection came back during a reconnection and the reconnect

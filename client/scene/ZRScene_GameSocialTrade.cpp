@@ -25,6 +25,7 @@
 #include "logic/ZRSkillBtnSetting.h"
 #include "logic/ZRStorage.h"
 #include "logic/ZRTeam.h"
+#include "messages/MessageIds.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgAuction.h"
@@ -305,8 +306,11 @@ void ZRScene_Game::onMsgPlayerSimpleInfo(CBaseMessage& message, tagMsgStatus&) {
                                      info.m_strText4, info.m_nValue2, info.m_nValue3, info.m_byValue4, info.m_byValue5};
     }
     if (info.m_nValue6 == 0) {
-        if (!exists) TradeOkBox("玩家不存在");
-        // The relation request itself belongs to the relation service, which has none yet.
+        // A name asked for by the relation window's add: the request goes out now.
+        if (!exists)
+            TradeOkBox("玩家不存在");
+        else if (Services() != nullptr)
+            Services()->m_relation.AddRelationShip(name, -1);
     } else if (info.m_nValue6 == 1) {
         if (!exists) TradeOkBox("收件人不存在！");
         else if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxxWindow("邮件-发送");
@@ -344,7 +348,7 @@ void ZRScene_Game::onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& statu
 void ZRScene_Game::onMsgReadMiniMapFail(CBaseMessage&, tagMsgStatus& status) {
     g_nReqGuardTime = uint32_t(status.frameTime);
     ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
-    if (settings != nullptr && settings->m_bMiniMapNotice != 0)
+    if (settings != nullptr && settings->m_setupJson.map.show_no_minimap)
         AddChatLine(kTradeWhite, 0xFFC80000u, false, nullptr, "当前地图没有小地图", "");
     g_miniMapIndex = -1;
     ++g_nMiniMapReloads;
@@ -384,9 +388,11 @@ void ZRScene_Game::onMsgSummon(CBaseMessage& message, tagMsgStatus&) {
         Services()->m_guild.AddSummon(text(0), text(1), text(2), value(1), value(2));
     else
         Services()->m_team.AddSummon({text(0), text(1), text(2), value(1), value(2)});
-    g_PendingNotices.push_back(kind == 1 ? 5 : 4);
     UIMainModule* main = UIMainModule::GetInstance();
-    if (main != nullptr && main->m_uiDuwu != nullptr) main->m_uiDuwu->setVisible(true);
+    if (main == nullptr) return;
+    // The main screen's pending notices, which its "Duwu" click shows in order.
+    main->m_summonQueue.push_back(kind == 1 ? 5 : 4);
+    if (main->m_uiDuwu != nullptr) main->m_uiDuwu->setVisible(true);
 }
 
 void ZRScene_Game::onMsgPlayDice(CBaseMessage& message, tagMsgStatus&) {
@@ -446,7 +452,8 @@ void ZRScene_Game::onMsgSkillCooldown(CBaseMessage& message, tagMsgStatus&) {
         const MagicInfo* skill = skills.FindSkill(entry.m_wSkillId);
         if (skill == nullptr) continue;
         skills.m_mapCooldowns[skill->m_config.m_wMagicId] = {std::max(entry.m_nValue1, 0), std::max(entry.m_nValue2, 0)};
-        skills.m_mapCooldownStart[skill->m_config.m_wMagicId] = int64_t(entry.m_nValue2) + now - entry.m_nValue1;
+        // The start the cast's cooldown test reads: the cooldown ends at now + remaining.
+        skills.m_mapLastCast[skill->m_config.m_wMagicId] = int32_t(int64_t(entry.m_nValue2) + now - entry.m_nValue1);
         if (protocol != nullptr && protocol->m_debug.cd != 0)
             AddChatLine(kTradeWhite, kTradeBlue, false, nullptr,
                         fmt::format("技能cd【{}】：总CD {}，还剩{}后可用", GbkToUtf8(skill->m_config.NameText()), entry.m_nValue1,
@@ -553,12 +560,15 @@ void ZRScene_Game::onMsgStruckEffect(CBaseMessage& message, tagMsgStatus&) {
     // The amount is negated as sent; the lowest value stays itself.
     const int64_t amount = struck.m_nValue1 == INT64_MIN ? INT64_MIN : -struck.m_nValue1;
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
-    if (protocol != nullptr && protocol->m_debug.blood != 0 && UIMainModule::GetInstance() != nullptr)
+    if (protocol != nullptr && protocol->m_debug.blood != 0 && UIMainModule::GetInstance() != nullptr) {
+        // The message is named by its description in the message name table.
+        const char* description = GetMessageDescription(message.GetId());
         AddChatLine(kTradeWhite, kTradeBlue, false, nullptr,
                     fmt::format("[{}] 消息类型：{} 攻击者GUID：{} 飘血对象GUID：{} 飘血值：{} 飘血类型：{}",
-                                GetSystemTicks(true), message.GetId(), message.GetObjectId(), struck.m_nObjectId,
-                                amount, kDebugDamageType),
+                                GetSystemTicks(true), description != nullptr ? description : "",
+                                message.GetObjectId(), struck.m_nObjectId, amount, kDebugDamageType),
                     "");
+    }
     uint64_t attacker = message.GetObjectId();
     ShowFloatingDamage(actor, amount, attacker, kDebugDamageType, 0);
 }
@@ -593,6 +603,6 @@ void ZRScene_Game::onMsgChangeGuildName(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgEnergyChanged(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ENERGY_CHANGED energy;
     energy.Read(message);
-    m_nSwordEnergy = static_cast<uint32_t>(energy.m_nValue1);
-    m_nSwordEnergyMax = static_cast<uint32_t>(energy.m_nValue2);
+    g_nSquarePowerCur = energy.m_nValue1;
+    g_nSquarePowerMax = energy.m_nValue2;
 }

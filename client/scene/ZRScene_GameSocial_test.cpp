@@ -10,6 +10,7 @@
 #include "engine/CCGeometry.h"
 #include "engine/CCNode.h"
 #include "logic/ItemHost.h"
+#include "logic/ItemTestSupport.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRDeal.h"
 #include "logic/ZRGuild.h"
@@ -36,6 +37,7 @@
 #include "scene/ZRScene_GameSocialState.h"
 #include "settings/ZRSettings.h"
 #include "world/IHumanServices.h"
+#include "world/ZRATHuman_Player.h"
 #include "logic/ItemTipWindowFake.h"
 #include "logic/ItemHostFake.h"
 
@@ -381,12 +383,13 @@ TEST(GameSceneSocial, CooldownStartUsesTheValuesAsSent) {
     cd.m_vecEntries.push_back({});
     cd.m_vecEntries.back().m_wSkillId = 99;  // not learned: skipped
     w.CallBody(&ZRScene_Game::onMsgSkillCooldown, 1703033, 0, cd);
+    // The skills' last-cast times, which the cast's cooldown test reads.
     const ZRSkill& skills = w.services->m_skill;
-    EXPECT_EQ(skills.m_mapCooldownStart.at(12), 97000);
+    EXPECT_EQ(skills.m_mapLastCast.at(12), 97000);
     EXPECT_EQ(skills.m_mapCooldowns.at(13).total, 0);
     EXPECT_EQ(skills.m_mapCooldowns.at(13).remaining, 0);
-    EXPECT_EQ(skills.m_mapCooldownStart.at(13), 100050);
-    EXPECT_EQ(skills.m_mapCooldownStart.count(99), 0u);
+    EXPECT_EQ(skills.m_mapLastCast.at(13), 100050);
+    EXPECT_EQ(skills.m_mapLastCast.count(99), 0u);
 }
 
 TEST(GameSceneSocial, DiceStepsAreTenOrFifteenForCountZero) {
@@ -491,10 +494,17 @@ TEST(GameSceneSocial, CastleLineNamesTheCastleFirstAndWarStopClearsAll) {
     EXPECT_FALSE(guild.IsInWarArea("t1", 89, 200));
     EXPECT_FALSE(guild.IsInWarArea("t2", 90, 220));
 
+    // A member of the winning guild shows the castle before the guild name at once.
+    w.scene->ProcessActorMsg(*Move(MSG_MS2C_ACT_TURN, 6, 12, 12, 0));
+    auto* member = dynamic_cast<ZRATHuman_Player*>(w.scene->FindActorById(6));
+    ASSERT_NE(member, nullptr);
+    member->m_strGuildName = "天下";
     CMSG_MS_CASTLE_CHANGE change;
     change.m_strCastle = Utf8ToGbk("沙城");
     change.m_strGuild = Utf8ToGbk("天下");
     w.CallBody(&ZRScene_Game::OnCastleChange, 1703305, 0, change);
+    EXPECT_EQ(member->m_strCastleTitle, "沙城");
+    EXPECT_NE(member->m_strTitle.find("(沙城)天下"), std::string::npos) << member->m_strTitle;
     ASSERT_EQ(w.social->chat.size(), 1u);
     EXPECT_EQ(w.social->chat[0].text, "[沙城 已被 天下 占领]");
     EXPECT_EQ(w.social->chat[0].colour2, 0xFF0000FFu);
@@ -604,6 +614,27 @@ TEST(GameSceneSocial, PlayerSummariesAreKeyedByTheUtf8Name) {
     w.CallBody(&ZRScene_Game::onMsgPlayerSimpleInfo, 1703272, 0, info);
     EXPECT_EQ(g_playerSimpleInfos.count("ghost"), 0u);
     g_playerSimpleInfos.clear();
+}
+
+TEST(GameSceneSocial, AnExistingPlayerAskedForByTheRelationWindowIsAdded) {
+    // Purpose 0 answers the relation window's add of an uncached name: for an
+    // existing player the add request goes out with the page's list type.
+    SocialWorld w;
+    m_playerSimpleInfos.clear();
+    w.services->m_relation.m_nPage = 1;
+    itemtest::RequestPeer peer(1);
+    CMSG_MS_PLAYERSIMPLEINFO info;
+    info.m_nObjectId = 4;
+    info.m_strText2 = Utf8ToGbk("演示玩家");
+    info.m_nValue6 = 0;
+    w.CallBody(&ZRScene_Game::onMsgPlayerSimpleInfo, 1703272, 0, info);
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CMSG_CLIENT_RELATIONSHIP add;
+    EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], add), 1602167);
+    EXPECT_EQ(add.m_strName, Utf8ToGbk("演示玩家"));
+    EXPECT_EQ(add.m_nType, 1);
+    m_playerSimpleInfos.clear();
 }
 
 TEST(GameSceneSocial, UnaskedMinimapMinusOneChangesNothingButReloads) {
@@ -796,12 +827,12 @@ TEST(GameSceneSocial, ItemDetailGuildNameTextsAndEnergy) {
     energy.m_nValue1 = 300;
     energy.m_nValue2 = 1000;
     w.CallBody(&ZRScene_Game::onMsgEnergyChanged, 1703314, 0, energy);
-    EXPECT_EQ(w.scene->m_nSwordEnergy, 300u);
-    EXPECT_EQ(w.scene->m_nSwordEnergyMax, 1000u);
+    EXPECT_EQ(g_nSquarePowerCur, 300);
+    EXPECT_EQ(g_nSquarePowerMax, 1000);
     // A short body is a read error (the queue's drain drops the message): the pair stays.
     EXPECT_ANY_THROW(w.Call(&ZRScene_Game::onMsgEnergyChanged, 1703314, 0));
-    EXPECT_EQ(w.scene->m_nSwordEnergy, 300u);
-    EXPECT_EQ(w.scene->m_nSwordEnergyMax, 1000u);
+    EXPECT_EQ(g_nSquarePowerCur, 300);
+    EXPECT_EQ(g_nSquarePowerMax, 1000);
 }
 
 }  // namespace ZRScene_GameSocial_test

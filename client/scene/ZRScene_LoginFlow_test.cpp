@@ -152,7 +152,7 @@ TEST(LoginFlow, LocalLoginSendsKindZeroAndLocalRegistrationTheRecord) {
 TEST(LoginFlow, SecurityCodeDialogueAsksTheWebServiceAndSendsTheCode) {
     LoginWorld w;
     logintest::WebPeer web;
-    w.settings.m_apiUrls.m_serviceUrls[1] = web.peer.baseUrl() + "/vcode";
+    logintest::ParseAccountUrls(w.settings, {{"send_phone_code", web.peer.baseUrl() + "/vcode"}});
     w.gateway.on(401001, [](GatewayRequest& req, GatewayReply& reply) {
         if (req.countTotal == 1) reply.send(201010, Str("13800001234"));
     });

@@ -70,8 +70,9 @@ std::string Timestamp() { return std::to_string(GetSystemTicks(true)); }
 
 void SendWebRequest(const char* tag, int urlIndex, int32_t type, const std::map<std::string, std::string>& params) {
     ZRSettings* settings = Settings();
-    const std::string base = settings != nullptr ? settings->m_apiUrls.GetUrl(urlIndex) : std::string();
-    // An empty address: the list has shown its box; the HTTP service sends nothing for it.
+    // The account-service addresses come with the server list; an empty one has
+    // shown its box, and the HTTP service sends nothing for it.
+    const std::string base = settings != nullptr ? settings->m_server.RestUrl(urlIndex) : std::string();
     const std::string url = base.empty() ? std::string() : ZRHttp::AppendQueryStart(base) + ZRHttp::BuildSignedQuery(params);
     if (ZRHttp* http = ZRSceneIO::Get().http) http->SendRequest(tag, url, type, std::string(), nullptr);
 }

@@ -330,12 +330,32 @@ TEST(LoginScene, QuestionWithAnEmptyAnswerPassesThePanelButLocalRegistrationRefu
     EXPECT_TRUE(confirm->isTouchable());  // enabled again
 }
 
+// The server list gave no registration address: the box names the entry and
+// nothing is sent.
+TEST(LoginScene, WebRegistrationWithoutItsServerListAddressShowsTheBox) {
+    LoginWorld w;
+    logintest::WebPeer web;
+    logintest::ParseAccountUrls(w.settings, {{"reg", ""}, {"reset_password", web.peer.baseUrl() + "/pwd"}});
+    ZRScene_Login* scene = w.enter();
+    scene->ShowPanel(1);
+    w.type("登录界面/注册面板-账号", "NewUser");
+    w.type("登录界面/注册面板-密码", logintest::kPassword);
+    w.type("登录界面/注册面板-密码重复", logintest::kPassword);
+    w.type("登录界面/注册面板-手机号", "13800001234");
+    w.type("登录界面/注册面板-手机号重复", "13800001234");
+    w.type("登录界面/注册面板-密保答案", "my answer");
+    w.click("登录界面/注册面板-确定");
+    EXPECT_EQ(w.boxText(), "url地址未空：0");
+    for (int i = 0; i < 20; ++i) w.clock.stepDirector(1);
+    EXPECT_EQ(web.count(), 0u);
+}
+
 TEST(LoginScene, WebRegistrationPasswordChangeAndCodeRequestsCarryTheirQueries) {
     LoginWorld w;
     logintest::WebPeer web;
-    w.settings.m_apiUrls.m_serviceUrls[0] = web.peer.baseUrl() + "/reg";
-    w.settings.m_apiUrls.m_serviceUrls[1] = web.peer.baseUrl() + "/code?v=1";
-    w.settings.m_apiUrls.m_serviceUrls[3] = web.peer.baseUrl() + "/pwd";
+    logintest::ParseAccountUrls(w.settings, {{"reg", web.peer.baseUrl() + "/reg"},
+                                             {"send_phone_code", web.peer.baseUrl() + "/code?v=1"},
+                                             {"reset_password", web.peer.baseUrl() + "/pwd"}});
     w.settings.GetLaunchParameters().plat = "7";
     w.settings.GetLaunchParameters().pkg = "chan";
     ZRScene_Login* scene = w.enter();

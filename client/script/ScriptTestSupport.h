@@ -20,8 +20,14 @@ public:
     int getState() const override { return state; }
     int getId() const override { return 1; }
     void sendLogFromLua(const std::string& text, int level) override { lines.emplace_back(text, level); }
+    void InitConsole(const std::string& text) override {
+        opened.push_back(text);
+        ++inits;
+    }
+    int inits = 0;
     int state = 0;
     std::vector<std::pair<std::string, int>> lines;
+    std::vector<std::string> opened;
 };
 
 class ScriptEngineTest : public ::testing::Test {

@@ -664,9 +664,19 @@ void ZRScript::DeleteMarker(const std::string& map, int32_t id) {
     if (s_pHost) s_pHost->DeleteMapMarker(map, id);
 }
 
+namespace {
+// List 0 is the hunt record's actor names, list 1 its item names.
+std::vector<std::string>* AuxiliaryTipList(int list) {
+    if ((list != 0 && list != 1) || !g_pEngine || !g_pEngine->getSettings()) return nullptr;
+    HangUpSettings& record = g_pEngine->getSettings()->m_hangUp;
+    return list == 0 ? &record.tips_actor : &record.tips_item;
+}
+}  // namespace
+
 void ZRScript::SetAuxiliaryTips(int list, const std::string& text) {
-    if ((list != 0 && list != 1) || !g_pEngine || !g_pEngine->getSettings()) return;
-    std::vector<std::string>& lines = g_pEngine->getSettings()->m_auxiliaryTips[list];
+    std::vector<std::string>* target = AuxiliaryTipList(list);
+    if (target == nullptr) return;
+    std::vector<std::string>& lines = *target;
     lines.clear();
     size_t start = 0;
     while (true) {
@@ -678,9 +688,10 @@ void ZRScript::SetAuxiliaryTips(int list, const std::string& text) {
 }
 
 std::string ZRScript::GetAuxiliaryTips(int list) {
-    if ((list != 0 && list != 1) || !g_pEngine || !g_pEngine->getSettings()) return std::string();
+    const std::vector<std::string>* lines = AuxiliaryTipList(list);
+    if (lines == nullptr) return std::string();
     std::string out;
-    for (const std::string& line : g_pEngine->getSettings()->m_auxiliaryTips[list]) out += line + "\n";
+    for (const std::string& line : *lines) out += line + "\n";
     return out;
 }
 

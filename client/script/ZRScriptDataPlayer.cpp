@@ -188,7 +188,8 @@ void ZRScript::DrawMyEquip(fairygui::GGraph* graph, const std::string& name, int
         if (worn != nullptr && worn[i].IsValid()) m_cachedEquip[i].CopyFrom(&worn[i]);
     }
     if (slot >= 0 && slot < kEquipSlots && !name.empty()) {
-        const CGameItem item(Utf8ToGbk(name).c_str());
+        // The template names are UTF-8, as the script's name.
+        const CGameItem item(name.c_str());
         if (item.IsValid()) m_cachedEquip[slot].CopyFrom(&item);
     }
     ZRScriptOwnPlayer player;

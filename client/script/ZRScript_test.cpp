@@ -510,6 +510,16 @@ TEST_F(ZRScriptTest, AuxiliaryTipLists) {
     EXPECT_EQ(script.GetAuxiliaryTips(1), "");
     script.SetAuxiliaryTips(0, "only");
     EXPECT_EQ(script.GetAuxiliaryTips(0), "only\n");
+    // The lists are the hunt record's: actor names (0) and item names (1), kept
+    // in "CXX-挂机" and read back from it.
+    script.SetAuxiliaryTips(1, "剑");
+    EXPECT_EQ(settings.m_hangUp.tips_actor, std::vector<std::string>{"only"});
+    EXPECT_EQ(settings.m_hangUp.tips_item, std::vector<std::string>{"剑"});
+    HangUpSettings stored;
+    stored.FromJson(R"({"tips_actor":["甲","乙"],"tips_item":[]})");
+    settings.m_hangUp = stored;
+    EXPECT_EQ(script.GetAuxiliaryTips(0), "甲\n乙\n");
+    EXPECT_EQ(script.GetAuxiliaryTips(1), "");
     engine->m_pSettings = nullptr;
 }
 

@@ -1,15 +1,6 @@
 #include "settings/ApiUrlList.h"
 
-#include "core/ZRMessageBox.h"
 #include "settings/ZRSettings.h"
-
-std::string ApiUrlList::GetUrl(int index) const {
-    if (index < 0 || index >= kServiceUrlCount || m_serviceUrls[index].empty()) {
-        ZRMessageBox("url地址未空：" + std::to_string(index), "错误");
-        return std::string();
-    }
-    return m_serviceUrls[index];
-}
 
 WebLinkRecord* ApiUrlList::FindUsable(ZRSettings& settings) {
     for (WebLinkRecord& record : m_records) {

@@ -20,14 +20,7 @@ public:
     // accepted address is stored back, as the check may rewrite it), or null.
     WebLinkRecord* FindUsable(ZRSettings& settings);
 
-    // Account web-service addresses: 0 registration, 1 verification code,
-    // 3 password change. An empty entry (or an index outside the list) shows
-    // "url地址未空：" with the index and gives an empty text.
-    static constexpr int kServiceUrlCount = 8;
-    std::string GetUrl(int index) const;
-
     std::vector<WebLinkRecord> m_records;
-    std::string m_serviceUrls[kServiceUrlCount];
 };
 
 // The recharge page's values from the settings: link 3 of the usable web-link

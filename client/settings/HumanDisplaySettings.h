@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct SetupJsonConfig;
+
 struct SimpleLookPair {
     int32_t dress = 0;
     int32_t weapon = 0;
@@ -62,3 +64,10 @@ struct HumanDisplaySettings {
     uint8_t m_nColorOwnGuild = 250;
     uint8_t m_nColorRed = 249;
 };
+
+// The player's display record as Setup.json gives it ("skill", "simple_show",
+// "scene", "name_color" and "effect" groups). The settings service rebuilds it
+// after every load of the file; the values no group carries keep their neutral
+// defaults (fashion hat, hover, enemy colour, special-title offsets, the
+// simplified ice effect).
+HumanDisplaySettings HumanDisplayFromSetup(const SetupJsonConfig& setup);

@@ -189,4 +189,70 @@ TEST(SetupJson, UnreadableFileLeavesRecordAndFails) {
     EXPECT_EQ(boxes.count(), 2u);
     EXPECT_EQ(settings.m_setupJson.bag.btn_0_text, "kept");
 }
+TEST(SetupJson, EveryLoadRebuildsThePlayersDisplayRecord) {
+    RootOnSearchPath fixture;
+    zrtest::MessageBoxRecorder boxes;
+    ZRSettings settings;
+    fixture.root.add("Config/Setup.json", R"({
+        "skill": {"rush_frm_change": 2, "rush_show_afterimage": false},
+        "effect": {"bubble_id": 905},
+        "simple_show": {"zhan": 11, "zhan_weapon": 21, "fa": 12, "fa_weapon": 22, "dao": 13, "dao_weapon": 23,
+                        "must_buyi": true, "mode": 1},
+        "scene": {"y_name_player": -30.4, "title_offset": 55, "y_hp_txt": 28.6, "name_force_show": ["王者"],
+                  "name_force_show_effect": 6040, "desc_kill": "杀{}", "show_kill_count": true,
+                  "desc_death": "死{}", "show_death_count": false, "show_special_title": true,
+                  "desc_hljs": ["", "火一"], "desc_tssl": ["", "神一"], "desc_hlzs": ["", "转一"],
+                  "guild_title": "[{}]", "show_guild_title": true, "show_green_point": true,
+                  "hero_arrow": 2, "hero_arrow_effect": 6020},
+        "name_color": {"war": 1, "attack": 2, "pk1": 3, "war_enemy": 4, "war_friend": 5, "pk2": 6}
+    })");
+    ASSERT_TRUE(settings.LoadSetupJson());
+    const HumanDisplaySettings& d = settings.m_humanDisplay;
+    struct Row {
+        const char* what;
+        int64_t got, want;
+    };
+    const Row rows[] = {
+        {"rush frames", d.m_nRushFramesPerCell, 2},
+        {"rush afterimage", d.m_bRushAfterimage, 0},
+        {"status effect", d.m_nStatusEffectId, 905},
+        {"warrior dress", d.m_SimpleLooks[0].dress, 11},
+        {"mage weapon", d.m_SimpleLooks[1].weapon, 22},
+        {"taoist dress", d.m_SimpleLooks[2].dress, 13},
+        {"force", d.m_bSimpleLookForce, 1},
+        {"fallback", d.m_bSimpleLookFallback, 1},
+        {"name offset", d.m_nNameLabelOffsetY, -30},
+        {"title offset", d.m_nTitleImageOffsetY, 55},
+        {"health offset", d.m_nHealthNumberOffsetY, 29},
+        {"special effect", d.m_nSpecialTitleEffect, 6040},
+        {"kill line", d.m_bValuedLine1, 1},
+        {"death line", d.m_bValuedLine2, 0},
+        {"honour", d.m_bHonourLines, 1},
+        {"guild pattern", d.m_bGuildPattern, 1},
+        {"green point", d.m_bGreenPoint, 1},
+        {"aura mode", d.m_nHeroAuraMode, 2},
+        {"aura effect", d.m_nHeroAuraEffect, 6020},
+        {"normal", d.m_nColorNormal, 1},
+        {"gray", d.m_nColorGray, 2},
+        {"pk1", d.m_nColorPk1, 3},
+        {"enemy guild", d.m_nColorEnemyGuild, 4},
+        {"own guild", d.m_nColorOwnGuild, 5},
+        {"red", d.m_nColorRed, 6},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.got, row.want) << row.what;
+    EXPECT_EQ(d.m_SpecialTitles, std::vector<std::string>{"王者"});
+    EXPECT_EQ(d.m_strValuedPattern1, "杀{}");
+    EXPECT_EQ(d.m_strGuildPattern, "[{}]");
+    EXPECT_EQ(d.m_HonourTexts[0][1], "火一");
+    EXPECT_EQ(d.m_HonourTexts[1][1], "神一");
+    EXPECT_EQ(d.m_HonourTexts[2][1], "转一");
+
+    // A later file without the groups keeps what the first one gave.
+    fixture.root.add("Config/Setup.json", R"({"bag":{}})");
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    ASSERT_TRUE(settings.LoadSetupJson());
+    EXPECT_EQ(settings.m_humanDisplay.m_nHeroAuraEffect, 6020);
+    EXPECT_EQ(settings.m_humanDisplay.m_nColorRed, 6);
+    EXPECT_EQ(boxes.count(), 0u);
+}
 }  // namespace

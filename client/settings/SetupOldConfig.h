@@ -29,11 +29,5 @@ struct SetupOldConfig {
     uint8_t check_fu = 1;
     uint8_t check_du = 1;
     uint8_t flag3 = 0;
-    int32_t values3to6[4] = {0, 0, 0, 0};
-    std::string text1;
-    int32_t value7 = -1;
-    std::string text2;
-    int32_t value8 = -1;
     uint8_t flag4 = 1;
-    std::string text3;
 };

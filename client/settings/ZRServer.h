@@ -76,6 +76,9 @@ public:
     // The cached URL, else the first entry of the first non-empty list whose
     // first URL passes the check (then also cached), else empty (blocks).
     std::string PickUsableUrl(std::string& cachedUrl, UrlAlternatives& lists);
+    // The web service's base address: the first of the three address groups,
+    // picked and cached by PickUsableUrl (empty while the group has none).
+    std::string GetWebBaseUrl() { return PickUsableUrl(m_urlListTexts[0], m_urlLists[0]); }
 
     // Members, in declaration order.
     std::string m_strServerListUrl;

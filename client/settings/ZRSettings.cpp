@@ -395,6 +395,7 @@ bool ZRSettings::LoadSetupJson() {
         g_ScriptDlgImageBase.imgex = {3, 3};
         g_ScriptDlgImageBase.playimg = {-11, -1};
     }
+    m_humanDisplay = HumanDisplayFromSetup(m_setupJson);
     return true;
 }
 

@@ -87,7 +87,6 @@ public:
 
     // Members, in construction order.
     SetupOldConfig m_setupOld;
-    int32_t m_serverValues[5] = {-1, -1, -1, -1, -1};
     uint8_t m_byServerByte1 = 255;
     uint8_t m_byServerByte2 = 241;
     uint8_t m_byUnused = 0;
@@ -99,12 +98,6 @@ public:
     LoginSelection m_loginSelection;
     ClientSetupTable m_clientSetup;
     HangUpSettings m_hangUp;
-    // Automatic hunting's Taoist limits and checks (creatures allowed, the level
-    // from which one more is allowed, the amulet and poison-kind checks).
-    int32_t m_nAutoCreatureLimit = 1;
-    int32_t m_nAutoCreatureExtraLevel = 55;
-    uint8_t m_nAutoAmuletCheck = 1;
-    uint8_t m_nAutoPoisonKindCheck = 1;
     ZRServer m_server{*this};
     std::string m_strDefaultHotkeyFile;
     ApiUrlList m_apiUrls;
@@ -112,73 +105,31 @@ public:
     std::string m_strOwnLibraryPrefix;
     // Entry of the effect image list that holds the UI skin; -1: none.
     int32_t m_nUiSkinIndex = -1;
-    // The message and input boxes' skin picture from the server configuration:
-    // image library (empty: no skin) and image index.
+    // What the server configuration sets for the windows: the script dialogs'
+    // default background (package, empty: none; image index), the offset of
+    // their content, their close image button (library, empty: none; normal,
+    // hover and pressed images; x and y offset) and the message and input
+    // boxes' skin picture (library, empty: no skin; image index). The values
+    // 22 and 23 of the same message are kept with them; nothing reads those.
+    std::string m_strScriptDlgBgPackage;
+    int32_t m_nScriptDlgBgIndex = -1;
+    int32_t m_nScriptDlgContentX = 0;
+    int32_t m_nScriptDlgContentY = 0;
+    int32_t m_anServerValues22And23[2] = {0, 0};
+    std::string m_strScriptDlgCloseLib;
+    int32_t m_anScriptDlgCloseImages[3] = {-1, -1, -1};
+    int32_t m_nScriptDlgCloseX = -1;
+    int32_t m_nScriptDlgCloseY = -1;
     std::string m_strDialogSkinLib;
-    int32_t m_nDialogSkinIndex = 0;
-    // The two auxiliary tip lists the scripts replace and read (lines of text).
-    std::vector<std::string> m_auxiliaryTips[2];
-    // Waits (ms) after the local player's back step, push and rush before the
-    // next move or attack.
-    int32_t m_nBackStepCooldown = 0;
-    int32_t m_nPushCooldown = 0;
-    int32_t m_nRushCooldown = 0;
-    // Map markers are read when the configuration loads.
-    bool m_bMapMarkers = true;
+    int32_t m_nDialogSkinIndex = -1;
     // Clicks on the world map edit the auto-hunt's hunting points while the
     // window was opened for them.
     bool m_bMapHuntPoints = true;
-    // Height (pixels) of the title image above an actor's anchor.
-    float m_fTitleHeight = 0.0f;
-    // Effect levels that effect-stage lookups skip (empty: none).
-    std::vector<int32_t> m_SuppressedEffectLevels;
-    // What the player actor draws and how (looks, labels, colours).
+    // What the player actor draws and how (looks, labels, colours): built from
+    // Setup.json by every load (ApplyDisplaySettings).
     HumanDisplaySettings m_humanDisplay;
-    // ---- actor overhead display ----
-    // Heights (pixels above the head anchor) of the health bar and of the
-    // name, health-number and NPC-name labels.
-    float m_fHpBarHeight = 0.0f;
-    float m_fNameLabelHeight = 0.0f;
-    float m_fHealthLabelHeight = 0.0f;
-    float m_fNpcNameHeight = 0.0f;
-    // The marker over marked actors: its effect ("event" stage) and offsets.
-    int32_t m_nMarkerEffectId = 0;
-    int32_t m_nMarkerOffsetX = 0;
-    int32_t m_nMarkerOffsetY = 0;
-    // Heights of the blast and cut hit pictures.
-    float m_fBlastPicHeight = 0.0f;
-    float m_fCutPicHeight = 0.0f;
-    // Palette bytes of the damage numbers.
-    uint8_t m_nAdditionColor = 255;
-    uint8_t m_nBlastColor = 255;
-    uint8_t m_nHealColor = 255;
-    uint8_t m_nCutColor = 255;
-    uint8_t m_nOwnBlastColor = 255;
-    uint8_t m_nRedColor = 255;
-    uint8_t m_nSelfHitColor = 255;
-    uint8_t m_nOwnNormalColor = 255;
-    // Health numbers in W/Y units.
-    uint8_t m_bShortNumbers = 0;
-    // The login notice is hidden and acknowledged at once; the no-minimap chat notice is shown.
+    // The login notice is hidden and acknowledged at once.
     uint8_t m_bNoLoginNotice = 0;
-    uint8_t m_bMiniMapNotice = 1;
-    // Names whose actors are announced, the notice ("{}" name, x, y, arrow)
-    // and its two palette bytes.
-    std::vector<std::string> m_MarkedNames;
-    std::string m_strMarkerNotice;
-    uint8_t m_nMarkerColor1 = 255;
-    uint8_t m_nMarkerColor2 = 0;
-    // 0 never, 1 for the current target, 2 always: the "Lv." line of names.
-    int32_t m_nLevelLabelMode = 0;
-    // Extra frames of a push-back move of a monster.
-    int32_t m_nPushBackFrames = 0;
-    // The look every monster takes with the simplified-monster option.
-    int32_t m_nSimpleMonsterLook = 0;
-    // NPC names with a shadow instead of an outline.
-    uint8_t m_bLabelShadow = 0;
-    // Palette indexes of the cycling name colour and of the monster name colours.
-    std::vector<uint8_t> m_ColorCycle;
-    std::vector<uint8_t> m_MonsterNameColors;
     // Game entry, from the login gateway's server-choice reply: the game gateway
     // and the login session number (ticket) it is shown.
     std::string m_strGameGatewayHost;

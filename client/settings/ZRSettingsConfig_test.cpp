@@ -558,11 +558,11 @@ TEST(SettingsService, QueryNamesHotkeysAndLoadFailsWithoutThem) {
 
 TEST(SettingsService, InitialRecordValues) {
     ZRSettings s;
-    EXPECT_EQ(s.m_serverValues[4], -1);
+    EXPECT_EQ(s.m_nScriptDlgCloseY, -1);
     EXPECT_EQ(s.m_byServerByte1, 255);
     EXPECT_EQ(s.m_byServerByte2, 241);
     EXPECT_EQ(s.m_nServerValue, -1);
-    EXPECT_EQ(s.m_setupOld.value7, -1);
+    EXPECT_EQ(s.m_nScriptDlgBgIndex, -1);
     EXPECT_EQ(s.m_setupOld.flag4, 1);
     EXPECT_EQ(s.m_loginSelection.selectionNumber, -1);
     EXPECT_EQ(s.m_strDefaultHotkeyFile, "Config/DefaultHotkeys.json");

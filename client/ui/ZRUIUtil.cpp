@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/CCMessageBox.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 
@@ -27,6 +28,10 @@ bool GetChildTyped(fairygui::GComponent* component, fairygui::GGraph*& out, cons
                    const std::string&, const std::string&) {
     out = dynamic_cast<fairygui::GGraph*>(FindLiveChild(component, childName));
     return out != nullptr;
+}
+bool GetChildTyped(fairygui::GComponent* c, fairygui::GButton*& out, const std::string& n, bool r,
+                   const std::string& o, const std::string& m) {
+    return Lookup(c, out, n, r, o, m);
 }
 
 std::string FormatWith1Str(const std::string& pattern, const std::string& argument) {

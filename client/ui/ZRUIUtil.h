@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace fairygui {
+class GButton;
 class GComponent;
 class GGraph;
 class GObject;
@@ -48,4 +49,6 @@ bool GetChildTyped(fairygui::GComponent* component, T*& out, const std::string& 
     return false;
 }
 bool GetChildTyped(fairygui::GComponent* component, fairygui::GGraph*& out, const std::string& childName,
+                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
+bool GetChildTyped(fairygui::GComponent* component, fairygui::GButton*& out, const std::string& childName,
                    bool report, const std::string& ownerLabel, const std::string& memberLabel);

@@ -135,7 +135,7 @@ bool ApplyFrameTexture(AnimSlot& slot, uint32_t time, int32_t x, int32_t y) {
     cocos2d::Node* overhead = host ? host->GetOverheadNode() : nullptr;
     if (!overhead) return false;
     ZRSettings* settings = res->GetSettings();
-    const int32_t titleHeight = settings ? static_cast<int32_t>(settings->m_fTitleHeight) : 0;
+    const int32_t titleHeight = settings ? static_cast<int32_t>(settings->m_setupJson.scene.title_dy) : 0;
     return PlacePooled(overhead, image, time,
                        ClampToInt32(int64_t(x) + slot.x + 25 - image->m_width / 2 + slot.imageOffsetX),
                        ClampToInt32(int64_t(y) + slot.y + titleHeight + 45 + 16 + slot.imageOffsetY),

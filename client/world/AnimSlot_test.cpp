@@ -49,7 +49,7 @@ struct SlotFixture {
         for (cocos2d::Node* n : {row, overhead, target}) n->retain();
         host.rowNode = row;
         host.overheadNode = overhead;
-        f.settings.m_fTitleHeight = 20.0f;
+        f.settings.m_setupJson.scene.title_dy = 20.0f;
         f.cloud().StoreDecodedImage(restest::Ready("deco", 10, 4, 6, 3, 7));
         f.cloud().StoreDecodedImage(restest::Ready("deco", 11, 8, 2, -1, -2));
         AnimSlot::SetServices(&f.res, &map);

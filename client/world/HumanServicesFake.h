@@ -62,6 +62,7 @@ public:
     void PlaySoundById(int32_t id) override { PlayEngineSoundById(id); }
     void PlaySoundFile(const std::string& name) override { PlayEngineSoundFile(name); }
     ShowMsgEntry* AcquireShowMsgSlot(int32_t, int32_t) override { return nullptr; }
+    std::string MarkupToRichText(const std::string& markup) override { return markup; }
     int64_t GetServerTimeMs() override { return ServerTimeMsNow(); }
     void ShowProgressBar(ZRActorObject*, bool, int32_t, const std::string&, int32_t, int32_t) override {}
 };

@@ -146,6 +146,8 @@ public:
 
     // ---- scene ----
     virtual ShowMsgEntry* AcquireShowMsgSlot(int32_t id, int32_t type) = 0;
+    // Game text markup as the on-screen lines take it (rich text).
+    virtual std::string MarkupToRichText(const std::string& markup) = 0;
     // The server's clock in ms (the scene's system ticks plus the offset).
     virtual int64_t GetServerTimeMs() = 0;
     // The script progress bar of an actor: shown with its percent, text

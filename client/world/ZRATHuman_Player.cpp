@@ -218,18 +218,6 @@ std::string ScrubUtf8(const std::string& text) {
     return out;
 }
 
-std::string ReplaceEvery(std::string text, const std::string& from, const std::string& to) {
-    if (from.empty()) return text;
-    std::string out;
-    size_t at = 0;
-    for (size_t hit; (hit = text.find(from, at)) != std::string::npos; at = hit + from.size()) {
-        out.append(text, at, hit - at);
-        out += to;
-    }
-    out.append(text, at, std::string::npos);
-    return out;
-}
-
 int32_t LayerZ(int32_t code, cocos2d::Texture2D* texture) {
     const uint32_t name = texture ? texture->getName() : 0u;
     return static_cast<int32_t>((static_cast<uint32_t>(code) << 20) | name);

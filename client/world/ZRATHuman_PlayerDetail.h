@@ -32,7 +32,6 @@ uint32_t ActionFrameTime(int32_t id);
 IHumanServices& Services();
 bool IsMoveId(int32_t id);
 std::string ScrubUtf8(const std::string& text);
-std::string ReplaceEvery(std::string text, const std::string& from, const std::string& to);
 // A layer's local z-order: its code above the texture's GL name.
 int32_t LayerZ(int32_t code, cocos2d::Texture2D* texture);
 int32_t LayerZ(int32_t code, ZRImage* image);

@@ -14,6 +14,7 @@
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCDirector.h"
+#include "messages/MessageHelpers.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
 #include "res/ZRResPools.h"
@@ -272,7 +273,7 @@ void ZRATHuman_Player::UpdateNameLabel(uint32_t now, cocos2d::Node* parent, coco
             const bool titleAllowed = !hoverPlain || m_strTitle.find("王城") != std::string::npos;
             if (titleAllowed && (full || Option("CXX-基础-显示封号")) && !m_strTitle.empty()) {
                 if (m_strTitle.find("%s") != std::string::npos)
-                    text = titles + honour + ReplaceEvery(m_strTitle, "%s", m_strName);
+                    text = titles + honour + StringReplaceAll(m_strTitle, "%s", m_strName);
                 else
                     text = titles + honour + m_strTitle + m_strName;
             } else {
@@ -421,7 +422,7 @@ void ZRATHuman_Player::UpdateProgressBar(uint32_t now) {
     }
     const int32_t whole = static_cast<int32_t>(percent);
     std::string text = m_strProgressText.empty() ? fmt::format("{}%", whole)
-                                                 : ReplaceEvery(m_strProgressText, "%d", std::to_string(whole));
+                                                 : StringReplaceAll(m_strProgressText, "%d", std::to_string(whole));
     int32_t cx = 0, cy = 0;
     int32_t mapHeight = 0;
     ZRMap* map = Map();

@@ -159,7 +159,7 @@ AvatarConfig* ZRATMonster::GetCurrentLook() {
     ZRActor* actors = MonsterActors();
     if (actors && m_nBlockKind == kBlockNone && OptionOn("CXX-基础-怪物简装")) {
         ZRSettings* settings = ServiceSettings();
-        const int32_t simple = settings ? settings->m_nSimpleMonsterLook : kLookSimple;
+        const int32_t simple = settings ? settings->m_setupJson.simple_show.monster : kLookSimple;
         if (AvatarConfig* look = actors->GetConfig().GetAvatarConfig(static_cast<uint32_t>(simple))) return look;
     }
     if (m_Feature.m_nValue25 > 0) {
@@ -540,7 +540,7 @@ bool ZRATMonster::StartBodyAnimation(uint32_t now, int32_t id, int32_t variant) 
     const int32_t R = RunFrameTime();
     if (id == MSG_MS2C_ACT_PUSHEX || id == MSG_MS2C_ACT_BACKSTEP) {
         ZRSettings* settings = ServiceSettings();
-        const int32_t extra = id == MSG_MS2C_ACT_PUSHEX ? (settings ? settings->m_nPushBackFrames : 0) + 2 : 2;
+        const int32_t extra = id == MSG_MS2C_ACT_PUSHEX ? (settings ? settings->m_setupJson.skill.rush_frm_change : 0) + 2 : 2;
         m_BodyRender.m_nLast = m_BodyRender.m_nFirst + extra;
         m_BodyRender.m_nInterval = R;
         m_BodyRender.m_nLastTime = base;
@@ -918,27 +918,27 @@ void ZRATMonster::DrawNameLabel(uint32_t now, cocos2d::Node* node, int32_t x, in
     ZRSettings* settings = ServiceSettings();
     std::string text = OptionOn("CXX-基础-全名显示") && !m_strTitle.empty() ? m_strTitle + m_strName : m_strName;
     if (!m_strOwnerName.empty()) text = fmt::format("{}({})", text, m_strOwnerName);
-    const int32_t levelMode = settings ? settings->m_nLevelLabelMode : 0;
+    const int32_t levelMode = settings ? settings->m_setupJson.scene.show_monster_level : 0;
     if (levelMode == 2 || (levelMode == 1 && target)) text += fmt::format("\nLv.{}", m_Ability.m_nLevel);
     if (m_pNameLabel->getString() != text) m_pNameLabel->setString(text);
 
     if (m_nNameColorMode == 1) {
-        const size_t n = settings ? settings->m_ColorCycle.size() : 0;
+        const size_t n = settings ? settings->m_setupJson.name_color.auto_change.size() : 0;
         if (n > 0) {
             const uint32_t period = m_nColorCyclePeriod > 0 ? static_cast<uint32_t>(m_nColorCyclePeriod) : 1u;
             const size_t index = ((now - m_nColorCycleStart) / period) % n;
-            m_pNameLabel->setTextColor(ZRColor::PaletteToColor4B(settings->m_ColorCycle[index]));
+            m_pNameLabel->setTextColor(ZRColor::PaletteToColor4B(settings->m_setupJson.name_color.auto_change[index]));
         }
     } else if (m_bNameColorDirty) {
         m_bNameColorDirty = 0;
         cocos2d::Color4B colour = ZRColor::PaletteToColor4B(m_nNameColor);
         if (m_nNameColor == 255) {
-            const size_t count = settings ? settings->m_MonsterNameColors.size() : 0;
+            const size_t count = settings ? settings->m_setupJson.name_color.slave.size() : 0;
             if (m_nNameColorNo == 0 || count == 0)
                 colour = cocos2d::Color4B{255, 255, 255, 255};
             else
                 colour = ZRColor::PaletteToColor4B(
-                    settings->m_MonsterNameColors[std::min<size_t>(static_cast<size_t>(std::max(m_nNameColorNo, 0)),
+                    settings->m_setupJson.name_color.slave[std::min<size_t>(static_cast<size_t>(std::max(m_nNameColorNo, 0)),
                                                                    count - 1)]);
         }
         m_pNameLabel->setTextColor(colour);
@@ -949,7 +949,7 @@ void ZRATMonster::DrawNameLabel(uint32_t now, cocos2d::Node* node, int32_t x, in
     }
     m_pNameLabel->setVisible(true);
     m_pNameLabel->setPosition(
-        cocos2d::Vec2(static_cast<float>(x), static_cast<float>(y) + (settings ? settings->m_fNameLabelHeight : 0.0f)));
+        cocos2d::Vec2(static_cast<float>(x), static_cast<float>(y) + (settings ? settings->m_setupJson.scene.y_name_monster : 0.0f)));
 }
 
 void ZRATMonster::DrawHealthNumber(cocos2d::Node* node, int32_t x, int32_t y) {
@@ -968,7 +968,7 @@ void ZRATMonster::DrawHealthNumber(cocos2d::Node* node, int32_t x, int32_t y) {
         m_pExtraLabel->setString(FormatHealthText(true));
         ZRSettings* settings = ServiceSettings();
         m_pExtraLabel->setPosition(cocos2d::Vec2(
-            static_cast<float>(x), static_cast<float>(y) + (settings ? settings->m_fHealthLabelHeight : 0.0f)));
+            static_cast<float>(x), static_cast<float>(y) + (settings ? settings->m_setupJson.scene.y_hp_txt : 0.0f)));
         if (node && m_pExtraLabel->getParent() != node) {
             m_pExtraLabel->removeFromParentAndCleanup(false);
             node->addChild(m_pExtraLabel, kHealthLabelZ);

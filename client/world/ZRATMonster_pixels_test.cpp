@@ -112,8 +112,8 @@ TEST(ZRATMonsterPixels, BodyOverlayBarAndNameAgainstBareQuads) {
                                 "CXX-提示-角色标记显示", "CXX-基础-全名显示", "CXX-基础-数字显血"})
             values.SetBool(off, false);
         values.SetBool("CXX-基础-怪物显示名字", true);
-        f.settings.m_fHpBarHeight = 40.0f;
-        f.settings.m_fNameLabelHeight = 20.0f;
+        f.settings.m_setupJson.scene.y_hp_bar = 40.0f;
+        f.settings.m_setupJson.scene.y_name_monster = 20.0f;
         ZRActorObject::SetServices(&f.res, nullptr, &f.settings);
         ZRActor actors;
         ASSERT_TRUE(actors.GetConfig().ParseAvatarFile("Config/Avatar.xml", kLook, sizeof(kLook) - 1));

@@ -552,7 +552,7 @@ TEST(ZRATMonster, LookFallsBackAndReplacementsExpire) {
     EXPECT_EQ(monster.m_Feature.m_nValue25, 0);
     // The simplified-monster option takes the settings' look.
     w.values.SetBool("CXX-基础-怪物简装", true);
-    w.settings.m_nSimpleMonsterLook = 41;
+    w.settings.m_setupJson.simple_show.monster = 41;
     EXPECT_EQ(monster.GetCurrentLook(), w.Look(41));
 }
 
@@ -616,13 +616,13 @@ TEST(ZRATMonster, NameLabelTextColourAndVisibility) {
         {true, false, false, "", 1, "Wolf", 1},
         {false, false, true, "", 1, "Wolf\nLv.12", 15728640},
     };
-    w.settings.m_fNameLabelHeight = 30.0f;
+    w.settings.m_setupJson.scene.y_name_monster = 30.0f;
     for (const Row& row : rows) {
         w.opts().SetBool("CXX-基础-怪物显示名字", row.option);
         w.opts().SetBool("CXX-基础-全名显示", row.fullName);
         g_pFocusActor = row.target ? &monster : nullptr;
         monster.m_strOwnerName = row.owner;
-        w.settings.m_nLevelLabelMode = row.levelMode;
+        w.settings.m_setupJson.scene.show_monster_level = row.levelMode;
         monster.m_pNameLabel->removeFromParentAndCleanup(false);
         monster.DrawNameLabel(0, names, 10, 20);
         EXPECT_TRUE(monster.m_pNameLabel->isVisible()) << row.text;
@@ -634,7 +634,7 @@ TEST(ZRATMonster, NameLabelTextColourAndVisibility) {
     g_pFocusActor = nullptr;
     w.opts().SetBool("CXX-基础-怪物显示名字", true);
     // Colours: the monster list by number (clamped to its end), then the cycle.
-    w.settings.m_MonsterNameColors = {10, 20};
+    w.settings.m_setupJson.name_color.slave = {10, 20};
     monster.m_nNameColor = 255;
     monster.m_nNameColorNo = 5;
     monster.m_bNameColorDirty = 1;
@@ -642,7 +642,7 @@ TEST(ZRATMonster, NameLabelTextColourAndVisibility) {
     EXPECT_EQ(monster.m_pNameLabel->getTextColor().r, ZRColor::PaletteToColor4B(20).r);
     EXPECT_EQ(monster.m_pNameLabel->getTextColor().g, ZRColor::PaletteToColor4B(20).g);
     EXPECT_EQ(monster.m_bNameColorDirty, 0);
-    w.settings.m_ColorCycle = {9, 31, 135};
+    w.settings.m_setupJson.name_color.auto_change = {9, 31, 135};
     monster.m_nNameColorMode = 1;
     monster.m_nColorCycleStart = 1000;
     for (const auto& [now, index] : std::vector<std::pair<uint32_t, uint8_t>>{{1000, 9}, {1250, 135}, {1300, 9}}) {
@@ -755,7 +755,7 @@ TEST(ZRATMonster, HealthNumberShowsOnceWorthShowingAndStays) {
         {true, 1, 0, 0, false, 100, 100, 0x10000, true},    // unless the state asks
         {true, 1, 0, 1, false, 50, 100, 0, false},          // dead
     };
-    w.settings.m_fHealthLabelHeight = 8.0f;
+    w.settings.m_setupJson.scene.y_hp_txt = 8.0f;
     cocos2d::Node* node = cocos2d::Node::create();
     for (const Row& row : rows) {
         ZRATMonster monster(w.Look(40));

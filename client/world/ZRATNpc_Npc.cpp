@@ -141,7 +141,7 @@ void ZRATNpc_Npc::DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Nod
     m_pNameLabel->setTextColor(colour);
     m_pNameLabel->disableEffect();
     ZRSettings* settings = ServiceSettings();
-    if (settings && settings->m_bLabelShadow)
+    if (settings && settings->m_setupJson.npc.name_bold)
         m_pNameLabel->enableShadow(colour, cocos2d::Size(0.9f, 0.6f), 0);
     else
         m_pNameLabel->enableOutline(cocos2d::Color4B{0, 0, 0, 255}, 2);
@@ -154,7 +154,7 @@ void ZRATNpc_Npc::DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::Nod
     }
     m_pNameLabel->setVisible(true);
     m_pNameLabel->setPosition(
-        cocos2d::Vec2(static_cast<float>(x), static_cast<float>(y) + (settings ? settings->m_fNpcNameHeight : 0.0f)));
+        cocos2d::Vec2(static_cast<float>(x), static_cast<float>(y) + (settings ? settings->m_setupJson.scene.y_name_npc : 0.0f)));
 }
 
 void ZRATNpc_Npc::ReleaseFrames(uint32_t now, bool release) {

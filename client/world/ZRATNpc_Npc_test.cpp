@@ -107,7 +107,7 @@ TEST(ZRATNpc_Npc, NameLabelOutlineOrShadowAndItsLayer) {
     ZRATNpc_Npc npc;
     npc.m_strName = "Smith";
     npc.m_nNameColor = 249;
-    w.f.settings.m_fNpcNameHeight = 30.0f;
+    w.f.settings.m_setupJson.scene.y_name_npc = 30.0f;
     cocos2d::Node* parent = cocos2d::Node::create();
     ASSERT_NE(npc.m_pNameLabel, nullptr);
     npc.DrawOverhead(0, parent, nullptr, 100, 50);
@@ -119,7 +119,7 @@ TEST(ZRATNpc_Npc, NameLabelOutlineOrShadowAndItsLayer) {
     EXPECT_FALSE(npc.m_pNameLabel->isShadowEnabled());
     EXPECT_EQ(npc.m_pNameLabel->getOutlineSize(), 2);
     // With the shadow option: a shadow of the label's colour at (0.9, 0.6).
-    w.f.settings.m_bLabelShadow = 1;
+    w.f.settings.m_setupJson.npc.name_bold = true;
     g_pFocusActor = &npc;
     npc.DrawOverhead(0, parent, nullptr, 100, 50);
     EXPECT_TRUE(npc.m_pNameLabel->isShadowEnabled());

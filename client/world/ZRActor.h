@@ -21,6 +21,10 @@ public:
     virtual int32_t GetMoveSpeedMode() const = 0;
     // Speed-up level of effects (1-61 effective), 0 when speed-up is off.
     virtual int32_t GetSpeedUpLevel() const = 0;
+    // The speed-up switch and its attack and spell levels as the server sent them.
+    virtual bool IsSpeedUpOn() const = 0;
+    virtual int32_t GetAttackSpeedUpLevel() const = 0;
+    virtual int32_t GetSpellSpeedUpLevel() const = 0;
 };
 
 class ZRActorObject;

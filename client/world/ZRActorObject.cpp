@@ -214,12 +214,13 @@ void ZRActorObject::EndAction(uint32_t now) {
         ZRSettings* settings = ActorSettings();
         int32_t cooldown = 0;
         if (settings) {
+            const auto& skill = settings->m_setupJson.skill;
             if (m_nCurAction == MSG_MS2C_ACT_RUSH)
-                cooldown = settings->m_nRushCooldown;
+                cooldown = skill.tdd_rush;
             else if (m_nCurAction == MSG_MS2C_ACT_BACKSTEP)
-                cooldown = settings->m_nBackStepCooldown;
+                cooldown = skill.tdd_backstep;
             else
-                cooldown = settings->m_nPushCooldown;
+                cooldown = skill.tdd_pushex;
         }
         g_nActionCooldown = cooldown;
     }

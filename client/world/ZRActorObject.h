@@ -239,7 +239,6 @@ public:
     uint8_t m_bSelectable = 1;
     uint8_t m_bHidden = 0;
     uint32_t m_nCampId = 0;
-    std::string m_strOutputInfo;
     uint8_t m_nMapByte = 0;
     uint8_t m_bGreenPoint = 0;
     int32_t m_nCurTitle = 0;

@@ -14,6 +14,8 @@
 #include "messages/MsgActor.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
+#include "engine/CCFileUtils.h"
+#include "testing/FixtureRoot.h"
 #include "testing/LogCapture.h"
 #include "world/WorldTestHost.h"
 #include "world/ZRActor.h"
@@ -606,11 +608,16 @@ TEST(ZRActorObject, EndActionSetsTheCooldownOfTheLocalPlayersSpecialMoves) {
         {true, MSG_MS2C_ACT_WALK, 1, 0, 0, MSG_MS2C_ACT_WALK},
         {false, MSG_MS2C_ACT_RUSH, 1, 0, 0, MSG_MS2C_ACT_RUSH},
     };
+    // The waits come from Setup.json's "skill" group, as the settings load it.
+    zrtest::FixtureRoot root;
+    root.add("Config/Setup.json", R"({"skill":{"tdd_pushex":100,"tdd_backstep":{"value":200},"tdd_rush":300}})");
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> savedPaths = files->getOriginalSearchPaths();
+    files->setSearchPaths({root.root()});
+    files->purgeCachedEntries();
     for (const Case& c : cases) {
         World w;
-        w.settings.m_nPushCooldown = 100;
-        w.settings.m_nBackStepCooldown = 200;
-        w.settings.m_nRushCooldown = 300;
+        ASSERT_TRUE(w.settings.LoadSetupJson());
         TestActor a;
         if (c.local) g_pLocalPlayer = &a;
         g_moveTargetX = c.moveTargetX;
@@ -624,6 +631,8 @@ TEST(ZRActorObject, EndActionSetsTheCooldownOfTheLocalPlayersSpecialMoves) {
         EXPECT_EQ(g_nActionCooldown, c.cooldown) << c.action;
         g_moveTargetX = 0;
     }
+    files->setSearchPaths(savedPaths);
+    files->purgeCachedEntries();
 }
 
 TEST(ZRActorObject, FootstepSoundsFollowTheGround) {

@@ -107,6 +107,9 @@ std::string FormatPattern(const std::string& pattern, const std::vector<std::str
     std::string out;
     out.reserve(pattern.size() + 16);
     size_t next = 0;
+    // "{}" places count on; "{0}".."{9}" name their value (Setup.json's notice
+    // patterns use them). One pattern uses one kind only, as the formatter's rule is.
+    bool automatic = false, numbered = false;
     for (size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         const char d = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
@@ -117,9 +120,16 @@ std::string FormatPattern(const std::string& pattern, const std::vector<std::str
             out += '}';
             ++i;
         } else if (c == '{' && d == '}') {
-            if (next >= values.size()) return pattern;
+            if (numbered || next >= values.size()) return pattern;
+            automatic = true;
             out += values[next++];
             ++i;
+        } else if (c == '{' && d >= '0' && d <= '9' && i + 2 < pattern.size() && pattern[i + 2] == '}') {
+            const size_t index = static_cast<size_t>(d - '0');
+            if (automatic || index >= values.size()) return pattern;
+            numbered = true;
+            out += values[index];
+            i += 2;
         } else if (c == '{' || c == '}') {
             return pattern;
         } else {
@@ -167,7 +177,7 @@ void ShowFloatingDamage(ZRActorObject* actor, int64_t amount, uint64_t& attacker
 
     if (kind == 1 || (kind == 2 && cutOn)) {
         const char* file = kind == 1 ? "Image/Attack/Attack_blast.png" : "Image/Attack/Attack_cut.png";
-        const float height = settings ? (kind == 1 ? settings->m_fBlastPicHeight : settings->m_fCutPicHeight) : 0.0f;
+        const float height = settings ? (kind == 1 ? settings->m_setupJson.scene.y_baoji : settings->m_setupJson.scene.y_cut) : 0.0f;
         if (cocos2d::Sprite* picture = cocos2d::Sprite::create(file)) {
             picture->setAnchorPoint(cocos2d::Vec2(0.5f, 0.0f));
             picture->setPosition(cocos2d::Vec2(static_cast<float>(actor->m_nScreenX - 30),
@@ -196,17 +206,21 @@ void ShowFloatingDamage(ZRActorObject* actor, int64_t amount, uint64_t& attacker
                       g_pHeroInfo->m_nHeroId == actor->m_nObjectId);
     int32_t colour = -1;
     if (settings) {
+        // The damage-number colours of Setup.json's "actor" group: "self_be_*"
+        // are numbers over the player (or the hero), "self_attack" the player's
+        // own hits on others.
+        const auto& colours = settings->m_setupJson.actor;
         if (own)
-            colour = kind == 1 ? settings->m_nOwnBlastColor : settings->m_nOwnNormalColor;
+            colour = kind == 1 ? colours.self_be_attack_critical : colours.self_be_attack;
         else if (kind == 1)
-            colour = settings->m_nBlastColor;
+            colour = colours.critical;
         else if (kind == 2)
-            colour = cutOn ? settings->m_nCutColor : -1;
+            colour = cutOn ? colours.cutting : -1;
         else if (kind == 0 && extra == 1)
-            colour = settings->m_nAdditionColor;
+            colour = colours.addition;
         else if (OptionOn("CXX-RAIN-显示红字飘血"))
-            colour = g_pLocalPlayer && attackerId == g_pLocalPlayer->m_nObjectId ? settings->m_nSelfHitColor
-                                                                                   : settings->m_nRedColor;
+            colour = g_pLocalPlayer && attackerId == g_pLocalPlayer->m_nObjectId ? colours.self_attack
+                                                                                   : colours.other_attack;
     }
     ZRRes* res = OverheadRes();
     if (colour < 0 || !res) return;
@@ -253,7 +267,7 @@ void ZRActorObject::DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::N
         Detach(m_pHpBarBack);
         Detach(m_pHpBar);
     } else if (m_pHpBarBack && m_pHpBar) {
-        m_pHpBarBack->setPosition(cocos2d::Vec2(fx, fy + (settings ? settings->m_fHpBarHeight : 0.0f)));
+        m_pHpBarBack->setPosition(cocos2d::Vec2(fx, fy + (settings ? settings->m_setupJson.scene.y_hp_bar : 0.0f)));
         AdoptInto(parent, m_pHpBarBack, kBarHolderZ);
         const float max = static_cast<float>(m_Ability.m_nMaxHP);
         const float percent = max > 0.0f ? static_cast<float>(m_Ability.m_nHP) / max * 100.0f : 100.0f;
@@ -306,8 +320,8 @@ void ZRActorObject::DrawOverhead(uint32_t now, cocos2d::Node* parent, cocos2d::N
 
     // 4. Marker.
     if (IsMarkedInRange() && settings)
-        DrawMarker(now, settings->m_nMarkerEffectId, drawNode, x + settings->m_nMarkerOffsetX,
-                   y + settings->m_nMarkerOffsetY);
+        DrawMarker(now, static_cast<int32_t>(settings->m_setupJson.scene.actor_tag_tip_effect), drawNode,
+                   x + settings->m_setupJson.scene.actor_tag_tip_x, y + settings->m_setupJson.scene.actor_tag_tip_y);
 }
 
 void ZRActorObject::RemoveOverhead() {
@@ -334,7 +348,7 @@ std::string ZRActorObject::FormatHealthText(bool withExtra) const {
         return PercentText(static_cast<double>(value), static_cast<double>(max));
     const bool unitsOption = OptionOn("CXX-基础-以万、亿显示血值");
     ZRSettings* settings = OverheadSettings();
-    const bool shortSwitch = settings && settings->m_bShortNumbers != 0;
+    const bool shortSwitch = settings && settings->m_setupJson.ui_main.short_number;
     if (!unitsOption && !shortSwitch) return fmt::format("{}/{}", value, max);
     const bool latin = !unitsOption;
     return fmt::format("{}/{}", FormatBigNumber(value, latin), FormatBigNumber(max, latin));
@@ -361,7 +375,8 @@ bool ZRActorObject::IsMarkedInRange() {
     if (!settings) return false;
     const std::string& owner = GetOwnerName();
     const std::string key = owner.empty() ? m_strName : fmt::format("{}({})", m_strName, owner);
-    if (std::find(settings->m_MarkedNames.begin(), settings->m_MarkedNames.end(), key) == settings->m_MarkedNames.end())
+    const std::vector<std::string>& marked = settings->m_hangUp.tips_actor;
+    if (std::find(marked.begin(), marked.end(), key) == marked.end())
         return false;
     const int64_t range = OptionInt("CXX-提示-角色范围");
     const int64_t px = g_pLocalPlayer ? g_pLocalPlayer->m_nCellX : 0;
@@ -376,10 +391,10 @@ bool ZRActorObject::IsMarkedInRange() {
     m_bMarkAnnounced = 1;
     const char* arrow = DirectionArrow(static_cast<int32_t>(dx), static_cast<int32_t>(-dy));
     const std::string line =
-        FormatPattern(settings->m_strMarkerNotice, {key, std::to_string(m_nCellX), std::to_string(m_nCellY), arrow});
+        FormatPattern(settings->m_setupJson.ui_main.tips_format_actor, {key, std::to_string(m_nCellX), std::to_string(m_nCellY), arrow});
     if (IOverheadServices* services = GetOverheadServices())
-        services->AddChatMessage(line, ZRColor::PaletteToColor4B(settings->m_nMarkerColor1),
-                                 ZRColor::PaletteToColor4B(settings->m_nMarkerColor2));
+        services->AddChatMessage(line, ZRColor::PaletteToColor4B(settings->m_setupJson.ui_main.tips_actor_font_color),
+                                 ZRColor::PaletteToColor4B(settings->m_setupJson.ui_main.tips_actor_bg_color));
     return true;
 }
 

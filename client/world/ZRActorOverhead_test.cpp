@@ -173,6 +173,9 @@ TEST(ZRActorOverheadText, BigNumbersPatternsArrowsAndFlashColours) {
         {"{{{}}}", {"x"}, "{x}"},
         {"extra {}", {"a", "b"}, "extra a"},
         {"{0} at {}", {"a", "b"}, "{0} at {}"},  // malformed: shown as it stands
+        {"[提示]：发现{0}(坐标{1},{2}，方向{3})", {"Orc", "3", "4", "↑"}, "[提示]：发现Orc(坐标3,4，方向↑)"},
+        {"{1}-{0}-{1}", {"a", "b"}, "b-a-b"},
+        {"{2}", {"a", "b"}, "{2}"},  // no such value
         {"{} {} {}", {"a"}, "{} {} {}"},        // too few values
         {"half {", {"a"}, "half {"},
         {"close } only", {}, "close } only"},
@@ -219,7 +222,7 @@ TEST_F(OverheadTest, HealthTextFollowsTheOptions) {
     for (const Row& row : rows) {
         values().SetBool("CXX-基础-百分比显示血值", row.percent);
         values().SetBool("CXX-基础-以万、亿显示血值", row.units);
-        f.settings.m_bShortNumbers = row.shortSwitch;
+        f.settings.m_setupJson.ui_main.short_number = row.shortSwitch;
         Actor a;
         a.m_Feature.m_byValue22 = row.withMp;
         a.m_Ability.m_nHP = row.hp;
@@ -230,7 +233,7 @@ TEST_F(OverheadTest, HealthTextFollowsTheOptions) {
 }
 
 TEST_F(OverheadTest, HealthBarPercentAndPlace) {
-    f.settings.m_fHpBarHeight = 12.0f;
+    f.settings.m_setupJson.scene.y_hp_bar = 12.0f;
     struct Row {
         uint8_t dead;
         int64_t hp, max;
@@ -394,9 +397,9 @@ TEST_F(OverheadTest, FloatingNumbersStackShowAndStayCapped) {
 
 TEST_F(OverheadTest, MarkedActorsAreAnnouncedOncePerStayInRange) {
     values().SetBool("CXX-提示-角色标记显示", true);
-    f.settings.m_MarkedNames = {"Boss(Ann)", "Orc"};
-    f.settings.m_strMarkerNotice = "{} at {},{} {}";
-    f.settings.m_nMarkerColor1 = 255;
+    f.settings.m_hangUp.tips_actor = {"Boss(Ann)", "Orc"};
+    f.settings.m_setupJson.ui_main.tips_format_actor = "{} at {},{} {}";
+    f.settings.m_setupJson.ui_main.tips_actor_font_color = 255;
     Actor player;
     player.m_nCellX = 10;
     player.m_nCellY = 10;
@@ -429,7 +432,7 @@ TEST_F(OverheadTest, MarkedActorsAreAnnouncedOncePerStayInRange) {
     EXPECT_FALSE(orc.IsMarkedInRange());
     // A malformed notice pattern is shown as it stands.
     orc.m_bDead = 0;
-    f.settings.m_strMarkerNotice = "{} at {x}";
+    f.settings.m_setupJson.ui_main.tips_format_actor = "{} at {x}";
     EXPECT_TRUE(orc.IsMarkedInRange());
     EXPECT_EQ(services.chat.back().text, "{} at {x}");
     values().SetBool("CXX-提示-角色标记显示", false);

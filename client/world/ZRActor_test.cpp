@@ -19,6 +19,9 @@ struct Timing : IActorTimingSource {
     ~Timing() override { ZRActor::SetTimingSource(nullptr); }
     int32_t GetMoveSpeedMode() const override { return mode; }
     int32_t GetSpeedUpLevel() const override { return level; }
+    bool IsSpeedUpOn() const override { return level != 0; }
+    int32_t GetAttackSpeedUpLevel() const override { return level; }
+    int32_t GetSpellSpeedUpLevel() const override { return level; }
 };
 
 // An actor service whose Actions.xml gives Run, Walk and Hit frame times.

@@ -34,13 +34,15 @@ bool HeroAlive() {
 }
 
 void ShowLine(int32_t id, const std::string& text) {
-    ShowMsgEntry* entry = GetHumanServices().AcquireShowMsgSlot(id, kStackedType);
+    IHumanServices& services = GetHumanServices();
+    ShowMsgEntry* entry = services.AcquireShowMsgSlot(id, kStackedType);
     if (!entry) return;
     entry->clearOnMapChange = 0;
     entry->colour = 0xFF00FF00u;
     entry->colour2 = 0xFF000000u;
     entry->fontSize = 0;
-    entry->text = text;
+    // The item name may carry the game's markup: the line takes rich text.
+    entry->text = services.MarkupToRichText(text);
     entry->x = 0;
     if (entry->running)
         entry->timeMs += kShowMs;

@@ -56,7 +56,7 @@ ZRMap* EffectMap() {
 
 const std::vector<int32_t>* SuppressedLevels() {
     ZRSettings* settings = g_pEngine ? g_pEngine->getSettings() : nullptr;
-    return settings ? &settings->m_SuppressedEffectLevels : nullptr;
+    return settings ? &settings->m_setupJson.effect.disable_level : nullptr;
 }
 
 // The scene's actor of `id`; without a scene the pointer the caller holds.

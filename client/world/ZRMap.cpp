@@ -380,6 +380,6 @@ bool ZRMap::configFileLoad(int mode, std::vector<std::string>& names) {
         cloud->m_mapCallback = [this](const ZRCloudTcp::Request& request) { OnFileDownloaded(request.name); };
     ZRRes* res = GetRes();
     ZRSettings* settings = res ? res->GetSettings() : (g_pEngine ? g_pEngine->getSettings() : nullptr);
-    if (settings && settings->m_bMapMarkers) m_markers.Load();
+    if (settings && settings->m_setupJson.map.show_marker) m_markers.Load();
     return ZRService::configFileLoad(mode, names);
 }

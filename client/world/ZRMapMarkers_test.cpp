@@ -95,7 +95,7 @@ TEST(ZRMapMarkers, FilesFillAndOverrideMarkerByMarker) {
 TEST(ZRMapMarkers, TheMapServiceReadsBothFilesWhenMarkersAreOn) {
     for (bool on : {true, false}) {
         restest::Fixture f;
-        f.settings.m_bMapMarkers = on;
+        f.settings.m_setupJson.map.show_marker = on;
         zrtest::TempDir dir{"zr-markers"};
         dir.write("Config/Marker.xml", kMarkers);
         dir.write("Config/MarkerOther.xml", kOther);

@@ -28,3 +28,5 @@ int32_t g_moveStepMode = 0;
 
 uint32_t g_nActionEndTime = 0;
 int32_t g_nActionCooldown = 0;
+
+bool IsInPushWait(uint32_t now) { return now - g_nActionEndTime <= uint32_t(g_nActionCooldown); }

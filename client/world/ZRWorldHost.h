@@ -83,3 +83,5 @@ extern int32_t g_moveStepMode;
 // code waits while now - g_nActionEndTime <= g_nActionCooldown.
 extern uint32_t g_nActionEndTime;
 extern int32_t g_nActionCooldown;
+// True while that wait runs at `now`.
+bool IsInPushWait(uint32_t now);

@@ -6,6 +6,8 @@
 
 namespace cocos2d {
 
+class Console;
+
 class ZRClientConsole {
 public:
     virtual ~ZRClientConsole() = default;
@@ -16,6 +18,8 @@ public:
     virtual void sendLogFromLua(const std::string& text, int level) = 0;
     // Whether the console is switched on.
     virtual bool isActive() const { return true; }
+    // Switches the console on; text may name the port ("" or anything else: a free one).
+    virtual void InitConsole(const std::string& text) = 0;
 
     // Run when a remote console connects.
     using ConnectedCallback = std::function<void()>;
@@ -32,6 +36,31 @@ private:
     ConnectedCallback m_connected;
     ProxyCall m_proxyCall;
     bool m_proxyFlag = false;
+};
+
+// The program's in-game console: the engine's line console (loopback TCP,
+// polled by the director every frame) once InitConsole has switched it on.
+// Until then it is in state 1 and takes no output. Its id is the port it
+// listens on, so the caption tells where to connect. Script output goes to
+// every connected client as "[level] text" lines; commands the line console
+// does not know go to the proxy call while the proxy flag is set.
+class TcpClientConsole : public ZRClientConsole {
+public:
+    // Keeps the line console alive while it lives (a reference of its own).
+    explicit TcpClientConsole(Console* console);
+    ~TcpClientConsole() override;
+    TcpClientConsole(const TcpClientConsole&) = delete;
+    TcpClientConsole& operator=(const TcpClientConsole&) = delete;
+
+    int getState() const override { return isActive() ? 0 : 1; }
+    int getId() const override { return m_id; }
+    void sendLogFromLua(const std::string& text, int level) override;
+    bool isActive() const override;
+    void InitConsole(const std::string& text) override;
+
+private:
+    Console* m_console;
+    int m_id = 0;
 };
 
 }  // namespace cocos2d

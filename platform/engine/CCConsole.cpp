@@ -161,6 +161,11 @@ void Console::log(const char* text) {
         if (!c.closing && !ConsoleSendAll(c.fd, out.data(), out.size())) c.closing = true;
 }
 
+void Console::broadcast(const std::string& bytes) {
+    for (Client& c : _clients)
+        if (!c.closing && !ConsoleSendAll(c.fd, bytes.data(), bytes.size())) c.closing = true;
+}
+
 bool Console::isConnection(int fd) const {
     for (const Client& c : _clients)
         if (c.fd == fd && !c.closing) return true;
@@ -204,6 +209,10 @@ void Console::acceptClients() {
             continue;
         }
         _clients.push_back(Client{fd, std::string(), false});
+        if (_onConnect) {
+            const auto handler = _onConnect;  // the handler may replace itself
+            handler(fd);
+        }
     }
 }
 
@@ -265,7 +274,12 @@ void Console::runLine(Client& client, const std::string& line) {
             if (callback) callback(fd, args);
             break;
         }
-        if (!found) (void)send(fd, "Unknown command " + name + ". Type 'help' for options\n");
+        if (!found && _fallback) {
+            const auto fallback = _fallback;
+            fallback(fd, name, args);
+        } else if (!found) {
+            (void)send(fd, "Unknown command " + name + ". Type 'help' for options\n");
+        }
         if (_listenFd < 0 || !isConnection(fd)) return;
     }
 }

@@ -58,6 +58,15 @@ public:
 
     // To the engine log and every connected client.
     void log(const char* text);
+    // Bytes to every connected client, not to the engine log.
+    void broadcast(const std::string& bytes);
+    // Run with the descriptor of every client taken in (empty: none).
+    void setConnectHandler(std::function<void(int fd)> handler) { _onConnect = std::move(handler); }
+    // Takes a command no registered command answers (name, text after it);
+    // without one the client is told the command is unknown.
+    void setFallback(std::function<void(int fd, const std::string& name, const std::string& args)> fallback) {
+        _fallback = std::move(fallback);
+    }
     // Bytes to one of this console's own clients; false for any other
     // descriptor or when the client is gone.
     bool send(int fd, const std::string& bytes);
@@ -86,6 +95,8 @@ private:
     char _separator = ';';
     std::vector<Client> _clients;
     std::vector<Command> _commands;
+    std::function<void(int fd)> _onConnect;
+    std::function<void(int fd, const std::string& name, const std::string& args)> _fallback;
 };
 
 }  // namespace cocos2d

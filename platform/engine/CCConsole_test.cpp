@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CCClientConsole.h"
 #include "engine/CCDirector.h"
 #include "testing/LogCapture.h"
 
@@ -206,6 +207,50 @@ TEST(Console, TheDirectorsFramePollsIt) {
     console->stop();
     ::close(fd);
     cocos2d::Director::destroyInstance();
+}
+
+TEST(ClientConsole, TakesNoOutputUntilSwitchedOnThenServesScriptLinesAndCommands) {
+    Console* line = new Console();
+    {
+        cocos2d::TcpClientConsole console(line);
+        line->release();  // the client console keeps its own reference
+        EXPECT_EQ(console.getState(), 1);
+        EXPECT_FALSE(console.isActive());
+        console.sendLogFromLua("dropped", 3);  // nothing listens yet
+
+        int connected = 0;
+        std::vector<std::pair<std::string, std::string>> proxied;
+        console.setConnectedCallback([&] { ++connected; });
+        console.setProxyCall([&](const std::string& c, const std::string& v) { proxied.emplace_back(c, v); });
+        console.InitConsole("");
+        ASSERT_TRUE(console.isActive());
+        EXPECT_EQ(console.getState(), 0);
+        EXPECT_EQ(console.getId(), line->getListenPort());
+        EXPECT_GT(console.getId(), 0);
+
+        const int fd = ConsoleTestConnect(console.getId());
+        ASSERT_GE(fd, 0);
+        // Without the proxy flag an unknown command is answered as such.
+        ConsoleTestWrite(fd, "reload now\n");
+        EXPECT_NE(ConsoleTestRead(*line, fd, "Unknown command reload").find("Unknown command reload"), std::string::npos);
+        EXPECT_EQ(connected, 1);
+        EXPECT_TRUE(proxied.empty());
+        // With it the proxy takes the command and its value.
+        console.setProxyFlag(true);
+        ConsoleTestWrite(fd, "reload now\nhelp\n");
+        (void)ConsoleTestRead(*line, fd, "exit - closes");
+        ASSERT_EQ(proxied.size(), 1u);
+        EXPECT_EQ(proxied[0], (std::pair<std::string, std::string>{"reload", "now"}));
+
+        console.sendLogFromLua("\xc4\xe3\xba\xc3", 12);  // bytes passed on as they are
+        EXPECT_NE(ConsoleTestRead(*line, fd, "[12] \xc4\xe3\xba\xc3\n").find("[12] \xc4\xe3\xba\xc3\n"),
+                  std::string::npos);
+        // A second switch-on keeps the port.
+        const int id = console.getId();
+        console.InitConsole("");
+        EXPECT_EQ(console.getId(), id);
+        ::close(fd);
+    }
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ bool statIs(const std::string& path, bool wantDirectory) {
     return wantDirectory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
-bool hasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
+// A plain search: g++ 12 (-O3) takes string::find's memchr bound here for an
+// unbounded size and warns falsely (-Wstringop-overread).
+bool hasNul(const std::string& s) { return std::find(s.begin(), s.end(), '\0') != s.end(); }
 
 int64_t nowRealtimeNs() {
     struct timespec ts;

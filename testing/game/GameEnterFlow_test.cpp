@@ -10,6 +10,7 @@
 
 #include "engine/CCTypes.h"
 #include "gui/UIMainModule.h"
+#include "play/ZRProtection.h"
 #include "script/ZRScript.h"
 #include "scene/ZRGameEntryHost.h"
 #include "testing/game/GameFixture.h"
@@ -121,7 +122,7 @@ TEST(GameEnterFlow, RecyclingTheScriptsTurnedOnIsAskedForAtTheNextLogOn) {
         ASSERT_EQ(luaL_dostring(L, "ZRScript:ShowWindow(\"背包\", 1)\n"
                                    "ZRScript:SetAutoRecycleType({\"金创药(小量)\"})"),
                   0);
-        ASSERT_TRUE(UIMainModule::GetInstance()->m_bAutoRecycle);
+        ASSERT_TRUE(g_pProtection != nullptr && g_pProtection->m_bag.IsAutoRecycleOn());
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703070 demo2"); }));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602173"); }));
     });

@@ -78,6 +78,7 @@ TEST(GameItemsFlow, PickUpTheItemOnThePlayersCellAgainstTheDemoPeer) {
         ASSERT_TRUE(s.StepUntil([&] { return !scene->m_ShowMsgLines[1].empty(); }, 120));
         cocos2d::Node* line = scene->m_ShowMsgLines[1].front();
         EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->getOpacity(), 255);  // a notice without colours of its own is not see-through
         EXPECT_NEAR(line->getPositionX(), scene->m_ShowMsgPos[1].x, 400.0f);
         const zrtest::PixelImage picture = s.Picture();
         ASSERT_GT(picture.width, 0);

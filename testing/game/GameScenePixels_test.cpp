@@ -175,7 +175,7 @@ TEST(GameScenePixels, NoticeFadesHintAtThePointerNumberOverTheMonster) {
         ZRActorObject* monster = scene->FindActorById(40001);
         ASSERT_NE(monster, nullptr);
         ValueSystem::GetInstance()->SetBool("CXX-基础-显示飘血", true);
-        g_pEngine->getSettings()->m_nBlastColor = static_cast<uint8_t>(marker);
+        g_pEngine->getSettings()->m_setupJson.actor.critical = static_cast<uint8_t>(marker);
         const cocos2d::Vec2 layer = scene->GetMapLayer()->getPosition();
         const int mx = static_cast<int>(layer.x) + monster->m_nScreenX;
         const int my = static_cast<int>(layer.y) + monster->m_nScreenY;

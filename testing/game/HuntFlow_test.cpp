@@ -12,6 +12,7 @@
 #include "play/ZRProtection.h"
 #include "testing/game/GameFixture.h"
 #include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
 #include "play/ActionHostFake.h"
 
 using zrgametest::GameFixture;

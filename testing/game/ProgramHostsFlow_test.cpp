@@ -12,6 +12,8 @@
 #include "DemoQuestShopWindows.h"
 #include "DemoScenarios.h"
 #include "core/ZREngine.h"
+#include "engine/CCClientConsole.h"
+#include "engine/CCDirector.h"
 #include "fairygui/UIEventType.h"
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
@@ -23,6 +25,7 @@
 #include "messages/CBaseMessage.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgUI.h"
+#include "play/ActionHost.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "scene/ZRGameEntryHost.h"
@@ -162,6 +165,13 @@ TEST(ProgramHostsFlow, BagWarehouseShopUpgradeAndConsoleThroughTheProgramsHosts)
                  EXPECT_EQ(g_pProtection->m_upgradeEquip.m_byMode, 2);
                  EXPECT_TRUE(bagWindow->isShowing());
              }},
+            {"walking away from where the upgrade window opened closes it",
+             [&] {
+                 ASSERT_NE(main->m_pUpgradeEquipWnd, nullptr);
+                 ASSERT_TRUE(main->m_pUpgradeEquipWnd->isShowing());
+                 GetActionHost().CloseWalkAwayWindow(2);
+                 EXPECT_FALSE(main->m_pUpgradeEquipWnd->isShowing());
+             }},
             {"a failed upgrade puts the item of the upgrade box back into the bag",
              [&] {
                  ZRUpgradeEquip& upgrade = g_pProtection->m_upgradeEquip;
@@ -192,6 +202,22 @@ TEST(ProgramHostsFlow, BagWarehouseShopUpgradeAndConsoleThroughTheProgramsHosts)
              [&] {
                  g_pEngine->getProtocol()->SendChat("/volume 30");
                  EXPECT_EQ(ValueSystem::GetInstance()->GetInt("CXX-基础-声音大小"), 30);
+             }},
+            {"\"/pinglog\" in the chat opens the director's in-game console, empty",
+             [&] {
+                 struct OpenedConsole : cocos2d::ZRClientConsole {
+                     std::vector<std::string> opened;
+                     int getState() const override { return 0; }
+                     int getId() const override { return 1; }
+                     void sendLogFromLua(const std::string&, int) override {}
+                     void InitConsole(const std::string& text) override { opened.push_back(text); }
+                 } console;
+                 cocos2d::Director* director = cocos2d::Director::getInstance();
+                 cocos2d::ZRClientConsole* previous = director->getClientConsole();
+                 director->setClientConsole(&console);
+                 g_pEngine->getProtocol()->SendChat("/pinglog");
+                 director->setClientConsole(previous);
+                 EXPECT_EQ(console.opened, std::vector<std::string>{""});
              }},
         };
         for (const HostCase& c : cases) {

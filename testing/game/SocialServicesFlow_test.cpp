@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "logic/ZRMail.h"
@@ -67,6 +69,12 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
         EXPECT_TRUE(newMail->front()->isVisible());
         EXPECT_EQ(mail.ReadMail(std::to_string(mail.m_mails.front().m_nMailGuid)), 0);
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1604004"); }));
+        // The write window's currency list follows the "mail" group of the
+        // settings file; the demo's Setup.json has none: currencies 1 to 3.
+        const nlohmann::json money = nlohmann::json::parse(mail.GetWriteMoneyCbxValue());
+        ASSERT_EQ(money.size(), 3u);
+        EXPECT_EQ(money[0]["值"], "1");
+        EXPECT_EQ(money[2]["值"], "3");
 
         // The ranking window asks for a level page.
         g_pProtection->m_rank.SendLevelRank(0, 0);

@@ -22,7 +22,11 @@ bool DescribeQuestRequest(CBaseMessage& in, ActionRequestView& out) {
             return false;  // a short body: printed as a plain request
         }
         std::string added;
-        for (int64_t v : bonus.m_added.m_anValues) added += (added.empty() ? "" : ",") + std::to_string(v);
+        for (int64_t v : bonus.m_added.m_anValues) {
+            // Appended in place: g++ 12 at -O3 warns falsely (-Wrestrict) on the prefix sum.
+            if (!added.empty()) added += ',';
+            added += std::to_string(v);
+        }
         out.clientLine = "client 1602111 bonus left=" + std::to_string(bonus.m_nPoints) + " added=" + added;
         return true;
     }

@@ -38,13 +38,20 @@ bool Scenario::operator==(const Scenario& other) const {
 
 namespace {
 
+// " " + text, appended in place: g++ 12 at -O3 warns falsely (-Wrestrict) on the prefix sum.
+std::string Spaced(const std::string& text) {
+    std::string out(1, ' ');
+    out += text;
+    return out;
+}
+
 // ------------------------------------------------------------------ message rows
 
 bool ParseInteger(const std::string& text, int64_t min, int64_t max, int64_t& out);
 
 // One field of a row: an integer in [min, max], a text of at most
-// kMaxScenarioText bytes (sent as GB18030), or an item list (a text of the
-// same bound in the form given in DemoScenario.h).
+// kMaxScenarioText bytes (sent as GB18030), or an item list (a text of at most
+// kMaxScenarioItemList bytes in the form given in DemoScenario.h).
 enum class FieldKind { Integer, Text, Items };
 
 struct FieldRule {
@@ -148,7 +155,7 @@ std::string WriteChangeMap(const Values& v, CBaseMessage& out, std::string&) {
     v.num("value", m.m_byPlayerValue);
     v.num("extra", m.m_nExtraValue);
     m.Write(out);
-    return " " + v.raw("map");
+    return Spaced(v.raw("map"));
 }
 
 // A container list (bag, storage, hero bag): the sort flag and the items,
@@ -185,8 +192,8 @@ std::string WriteMove(const Values& v, CBaseMessage& out, std::string&) {
 }
 
 // A whole skill list (the player's or the hero's, one message class): the
-// "skills" text's "id:level:name[:icon]" entries separated by commas; an
-// entry of another form is left out.
+// "skills" text's "id:level:name[:icon[:cooldown ms]]" entries separated by
+// commas; an entry of another form is left out.
 std::string WriteSkillList(const Values& v, CBaseMessage& out, std::string&) {
     CMSG_MS_MAGICS m;
     std::string list;
@@ -205,6 +212,8 @@ std::string WriteSkillList(const Values& v, CBaseMessage& out, std::string&) {
         const size_t c = entry.find(':', b + 1);
         const std::string name = entry.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
         if (c != std::string::npos) magic.m_config.m_dwIcon = uint32_t(std::strtoul(entry.c_str() + c + 1, nullptr, 10));
+        const size_t d = c == std::string::npos ? c : entry.find(':', c + 1);
+        if (d != std::string::npos) magic.m_config.m_dwCoolDown = uint32_t(std::strtoul(entry.c_str() + d + 1, nullptr, 10));
         const size_t n = std::min(name.size(), size_t(MagicConfig::kNameSize - 1));
         std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), magic.m_config.m_szName);
         m.m_vecMagics.push_back(magic);
@@ -254,10 +263,12 @@ const std::vector<MessageRow>& Rows() {
          }},
         // MSG_MS2C_NORMAL_SERVERCONFIG1 (varint body): the bag of 6 quick-bar
         // and 40 main cells, pages of 20, the attribute scale 10 and the
-        // equipment switch on; every other value at the class's initial one.
-        {1703250, {},
-         [](const Values&, CBaseMessage& out, std::string&) {
+        // equipment switch on; the cooldown-check switch as given (off when
+        // left out); every other value at the class's initial one.
+        {1703250, {U8("cdcheck")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_SERVERCONFIG1 m;
+             v.num("cdcheck", m.m_block.bytes[7]);
              m.m_nValue5 = 6;
              m.m_nValue6 = 20;
              m.m_nValue10 = 40;
@@ -341,7 +352,7 @@ const std::vector<MessageRow>& Rows() {
              v.num("id", m.m_nItemId);
              v.text("name", m.m_strItemName);
              m.Write(out);
-             return " " + v.raw("id");
+             return Spaced(v.raw("id"));
          }},
         // MSG_MS2C_NORMAL_ITEMSHOW: an item on the ground. The name may end in
         // "\" + one letter + the stack count; colour 0 or 255 is the default
@@ -370,7 +381,7 @@ const std::vector<MessageRow>& Rows() {
              v.num("l", m.m_nId3);
              v.num("m", m.m_nValue11);
              m.Write(out);
-             return " " + v.raw("name");
+             return Spaced(v.raw("name"));
          }},
         // MSG_MS2C_ACT_TURN, MSG_MS2C_ACT_WALK: an actor of a race (0 player,
         // 50 NPC, others monsters) and look turning or walking on a cell.
@@ -430,7 +441,7 @@ const std::vector<MessageRow>& Rows() {
              v.num("hp", m.m_nValue6);
              v.num("maxhp", m.m_nValue5);
              m.Write(out);
-             return " " + v.raw("name");
+             return Spaced(v.raw("name"));
          }},
         // MSG_MS2C_NORMAL_PLAYER_NAMEINFO: another player's name and guild.
         {1703005,
@@ -442,7 +453,7 @@ const std::vector<MessageRow>& Rows() {
              m.m_byValue5 = 255;  // the default colour, as above
              v.num("colour", m.m_byValue5);
              m.Write(out);
-             return " " + v.raw("name");
+             return Spaced(v.raw("name"));
          }},
         // MSG_MS2C_NORMAL_HINT: kind (7 mid-screen notice, 2 marquee, 10 at
         // the pointer ...), text, palette colours, size, time, x and y.
@@ -459,7 +470,7 @@ const std::vector<MessageRow>& Rows() {
              v.num("x", m.m_nXOffset);
              v.num("y", m.m_nYOffset);
              m.Write(out);
-             return " " + v.raw("kind");
+             return Spaced(v.raw("kind"));
          }},
         // MSG_MS2C_NORMAL_CHAT: a chat line of a channel (1 public with the
         // speaker's bubble, 6 private) from a sender.
@@ -473,7 +484,7 @@ const std::vector<MessageRow>& Rows() {
              v.text("sender", m.m_strSender);
              v.text("text", m.m_strText);
              m.Write(out);
-             return " " + v.raw("channel");
+             return Spaced(v.raw("channel"));
          }},
         // MSG_MS2C_NORMAL_ABILITY: level, health, mana and the first currency.
         {1703012,
@@ -582,13 +593,46 @@ const std::vector<MessageRow>& Rows() {
              const size_t n = std::min(name.size(), size_t(MagicConfig::kNameSize - 1));
              std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), m.m_magic.m_config.m_szName);
              m.Write(out);
-             return " " + std::to_string(m.m_magic.m_config.m_wMagicId);
+             return Spaced(std::to_string(m.m_magic.m_config.m_wMagicId));
          }},
         // MSG_MS2C_NORMAL_SENDMYMAGIC (varint body): the player's whole skill
         // list, "id:level:name" entries separated by commas.
         {1703028, {Text("skills")}, WriteSkillList},
         // MSG_MS2C_NORMAL_HEROMYMAGICS: the hero's whole skill list, the same form.
         {1703200, {Text("skills")}, WriteSkillList},
+        // MSG_MS2C_BASEACT_SQU: the square hit switched on (the action relay's u64 value).
+        {1701026,
+         {I64("value")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             int64_t value = 0;
+             v.num("value", value);
+             out.WriteUInt64(uint64_t(value));
+             return std::string();
+         }},
+        // MSG_MS2C_NORMAL_SQUAREPOWERUP: the square-power gauge, current and maximum.
+        {1703224,
+         {I32("cur"), I32("max")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             int32_t current = 0, maximum = 0;
+             v.num("cur", current);
+             v.num("max", maximum);
+             out.WriteInt32(current);
+             out.WriteInt32(maximum);
+             return " " + std::to_string(current) + "/" + std::to_string(maximum);
+         }},
+        // MSG_MS2C_NORMAL_SKILLCOOLDOWN: one skill's total and remaining cooldown (ms).
+        {1703033,
+         {U16("skill"), I32("total"), I32("left")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_SKILLCOOLDOWN m;
+             SkillCoolDown entry;
+             v.num("skill", entry.m_wSkillId);
+             v.num("total", entry.m_nValue1);
+             v.num("left", entry.m_nValue2);
+             m.m_vecEntries.push_back(entry);
+             m.Write(out);
+             return " skill=" + std::to_string(entry.m_wSkillId);
+         }},
         // MSG_MS2C_NORMAL_CREDITPOINT: the prestige as the first i64.
         {1703042,
          {I64("credit")},
@@ -768,9 +812,10 @@ bool CheckStep(const ScenarioStep& step, std::string& error) {
             return false;
         }
         std::vector<ScenarioItem> items;
+        const size_t textLimit = rule->kind == FieldKind::Items ? kMaxScenarioItemList : kMaxScenarioText;
         const bool bad = rule->kind == FieldKind::Integer
                              ? !ParseInteger(value, rule->min, rule->max, n)
-                             : value.size() > kMaxScenarioText ||
+                             : value.size() > textLimit ||
                                    (rule->kind == FieldKind::Items && !ParseItemList(value, items));
         if (bad) {
             error = "bad value for '" + name + "' of " + std::to_string(step.id) + ": " + value;

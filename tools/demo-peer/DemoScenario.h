@@ -71,6 +71,8 @@ inline constexpr size_t kMaxScenarios = 64;
 inline constexpr size_t kMaxScenarioSteps = 1000;
 inline constexpr uint32_t kMaxStepDelayMs = 600000;
 inline constexpr size_t kMaxScenarioText = 256;  // bytes of a text value
+// Bytes of an item list: room for a full bag of 46 entries.
+inline constexpr size_t kMaxScenarioItemList = 2048;
 
 // The built-in scenario "demo": map "demo", the log-on, the three server
 // configurations, the bag, storage and hero bag lists, two ground items (the

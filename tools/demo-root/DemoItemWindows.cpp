@@ -167,6 +167,11 @@ std::vector<uint8_t> itemWindowPackage() {
     upgrade.text("列表", "", 70, 34, 340, 110, "");
     upgrade.button("升级", "升级", 10, 150, "武器升级/升级按钮");
     upgrade.add("w5", "武器升级");
+
+    // The world map: the window the map display opens in its state 2.
+    Pane map(p, "m", "地图", 320, 240);
+    map.text("地图展示", "", 10, 34, 300, 196, "");
+    map.add("w6", "地图");
     return fuipack::writePackage(p);
 }
 
@@ -186,6 +191,8 @@ struct ModuleText {
 };
 
 const ModuleText kModules[] = {
+    // The world map window: redrawn by the client while it is open.
+    {"地图/地图窗口", R"LUA({UpdateCxx = function(win) end})LUA"},
     // The bag: the cells after the quick bar, filled from the bag service; the
     // info line names the items they hold.
     {"背包/背包窗口", R"LUA({
@@ -338,7 +345,7 @@ const std::vector<ItemWindow>& itemWindows() {
         {"背包", "背包", "背包/背包窗口"},       {"角色", "角色", "角色/角色窗口"},
         {"英雄背包", "英雄背包", "英雄/背包窗口"}, {"自动穿戴", "自动穿戴", "自动穿戴/自动穿戴窗口"},
         {"合成", "合成", "合成/合成窗口"},       {"武器升级", "武器升级", "武器升级/武器升级窗口"},
-        {"技能设置", "技能设置", "技能设置/技能设置窗口"},
+        {"技能设置", "技能设置", "技能设置/技能设置窗口"}, {"地图", "地图", "地图/地图窗口"},
     };
     return kWindows;
 }

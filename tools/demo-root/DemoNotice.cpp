@@ -71,7 +71,8 @@ std::vector<uint8_t> emojiPackage() {
     for (size_t i = 0; i < names.size(); ++i) {
         Item picture;
         picture.type = 0;
-        picture.id = "e" + std::to_string(i);
+        picture.id = "e";  // appended in place: g++ 12 at -O3 warns falsely on the prefix sum
+        picture.id += std::to_string(i);
         picture.name = names[i];
         picture.width = kEmojiSize;
         picture.height = kEmojiSize;

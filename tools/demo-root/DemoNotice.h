@@ -30,10 +30,11 @@ struct DemoNotice {
     std::string emojiPath = "GameUI/Emoji";
     std::string markup = "<演示公告/color=250>\\欢迎<img src='ui://Emoji/88'/>来到演示\\<去看看{color=5}/@demo_notice>";
     // The panel's place in the window's transparent content pane (so on the
-    // screen: the window stands at the origin, the panel at the upper right,
-    // clear of the map's corners and of the player in the middle), its size
+    // screen: the window stands at the origin, the panel at the left under the
+    // system lines, clear of the chat board, of the player in the middle and of
+    // the minimap at the right edge, whatever the window's width), its size
     // and the places of its objects (panel coordinates).
-    int x = 880, y = 50;
+    int x = 20, y = 170;
     int width = 360, height = 220;
     int textX = 20, textY = 40, textW = 320, textH = 100;
     int buttonX = 140, buttonY = 160, buttonW = 80, buttonH = 30;

@@ -139,6 +139,43 @@ TEST(DemoRoot, TheGamePackageHoldsTheActorProgressBar) {
     fairygui::UIPackage::removeAllPackages();
 }
 
+// The game's main screen is laid out for 1280 x 720 and takes the window's size
+// when the scene opens: the right-edge pieces, the middle bars and the bottom
+// rows keep their places against the window's edges.
+TEST(DemoRoot, TheGameMainScreenFollowsTheWindowsSize) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeScenePackages(dir.path(), &error)) << error;
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/GameUI/游戏主界面-电脑端"), nullptr);
+    struct Case {
+        float width, height;
+    };
+    for (const Case c : {Case{1280, 720}, Case{1024, 720}, Case{1024, 600}}) {
+        auto* screen = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject("游戏主界面-电脑端", "主界面"));
+        ASSERT_NE(screen, nullptr);
+        screen->setSize(c.width, c.height);
+        auto at = [&](const char* name) {
+            fairygui::GObject* o = screen->getChild(name);
+            EXPECT_NE(o, nullptr) << name;
+            return o != nullptr ? o : screen;
+        };
+        const std::string size = std::to_string(int(c.width)) + "x" + std::to_string(int(c.height));
+        EXPECT_FLOAT_EQ(at("小地图")->getX(), c.width - 170) << size;
+        EXPECT_FLOAT_EQ(at("TimeBar")->getX(), c.width - 110) << size;
+        EXPECT_FLOAT_EQ(at("Btn_Team")->getX(), c.width - 350) << size;
+        EXPECT_FLOAT_EQ(at("HPBar")->getX(), c.width / 2 - 210) << size;
+        EXPECT_FLOAT_EQ(at("HPBar")->getY(), c.height - 60) << size;
+        EXPECT_FLOAT_EQ(at("ExpBar")->getWidth(), c.width) << size;
+        EXPECT_FLOAT_EQ(at("ExpBar")->getY(), c.height - 7) << size;
+        auto* title = dynamic_cast<fairygui::GComponent*>(at("Bar_Title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_FLOAT_EQ(title->getWidth(), c.width) << size;
+        ASSERT_NE(title->getChild("Btn_Close"), nullptr);
+        EXPECT_FLOAT_EQ(title->getChild("Btn_Close")->getX(), c.width - 32) << size;
+    }
+    fairygui::UIPackage::removeAllPackages();
+}
+
 // The scenario's name reaches the demo Lua; "engine" acts at login; names
 // that are not plain are not written into the script.
 TEST(DemoRoot, TheScenarioNameReachesTheDemoLua) {

@@ -92,7 +92,11 @@ const DemoUiTriangle& demoUiTriangle() {
 
 std::string demoUiCaption() {
     std::string text;
-    for (const char* word : kDemoUiCaptionWords) text += (text.empty() ? "" : " ") + std::string(word);
+    for (const char* word : kDemoUiCaptionWords) {
+        // Appended in place: g++ 12 at -O3 warns falsely (-Wrestrict) on the prefix sum.
+        if (!text.empty()) text += ' ';
+        text += word;
+    }
     return text;
 }
 

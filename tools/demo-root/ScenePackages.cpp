@@ -58,6 +58,7 @@ struct Obj {
     bool fillParent = false;        // keeps the parent's width and height changes
     std::vector<std::string> pages; // components: the pages of their controller "c1"
     int rightOf = -1;               // follows the right edge of this sibling (child index)
+    std::vector<int> anchors;       // relations to the parent's edges (relation kinds)
     fuipack::Rgba fill{90, 90, 120, 255};  // graphs: the fill colour
 };
 
@@ -66,6 +67,19 @@ Obj in(std::string module, Obj o) {
     o.function = std::move(module);
     return o;
 }
+
+// A screen is laid out for kWidth x kHeight and takes the window's size when it
+// opens (a narrower desktop gives a narrower window): these keep an object at the
+// edge or the centre it belongs to, or stretch it with the screen.
+constexpr int kRightToRight = 6, kCentreToCentre = 3, kBottomToBottom = 13, kWidthRelation = 14;
+Obj anchored(Obj o, std::initializer_list<int> kinds) {
+    o.anchors.insert(o.anchors.end(), kinds.begin(), kinds.end());
+    return o;
+}
+Obj atRight(Obj o) { return anchored(std::move(o), {kRightToRight}); }
+Obj atCentre(Obj o) { return anchored(std::move(o), {kCentreToCentre}); }
+Obj atBottomCentre(Obj o) { return anchored(std::move(o), {kCentreToCentre, kBottomToBottom}); }
+Obj atBottomLeft(Obj o) { return anchored(std::move(o), {kBottomToBottom}); }
 Obj input(const std::string& name, int x, int y, int w, int h, bool password = false) {
     Obj o;
     o.kind = kInput, o.name = name, o.x = x, o.y = y, o.w = w, o.h = h, o.password = password;
@@ -111,16 +125,17 @@ Obj loader(const std::string& name, int x, int y, int w, int h) {
 
 // The title bar every scene's main component carries.
 Obj titleBar(int width) {
-    std::vector<Obj> children = {graph("n15", 0, 0, width, 32), graph("n14", 0, 0, width, 32, false),
+    std::vector<Obj> children = {anchored(graph("n15", 0, 0, width, 32), {kWidthRelation}),
+                                 anchored(graph("n14", 0, 0, width, 32, false), {kWidthRelation}),
                                  text("Lab_Name", "", 8, 0, 400, 32)};
     const char* const buttons[] = {"Btn_Complaint", "Btn_Recharge", "Btn_Homepage", "Btn_Forum",
                                    "Btn_Help",      "Btn_Minimize", "Btn_Close"};
     int x = width - 7 * 32;
     for (const char* b : buttons) {
-        children.push_back(button(b, "", x, 0, 32, 32));
+        children.push_back(atRight(button(b, "", x, 0, 32, 32)));
         x += 32;
     }
-    return component("Bar_Title", 0, 0, width, 32, children);
+    return anchored(component("Bar_Title", 0, 0, width, 32, children), {kWidthRelation});
 }
 
 class Writer {
@@ -198,6 +213,11 @@ private:
         if (!o.function.empty()) m_functions.push_back(o.function);
         if (o.fillParent) c.relations.push_back({-1, {{14, false}, {15, false}}});  // width, height
         if (o.rightOf >= 0) c.relations.push_back({o.rightOf, {{2, false}}});  // left edge to its right edge
+        if (!o.anchors.empty()) {
+            fuipack::Relation r{-1, {}};
+            for (int kind : o.anchors) r.rules.push_back({kind, false});
+            c.relations.push_back(std::move(r));
+        }
         switch (o.kind) {
             case kGraph: {
                 fuipack::GraphSetup g;
@@ -501,37 +521,37 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     sys2.name = "List_SysMsg2", sys2.y = 100;
     Obj rich = text("tips_info", "", 20, 20, 360, 30);
     rich.kind = kRich;
-    Obj check = component(
+    Obj check = atCentre(component(
         "Comp_TuoJiCheck", kWidth / 2 - 200, kHeight / 2 - 100, 400, 200,
         {graph("bg", 0, 0, 400, 200), rich,
          component("Comp_Type1", 20, 60, 360, 40, {text("description", "", 0, 0, 360, 40)}),
          component("Comp_Answer", 20, 110, 360, 60,
                    {input("Input", 0, 0, 250, 30), button("Comfirm", "确定", 270, 0, 80, 30)})},
-        false);
+        false));
     // The minimap at the upper right, found by its script modules' names: the
     // box holds the map picture, the team markers and the drawing node.
     const std::string mm = "小地图/";
     Obj minimap = in(mm + "小地图",
-                     component("小地图", kWidth - 170, 120, 160, 160,
+                     atRight(component("小地图", kWidth - 170, 120, 160, 160,
                                {in(mm + "小地图容器",
                                    component("小地图容器", 0, 0, 160, 160,
                                              {in(mm + "小地图展示", loader("小地图展示", 0, 0, 160, 160)),
                                               in(mm + "小地图组队成员", component("小地图组队成员", 0, 0, 160, 160, {})),
-                                              in(mm + "小地图节点", graph("小地图节点", 0, 0, 1, 1))}))}));
+                                              in(mm + "小地图节点", graph("小地图节点", 0, 0, 1, 1))}))})));
     // HP and MP bars at the lower middle (the small bars and the HP ball's
     // bar, which starts hidden), their texts, the sword-energy bar.
     const int barsY = kHeight - 60;
-    Obj ball = progress("HPBar_0", kWidth / 2 - 40, barsY - 90, 80, 80);
+    Obj ball = atBottomCentre(progress("HPBar_0", kWidth / 2 - 40, barsY - 90, 80, 80));
     ball.visible = false;
     // The new-mail button beside the minimap, shown while unread mail waits.
-    Obj newMail = in("主界面/新邮件按钮", button("Btn_NewMail", "新邮件", kWidth - 260, 120, 80, 28));
+    Obj newMail = in("主界面/新邮件按钮", atRight(button("Btn_NewMail", "新邮件", kWidth - 260, 120, 80, 28)));
     newMail.visible = false;
     // The mall button below it, shown when the client setup offers the mall.
-    Obj mallButton = in("主界面/商城按钮", button("Btn_Mall", "商城", kWidth - 260, 152, 80, 28));
+    Obj mallButton = in("主界面/商城按钮", atRight(button("Btn_Mall", "商城", kWidth - 260, 152, 80, 28)));
     mallButton.visible = false;
     // The chat board's backgrounds (left strip, board, right strip), under it.
     auto shade = [](const std::string& name, int x, int y, int width, int height) {
-        Obj o = graph(name, x, y, width, height);
+        Obj o = atBottomLeft(graph(name, x, y, width, height));
         o.fill = {20, 24, 36, 170};
         return o;
     };
@@ -539,35 +559,39 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     // The head-up pieces the scripts fill: the level, the experience bar
     // along the bottom edge, the weight bar beside the MP bar, the hero's
     // buttons and joint-attack bar under the team button.
-    Obj expBar = in("主界面/经验进度条", progress("ExpBar", 0, kHeight - 7, kWidth, 6));
-    Obj weightBar = in("主界面/负重进度条", progress("WeightBar", kWidth / 2 + 220, barsY, 100, 16));
-    Obj level = in("主界面/等级文本", text("Level", "", kWidth / 2 - 310, barsY - 4, 90, 24));
-    Obj bonusButton = in("主界面/属性加点按钮", button("Btn_Bonus", "加点", kWidth / 2 - 310, barsY + 22, 60, 24));
+    Obj expBar = in("主界面/经验进度条", anchored(progress("ExpBar", 0, kHeight - 7, kWidth, 6),
+                                                  {kWidthRelation, kBottomToBottom}));
+    Obj weightBar = in("主界面/负重进度条", atBottomCentre(progress("WeightBar", kWidth / 2 + 220, barsY, 100, 16)));
+    Obj level = in("主界面/等级文本", atBottomCentre(text("Level", "", kWidth / 2 - 310, barsY - 4, 90, 24)));
+    Obj bonusButton =
+        in("主界面/属性加点按钮", atBottomCentre(button("Btn_Bonus", "加点", kWidth / 2 - 310, barsY + 22, 60, 24)));
     bonusButton.visible = false;
-    Obj jointBar = in("主界面/合击进度条", progress("JointBar", kWidth - 350, 248, 84, 10));
+    Obj jointBar = in("主界面/合击进度条", atRight(progress("JointBar", kWidth - 350, 248, 84, 10)));
     w.addTop(mainComponent({in("主界面/聊天左侧背景", shade("ChatLeftBg", 2, chatTop, 6, chatHeight)),
                             in("主界面/聊天背景", shade("ChatBg", 8, chatTop, chat.width + 4, chatHeight)),
                             in("主界面/聊天右侧背景", shade("ChatRightBg", chat.width + 12, chatTop, 6, chatHeight)),
                             expBar, weightBar, level, jointBar,
-                            in("主界面/英雄召唤按钮", button("Btn_HeroCall", "召唤英雄", kWidth - 350, 152, 84, 26)),
-                            in("主界面/英雄按钮", button("Btn_Hero", "英雄", kWidth - 350, 184, 84, 26)),
-                            in("主界面/英雄背包按钮", button("Btn_HeroBag", "英雄背包", kWidth - 350, 216, 84, 26)),
-                            in("主界面/组队按钮", button("Btn_Team", "组队", kWidth - 350, 120, 80, 28)),
+                            in("主界面/英雄召唤按钮", atRight(button("Btn_HeroCall", "召唤英雄", kWidth - 350, 152, 84, 26))),
+                            in("主界面/英雄按钮", atRight(button("Btn_Hero", "英雄", kWidth - 350, 184, 84, 26))),
+                            in("主界面/英雄背包按钮", atRight(button("Btn_HeroBag", "英雄背包", kWidth - 350, 216, 84, 26))),
+                            in("主界面/组队按钮", atRight(button("Btn_Team", "组队", kWidth - 350, 120, 80, 28))),
                             bonusButton,
-                            in("金币数量", text("Gold", "", kWidth / 2 + 220, barsY + 18, 100, 20)),
-                            in("元宝数量", text("Ingot", "", kWidth / 2 + 220, barsY + 38, 100, 20)),
-                            in(kDemoChatModule, list),
-                            input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight), sys1, sys2,
-                            text("TimeBar", "", kWidth - 110, 40, 100, 24), text("MapInfo", "", kWidth - 310, 64, 300, 24),
-                            text("Delay", "", kWidth - 110, 88, 100, 24), graph("img198", kWidth - 130, 92, 16, 16),
-                            loader("TimeIcon", kWidth - 140, 40, 24, 24),
-                            text("topInfo", "", kWidth / 2 - 200, 40, 400, 24), check, minimap,
-                            progress("HPBar", kWidth / 2 - 210, barsY, 200, 16),
-                            progress("MPBar", kWidth / 2 + 10, barsY, 200, 16), ball,
-                            component("SplitLine", kWidth / 2 - 2, barsY, 4, 16, {graph("line", 0, 0, 4, 16)}),
-                            text("TF_HP", "", kWidth / 2 - 210, barsY + 18, 200, 20),
-                            text("TF_MP", "", kWidth / 2 + 10, barsY + 18, 200, 20),
-                            progress("LongBar", kWidth / 2 - 210, barsY + 40, 420, 8),
+                            in("金币数量", atBottomCentre(text("Gold", "", kWidth / 2 + 220, barsY + 18, 100, 20))),
+                            in("元宝数量", atBottomCentre(text("Ingot", "", kWidth / 2 + 220, barsY + 38, 100, 20))),
+                            in(kDemoChatModule, atBottomLeft(list)),
+                            atBottomLeft(input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight)),
+                            sys1, sys2, atRight(text("TimeBar", "", kWidth - 110, 40, 100, 24)),
+                            atRight(text("MapInfo", "", kWidth - 310, 64, 300, 24)),
+                            atRight(text("Delay", "", kWidth - 110, 88, 100, 24)),
+                            atRight(graph("img198", kWidth - 130, 92, 16, 16)),
+                            atRight(loader("TimeIcon", kWidth - 140, 40, 24, 24)),
+                            atCentre(text("topInfo", "", kWidth / 2 - 200, 40, 400, 24)), check, minimap,
+                            atBottomCentre(progress("HPBar", kWidth / 2 - 210, barsY, 200, 16)),
+                            atBottomCentre(progress("MPBar", kWidth / 2 + 10, barsY, 200, 16)), ball,
+                            atBottomCentre(component("SplitLine", kWidth / 2 - 2, barsY, 4, 16, {graph("line", 0, 0, 4, 16)})),
+                            atBottomCentre(text("TF_HP", "", kWidth / 2 - 210, barsY + 18, 200, 20)),
+                            atBottomCentre(text("TF_MP", "", kWidth / 2 + 10, barsY + 18, 200, 20)),
+                            atBottomCentre(progress("LongBar", kWidth / 2 - 210, barsY + 40, 420, 8)),
                             in(kDemoBagModule, graph("Bag_Mark", 0, 0, 1, 1, false)),
                             newMail, mallButton}));
     // The loading clip the main screen centres on the root.

@@ -18,8 +18,11 @@ void addDemoChat(Package& p) {
     line.height = at.lineHeight;
     line.controllers.push_back(buttonStates());
     for (int i = 0; i < 10; ++i) {
-        Child marker = filledGraph("m" + std::to_string(i), "n" + std::to_string(i), 0, 3, 8, 8,
-                                   {20 * i, 200, 80, 255});
+        // Names appended in place: g++ 12 at -O3 warns falsely (-Wrestrict) on the prefix sum.
+        std::string id = "m", name = "n";
+        id += std::to_string(i);
+        name += std::to_string(i);
+        Child marker = filledGraph(id, name, 0, 3, 8, 8, {20 * i, 200, 80, 255});
         marker.visible = false;
         line.children.push_back(marker);
     }

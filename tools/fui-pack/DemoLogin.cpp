@@ -149,7 +149,8 @@ std::vector<uint8_t> writeLoginScenePackage(const LoginPackageOptions& options) 
         c.children = {filledGraph("p_bg", "bg", 0, 0, kPanelW, kPanelH, {50, 60, 90, 255}),
                       titleText(s, "title", panel.caption, 0, 380, kPanelW, 30)};
         for (const Widget& w : panel.widgets) {
-            const std::string id = "w" + std::to_string(++n);
+            std::string id = "w";  // appended in place: g++ 12 at -O3 warns falsely on the prefix sum
+            id += std::to_string(++n);
             Child child;
             switch (w.kind) {
                 case kInput:

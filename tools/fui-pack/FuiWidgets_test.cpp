@@ -10,6 +10,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCSkeletonNode.h"
 #include "engine/CCSpriteFrame.h"
 #include "engine/CCTexture2D.h"
 #include "fairygui/ActionMovieClip.h"
@@ -498,6 +499,16 @@ TEST_F(WidgetTest, SkeletonLoaderLooksForItsAtlasAndKeepsTheLayout) {
     l->setURL("ui://Skel/hero");
     EXPECT_EQ(l->getAtlasPath(), "hero.atlas.txt");
     EXPECT_EQ(l->sourceSize, cocos2d::Size(40, 80));
+    // The skeleton node sits in the container: packed data by its extension,
+    // its own colour until property 2 changes it.
+    cocos2d::SkeletonNode* node = l->getContent();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getParent(), l->getContainer());
+    EXPECT_TRUE(node->isBinary());
+    EXPECT_EQ(node->getAtlasFile(), "hero.atlas.txt");
+    EXPECT_EQ(node->getColor(), cocos2d::Color3B::WHITE);
+    l->setProp(ObjectPropertyId::COLOR, cocos2d::Value(0x102030));
+    EXPECT_EQ(node->getColor(), cocos2d::Color3B(0x10, 0x20, 0x30));
     std::ofstream(dir.path() + "/hero.atlas") << "atlas";
     files->purgeCachedEntries();
     GLoader3D* again = GLoader3D::create();
@@ -506,6 +517,12 @@ TEST_F(WidgetTest, SkeletonLoaderLooksForItsAtlasAndKeepsTheLayout) {
     GLoader3D* bare = GLoader3D::create();
     bare->setURL("ui://Skel/plain");
     EXPECT_EQ(bare->getAtlasPath(), "atlas.txt");
+    ASSERT_NE(bare->getContent(), nullptr);
+    EXPECT_FALSE(bare->getContent()->isBinary());
+    // A new URL lets the old node go.
+    l->setURL("");
+    EXPECT_EQ(l->getContent(), nullptr);
+    EXPECT_EQ(l->getContainer()->getChildrenCount(), 0);
     files->setSearchPaths(saved);
 
     GLoader3D* sized = GLoader3D::create();

@@ -21,7 +21,11 @@ std::string selectionText(fairygui::GList* list) {
     std::vector<int> selection;
     list->getSelection(selection);
     std::string text;
-    for (int index : selection) text += (text.empty() ? "" : ",") + std::to_string(index);
+    for (int index : selection) {
+        // Appended in place: g++ 12 at -O3 warns falsely (-Wrestrict) on the prefix sum.
+        if (!text.empty()) text += ',';
+        text += std::to_string(index);
+    }
     return text.empty() ? "-" : text;
 }
 

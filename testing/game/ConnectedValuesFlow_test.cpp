@@ -1,0 +1,92 @@
+// Values and calls that reach their readers in the running client: the whole
+// client on the demo root against the demo peer, one game session, one case per
+// behaviour whose source is the program itself (the option store's script call,
+// the sensitive-word box over the game screen).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "core/UIMessageBoxWnd.h"
+#include "core/ZREngine.h"
+#include "core/ZRFilter.h"
+#include "core/ZRMisc.h"
+#include "gui/UIMainModule.h"
+#include "script/ZRScript.h"
+#include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
+#include "testing/game/GameFixture.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
+
+using zrgametest::GameFixture;
+using zrgametest::GameSession;
+
+namespace {
+
+struct ConnectedFlowCase {
+    const char* name;
+    std::function<void(GameFixture&, GameSession&)> run;
+};
+
+std::string ConnectedLuaText(const char* name) {
+    lua_State* L = ZRScriptLuaState();
+    lua_getglobal(L, name);
+    const char* text = lua_tostring(L, -1);
+    std::string out = text != nullptr ? text : "<nil>";
+    lua_pop(L, 1);
+    return out;
+}
+
+const std::vector<ConnectedFlowCase>& ConnectedCases() {
+    static const std::vector<ConnectedFlowCase> cases = {
+        {"a reload of the options hands the display settings to the scripts",
+         [](GameFixture&, GameSession&) {
+             // The demo's zrRefreshSetup keeps its argument in g_DemoSetup.
+             ASSERT_EQ(luaL_dostring(ZRScriptLuaState(), "g_DemoSetup = nil"), 0);
+             ValueSystem* values = ValueSystem::GetInstance();
+             ASSERT_NE(values, nullptr);
+             values->Reload(2);
+             const std::string expected = g_pEngine->getSettings()->m_setupJson.ToJsonText();
+             EXPECT_EQ(ConnectedLuaText("g_DemoSetup"), expected);
+         }},
+        {"a refused word shows the game's own box over the screen",
+         [](GameFixture&, GameSession& s) {
+             ZRFilter& filter = g_pEngine->getMisc()->GetFilter();
+             const std::string words =
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Data><Cell Level=\"1\" String=\"禁词\"/></Data>\n";
+             // The word list as Config/Filter.xml gives it (added for this session).
+             ASSERT_EQ(filter.LoadWords(words.data(), words.size()), 0);
+             UIMessageBoxWnd::createByType("先前的提示", UIMessageBoxWnd::kTypeOkCancel);
+             EXPECT_FALSE(filter.CheckInput("这是禁词"));
+             UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+             ASSERT_NE(box, nullptr);
+             EXPECT_EQ(box->GetText(), "您输入了敏感内容！");
+             EXPECT_EQ(box->GetType(), UIMessageBoxWnd::kTypeOk);
+             EXPECT_NE(box->m_pView, nullptr);  // drawn by the toolkit, not a system box
+             s.Step(2);
+             box->onClickOK();
+             EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+             EXPECT_TRUE(filter.CheckInput("这是好话"));
+         }},
+    };
+    return cases;
+}
+
+TEST(ConnectedValuesFlow, TheProgramFeedsTheReadersItsOwnValues) {
+    GameFixture game(GameFixture::OnFirstMap());
+    const int code = game.PlayInGame([&](GameSession& s) {
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && UIMainModule::GetInstance() != nullptr; }));
+        s.Step(10);
+        for (const ConnectedFlowCase& c : ConnectedCases()) {
+            SCOPED_TRACE(c.name);
+            c.run(game, s);
+        }
+    });
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace
