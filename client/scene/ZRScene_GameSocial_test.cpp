@@ -620,7 +620,7 @@ TEST(GameSceneSocial, AnExistingPlayerAskedForByTheRelationWindowIsAdded) {
     // Purpose 0 answers the relation window's add of an uncached name: for an
     // existing player the add request goes out with the page's list type.
     SocialWorld w;
-    m_playerSimpleInfos.clear();
+    g_playerSimpleInfos.clear();
     w.services->m_relation.m_nPage = 1;
     itemtest::RequestPeer peer(1);
     CMSG_MS_PLAYERSIMPLEINFO info;
@@ -634,7 +634,7 @@ TEST(GameSceneSocial, AnExistingPlayerAskedForByTheRelationWindowIsAdded) {
     EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], add), 1602167);
     EXPECT_EQ(add.m_strName, Utf8ToGbk("演示玩家"));
     EXPECT_EQ(add.m_nType, 1);
-    m_playerSimpleInfos.clear();
+    g_playerSimpleInfos.clear();
 }
 
 TEST(GameSceneSocial, UnaskedMinimapMinusOneChangesNothingButReloads) {

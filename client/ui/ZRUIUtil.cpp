@@ -29,10 +29,6 @@ bool GetChildTyped(fairygui::GComponent* component, fairygui::GGraph*& out, cons
     out = dynamic_cast<fairygui::GGraph*>(FindLiveChild(component, childName));
     return out != nullptr;
 }
-bool GetChildTyped(fairygui::GComponent* c, fairygui::GButton*& out, const std::string& n, bool r,
-                   const std::string& o, const std::string& m) {
-    return Lookup(c, out, n, r, o, m);
-}
 
 std::string FormatWith1Str(const std::string& pattern, const std::string& argument) {
     try {

@@ -50,5 +50,3 @@ bool GetChildTyped(fairygui::GComponent* component, T*& out, const std::string& 
 }
 bool GetChildTyped(fairygui::GComponent* component, fairygui::GGraph*& out, const std::string& childName,
                    bool report, const std::string& ownerLabel, const std::string& memberLabel);
-bool GetChildTyped(fairygui::GComponent* component, fairygui::GButton*& out, const std::string& childName,
-                   bool report, const std::string& ownerLabel, const std::string& memberLabel);
