@@ -338,21 +338,9 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
     actor->m_nDir = spawn.dir;
     actor->m_Feature = *spawn.feature;
     actor->m_nSex = spawn.feature->m_byValue10;
-    // The honour levels, the two valued lines and the green point of the
-    // appearance record, as the feature change copies them.
-    actor->m_nHonourLevel1 = spawn.feature->m_byValue16;
-    actor->m_nHonourLevel2 = spawn.feature->m_byValue17;
-    actor->m_nHonourLevel3 = spawn.feature->m_byValue18;
-    actor->m_nLineValue1 = spawn.feature->m_wValue19;
-    actor->m_nLineValue2 = spawn.feature->m_wValue20;
-    actor->m_bGreenPoint = spawn.feature->m_byValue21;
+    // As the feature change takes them.
+    actor->TakeAppearanceExtras(*spawn.feature);
     actor->SetStateFlags(spawn.stateFlags);
-    actor->m_nHonourLevel1 = spawn.feature->m_byValue16;
-    actor->m_nHonourLevel2 = spawn.feature->m_byValue17;
-    actor->m_nHonourLevel3 = spawn.feature->m_byValue18;
-    actor->m_nLineValue1 = spawn.feature->m_wValue19;
-    actor->m_nLineValue2 = spawn.feature->m_wValue20;
-    actor->m_bGreenPoint = spawn.feature->m_byValue21;
     actor->m_bDead = spawn.dead;
     m_Actors.push_back(actor);
     // A new human may be the hero; its name is asked for.

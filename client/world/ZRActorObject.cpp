@@ -248,12 +248,16 @@ void ZRActorObject::ApplyFeature() {
     }
     m_nSex = sex;
     m_nFeatureWord = m_Feature.m_nValue9;
-    m_nHonourLevel1 = m_Feature.m_byValue16;
-    m_nHonourLevel2 = m_Feature.m_byValue17;
-    m_nHonourLevel3 = m_Feature.m_byValue18;
-    m_nLineValue1 = m_Feature.m_wValue19;
-    m_nLineValue2 = m_Feature.m_wValue20;
-    m_bGreenPoint = m_Feature.m_byValue21;
+    TakeAppearanceExtras(m_Feature);
+}
+
+void ZRActorObject::TakeAppearanceExtras(const ActorFeature& feature) {
+    m_nHonourLevel1 = feature.m_byValue16;
+    m_nHonourLevel2 = feature.m_byValue17;
+    m_nHonourLevel3 = feature.m_byValue18;
+    m_nLineValue1 = feature.m_wValue19;
+    m_nLineValue2 = feature.m_wValue20;
+    m_bGreenPoint = feature.m_byValue21;
 }
 
 bool ZRActorObject::RewriteOwnRequest(ZRClientMessage& message) {

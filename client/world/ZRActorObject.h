@@ -129,6 +129,9 @@ public:
     virtual void RemoveOverhead();
     virtual void ReleaseFrames(uint32_t now, bool release);
     virtual void ApplyFeature();
+    // The honour levels, the two valued lines and the green point of an
+    // appearance record (a spawn and a feature change both take them).
+    void TakeAppearanceExtras(const ActorFeature& feature);
     virtual void DecodeActionMsg(uint32_t now, ZRClientMessage& message);
     // The look and action tables were loaded again: every pointer into the old
     // ones is dropped and the new ones are fetched (default: LoadLook).
