@@ -46,7 +46,11 @@ void TcpClientConsole::InitConsole(const std::string& text) {
 
 void TcpClientConsole::sendLogFromLua(const std::string& text, int level) {
     if (!isActive()) return;
-    m_console->broadcast("[" + std::to_string(level) + "] " + text + "\n");
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wstringop-overflow) on
+    // a literal prepended to a temporary string.
+    std::string line = "[";
+    line.append(std::to_string(level)).append("] ").append(text).append("\n");
+    m_console->broadcast(line);
 }
 
 }  // namespace cocos2d
