@@ -618,7 +618,7 @@ const std::vector<MessageRow>& Rows() {
              v.num("max", maximum);
              out.WriteInt32(current);
              out.WriteInt32(maximum);
-             return " " + std::to_string(current) + "/" + std::to_string(maximum);
+             return Spaced(std::to_string(current) + "/" + std::to_string(maximum));
          }},
         // MSG_MS2C_NORMAL_SKILLCOOLDOWN: one skill's total and remaining cooldown (ms).
         {1703033,
