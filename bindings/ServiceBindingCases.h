@@ -585,7 +585,7 @@ inline const ServiceBindingCase kServiceBindingCases[] = {
     {"return oGuild:OpenBoss() == oGuild", "true"},
     {"return oGuild:OpenGain() == oGuild", "true"},
     {"return oGuild:OpenGuildListWnd() == oGuild", "true"},
-    {"return oGuild:OpenGuildWnd() == oGuild", "true"},
+    {"return oGuild:OpenGuildWnd() == nil", "true"},  // no block window in this host
     {"return oGuild:Refresh(0, '') == oGuild", "true"},
     {"return oGuild:RefreshList(0, '') == oGuild", "true"},
     {"return oGuild:SendAddAlly() == oGuild", "true"},

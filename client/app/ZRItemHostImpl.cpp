@@ -218,8 +218,9 @@ void ZRProgramItemHost::SetSkillKeyCapture(bool on) {
 
 void ZRProgramItemHost::BindSkillTip(fairygui::GObject* icon, int32_t entry) { UIMainModule::BindSkillTip(icon, entry); }
 
-void ZRProgramItemHost::ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) {
-    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow(name, mode, text);
+fairygui::Window* ZRProgramItemHost::ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    return blocks != nullptr ? blocks->ShowWindow(name, mode, text) : nullptr;
 }
 
 void ZRProgramItemHost::OpenBagWindow() { ShowBlockWindow("背包", 1, std::string()); }

@@ -57,7 +57,7 @@ public:
     const std::vector<MagicInfo*>* GetSkillList(bool hero) override;
     void SetSkillKeyCapture(bool on) override;
     void BindSkillTip(fairygui::GObject* icon, int32_t entry) override;
-    void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override;
+    fairygui::Window* ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override;
     void OpenBagWindow() override;
     bool AskStoragePassword(std::function<void(const std::string&)> onOk) override;
 

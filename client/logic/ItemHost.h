@@ -19,6 +19,7 @@ class Node;
 }
 namespace fairygui {
 class GObject;
+class Window;
 }
 
 struct ItemColour {
@@ -88,8 +89,9 @@ public:
     virtual void CallLuaFunctionNoArgs(const std::string& name) = 0;
     // A Lua global called with one string argument.
     virtual void CallLuaFunctionWithString(const std::string& name, const std::string& text) = 0;
-    // A script block window shown (mode 1), hidden (0) or opened its own way (-1).
-    virtual void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) = 0;
+    // A script block window shown (mode 1), hidden (0) or opened its own way (-1);
+    // the window, or null when the block has none.
+    virtual fairygui::Window* ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) = 0;
     // The main screen's refine window shown; false when there is none.
     virtual bool ShowRefineWindow() = 0;
     // The main screen's equipment-upgrade window, made when missing; false when

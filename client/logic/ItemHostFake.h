@@ -52,8 +52,9 @@ public:
     }
     void CallLuaFunctionNoArgs(const std::string& name) override { (void)name; }
     void CallLuaFunctionWithString(const std::string& name, const std::string& text) override { (void)name, (void)text; }
-    void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override {
+    fairygui::Window* ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override {
         (void)name, (void)mode, (void)text;
+        return nullptr;
     }
     bool ShowRefineWindow() override { return false; }
     bool EnsureUpgradeWindow() override { return false; }

@@ -218,9 +218,10 @@ public:
     void SetBlockWindowTitle(const std::string& name, const std::string& text) override {
         calls.push_back("Title " + name + " " + text);
     }
-    void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override {
+    fairygui::Window* ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override {
         if (blockWindows.count(name) != 0) blockWindows[name] = mode != 0;
         calls.push_back("Window " + name + " " + std::to_string(mode) + text);
+        return nullptr;
     }
     bool HasSkillNamed(const std::string& name) override {
         for (const std::string& n : skills)

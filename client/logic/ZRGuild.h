@@ -23,6 +23,7 @@ class MonsterPreview;
 namespace fairygui {
 class GList;
 class GObject;
+class Window;
 }  // namespace fairygui
 
 // The wire records serve as the guild's records.
@@ -219,8 +220,10 @@ public:
     void GuildContribution(int32_t kind, int32_t amount);
     void GuildContribution(const std::string& name, int32_t amount);
     void SendMake(int32_t index);
-    // Windows: "行会" shown; "行会加入" hidden and its window updated.
-    void OpenGuildWnd();
+    // Windows: "行会" shown and handed back (null when the block has no
+    // window); "行会加入" hidden and its window updated (the block update
+    // gives no result, so the script gets the guild back).
+    fairygui::Window* OpenGuildWnd();
     void OpenGuildListWnd();
     // The server's window message of kind 7: 0 / -1 a show mode for both
     // windows, any other value the dialog request at once.

@@ -315,7 +315,7 @@ void ZRGuild::SendMake(int32_t index) {
 
 // ---- windows and the member menu ----------------------------------------------
 
-void ZRGuild::OpenGuildWnd() { GetItemHost().ShowBlockWindow("行会", 1, ""); }
+fairygui::Window* ZRGuild::OpenGuildWnd() { return GetItemHost().ShowBlockWindow("行会", 1, ""); }
 
 void ZRGuild::OpenGuildListWnd() {
     ItemHost& host = GetItemHost();

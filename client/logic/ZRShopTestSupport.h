@@ -116,11 +116,12 @@ public:
         auto it = windows.find(name);
         return it != windows.end() && it->second;
     }
-    void ShowBlockWindow(const std::string& name, int32_t mode, const std::string&) override {
+    fairygui::Window* ShowBlockWindow(const std::string& name, int32_t mode, const std::string&) override {
         calls.push_back("Show " + name + " " + std::to_string(mode));
         if (mode == 1) windows[name] = true;
         else if (mode == 0 && windows.count(name)) windows[name] = false;
         else if (mode == -1) windows[name] = !windows[name];
+        return nullptr;
     }
     void TriggerCustom(const std::string& block, const std::string& event, const std::string& arg) override {
         calls.push_back("Custom " + block + " " + event + " " + arg);

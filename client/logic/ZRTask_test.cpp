@@ -49,8 +49,9 @@ public:
         for (int64_t value : values) line += " " + std::to_string(value);
         calls.push_back(line);
     }
-    void ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override {
+    fairygui::Window* ShowBlockWindow(const std::string& name, int32_t mode, const std::string& text) override {
         calls.push_back("show " + name + " " + std::to_string(mode) + " " + text);
+        return nullptr;
     }
 };
 

@@ -37,8 +37,9 @@ struct SceneHost : RecordingHost {
         passwordOk = std::move(onOk);
         return true;
     }
-    void ShowBlockWindow(const std::string& name, int32_t mode, const std::string&) override {
+    fairygui::Window* ShowBlockWindow(const std::string& name, int32_t mode, const std::string&) override {
         calls.push_back("Block " + name + " " + std::to_string(mode));
+        return nullptr;
     }
     void CallLuaFunctionNoArgs(const std::string& name) override { calls.push_back("Lua " + name); }
     void RecordRemovedQuickBarItem(const CGameItem& item, uint8_t slot, uint32_t until) override {

@@ -4,6 +4,7 @@
 // shows the name, the notice, the members and the offers with their icons.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -24,9 +25,11 @@
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
 using zrgametest::DemoListTexts;
+using zrgametest::DemoWindow;
 using zrgametest::DemoWindowChild;
 using zrgametest::DemoWindowShown;
 using zrgametest::DemoWindowText;
+using zrgametest::RunDemoLua;
 
 TEST(GuildFlow, WindowRequestHomeWorkshopAndMembers) {
     zrtest::TempDir dir("guild-flow");
@@ -46,6 +49,14 @@ TEST(GuildFlow, WindowRequestHomeWorkshopAndMembers) {
         // The server opened the guild window: its script asks for the guild
         // home, whose level's workshop the client asks for, then the members.
         ASSERT_TRUE(s.StepUntil([&] { return DemoWindowShown("行会"); }, 120));
+        // A script opening the guild window gets that window back.
+        ASSERT_TRUE(RunDemoLua("zrFlowGuildWnd = ZREngine:getLogic():getGuild():OpenGuildWnd():getAddressNumber()"));
+        lua_State* L = ZRScriptLuaState();
+        lua_getglobal(L, "zrFlowGuildWnd");
+        const auto address = static_cast<int32_t>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+        EXPECT_EQ(address, static_cast<int32_t>(reinterpret_cast<uintptr_t>(DemoWindow("行会"))));
+        EXPECT_TRUE(DemoWindowShown("行会"));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703257"); }, 600));
         ASSERT_TRUE(s.StepUntil([&] { return DemoListTexts("行会", "制作列表").size() == 2; }, 600));
         ASSERT_TRUE(s.StepUntil([&] { return DemoListTexts("行会", "成员列表").size() == 4; }, 600));
