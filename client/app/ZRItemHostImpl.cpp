@@ -428,12 +428,7 @@ bool ZRProgramItemHost::GetBagWindowX(float& x) {
     return true;
 }
 
-int32_t ZRProgramItemHost::GetWindowFrameTop() {
-    // Only the borderless window draws its own title bar above the screen.
-    if (g_pEngine == nullptr || g_pEngine->getSettings() == nullptr || g_pEngine->getBase() == nullptr) return 0;
-    if (!g_pEngine->getSettings()->GetLaunchParameters().borderless) return 0;
-    return g_pEngine->getBase()->m_nTitleBarHeight;
-}
+int32_t ZRProgramItemHost::GetWindowFrameTop() { return GetScreenTopOffset(); }
 
 void ZRProgramItemHost::PlaceBagWindow(int32_t x, int32_t y) {
     if (UIMainModule* main = Main()) main->SetBagPos(x, y);

@@ -326,12 +326,7 @@ int32_t ProgramMainScreenHost::GetJointAttackPercent(uint32_t now) {
     return static_cast<int32_t>(JointSkillChargePercent(now));
 }
 
-float ProgramMainScreenHost::GetScreenTopOffset() {
-    ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
-    ZRBase* base = g_pEngine != nullptr ? g_pEngine->getBase() : nullptr;
-    if (settings == nullptr || base == nullptr || !settings->GetLaunchParameters().borderless) return 0.0f;
-    return static_cast<float>(base->m_nTitleBarHeight);
-}
+float ProgramMainScreenHost::GetScreenTopOffset() { return static_cast<float>(::GetScreenTopOffset()); }
 
 std::vector<int32_t> ProgramMainScreenHost::GetRecycleItems() {
     std::vector<int32_t> out;

@@ -302,16 +302,10 @@ void UIScriptDlgWnd::RefreshPos() {
     }
     x = DlgSum(x, m_nOffsetX);
     y = DlgSum(y, m_nOffsetY);
-    // The borderless window is the one whose size the player may change and
-    // that draws its own title bar (kept by the base service) above the screen.
-    const ZRBase* base = g_pEngine != nullptr ? g_pEngine->getBase() : nullptr;
-    if (settings != nullptr && base != nullptr && settings->m_launchParams.borderless) {
-        const int32_t t = base->m_nTitleBarHeight;
-        setPosition(static_cast<float>(x), static_cast<float>(DlgSum(y, t)));
-        if (m_nAlignType == 10) setSize(W, H - static_cast<float>(t));
-    } else {
-        setPosition(static_cast<float>(x), static_cast<float>(y));
-    }
+    // Below the title bar the borderless window draws itself.
+    const int32_t t = GetScreenTopOffset();
+    setPosition(static_cast<float>(x), static_cast<float>(DlgSum(y, t)));
+    if (m_nAlignType == 10 && t != 0) setSize(W, H - static_cast<float>(t));
     if (g_pLocalPlayer != nullptr) {
         if (ZRMap* map = DlgMap()) {
             m_strMapName = map->GetMapId();

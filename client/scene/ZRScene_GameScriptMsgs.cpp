@@ -328,11 +328,7 @@ std::unique_ptr<ScreenEffectEntry> ServerAnimationEntry(int32_t libraryIndex) {
 // Screen animations are placed from the top of the window: below the
 // borderless window's own title bar when it is drawn (its height is kept by
 // the base service), else from the very top.
-int32_t ScreenBottomOffset() {
-    if (g_pEngine == nullptr || g_pEngine->getSettings() == nullptr || g_pEngine->getBase() == nullptr) return 0;
-    if (!g_pEngine->getSettings()->GetLaunchParameters().borderless) return 0;
-    return g_pEngine->getBase()->m_nTitleBarHeight;
-}
+int32_t ScreenBottomOffset() { return GetScreenTopOffset(); }
 }  // namespace
 
 // Kind 1 adds an animation drawn on the screen, kind 2 removes them all.

@@ -7,6 +7,7 @@
 
 #include "engine/HttpClient.h"
 
+#include "core/ZRBase.h"
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
 #include "core/ZRJson.h"
@@ -457,4 +458,11 @@ void ZRSettings::GetWindowTitle(std::string& out, const std::string& suffix) {
     const std::string server = ReplaceAll(m_loginSelection.serverName, game, "", false);
     const std::string version = m_setupJson.login.show_tag_version ? GetExeFileVersion() : std::string();
     out = game + " " + server + " " + version + " " + suffix;
+}
+
+int32_t GetScreenTopOffset() {
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    const ZRBase* base = g_pEngine != nullptr ? g_pEngine->getBase() : nullptr;
+    if (settings == nullptr || base == nullptr || !settings->m_launchParams.borderless) return 0;
+    return base->m_nTitleBarHeight;
 }

@@ -154,3 +154,8 @@ public:
 // mark text, value text), null past the list or while no settings are loaded.
 // The item slots take their level mark and its colour from it.
 const std::array<std::string, 4>* GetItemFrameStyle(uint32_t index);
+
+// The offset that screen anchors add below the top of the window: the height
+// of the title bar the borderless window draws itself (kept by the base
+// service); 0 with the system's frame or without the services.
+int32_t GetScreenTopOffset();
