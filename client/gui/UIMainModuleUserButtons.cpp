@@ -36,20 +36,6 @@ std::string UserButtonSkinName(int32_t index) {
     return g_pEngine->getRes()->GetSkinLibraryName(static_cast<uint32_t>(index));
 }
 
-// The windows the server's locations name, when they are up: the player's
-// own character window (2-8), the bag (9), another player's character
-// window (14-16) and the map window (17).
-fairygui::GObject* UserButtonWindow(uint32_t location) {
-    ZRBlock* blocks = ZRBlock::GetInstance();
-    if (blocks == nullptr) return nullptr;
-    const char* name = nullptr;
-    if (location >= 2 && location <= 8) name = "角色";
-    else if (location == 9) name = "背包";
-    else if (location >= 14 && location <= 16) name = "其他角色";
-    else if (location == 17) name = "地图";
-    return name != nullptr ? blocks->GetWindow(name) : nullptr;
-}
-
 void DestroyUserButton(ZRUIButton* button) {
     if (button == nullptr) return;
     button->Destroy();
@@ -242,8 +228,16 @@ UIMainModule::UserButtonLocation UIMainModule::GetUserButtonLocation(uint32_t lo
             if (shop != nullptr && shop->isShowing()) inWindow(shop);
         }
         break;
+    case 9:
+        inWindow(UIGet_MyMultiBag());
+        break;
+    case 17:
+        inWindow(UIGet_MapInfo());
+        break;
     default:
-        inWindow(UserButtonWindow(location));
+        // The own character window (2-8), another player's (14-16).
+        if (location >= 2 && location <= 8) inWindow(UIGet_MyInfoOld());
+        else if (location >= 14 && location <= 16) inWindow(UIGet_OtherInfoOld());
         break;
     }
     return out;
