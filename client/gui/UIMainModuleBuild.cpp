@@ -363,17 +363,9 @@ void UIMainModule::onChatBgTouchBegin(fairygui::EventContext* context) {
     fairygui::InputEvent* input = context->getInput();
     if (input == nullptr) return;
     const cocos2d::Vec2 point = input->getPosition();
-    // A window over the point takes the touch.
-    if (fairygui::GObject* hit = m_pUiRoot->hitTest(m_pUiRoot->rootToWorld(point), nullptr)) {
-        for (fairygui::GObject* o = hit; o != nullptr; o = o->getParent())
-            if (dynamic_cast<fairygui::Window*>(o) != nullptr) return;
-        bool onBoard = false;
-        for (fairygui::GObject* o = hit; o != nullptr; o = o->getParent())
-            if (o == _msgBG) onBoard = true;
-        if (!onBoard) return;
-    } else {
-        return;
-    }
+    const cocos2d::Vec2 world = m_pUiRoot->rootToWorld(point);
+    // A window over the point takes the touch; the board itself must be under it.
+    if (GetPosWindow(world) != nullptr || _msgBG->hitTest(world, nullptr) == nullptr) return;
     const cocos2d::Vec2 local = _msgBG->getParent() != nullptr ? _msgBG->getParent()->globalToLocal(point) : point;
     if (std::fabs(local.y - _msgBG->getY()) > 24.0f) return;
     m_bChatBgDragging = true;

@@ -544,6 +544,21 @@ TEST_F(MainScreen, TheChatBackgroundResizesFromNearItsTopEdgeWithinItsBounds) {
     touch.release(50, 290);
     EXPECT_FALSE(module->m_bChatBgDragging);
     EXPECT_FLOAT_EQ(board->getHeight(), 90);  // kicked back up
+    // A window of the main screen over the board takes the touch.
+    fairygui::GComponent* cover = fairygui::GComponent::create();
+    cover->setPosition(0, 150);
+    cover->setSize(300, 150);
+    cover->setOpaque(true);
+    root->addChild(cover);
+    module->AddWindow(cover);
+    touch.press(50, 220);
+    EXPECT_FALSE(module->m_bChatBgDragging);
+    touch.release(50, 220);
+    cover->setVisible(false);  // hidden windows do not count
+    touch.press(50, 220);
+    EXPECT_TRUE(module->m_bChatBgDragging);
+    touch.release(50, 220);
+    cover->removeFromParent();
     module->release();
     module = nullptr;
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
