@@ -442,6 +442,20 @@ void BindingsFuzzSequence(lua_State* L, const uint8_t* data, size_t size) {
     lua_pcall(L, 7, 0, 0);
 }
 
+// A value pushed from another keeps that one alive through a weak-keyed table,
+// and this interpreter has no ephemerons: each full collection frees one link of
+// such a chain (and a finaliser waits one more). Collect until nothing more goes,
+// so what an input made is gone before the next input's leak check (the script
+// heap lives in the interpreter's own mapped pages, which the leak checker does
+// not scan).
+void BindingsFuzzCollectAll(lua_State* L) {
+    for (int i = 0; i < 16; ++i) {
+        const int before = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        if (lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0) >= before) break;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -454,7 +468,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BindingsFuzzSequence(L, data, size);
         lua_settop(L, 0);
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        BindingsFuzzCollectAll(L);
         return 0;
     }
     BindingsFuzzBytes in(data, size);
@@ -464,7 +478,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BindingsFuzzPlainCall(L, s, in, picked / 7);
         lua_settop(L, 0);
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        BindingsFuzzCollectAll(L);
         return 0;
     }
     if (picked % (s.count + kBindingsFuzzManualCount) >= s.count) {
@@ -472,7 +486,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BindingsFuzzManualCall(L, s, in, picked % (s.count + kBindingsFuzzManualCount) - s.count);
         lua_settop(L, 0);
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        BindingsFuzzCollectAll(L);
         return 0;
     }
     const size_t index = picked % s.count;
@@ -514,6 +528,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lua_settop(L, 0);
     fairygui::DragDropManager::getInstance()->cancel();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-    lua_gc(L, LUA_GCCOLLECT, 0);
+    BindingsFuzzCollectAll(L);
     return 0;
 }
