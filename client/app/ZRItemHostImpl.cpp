@@ -470,7 +470,8 @@ bool ZRProgramItemHost::PutScriptDlgBoxItem(int64_t owner, const std::string& bo
     UIMainModule* main = Main();
     UIScriptDlgWnd* dialog = main != nullptr ? main->FindScriptDlg(static_cast<uint64_t>(owner)) : nullptr;
     if (dialog == nullptr) return false;
-    dialog->SetItemBoxItem(box, &item, false);
+    // The box's next right click is passed over, as for any completed request.
+    dialog->SetItemBoxItem(box, &item, true);
     return true;
 }
 

@@ -152,12 +152,8 @@ public:
     bool IsAuxiliaryTipName(const std::string& name) override;
     void DispatchUiEvent(const std::string& name, int32_t value) override;
 
-    // The quick-bar item the server deleted last and until when it is kept
-    // (the main screen has no place for it yet).
     // The pet shop's animation of the selected pet.
     ZRAnimationRender m_petAnimation;
-    bool m_bRedPointCalled = false;
-    uint32_t m_nLastRedPointCall = 0;
 };
 
 // Installs the host (once) and removes it again.

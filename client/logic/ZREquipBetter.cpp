@@ -24,7 +24,10 @@ constexpr int32_t kAnyGender = 9;
 
 const ZRSettings* g_betterEquipSettings = nullptr;
 // Starts set: with both slots of a pair worn the second one answers first.
+// The player's use-item request and the inherit lookup share it.
 bool g_inheritPairFlag = true;
+// The hero's own turns, starting with the first slot.
+bool g_heroPairFlag = false;
 
 const ZRSettings* BetterSettings() {
     if (g_betterEquipSettings != nullptr) return g_betterEquipSettings;
@@ -38,17 +41,18 @@ const ZRSettings* BetterSettings() {
 struct OptionalSlots {
     bool medal = true, belt = true, boots = true, charm = true, amulet = true;
 };
-OptionalSlots BetterOptionalSlots() {
+OptionalSlots OptionalSlotsOf(const ZRSettings* s) {
     OptionalSlots o;
-    if (const ZRSettings* s = BetterSettings()) {
+    if (s != nullptr) {
         const auto& p = s->m_setupJson.player_info;
         o = {p.medal_show, p.belt_show, p.boots_show, p.charm_show, p.amulet_show};
     }
     return o;
 }
+OptionalSlots BetterOptionalSlots() { return OptionalSlotsOf(BetterSettings()); }
 
-// The single slot of a type in the better check's table; -1 none. Pairs and
-// zodiac pieces are handled by the caller.
+// The single slot of a type in the worn-slot table; -1 none. Pairs and zodiac
+// pieces are handled by the caller.
 int32_t BetterTableSlot(int32_t type, const OptionalSlots& o) {
     switch (type) {
         case 2: return 12;
@@ -156,6 +160,23 @@ int32_t PlayerPairSlot(int32_t first, int32_t second) {
     return useSecond ? second : first;
 }
 
+namespace {
+int32_t HeroPairSlot(int32_t first, int32_t second) {
+    if (!g_EquipItemsSecond[first].IsValid()) return first;
+    if (!g_EquipItemsSecond[second].IsValid()) return second;
+    const bool useSecond = g_heroPairFlag;
+    g_heroPairFlag = !g_heroPairFlag;
+    return useSecond ? second : first;
+}
+}  // namespace
+
+int32_t WearSlotOfType(int32_t type, const CGameItem& item, bool hero, const ZRSettings* settings) {
+    int32_t first = -1, second = -1;
+    if (BetterPairSlots(type, first, second)) return hero ? HeroPairSlot(first, second) : PlayerPairSlot(first, second);
+    if (type == 39) return item.GetZodiacSlot();
+    return BetterTableSlot(type, OptionalSlotsOf(settings));
+}
+
 void SetBetterEquipSettings(const ZRSettings* settings) { g_betterEquipSettings = settings; }
 
 bool CheckGenderCondition(const CGameItem& item) {
@@ -224,16 +245,15 @@ int32_t FindHeroBagIndex(const CGameItem* item) {
     return -1;
 }
 
-void ResetInheritPairFlag() { g_inheritPairFlag = true; }
+void ResetWearPairFlags() {
+    g_inheritPairFlag = true;
+    g_heroPairFlag = false;
+}
 
 int32_t InheritWearSlot(const CGameItem& item) {
     const tagItemTemplate* tpl = item.GetTemplate();
     if (tpl == nullptr) return -1;
-    const int32_t type = tpl->m_wType;
-    int32_t first = -1, second = -1;
-    if (BetterPairSlots(type, first, second)) return PlayerPairSlot(first, second);
-    if (type == 39) return item.GetZodiacSlot();
-    return BetterTableSlot(type, BetterOptionalSlots());
+    return WearSlotOfType(tpl->m_wType, item, false, BetterSettings());
 }
 
 bool FindInheritCandidate(int32_t slot, int64_t& wornId, int64_t& bagId, CGameItem& out) {

@@ -30,16 +30,23 @@ int32_t FindHeroBagIndex(const CGameItem* item);
 // The bag item with the highest strengthening level ("强化属性" group) above the
 // one worn in the slot; outputs written only when found.
 bool FindInheritCandidate(int32_t slot, int64_t& wornId, int64_t& bagId, CGameItem& out);
-// The worn slot of the type of an item for the inherit lookup (pairs alternate
-// through the lookup's own flag while both slots are worn); -1 none.
+// The worn slot of the type of an item for the inherit lookup: the player's
+// slot by WearSlotOfType with the item service's settings; -1 none.
 int32_t InheritWearSlot(const CGameItem& item);
+// The worn slot an item type goes to, for the player or the hero (the one
+// table of the inherit lookup and the use-item requests): rings, bracelets and
+// their second forms take the free slot of their pair, else alternate (the
+// player through PlayerPairSlot, the hero through its own flag, first slot
+// first); the medal, belt, boots, charm and amulet slots need their Setup.json
+// player-info switch (no settings: all on); -1 none or switched off.
+int32_t WearSlotOfType(int32_t type, const CGameItem& item, bool hero, const ZRSettings* settings);
 // The player's slot of a worn pair (first, second): the first when it holds no
 // valid item, else the second when it holds none, else the two in turn through
 // one process-wide flag that starts set (the second first). The inherit lookup
 // and the player's use-item request share it.
 int32_t PlayerPairSlot(int32_t first, int32_t second);
-// The alternation flag back to its start (set).
-void ResetInheritPairFlag();
+// Both alternation flags back to their start (the player's set, the hero's clear).
+void ResetWearPairFlags();
 
 // The settings these checks read (null: the item service's, else the engine's).
 void SetBetterEquipSettings(const ZRSettings* settings);

@@ -79,7 +79,7 @@ protected:
         *g_pHeroInfo = HeroInfo();
         bag = std::make_unique<ZRBag>();
         bag->SetNum(6, 40, 20);
-        ResetInheritPairFlag();
+        ResetWearPairFlags();
     }
     void TearDown() override {
         g_pLocalPlayer = nullptr;

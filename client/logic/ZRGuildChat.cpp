@@ -6,7 +6,6 @@
 #include "logic/ItemTipData.h"
 #include "logic/ZRGuild.h"
 #include "logic/ZRItem.h"
-#include "logic/ZRItemTipBuild.h"
 #include "messages/CGameItem.h"
 #include "settings/ValueSystem.h"
 #include "ui/ZRBlock.h"
@@ -49,15 +48,13 @@ void ZRGuild::SetMakeItemIcon(fairygui::GObject* object, int32_t index, bool cle
 void ZRGuild::MakeItemShow(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= m_vecMakeItems.size()) return;
     const ExchangeShopItem& offer = m_vecMakeItems[static_cast<size_t>(index)];
-    if (offer.m_item.GetTemplate() == nullptr) return;
-    ItemHost& host = GetItemHost();
-    ItemTipContext ctx;
-    ctx.hasMainScreen = host.HasMainModule();
-    ctx.hasPlayer = host.HasLocalPlayer();
+    ZRItem* items = ZRItem::GetInstance();
+    if (offer.m_item.GetTemplate() == nullptr || items == nullptr) return;
+    // The item service's tip, with the settings every other item tip reads.
     ItemTipData tip;
-    BuildItemTips(&offer.m_item, tip, false, false, ctx);
+    items->BuildItemTips(&offer.m_item, tip, false, false);
     if (!offer.m_strName.empty()) tip.m_strName = GbkToUtf8(offer.m_strName);
-    if (ZRItem* items = ZRItem::GetInstance()) items->ShowItemTips(tip, kGuildOfferTipKind, nullptr, nullptr);
+    items->ShowItemTips(tip, kGuildOfferTipKind, nullptr, nullptr);
 }
 
 void ZRGuild::MakeItemHide() {

@@ -181,7 +181,7 @@ TEST_F(NewItemPopup, HeroTargetUseButtonAndInheritEntries) {
     settings.m_setupJson.item_info.extend_attr = {"强化属性"};
     g_EquipItems[7] = MakeItem(kRing, 70);
     g_EquipItems[8] = MakeItem(kRing, 80);
-    ResetInheritPairFlag();  // both ring slots worn: the right one answers first
+    ResetWearPairFlags();  // both ring slots worn: the right one answers first
     CGameItem strong = MakeItem(kRing, 43, 1, 15);
     strong.m_data.m_vecExtAttr[0].push_back(tagItemAttr{5392, 3, 0});
     bag->m_items[15] = strong;

@@ -127,13 +127,6 @@ public:
 
     // The player's internal-power level (3-28 once the server has told it).
     int32_t m_nIpLevel = 0;
-    // The server's cooldowns by skill id: total and remaining ms (never below
-    // 0); their start time goes into m_mapLastCast.
-    struct Cooldown {
-        int32_t total = 0;
-        int32_t remaining = 0;
-    };
-    std::map<uint16_t, Cooldown> m_mapCooldowns;
 
 private:
     void ReleaseRecord(MagicInfo* record);

@@ -110,12 +110,6 @@ struct PendingItemUse {
     uint32_t time = 0;
 };
 
-// The wear slot of an item type (-1 none or switched off); rings, bracelets
-// and their second forms alternate between their two slots once both are worn.
-// The switches of slots 2, 10, 11, 12 and 52 are the settings' Setup.json
-// player-info flags (medal, belt, boots, charm, amulet); none: all on.
-int32_t WearSlotForType(int32_t type, const CGameItem& item, bool hero, const ZRSettings* settings);
-void ResetWearPairToggles();
 
 // A skill's amplifier as the server activated it (1701034).
 // The two series of the debug read-outs.

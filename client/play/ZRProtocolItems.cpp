@@ -51,81 +51,7 @@ void PlayUseSound(const CGameItem& item) {
     GetItemHost().PlaySoundById(item.GetItemType() == kTypeConsume ? kConsumeSound : kOtherSound);
 }
 
-bool SlotSwitchOn(const ZRSettings* settings, int32_t switchNumber) {
-    if (settings == nullptr) return true;
-    const auto& shown = settings->m_setupJson.player_info;
-    switch (switchNumber) {
-        case 27: return shown.medal_show;
-        case 20: return shown.belt_show;
-        case 21: return shown.boots_show;
-        case 18: return shown.charm_show;
-        case 16: return shown.amulet_show;
-        default: return true;
-    }
-}
-
-// a when it is empty, else b when empty, else a and b in turn from a.
-int32_t PairSlot(int32_t a, int32_t b, const CGameItem* worn, bool& toggle) {
-    if (worn[a].IsEmpty()) return a;
-    if (worn[b].IsEmpty()) return b;
-    const int32_t slot = toggle ? b : a;
-    toggle = !toggle;
-    return slot;
-}
-
-// The hero's own alternation; the player's is shared with the inherit lookup.
-bool g_bHeroPairToggle = false;
-
-int32_t WornPairSlot(int32_t a, int32_t b, bool hero) {
-    return hero ? PairSlot(a, b, g_EquipItemsSecond, g_bHeroPairToggle) : PlayerPairSlot(a, b);
-}
 }  // namespace
-
-int32_t WearSlotForType(int32_t type, const CGameItem& item, bool hero, const ZRSettings* settings) {
-    switch (type) {
-        case 9: return 0;
-        case 10: return 1;
-        case 11: return SlotSwitchOn(settings, 27) ? 2 : -1;
-        case 12: return 3;
-        case 13: return 4;
-        case 14: return WornPairSlot(5, 6, hero);
-        case 15: return WornPairSlot(7, 8, hero);
-        case 3:
-        case 16: return 9;
-        case 17: return SlotSwitchOn(settings, 20) ? 10 : -1;
-        case 18: return SlotSwitchOn(settings, 21) ? 11 : -1;
-        case 2: return 12;
-        case 19: return SlotSwitchOn(settings, 18) ? 12 : -1;
-        case 20: return 13;
-        case 21: return 14;
-        case 22: return 15;
-        case 23: return 16;
-        case 24: return 17;
-        case 25: return 18;
-        case 27: return 19;
-        case 28: return 20;
-        case 29: return WornPairSlot(21, 22, hero);
-        case 30: return WornPairSlot(23, 24, hero);
-        case 26: return 25;
-        case 32: return 26;
-        case 33: return 27;
-        case 34: return 28;
-        case 39: return item.GetZodiacSlot();
-        case 35: return 48;
-        case 36: return 49;
-        case 37: return 50;
-        case 38: return 51;
-        case 31: return SlotSwitchOn(settings, 16) ? 52 : -1;
-        case 41: return 65;
-        case 42: return 66;
-        default: return -1;
-    }
-}
-
-void ResetWearPairToggles() {
-    ResetInheritPairFlag();
-    g_bHeroPairToggle = false;
-}
 
 int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
     ZRActorObject* player = g_pLocalPlayer;
@@ -191,7 +117,7 @@ int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
                 // A server value beyond the slot range is refused before it is narrowed.
                 if (item->HasAttr(kAttrEquipSlot) && (given > kMaxWearSlot || given < -1)) return 0;
                 slot = item->HasAttr(kAttrEquipSlot) ? int32_t(given)
-                                                     : WearSlotForType(item->GetItemType(), *item, false, Settings());
+                                                     : WearSlotOfType(item->GetItemType(), *item, false, Settings());
             }
             // No slot (-1) is a use by eating; any other negative value names no cell.
             if (slot > kMaxWearSlot || slot < -1) return 0;
@@ -252,7 +178,7 @@ int32_t ZRProtocol::HeroUseItem(int32_t index) {
                                        [this, index] { PerformHeroEat(index); });
         return 1;
     }
-    const int32_t slot = WearSlotForType(type, item, true, Settings());
+    const int32_t slot = WearSlotOfType(type, item, true, Settings());
     if (slot > kMaxWearSlot || slot < 0) return 0;
     ZRItem* items = ZRItem::GetInstance();
     if (items == nullptr) return 0;

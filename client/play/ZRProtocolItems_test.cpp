@@ -66,7 +66,7 @@ protected:
         protection = std::make_unique<ZRProtection>();
         previous = g_pProtection;
         g_pProtection = protection.get();
-        ResetWearPairToggles();
+        ResetWearPairFlags();
     }
     void TearDown() override {
         g_pProtection = previous;
@@ -110,21 +110,21 @@ TEST_F(ItemUseTest, PotionIntervalRefusesOnlyPotions) {
 
 TEST_F(ItemUseTest, RingsAlternateOnceBothSlotsAreWorn) {
     const CGameItem ring = MakeItem(kRing, 1);
-    EXPECT_EQ(WearSlotForType(15, ring, false, nullptr), 7);
+    EXPECT_EQ(WearSlotOfType(15, ring, false, nullptr), 7);
     g_EquipItems[7] = MakeItem(kRing, 2);
-    EXPECT_EQ(WearSlotForType(15, ring, false, nullptr), 8);
+    EXPECT_EQ(WearSlotOfType(15, ring, false, nullptr), 8);
     g_EquipItems[8] = MakeItem(kRing, 3);
     // Both worn: the turns start with the second slot and are shared with the
     // inherit lookup, whichever of the two asks.
     std::vector<int32_t> slots;
-    for (int i = 0; i < 3; ++i) slots.push_back(WearSlotForType(15, ring, false, nullptr));
+    for (int i = 0; i < 3; ++i) slots.push_back(WearSlotOfType(15, ring, false, nullptr));
     slots.push_back(InheritWearSlot(ring));
-    slots.push_back(WearSlotForType(15, ring, false, nullptr));
+    slots.push_back(WearSlotOfType(15, ring, false, nullptr));
     EXPECT_EQ(slots, (std::vector<int32_t>{8, 7, 8, 7, 8}));
     // The hero's toggle is its own.
     g_EquipItemsSecond[7] = MakeItem(kRing, 4);
     g_EquipItemsSecond[8] = MakeItem(kRing, 5);
-    EXPECT_EQ(WearSlotForType(15, ring, true, nullptr), 7);
+    EXPECT_EQ(WearSlotOfType(15, ring, true, nullptr), 7);
 }
 
 TEST_F(ItemUseTest, SlotSwitchesFollowThePlayerInfoFlags) {
@@ -134,15 +134,15 @@ TEST_F(ItemUseTest, SlotSwitchesFollowThePlayerInfoFlags) {
         int32_t type;
         int32_t slot;
     } cases[] = {{17, 10}, {18, 11}, {11, 2}, {19, 12}, {31, 52}};
-    for (const auto& c : cases) EXPECT_EQ(WearSlotForType(c.type, item, false, &settings), c.slot) << c.type;
+    for (const auto& c : cases) EXPECT_EQ(WearSlotOfType(c.type, item, false, &settings), c.slot) << c.type;
     settings.m_setupJson.player_info.belt_show = false;
     settings.m_setupJson.player_info.boots_show = false;
     settings.m_setupJson.player_info.medal_show = false;
     settings.m_setupJson.player_info.charm_show = false;
     settings.m_setupJson.player_info.amulet_show = false;
-    for (const auto& c : cases) EXPECT_EQ(WearSlotForType(c.type, item, false, &settings), -1) << c.type;
-    EXPECT_EQ(WearSlotForType(2, item, false, &settings), 12);  // the HP/MP supplement has no switch
-    EXPECT_EQ(WearSlotForType(0, item, false, &settings), -1);
+    for (const auto& c : cases) EXPECT_EQ(WearSlotOfType(c.type, item, false, &settings), -1) << c.type;
+    EXPECT_EQ(WearSlotOfType(2, item, false, &settings), 12);  // the HP/MP supplement has no switch
+    EXPECT_EQ(WearSlotOfType(0, item, false, &settings), -1);
 }
 
 TEST_F(ItemUseTest, SkillBookAsksFirstAndItsOkSendsTheUse) {

@@ -495,6 +495,27 @@ TEST(GameSceneFrame, GroundItemsFarOffOrPastTheirTimeLeaveInTheFrame) {
     EXPECT_EQ(ids(), (std::vector<uint64_t>{1}));
 }
 
+// A ground item's time is counted from the message's arrival: one read a
+// while after it came leaves that much sooner.
+TEST(GameSceneFrame, GroundItemTimeRunsFromTheMessagesArrival) {
+    ContainerWorld w(true);
+    w.scene->ProcessActorMsg(*Logon(1, 3, 3));
+    const uint32_t now = w.scene->NowMs();
+    CMSG_MS_ITEMSHOW show;
+    show.m_nId = 7;
+    show.m_nValue1 = 4;
+    show.m_nValue2 = 4;
+    show.m_nValue8 = 1500;
+    show.m_strName = "x";
+    Queue(*w.scene, *Message(1703056, 0, &show), now - 1000);
+    const std::vector<GroundItem*>& items = w.container->m_item.GetGroundItems();
+    w.Frame(16);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->m_nExpiry, int64_t(now) + 500);
+    w.Frame(600);
+    EXPECT_TRUE(items.empty());
+}
+
 TEST(UniversalMessage, Accessors) {
     CMSG_MS_UNIVERSAL u;
     EXPECT_EQ(u.GetU64First(), 0u);

@@ -27,7 +27,8 @@
 void ZRScene_Game::OnItemShow(CBaseMessage& message, tagMsgStatus& status) {
     CMSG_MS_ITEMSHOW show;
     show.Read(message);
-    if (ZRItem* items = BagItems()) items->OnItemShow(show, static_cast<uint32_t>(status.frameTime));
+    // An item's time runs from the message's arrival, not from the frame that reads it.
+    if (ZRItem* items = BagItems()) items->OnItemShow(show, static_cast<uint32_t>(status.arrivalTime));
 }
 
 void ZRScene_Game::OnItemHide(CBaseMessage& message, tagMsgStatus&) {

@@ -449,9 +449,11 @@ void ZRScene_Game::onMsgSkillCooldown(CBaseMessage& message, tagMsgStatus&) {
     const int64_t now = FrameNow(*this);
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     for (const SkillCoolDown& entry : cooldowns.m_vecEntries) {
-        const MagicInfo* skill = skills.FindSkill(entry.m_wSkillId);
+        MagicInfo* skill = skills.FindSkill(entry.m_wSkillId);
         if (skill == nullptr) continue;
-        skills.m_mapCooldowns[skill->m_config.m_wMagicId] = {std::max(entry.m_nValue1, 0), std::max(entry.m_nValue2, 0)};
+        // The record's cooldown pair, which the cast test and the skill pages read.
+        skill->m_config.m_dwCoolDown = uint32_t(std::max(entry.m_nValue1, 0));
+        skill->m_config.m_dwRemainCoolDown = uint32_t(std::max(entry.m_nValue2, 0));
         // The start the cast's cooldown test reads: the cooldown ends at now + remaining.
         skills.m_mapLastCast[skill->m_config.m_wMagicId] = int32_t(int64_t(entry.m_nValue2) + now - entry.m_nValue1);
         if (protocol != nullptr && protocol->m_debug.cd != 0)

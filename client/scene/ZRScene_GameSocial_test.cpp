@@ -386,8 +386,11 @@ TEST(GameSceneSocial, CooldownStartUsesTheValuesAsSent) {
     // The skills' last-cast times, which the cast's cooldown test reads.
     const ZRSkill& skills = w.services->m_skill;
     EXPECT_EQ(skills.m_mapLastCast.at(12), 97000);
-    EXPECT_EQ(skills.m_mapCooldowns.at(13).total, 0);
-    EXPECT_EQ(skills.m_mapCooldowns.at(13).remaining, 0);
+    // The records keep the reported pair (never below 0) for the cast test and the skill pages.
+    EXPECT_EQ(first.m_config.m_dwCoolDown, 5000u);
+    EXPECT_EQ(first.m_config.m_dwRemainCoolDown, 2000u);
+    EXPECT_EQ(second.m_config.m_dwCoolDown, 0u);
+    EXPECT_EQ(second.m_config.m_dwRemainCoolDown, 0u);
     EXPECT_EQ(skills.m_mapLastCast.at(13), 100050);
     EXPECT_EQ(skills.m_mapLastCast.count(99), 0u);
 }

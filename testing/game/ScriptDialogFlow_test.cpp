@@ -2,7 +2,7 @@
 // (link, item box, input, countdown), a bag item dropped into the box goes to
 // the server, the "@sell" link sends the input first and opens the sell
 // window, the close button tells the server, and the window is freed a frame
-// after the server's close.
+// after the server's close. An item refused back out of the box returns to it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,12 +14,14 @@
 #include "gui/UIScriptDlgWnd.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 #include "ui/UIItemComp.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
 
 using zrgametest::GameFixture;
+using zrgametest::OpenDemoWindow;
 using zrgametest::GameSession;
 
 namespace {
@@ -55,6 +57,37 @@ TEST(ScriptDialogFlow, NpcPageBoxLinkSellWindowAndClose) {
         main->SetMovingItem(*potion, 0, index);
         dialog->onItemBoxClick("Btn_AKItemBox1", false);
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1603007"); }));
+
+        // An item the box holds, carried out of it and dropped on a free bag
+        // cell, asks the server for it back; the demo scripts refuse, and
+        // the item returns to the box it left, whose next right click is
+        // passed over (the one after it asks again).
+        CGameItem boxed = *bag.FindItemById(1001);
+        boxed.m_data.m_nGuid = 9001;
+        dialog->SetItemBoxItem("Btn_AKItemBox1", &boxed, false);
+        ASSERT_TRUE(s.StepUntil([&] { return OpenDemoWindow("背包") != nullptr; }));
+        s.Step(2);
+        int32_t freeCell = -1;
+        for (int32_t i = bag.m_quickBarCount; i < static_cast<int32_t>(bag.m_items.size()) && freeCell < 0; ++i)
+            if (!bag.m_items[static_cast<size_t>(i)].IsValid() && i < bag.m_itemComps.GetCount() &&
+                bag.m_itemComps.At(i) != nullptr)
+                freeCell = i;
+        ASSERT_GE(freeCell, 0);
+        dialog->onItemBoxClick("Btn_AKItemBox1", false);
+        ASSERT_EQ(main->m_movingItem.m_data.m_nGuid, 9001u);
+        bag.ClickItemByIndex(freeCell, 0.0f, 0.0f, false);
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1705038"); }));
+        ASSERT_TRUE(s.StepUntil([&] {
+            const CGameItem* back = dialog->GetItemBoxItem("Btn_AKItemBox1");
+            return back != nullptr && back->m_data.m_nGuid == 9001;
+        }));
+        EXPECT_FALSE(bag.m_items[static_cast<size_t>(freeCell)].IsValid());
+        EXPECT_EQ(game.PeerLineCount("client 1603008"), 1u);
+        dialog->onItemBoxRightClick("Btn_AKItemBox1");
+        s.Step(3);
+        EXPECT_EQ(game.PeerLineCount("client 1603008"), 1u);
+        dialog->onItemBoxRightClick("Btn_AKItemBox1");
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerLineCount("client 1603008") == 2; }));
 
         // The link sends the input texts first, then the command; the peer
         // opens the sell window under the same id.

@@ -114,6 +114,9 @@ TEST(ServerStateFlow, SquarePowerHitAndServerCooldownAgainstTheDemoPeer) {
         ASSERT_NE(skills, nullptr);
         MagicInfo* skill = skills->FindSkill(kDemoSkill);
         ASSERT_NE(skill, nullptr);
+        // The skill pages see the server's pair on the record.
+        EXPECT_EQ(skill->m_config.m_dwCoolDown, 60000u);
+        EXPECT_EQ(skill->m_config.m_dwRemainCoolDown, 60000u);
         ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer->IsActionIdle(); }));
         const uint32_t now = scene->m_nCurTime;
         const int32_t x = g_pLocalPlayer->m_nCellX, y = g_pLocalPlayer->m_nCellY;

@@ -166,6 +166,15 @@ void DescribeScriptRequest(CBaseMessage& in, ScriptPeerState& state, ScriptReque
             close.m_nDlgId = request.m_nDlgId;
             Add(out, 1705002, close);
         }
+        if (id == kScriptRetrieve) {
+            // The demo scripts keep what lies in their boxes: every take-back
+            // is refused, the item named in the answer's fifth list.
+            CMSG_CLIENT_SCRIPTDLG_RETRIEVEITEM request;
+            request.Read(in);
+            CMSG_MS_UNIVERSAL refused;
+            refused.m_vecU64b.push_back(request.m_nItemId);
+            Add(out, 1705038, refused);
+        }
         return;
     }
     if (id != kScriptReturn) return;

@@ -1,6 +1,7 @@
 #pragma once
 // The map server's scripts in the demo: a click on the NPC opens a dialog
-// with a button; the button asks a yield question; "TRUE" brings a centre
+// with a button (an item taken back out of its box is refused, 1705038); the
+// button asks a yield question; "TRUE" brings a centre
 // message, a vibration, a sound, a custom script message and the map change.
 // After the log-on the scripts send a custom message and a script RPC (the
 // mail window is the social scenario's: with it open the storage list the
