@@ -45,12 +45,15 @@ bool ZRGameMapLayerHost::GetMapOption(MapOption option) {
         case MapOption::FollowTip:
             // ClientSetup.ini's SuspensionShowItemPosition.
             return settings != nullptr && settings->m_clientSetup.SuspensionShowItemPosition;
+        case MapOption::PlayerOnTop:
+            // Setup.json's scene "show_myself" (own character shown): on, the
+            // player is drawn in its row and once more see-through on top.
+            return settings != nullptr && settings->m_setupJson.scene.show_myself;
         case MapOption::DropWhenDead:
             // Setup.json's player "death_drop", the switch the bag's own drop reads.
             return settings != nullptr && settings->m_setupJson.player.death_drop;
         default:
-            // Player on top and show hidden: no settings key carries them, so
-            // they stay off.
+            // Show hidden: no settings key carries it, so it stays off.
             return false;
     }
 }

@@ -665,22 +665,39 @@ TEST(ZRWorldServices, TeleportItemIsAWornItemOrAnActiveSetBonus) {
     g_pProtection = nullptr;
 }
 
-// Setup.json's player "death_drop" lets the map drop items while dead, as the
-// bag's own drop does: the map layer asks the same switch.
-TEST(ZRWorldServices, DroppingWhileDeadIsTheSetupSwitch) {
-    zrtest::TempDir dir{"zr-world-death-drop"};
+// The map layer's Setup.json switches, through the settings' own load:
+// "death_drop" lets the map drop items while dead (the switch the bag's own
+// drop reads), "show_myself" shows the own character (in its row and on top).
+TEST(ZRWorldServices, MapSwitchesComeFromSetupJson) {
+    zrtest::TempDir dir{"zr-world-map-switches"};
     const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
     g_pCoreServices = new ZRCoreServices();
     g_pEngine = new ZREngine();
     IMapLayerHost* host = ZRMapLayer::GetHost();
     ASSERT_NE(host, nullptr);
-    EXPECT_FALSE(host->GetMapOption(MapOption::DropWhenDead));
     cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
-    for (const bool on : {true, false}) {
-        dir.write("Config/Setup.json", std::string(R"({"player":{"death_drop":)") + (on ? "true" : "false") + "}}");
+    const struct {
+        MapOption option;
+        const char* group;
+        const char* key;
+        bool byDefault;
+    } rows[] = {
+        {MapOption::DropWhenDead, "player", "death_drop", false},
+        {MapOption::PlayerOnTop, "scene", "show_myself", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        dir.write("Config/Setup.json", "{}");
         cocos2d::FileUtils::getInstance()->purgeCachedEntries();
         ASSERT_TRUE(g_pEngine->getSettings()->LoadSetupJson());
-        EXPECT_EQ(host->GetMapOption(MapOption::DropWhenDead), on);
+        EXPECT_EQ(host->GetMapOption(row.option), row.byDefault);
+        for (const bool on : {!row.byDefault, row.byDefault}) {
+            dir.write("Config/Setup.json", std::string("{\"") + row.group + "\":{\"" + row.key + "\":" +
+                                               (on ? "true" : "false") + "}}");
+            cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+            ASSERT_TRUE(g_pEngine->getSettings()->LoadSetupJson());
+            EXPECT_EQ(host->GetMapOption(row.option), on);
+        }
     }
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
