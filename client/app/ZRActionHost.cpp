@@ -238,7 +238,9 @@ void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
         ServerConfigValues& v = logic->m_serverConfig;
         v.byValue0 = values.huntOption;
         if (g_pProtection != nullptr) g_pProtection->m_autoHunt.m_bAllowed = values.huntOption;
-        v.byValue1 = values.speedMode;
+        // The speed-up switch the interval code reads; the time-sync
+        // configuration writes it too.
+        logic->m_bSpeedUpOn = values.speedMode != 0 ? 1 : 0;
         v.nValue7 = values.logicValue1;
         v.nValue8 = values.logicValue2;
         // The shop rates in the logic service's order (sell percentage,

@@ -47,9 +47,14 @@ bool ZRGameMapInfoHost::AddChatMessage(const std::string& text, const uint8_t fi
     return true;
 }
 
+// A worn item carries the attribute, or the set bonuses the worn items make active do.
 bool ZRGameMapInfoHost::WearsItemAttribute(int32_t attribute) {
     for (const CGameItem& item : g_EquipItems)
         if (item.IsValid() && item.HasAttr(attribute)) return true;
+    const ZRItem* items = g_pProtection != nullptr ? &g_pProtection->m_item : ZRItem::GetInstance();
+    if (items == nullptr) return false;
+    for (const tagItemAttr& attr : items->GetActiveSuitAttrs())
+        if (attr.m_wType == attribute) return true;
     return false;
 }
 

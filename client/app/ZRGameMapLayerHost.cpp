@@ -45,9 +45,15 @@ bool ZRGameMapLayerHost::GetMapOption(MapOption option) {
         case MapOption::FollowTip:
             // ClientSetup.ini's SuspensionShowItemPosition.
             return settings != nullptr && settings->m_clientSetup.SuspensionShowItemPosition;
+        case MapOption::PlayerOnTop:
+            // Setup.json's scene "show_myself" (own character shown): on, the
+            // player is drawn in its row and once more see-through on top.
+            return settings != nullptr && settings->m_setupJson.scene.show_myself;
+        case MapOption::DropWhenDead:
+            // Setup.json's player "death_drop", the switch the bag's own drop reads.
+            return settings != nullptr && settings->m_setupJson.player.death_drop;
         default:
-            // Player on top, show hidden and drop when dead: no settings key
-            // carries them, so they stay off.
+            // Show hidden: no settings key carries it, so it stays off.
             return false;
     }
 }
@@ -267,9 +273,8 @@ bool ZRGameMapLayerHost::IsActionLocked() {
     const ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     return protocol != nullptr && protocol->m_bActionPending != 0;
 }
-bool ZRGameMapLayerHost::IsActionIntervalPassed(uint32_t now) {
-    return now - g_nActionEndTime > static_cast<uint32_t>(g_nActionCooldown);
-}
+// The wait after the last special move, as the attack and move code keep it.
+bool ZRGameMapLayerHost::IsActionIntervalPassed(uint32_t now) { return !IsInPushWait(now); }
 bool ZRGameMapLayerHost::CanSendAction(uint32_t now) {
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     return protocol == nullptr || protocol->CanSendAction(now);

@@ -31,7 +31,9 @@ void ZRGameOverheadServices::AddChatMessage(const std::string& text, const cocos
     if (UIMainModule* main = UIMainModule::GetInstance()) main->AddChatMessage(colour, background, false, nullptr, text, "");
 }
 
-bool ZRGameOverheadServices::IsDamageLogOn() { return false; }    // no damage-log switch yet
+// The damage-log switch belongs to the server configuration, and none of its
+// messages names a field for it: off.
+bool ZRGameOverheadServices::IsDamageLogOn() { return false; }
 bool ZRGameOverheadServices::IsShowAllHealth() { return g_byActorDisplay != 0; }
 // The worn weapon (worn slot 1): its attribute 361 when positive, else its
 // template's look; 0 (none) without a weapon.

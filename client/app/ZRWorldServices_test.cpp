@@ -17,12 +17,15 @@
 #include "fairygui/GProgressBar.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/UIPackage.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRHero.h"
+#include "logic/ZRItem.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRSkill.h"
 #include "logic/ZRTitle.h"
 #include "messages/CBaseMessage.h"
 #include "messages/ItemTemplate.h"
+#include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
 #include "messages/Records.h"
 #include "play/ZRProtection.h"
@@ -575,6 +578,31 @@ TEST(ZRWorldServices, TheServersSpeedUpReachesTheHeroRules) {
     EXPECT_FALSE(rules->IsSpeedUpOn());
 }
 
+// The first server configuration's speed byte is the same speed-up switch the
+// time-sync configuration writes: the hero rules shorten intervals by it.
+TEST(ZRWorldServices, TheFirstServerConfigurationSwitchesTheSpeedUp) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    g_pProtection = new ZRProtection();
+    IHeroRules* rules = GetHeroRules();
+    ZRProtocol* protocol = g_pEngine->getProtocol();
+    ASSERT_NE(rules, nullptr);
+    ASSERT_NE(protocol, nullptr);
+    EXPECT_FALSE(rules->IsSpeedUpOn());
+    for (const uint8_t flag : {uint8_t{1}, uint8_t{0}}) {
+        CMSG_MS_SERVERCONFIG1 config;
+        config.m_byFlag2 = flag;
+        CBaseMessage message(1703250);
+        message.SetMode(CBTArray::kModeVarint);
+        config.Write(message);
+        message.SetMode(CBTArray::kModeFixed);
+        message.SetReadPos(CBaseMessage::kHeaderLength);
+        protocol->OnServerConfig1(message);
+        EXPECT_EQ(rules->IsSpeedUpOn(), flag != 0);
+    }
+    DestroyEngineObjects();
+}
+
 // ClientSetup.ini's SuspensionShowItemPosition is the map layer's follow-tip option.
 TEST(ZRWorldServices, TheFollowTipOptionIsTheClientSetupSwitch) {
     zrtest::TempDir dir{"zr-world-setup"};
@@ -589,6 +617,88 @@ TEST(ZRWorldServices, TheFollowTipOptionIsTheClientSetupSwitch) {
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
     ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup));
     EXPECT_TRUE(host->GetMapOption(MapOption::FollowTip));
+    DestroyEngineObjects();
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
+
+// The world map's teleport needs the move attribute: on a worn item, or among
+// the set bonuses the worn items make active.
+TEST(ZRWorldServices, TeleportItemIsAWornItemOrAnActiveSetBonus) {
+    ZRCoreServices block;
+    g_pProtection = new ZRProtection();
+    IMapInfoHost* host = Installed::Now().mapInfo;
+    ASSERT_NE(host, nullptr);
+    constexpr int32_t kMove = 1026;
+    ItemTemplateStore& store = ItemTemplates();
+    const std::vector<tagItemTemplate> saved = store.Records();
+    tagItemTemplate ring;
+    ring.m_nId = 21;
+    ring.m_strName = "金戒指";
+    tagItemTemplate bracelet;
+    bracelet.m_nId = 22;
+    bracelet.m_strName = "铁手镯";
+    tagItemTemplate flyRing = ring;
+    flyRing.m_nId = 23;
+    flyRing.m_strName = "传送戒指";
+    flyRing.m_vecAttrs.push_back({kMove, 1, 0});
+    store.Records() = {ring, bracelet, flyRing};
+    store.Rebuild();
+    ItemSuit suit;
+    suit.m_pieces = {"金戒指", "铁手镯"};
+    suit.m_tiers = {{2, {tagItemAttr{kMove, 1, 0}}}};
+    g_pProtection->m_item.SetSuits({suit});
+
+    EXPECT_FALSE(host->WearsItemAttribute(kMove));
+    g_EquipItems[7] = CGameItem(21);
+    EXPECT_FALSE(host->WearsItemAttribute(kMove));  // one piece: no bonus yet
+    g_EquipItems[5] = CGameItem(22);
+    g_EquipItems[5].m_data.m_nGuid = 2;
+    EXPECT_TRUE(host->WearsItemAttribute(kMove));  // the pair's bonus
+    g_EquipItems[5] = CGameItem();
+    g_EquipItems[7] = CGameItem(23);
+    EXPECT_TRUE(host->WearsItemAttribute(kMove));  // the item's own attribute
+    g_EquipItems[7] = CGameItem();
+    store.Records() = saved;
+    store.Rebuild();
+    delete g_pProtection;
+    g_pProtection = nullptr;
+}
+
+// The map layer's Setup.json switches, through the settings' own load:
+// "death_drop" lets the map drop items while dead (the switch the bag's own
+// drop reads), "show_myself" shows the own character (in its row and on top).
+TEST(ZRWorldServices, MapSwitchesComeFromSetupJson) {
+    zrtest::TempDir dir{"zr-world-map-switches"};
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    IMapLayerHost* host = ZRMapLayer::GetHost();
+    ASSERT_NE(host, nullptr);
+    cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+    const struct {
+        MapOption option;
+        const char* group;
+        const char* key;
+        bool byDefault;
+    } rows[] = {
+        {MapOption::DropWhenDead, "player", "death_drop", false},
+        {MapOption::PlayerOnTop, "scene", "show_myself", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        dir.write("Config/Setup.json", "{}");
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+        ASSERT_TRUE(g_pEngine->getSettings()->LoadSetupJson());
+        EXPECT_EQ(host->GetMapOption(row.option), row.byDefault);
+        for (const bool on : {!row.byDefault, row.byDefault}) {
+            dir.write("Config/Setup.json", std::string("{\"") + row.group + "\":{\"" + row.key + "\":" +
+                                               (on ? "true" : "false") + "}}");
+            cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+            ASSERT_TRUE(g_pEngine->getSettings()->LoadSetupJson());
+            EXPECT_EQ(host->GetMapOption(row.option), on);
+        }
+    }
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();

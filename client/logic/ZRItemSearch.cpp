@@ -262,7 +262,8 @@ int32_t ZRItem::FindWornBelow(bool hero, double fraction, std::string& name) {
 int32_t ZRItem::FindFirstRepairItem() { return FindRepairGodWater(); }
 
 int32_t ZRItem::FindHeroRepairItem() {
-    for (int32_t i = 0; i < kHeroBagCellCount; ++i) {
+    // From the last cell back, as the bag's own search goes below its quick bar.
+    for (int32_t i = kHeroBagCellCount - 1; i >= 0; --i) {
         const CGameItem& item = g_HeroItems[i];
         if (item.IsValid() && Has(item, kEiatRepairGodWater) && item.m_nLock == 0) return i;
     }

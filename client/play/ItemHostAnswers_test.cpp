@@ -64,6 +64,13 @@ TEST(ItemHostAnswers, ActorServicesHotkeysAndF12AnswerFromTheItemTables) {
     EXPECT_EQ(looks.FindFirstRepairItem(), 3);
     EXPECT_EQ(looks.FindHeroBagIndexByName("修复神水"), 4);
     EXPECT_EQ(looks.FindHeroRepairItem(), 4);
+    // The hero bag is searched from its last cell back; a locked one is passed over.
+    g_HeroItems[30] = Item(8, 5);
+    g_HeroItems[35] = Item(8, 6);
+    g_HeroItems[35].m_nLock = 1;
+    EXPECT_EQ(looks.FindHeroRepairItem(), 30);
+    g_HeroItems[30] = CGameItem();
+    g_HeroItems[35] = CGameItem();
 
     Hosts hosts;
     HotkeyHost& hot = hosts;

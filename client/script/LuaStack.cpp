@@ -7,9 +7,7 @@
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "core/ZREngine.h"
-#include "core/ZRText.h"
 #include "engine/CCArray.h"
-#include "engine/CCClientConsole.h"
 #include "engine/CCData.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
@@ -17,6 +15,7 @@
 #include "script/LuaLoader.h"
 #include "script/LuaModuleSlots.h"
 #include "script/LuaXXTea.h"
+#include "script/ZRScript.h"
 #include "lua.hpp"
 
 namespace cocos2d {
@@ -50,24 +49,17 @@ std::string joinArguments(lua_State* L) {
     return out;
 }
 
-void sendToConsole(const std::string& text, int level) {
-    if (!Director::hasInstance()) return;
-    ZRClientConsole* console = Director::getInstance()->getClientConsole();
-    if (console == nullptr || console->getState() == 1) return;
-    console->sendLogFromLua(Utf8ToGbk(text), level);
-}
-
 int lua_print(lua_State* L) {
     const std::string text = joinArguments(L);
     log("【LUA-print】%s", text.c_str());
-    sendToConsole(text, 3);
+    ::ZRScript::sendZRConsole(text, 3);
     return 0;
 }
 
 int lua_print_err(lua_State* L) {
     const std::string text = joinArguments(L);
     log("【LUA ERROR-print】 %s", text.c_str());
-    sendToConsole(text, 12);
+    ::ZRScript::sendZRConsole(text, 12);
     return 0;
 }
 

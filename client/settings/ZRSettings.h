@@ -126,7 +126,7 @@ public:
     // window was opened for them.
     bool m_bMapHuntPoints = true;
     // What the player actor draws and how (looks, labels, colours): built from
-    // Setup.json by every load (ApplyDisplaySettings).
+    // Setup.json by every load (LoadSetupJson).
     HumanDisplaySettings m_humanDisplay;
     // The login notice is hidden and acknowledged at once.
     uint8_t m_bNoLoginNotice = 0;

@@ -265,7 +265,8 @@ void ZRMapInfo::DrawListActors(fairygui::GObject* component, fairygui::GObject* 
     const float size = (s ? s->m_setupJson.map.point_size : 4.0f) * 0.5f / scale;
     const float height = image->getHeight();
     for (ZRActorObject* actor : host->GetActors()) {
-        if (!actor || actor == g_pLocalPlayer || actor->m_bDead || actor->m_bHidden) continue;
+        // Absent actors (not selectable) have no dot; a body hidden from drawing still has one.
+        if (!actor || actor == g_pLocalPlayer || actor->m_bDead || !actor->m_bSelectable) continue;
         if (std::abs(static_cast<int64_t>(actor->m_nCellX) - g_pLocalPlayer->m_nCellX) > 10 ||
             std::abs(static_cast<int64_t>(actor->m_nCellY) - g_pLocalPlayer->m_nCellY) > 10)
             continue;

@@ -511,13 +511,14 @@ TEST(ZRMapInfo, ActorDotsTakeTheirColourFromRaceAndName) {
         int32_t race;
         uint8_t nameColour;
         int32_t x, y;
-        bool dead, hidden;
+        bool dead, absent;
         int32_t palette;  // -1: not drawn
     } cases[] = {
         {0, 255, 12, 12, false, false, 251},  {0, 70, 16, 12, false, false, 70},   {12, 255, 24, 12, false, false, 250},
         {50, 253, 28, 12, false, false, 253}, {54, 255, 12, 16, false, false, 0},  {81, 255, 16, 16, false, false, 0},
         {7, 255, 24, 16, false, false, 249},  {7, 255, 12, 30, false, false, 249}, {7, 255, 9, 24, false, false, -1},
         {7, 255, 16, 24, true, false, -1},    {7, 255, 24, 24, false, true, -1},
+        {7, 255, 20, 28, false, false, 249},
     };
     std::vector<std::unique_ptr<TestActor>> actors;
     for (const Case& c : cases) {
@@ -527,7 +528,9 @@ TEST(ZRMapInfo, ActorDotsTakeTheirColourFromRaceAndName) {
         a->m_nCellX = c.x;
         a->m_nCellY = c.y;
         a->m_bDead = c.dead;
-        a->m_bHidden = c.hidden;
+        a->m_bSelectable = c.absent ? 0 : 1;
+        // A body hidden from drawing keeps its dot.
+        a->m_bHidden = c.x == 20 && c.y == 28 ? 1 : 0;
         world.actors.push_back(a.get());
         actors.push_back(std::move(a));
     }
@@ -543,7 +546,7 @@ TEST(ZRMapInfo, ActorDotsTakeTheirColourFromRaceAndName) {
     f.info.DrawListActors(comp, f.image, 0.5f);  // points of 4 x 0.5 / 0.5 = 4 pixels
     cocos2d::DrawNode* node = ZRMapInfo::GetDrawNode(comp, false);
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->getTriangleCount(), 2u * 8);
+    EXPECT_EQ(node->getTriangleCount(), 2u * 9);
 
     zrtest::OffscreenGL gl(128, 256);
     if (gl.ready()) {

@@ -430,7 +430,10 @@ void ZRMapLayer::DrawActors(uint32_t now) {
             now - actor->m_nTimedHealthStart > static_cast<uint32_t>(std::max(0, actor->m_nTimedHealthMs))) {
             actor->m_bTimedHealthNumber = 0;
         }
-        if (actor->m_nKind == ZRActorObject::kKindHuman && actor->GetBodyDrawMode() == 0 && !showHidden) {
+        // The own character shows only with the on-top option; a human not
+        // drawn takes its labels off the map too.
+        if ((actor == g_pLocalPlayer && !onTop) ||
+            (actor->m_nKind == ZRActorObject::kKindHuman && actor->GetBodyDrawMode() == 0 && !showHidden)) {
             actor->RemoveOverhead();
             continue;
         }

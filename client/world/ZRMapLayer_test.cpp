@@ -385,6 +385,8 @@ TEST(ZRMapLayer, ActorRowsAnchorsAndRepeats) {
         f.world.actors.push_back(a);
         actors.emplace_back(a);
     }
+    // The own character shows (the on-top option, as the settings' default).
+    f.host.options[MapOption::PlayerOnTop] = true;
     f.layer->UpdateView(1000);
     for (size_t i = 0; i < actors.size(); ++i) {
         const Case& c = cases[i];
@@ -412,9 +414,9 @@ TEST(ZRMapLayer, ActorRowsAnchorsAndRepeats) {
         EXPECT_EQ(std::get<2>(r.overheads[0]), a.m_nScreenX);
         EXPECT_EQ(std::get<3>(r.overheads[0]), a.m_nScreenY);
     }
-    // Without the on-top option the local player is drawn once, in its row,
-    // with its overhead display.
-    ASSERT_EQ(f.player.bodies.size(), 1u);
+    // The local player is drawn in its row with its overhead display (and
+    // once more on top).
+    ASSERT_EQ(f.player.bodies.size(), 2u);
     EXPECT_EQ(f.player.bodies[0].bodyNode, f.layer->GetRowLayerAt(6));
     EXPECT_FALSE(f.player.bodies[0].half);
     EXPECT_TRUE(f.player.bodies[0].full);
@@ -471,14 +473,16 @@ TEST(ZRMapLayer, PlayerOnTopMouseActorAndHiddenHumans) {
         f.layer->UpdateView(1200);
         EXPECT_EQ(h.actor->bodies.size(), h.bodies) << h.flags;
     }
-    // Without the on-top option the player is still drawn in its row, only
-    // the see-through copy on top goes.
+    // Without the on-top option the own character is not shown: neither in
+    // its row nor on top, and its labels leave the map.
     f.host.options[MapOption::PlayerOnTop] = false;
     f.player.bodies.clear();
+    f.player.overheads.clear();
+    const int removedBefore = f.player.removedOverheads;
     f.layer->UpdateView(1300);
-    ASSERT_EQ(f.player.bodies.size(), 1u);
-    EXPECT_EQ(f.player.bodies[0].bodyNode, f.layer->GetRowLayerAt(6));
-    EXPECT_FALSE(f.player.bodies[0].half);
+    EXPECT_TRUE(f.player.bodies.empty());
+    EXPECT_TRUE(f.player.overheads.empty());
+    EXPECT_EQ(f.player.removedOverheads, removedBefore + 1);
 }
 
 // The target's foot flag goes only to an actor in the rows the actor pass

@@ -15,10 +15,15 @@
 #include "core/ZRFilter.h"
 #include "core/ZRMisc.h"
 #include "gui/UIMainModule.h"
+#include "scene/ZRGameEntryHost.h"
+#include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/game/GameFixture.h"
+#include "world/ZRATMonster.h"
+#include "world/ZRActor.h"
+#include "world/ZRActorConfig.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
 
@@ -71,6 +76,30 @@ const std::vector<ConnectedFlowCase>& ConnectedCases() {
              box->onClickOK();
              EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
              EXPECT_TRUE(filter.CheckInput("这是好话"));
+         }},
+        {"a replaced look file refreshes the actors on the map",
+         [](GameFixture&, GameSession& s) {
+             ZRScene_Game* scene = s.GameScene();
+             ASSERT_NE(scene, nullptr);
+             ZRATMonster* monster = nullptr;
+             ASSERT_TRUE(s.StepUntil([&] {
+                 for (ZRActorObject* actor : scene->m_Actors)
+                     if (auto* m = dynamic_cast<ZRATMonster*>(actor)) monster = m;
+                 return monster != nullptr;
+             }));
+             ZRActorConfig& config = g_pEngine->getActor()->GetConfig();
+             const uint32_t lookId = static_cast<uint32_t>(monster->m_Feature.m_nValue8);
+             ASSERT_EQ(monster->m_pLook, config.GetAvatarConfig(lookId));
+             // The server pushed "Avatar.xml": the table reloads as the
+             // finished download does, every look record is made anew.
+             ZRGameEntryHost* entry = ZRGameEntryHost::Installed();
+             ASSERT_NE(entry, nullptr);
+             entry->SetPendingFile("Avatar.xml");
+             entry->ReloadPendingTables();
+             // The monster holds the new record, not the freed one.
+             EXPECT_EQ(monster->m_pLook, config.GetAvatarConfig(lookId));
+             EXPECT_NE(monster->m_pLook, nullptr);
+             s.Step(5);  // drawing with the new looks
          }},
     };
     return cases;
