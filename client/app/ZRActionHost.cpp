@@ -201,11 +201,6 @@ bool ZRProgramActionHost::IsFocusAttackOn() {
     return scene != nullptr && scene->m_bAutoAttack != 0;
 }
 
-bool ZRProgramActionHost::IsReconnecting() {
-    ZRScene_Game* scene = ActionHostScene();
-    return scene != nullptr && scene->IsReconnect();
-}
-
 void ZRProgramActionHost::ClearReconnectLogin() { g_bReconnectLogin = 0; }
 
 void ZRProgramActionHost::ClearSceneActors() {
@@ -233,13 +228,12 @@ std::string ZRProgramActionHost::GetMapDisplayName() {
 
 void ZRProgramActionHost::ApplyServerConfig(const ServerConfigForward& values) {
     if (g_pEngine == nullptr) return;
-    g_pEngine->m_nServerValue = values.scriptValue;
+    g_pEngine->m_nScriptValue = values.scriptValue;
     if (ZRLogic* logic = g_pEngine->getLogic()) {
         ServerConfigValues& v = logic->m_serverConfig;
-        v.byValue0 = values.huntOption;
         if (g_pProtection != nullptr) g_pProtection->m_autoHunt.m_bAllowed = values.huntOption;
-        // The speed-up switch the interval code reads; the time-sync
-        // configuration writes it too.
+        // The speed switch the server's third configuration also sets: with it
+        // on, the player's attack and spell intervals follow the speed levels.
         logic->m_bSpeedUpOn = values.speedMode != 0 ? 1 : 0;
         v.nValue7 = values.logicValue1;
         v.nValue8 = values.logicValue2;
@@ -292,14 +286,6 @@ void ZRProgramActionHost::SetSoundButton(bool on) {
     // The main screen's layouts carry no sound button: the switch itself is the
     // option store's, which the command has already flipped.
     (void)on;
-}
-
-void ZRProgramActionHost::TriggerUpdateCxx(const std::string& block) {
-    if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->TriggerUpdateCxx(block);
-}
-
-void ZRProgramActionHost::ResizeBagView(int32_t n) {
-    if (g_pProtection != nullptr) g_pProtection->m_bag.m_itemComps.Resize(n);
 }
 
 // ---- the running game scene and the automatic hunt ----

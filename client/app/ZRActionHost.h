@@ -36,7 +36,6 @@ public:
     bool TryAttack(uint32_t now) override;
     void StopAllSounds() override;
     void HideTooltips() override;
-    bool IsReconnecting() override;
     void ClearReconnectLogin() override;
     void ClearSceneActors() override;
     int32_t GetPointerDirection(const ZRActorObject& player) override;
@@ -53,8 +52,6 @@ public:
     void ClearHeldMouseKey() override;
     void RemoveInputBox() override;
     void SetSoundButton(bool on) override;
-    void TriggerUpdateCxx(const std::string& block) override;
-    void ResizeBagView(int32_t n) override;
     // ---- the running game scene and the automatic hunt ----
     bool IsWeakNetwork() override;
     bool IsAutoHunting() override;

@@ -37,6 +37,35 @@ TEST(AutoPlayHostProgram, TheServersTargetSwitchAllowsHuntingPlayers) {
     DestroyEngineObjects();
 }
 
+// The main configuration's speed byte is the logic service's speed switch:
+// the hunt's interval test and the time-sync reply read the one value, which
+// the third configuration may switch again.
+TEST(AutoPlayHostProgram, TheServerConfigurationsSpeedByteSwitchesTheSpeedLevels) {
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ZRLogic* logic = g_pEngine->getLogic();
+    ASSERT_NE(logic, nullptr);
+    AutoPlayHost& host = GetAutoPlayHost();
+    EXPECT_FALSE(host.IsSpeedBoostOn());
+    ServerConfigForward values;
+    values.speedMode = 1;
+    GetActionHost().ApplyServerConfig(values);
+    EXPECT_TRUE(host.IsSpeedBoostOn());
+    EXPECT_TRUE(logic->GetServerSpeed().valid) << "the time-sync reply's flag";
+    ZRGameEntryHost::ServerSpeed third = logic->GetServerSpeed();
+    third.valid = false;
+    logic->SetServerSpeed(third);
+    EXPECT_FALSE(host.IsSpeedBoostOn());
+    values.speedMode = 2;
+    GetActionHost().ApplyServerConfig(values);
+    EXPECT_TRUE(host.IsSpeedBoostOn());
+    values.speedMode = 0;
+    GetActionHost().ApplyServerConfig(values);
+    EXPECT_FALSE(host.IsSpeedBoostOn());
+    EXPECT_FALSE(logic->GetServerSpeed().valid);
+    DestroyEngineObjects();
+}
+
 // The server configuration's shop bytes become the script dialog's shop
 // rates and its red-point bytes land in the red-point service; a second
 // message replaces both.
@@ -60,8 +89,10 @@ TEST(AutoPlayHostProgram, TheServerConfigurationReachesTheShopRatesAndRedPoints)
     values.tradeCharge = 5;
     values.tradeMinPrice = 1000;
     values.orderLifetime = 86400;
+    values.scriptValue = 9;
     EXPECT_EQ(logic->GetTradeOrderLifetime(), 0u) << "no message yet";
     GetActionHost().ApplyServerConfig(values);
+    EXPECT_EQ(g_pEngine->m_nScriptValue, 9) << "the engine object's script value";
     // The role trade's charge and minimum price, the consignment orders' lifetime.
     EXPECT_EQ(g_pProtection->m_auction.GetTradeCharge(), 5);
     EXPECT_EQ(g_pProtection->m_auction.GetTradeMiniPrice(), 1000);

@@ -88,20 +88,6 @@ std::string ProgramF12Host::GetSkillName(const std::string& utf8Name, int32_t le
     return skills != nullptr ? skills->GetSkillName(utf8Name, level) : utf8Name;
 }
 
-std::vector<std::string> ProgramF12Host::GetProtectionList(ProtectionList which) {
-    std::vector<std::string> names;
-    if (g_pProtection == nullptr) return names;
-    const std::vector<ZRProtectItem>* list = nullptr;
-    switch (which) {
-        case ProtectionList::Health: list = &g_pProtection->m_listHP; break;
-        case ProtectionList::Mana: list = &g_pProtection->m_listMP; break;
-        case ProtectionList::Special: list = &g_pProtection->m_listSpecial; break;
-        case ProtectionList::Item: list = &g_pProtection->m_listReel; break;
-    }
-    for (const ZRProtectItem& entry : *list) names.push_back(entry.m_sItem);
-    return names;
-}
-
 // ---------------------------------------------------------------- F12 window: scene, sound, lists
 
 bool ProgramF12Host::HasBackgroundMusic() {

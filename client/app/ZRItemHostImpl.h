@@ -79,7 +79,7 @@ public:
     bool AskDigits(const std::string& title, std::function<void(const std::string&)> onOk) override;
     void TriggerCustom(const std::string& block, const std::string& event, const std::string& arg) override;
     void PlaceStorageWindows() override;
-    void MarkStorageAnchor() override;
+    void MarkWalkAwayAnchor(int32_t anchor) override;
     bool ApplyStallResult(uint64_t actorId, uint8_t open, uint16_t look, const std::string& name, int8_t dir,
                           int16_t x, int16_t y, bool& isLocal) override;
     void SetViewedStallName(const std::string& gbk) override;

@@ -39,8 +39,6 @@
 
 namespace {
 constexpr int32_t kTradeHostGoldType = 2;
-// The storage window's walk-away anchor (the fourth).
-constexpr int32_t kTradeHostStorageAnchor = 3;
 
 ZRBlock* TradeHostBlocks() { return ZRBlock::GetInstance(); }
 
@@ -126,10 +124,10 @@ void ZRProgramItemHost::PlaceStorageWindows() {
         bag->setPosition(storage->getWidth() + 30, storage->getY());
 }
 
-void ZRProgramItemHost::MarkStorageAnchor() {
-    if (g_pLocalPlayer == nullptr) return;
-    g_WalkAwayAnchors[kTradeHostStorageAnchor].x = g_pLocalPlayer->m_nCellX;
-    g_WalkAwayAnchors[kTradeHostStorageAnchor].y = g_pLocalPlayer->m_nCellY;
+void ZRProgramItemHost::MarkWalkAwayAnchor(int32_t anchor) {
+    if (g_pLocalPlayer == nullptr || anchor < 0 || anchor >= kWalkAwayAnchorCount) return;
+    g_WalkAwayAnchors[anchor].x = g_pLocalPlayer->m_nCellX;
+    g_WalkAwayAnchors[anchor].y = g_pLocalPlayer->m_nCellY;
 }
 
 bool ZRProgramItemHost::GetGameWindowSize(float& width, float& height) {

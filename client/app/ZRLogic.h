@@ -98,7 +98,6 @@ struct EnterGameSteps {
 
 // Values of the server configuration message, read by gameplay code.
 struct ServerConfigValues {
-    uint8_t byValue0 = 0;
     int32_t nValue2 = 50;   // shop rates: sell percentage,
     bool bValue3 = true;    // durability pricing,
     int32_t nValue4 = 1;    // special-repair rate,

@@ -140,7 +140,6 @@ public:
                         const cocos2d::Color4B& back, int32_t a, int32_t b) override;
     void SetCurrentFuncHotkeySlot(int32_t index) override;
     // The names of a protection kind's list of the protection settings.
-    std::vector<std::string> GetProtectionList(ProtectionList which) override;
     bool TriggerUiModule(const std::string& module, const std::string& function, const std::string& arg) override;
     void CallLuaFunctionNoArgs(const std::string& function) override;
     void ArmPopupAutoCloser(fairygui::GComponent* owner, fairygui::GComponent* popup, fairygui::GComponent* trigger,

@@ -165,7 +165,8 @@ public:
     ZRSceneObject* m_pGameScene = nullptr;
     void* m_hMainWindow = nullptr;
     std::unique_ptr<ZRSingleInstanceRecord> m_pSingleInstance;
-    int32_t m_nServerValue = 0;
+    // The script value of the server's main configuration.
+    int32_t m_nScriptValue = 0;
     // The server's game type (4 marks the special mode); set by the game scene.
     int32_t m_nGameType = 0;
 };

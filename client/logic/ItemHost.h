@@ -246,8 +246,11 @@ public:
     // The icon of the item image id on a toolkit object; false while the image
     // or its texture is not there yet (the caller tries again later).
     virtual bool SetIconFromImage(fairygui::GObject* object, int32_t iconId) = 0;
-    // The storage window's walk-away anchor at the player's cell.
-    virtual void MarkStorageAnchor() = 0;
+    // A walk-away anchor at the player's cell: kWalkAnchorShopList for the
+    // shop's goods list, kWalkAnchorStorage for the storage window.
+    static constexpr int32_t kWalkAnchorShopList = 1;
+    static constexpr int32_t kWalkAnchorStorage = 3;
+    virtual void MarkWalkAwayAnchor(int32_t anchor) = 0;
     // The main screen's pet shop window, made on first use; false when it still
     // does not exist.
     virtual bool EnsurePetShopWindow() = 0;

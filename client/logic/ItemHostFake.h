@@ -160,7 +160,7 @@ public:
     void SetViewedStallName(const std::string& gbk) override { (void)gbk; }
     void TriggerUpdateCxxWindow(const std::string& window) override { (void)window; }
     bool SetIconFromImage(fairygui::GObject* object, int32_t iconId) override { (void)object, (void)iconId; return false; }
-    void MarkStorageAnchor() override {}
+    void MarkWalkAwayAnchor(int32_t anchor) override { (void)anchor; }
     bool EnsurePetShopWindow() override { return false; }
     bool StartPetAnimation(int32_t avatarId, uint32_t tick, int32_t& ox, int32_t& oy) override {
         (void)avatarId, (void)tick, (void)ox, (void)oy;

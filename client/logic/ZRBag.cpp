@@ -160,7 +160,11 @@ void ZRBag::SetNum(int32_t quickBar, int32_t main, int32_t pageSize) {
     GetItemHost().TriggerUpdateCxx("主界面/快捷栏");
 }
 
-void ZRBag::SetExtendPage(int32_t n) { m_extendPages = std::clamp(n, 0, std::max(0, m_extendPageMax)); }
+void ZRBag::SetExtendPage(int32_t n) {
+    m_extendPages = std::clamp(n, 0, std::max(0, m_extendPageMax));
+    // The bag window's script redraws its page tabs from the event.
+    GetItemHost().DispatchUiEvent("bagUpdateExtendPageNumber", m_extendPages);
+}
 
 void ZRBag::RefreshItems(bool fromZero, bool whole) {
     const int32_t from = fromZero ? 0 : m_quickBarCount;

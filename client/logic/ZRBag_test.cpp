@@ -38,6 +38,7 @@ TEST_F(BagService, SlotArithmeticUsesTheUsableCells) {
     EXPECT_EQ(bag->GetMaxIndexUsable(), 46);
     bag->SetExtendPage(1);
     EXPECT_EQ(bag->GetExtendPage(), 1);
+    EXPECT_TRUE(host.Called("Event bagUpdateExtendPageNumber 1"));
     EXPECT_EQ(bag->GetMaxIndexUsable(), 46);  // the vector is not grown by a page
     EXPECT_EQ(bag->ExtendOffset2BagIndex(0, 0), 46);
     EXPECT_FALSE(bag->HasItemAtIndex(46));
@@ -46,6 +47,7 @@ TEST_F(BagService, SlotArithmeticUsesTheUsableCells) {
     EXPECT_EQ(bag->ExtendOffset2BagIndex(0, 20), -1);
     bag->SetExtendPage(5);
     EXPECT_EQ(bag->GetExtendPage(), 2);
+    EXPECT_TRUE(host.Called("Event bagUpdateExtendPageNumber 2")) << "the page count kept, not the one asked";
     EXPECT_EQ(bag->GetIndexStart(false), 6);
     EXPECT_TRUE(bag->IsInRange(5, true));
     EXPECT_FALSE(bag->IsInRange(5, false));

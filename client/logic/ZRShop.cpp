@@ -322,6 +322,8 @@ void ZRShop::BuildGoodsList() {
         m_goods.push_back(item);
         if (m_nLevel == 0) m_goods.back().ClearDura();
     }
+    // The goods list remembers where the player stood when it came.
+    GetItemHost().MarkWalkAwayAnchor(ItemHost::kWalkAnchorShopList);
 }
 
 void ZRShop::OnShopItemList(const CMSG_MS_SHOP_ITEM_LIST& list) {
@@ -333,6 +335,7 @@ void ZRShop::OnShopItemList(const CMSG_MS_SHOP_ITEM_LIST& list) {
     }
     if (list.m_vecItems.empty()) return;
     m_goods = list.m_vecItems;
+    GetItemHost().MarkWalkAwayAnchor(ItemHost::kWalkAnchorShopList);
     RefreshWindows();
 }
 

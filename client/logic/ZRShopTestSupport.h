@@ -127,6 +127,7 @@ public:
         calls.push_back("Custom " + block + " " + event + " " + arg);
     }
     void PlaceStorageWindows() override { calls.push_back("PlaceStorageWindows"); }
+    void MarkWalkAwayAnchor(int32_t anchor) override { calls.push_back("Anchor " + std::to_string(anchor)); }
     bool EnsurePetShopWindow() override { return petShopWindow; }
 
     int32_t job = 0;

@@ -101,6 +101,9 @@ TEST_F(ShopTest, SkillBooksOfAnotherJobAreLeftOutOnlyWithTheFilter) {
 
 TEST_F(ShopTest, GoodsJsonAtBothLevels) {
     shop.OnShopInfo(ShopInfoOf(5, {kIronSword, kSunWater}, 2));
+    // Each filled list marks the player's cell as the shop's walk-away anchor.
+    EXPECT_TRUE(trade.Called("Anchor 1"));
+    trade.calls.clear();
     nlohmann::json first = nlohmann::json::parse(shop.GetGoodInfoData());
     ASSERT_EQ(first.size(), 2u);
     // 200 x 80 / 100; the first level clears the durability.
@@ -118,6 +121,7 @@ TEST_F(ShopTest, GoodsJsonAtBothLevels) {
     worn.m_data.m_vecAttr.push_back({7, 5000, 10000});  // the instance's own durability
     list.m_vecItems.push_back(worn);
     shop.OnShopItemList(list);
+    EXPECT_TRUE(trade.Called("Anchor 1"));
     const std::string text = shop.GetGoodInfoData();
     nlohmann::json second = nlohmann::json::parse(text);
     ASSERT_EQ(second.size(), 1u);

@@ -290,7 +290,7 @@ bool ZRStorage::OpenStorageWindow() {
     }
     if (IsGameItemValid(host.GetCarriedItem())) host.RestoreMovingItem();
     host.ShowBlockWindow("仓库", 1, std::string());
-    if (m_bAutoClose) host.MarkStorageAnchor();
+    if (m_bAutoClose) host.MarkWalkAwayAnchor(ItemHost::kWalkAnchorStorage);
     host.PlaceStorageWindows();
     return true;
 }

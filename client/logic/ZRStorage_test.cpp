@@ -163,6 +163,7 @@ TEST_F(StorageTest, OpeningIsRefusedWhileMailOrAStallIsOpen) {
         if (c.box != nullptr && !trade.boxes.empty()) EXPECT_EQ(trade.boxes[0], c.box);
         EXPECT_EQ(trade.Called("Show 仓库 1"), c.opened);
         EXPECT_EQ(trade.Called("PlaceStorageWindows"), c.opened);
+        EXPECT_EQ(trade.Called("Anchor 3"), c.opened) << "the storage's walk-away anchor";
     }
 }
 

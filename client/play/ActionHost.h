@@ -64,14 +64,12 @@ public:
     // "仓库", "寄售交易" and the main screen's windows of the walk-away anchors:
     // kind 0 exchange shop, 2 equipment upgrade, 3 storage block, 4 consignment block.
     virtual void CloseWalkAwayWindow(int32_t kind) = 0;
-    virtual void TriggerUpdateCxx(const std::string& block) = 0;
-    // The bag window's item-slot array takes n slots.
-    virtual void ResizeBagView(int32_t n) = 0;
     // The private-chat list of the chat service.
     virtual void AddSecretChat(const std::string& text) = 0;
 
     // ---- game scene ----
     virtual bool HasGameScene() = 0;
+    // The connection was lost and the scene's reconnection is running.
     virtual bool IsWeakNetwork() = 0;
     virtual bool IsRightButtonDown() = 0;
     // The main screen's keyboard poll reports the Shift key held.
@@ -86,8 +84,6 @@ public:
     virtual bool IsRiding(const ZRActorObject& player) = 0;
     // The attack service's dig and butcher flags are cleared (automatic move).
     virtual void ClearDigAndButcher() = 0;
-    // The scene's reconnection is running.
-    virtual bool IsReconnecting() = 0;
     // The refresh clears the scene's reconnect-login flag.
     virtual void ClearReconnectLogin() = 0;
     // The refresh removes the scene's actors (ClearActors) and objects (CleanObjects).

@@ -30,8 +30,6 @@ public:
     }
     void SetSoundButton(bool on) override { (void)on; }
     void CloseWalkAwayWindow(int32_t kind) override { (void)kind; }
-    void TriggerUpdateCxx(const std::string& block) override { (void)block; }
-    void ResizeBagView(int32_t n) override { (void)n; }
     void AddSecretChat(const std::string& text) override { (void)text; }
     bool HasGameScene() override { return false; }
     bool IsWeakNetwork() override { return false; }
@@ -46,7 +44,6 @@ public:
     }
     bool IsRiding(const ZRActorObject& player) override { (void)player; return false; }
     void ClearDigAndButcher() override {}
-    bool IsReconnecting() override { return false; }
     void ClearReconnectLogin() override {}
     void ClearSceneActors() override {}
     std::string GetMapDisplayName() override { return std::string(); }

@@ -56,10 +56,6 @@ public:
                             std::function<void()> callback) override {
         (void)owner, (void)popup, (void)trigger, (void)callback;
     }
-    std::vector<std::string> GetProtectionList(ProtectionList which) override {
-        (void)which;
-        return {};
-    }
     void ApplyItemFilter() override { ApplyGroundItemFilter(); }
     std::vector<F12GroundItem> GetGroundItems() override { return ListGroundItems(); }
     void ApplyItemFilterToDropItem(const void* item) override { ApplyGroundItemFilterTo(item); }

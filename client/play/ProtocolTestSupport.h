@@ -46,8 +46,6 @@ struct RecordingHost : ActionHostFake {
     std::vector<bool> inputNumeric;
     std::function<void(const std::string&)> inputOk;
     std::vector<int32_t> closedWindows;
-    std::vector<std::string> blockUpdates;
-    std::vector<int32_t> bagViewSizes;
     int reconnectLoginClears = 0;
     int sceneActorClears = 0;
     std::vector<std::string> secretChat;
@@ -83,8 +81,6 @@ struct RecordingHost : ActionHostFake {
         return true;
     }
     void CloseWalkAwayWindow(int32_t kind) override { closedWindows.push_back(kind); }
-    void TriggerUpdateCxx(const std::string& block) override { blockUpdates.push_back(block); }
-    void ResizeBagView(int32_t n) override { bagViewSizes.push_back(n); }
     void ClearReconnectLogin() override { ++reconnectLoginClears; }
     void ClearSceneActors() override { ++sceneActorClears; }
     void AddSecretChat(const std::string& text) override { secretChat.push_back(text); }

@@ -10,6 +10,7 @@
 
 #include "core/ObjectPool.h"
 #include "core/ZRService.h"
+#include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
 #include "messages/MsgSession.h"
 #include "world/ZRMagicRecords.h"
@@ -88,8 +89,8 @@ struct ZRActionTimer {
     uint32_t m_nTime = 0;
 };
 
-// The settings values the action paths read that have no home yet, with the
-// values the server configuration writes into the settings service.
+// The settings values the action paths read that have no home yet, and the
+// server configuration's cooldown-check switch.
 struct ActionSettings {
     bool ActionLockSwitch = true;
     uint32_t nPotionIntervalMs = 1000;
@@ -97,9 +98,6 @@ struct ActionSettings {
     bool bPickUpKind1 = true;
     std::vector<int32_t> confirmMoneyTypes;
     bool bCooldownCheck = false;
-    uint8_t bySettingsFlag = 0;
-    uint8_t abFlags63_64[2] = {0, 1};
-    uint8_t abFlags238_239[2] = {0, 255};
 };
 
 // A player item use carried to its second half (also through a confirmation).
@@ -142,7 +140,7 @@ struct WalkAwayAnchor {
 };
 constexpr int32_t kWalkAwayAnchorCount = 5;
 // The shop's goods list: its anchor is only forgotten, it has no window.
-constexpr int32_t kWalkAwayShopList = 1;
+constexpr int32_t kWalkAwayShopList = ItemHost::kWalkAnchorShopList;
 extern WalkAwayAnchor g_WalkAwayAnchors[kWalkAwayAnchorCount];
 
 class ZRProtocol : public ZRService {
@@ -405,7 +403,6 @@ public:
     DebugSeries m_debugAttack;
     DebugSeries m_debugMove;
     // The tip texts of item tooltips (the message's list, in UTF-8).
-    std::vector<std::string> m_vecTipTexts;
     // The two texts of the guild-name message (UTF-8), emptied by the refresh.
     std::string m_astrGuildNames[2];
 

@@ -17,6 +17,7 @@
 #include "settings/SetupJsonConfig.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
+#include "ui/ZRMarkup.h"
 #include "world/IHumanServices.h"
 #include "world/ZRActorObject.h"
 #include "world/ZREffect.h"
@@ -69,14 +70,15 @@ void MouseCell(int32_t& x, int32_t& y) {
     if (IWorldHost* host = GetWorldHost()) host->GetMouseCell(x, y);
 }
 
-// The on-screen notice of a refused cast: slot (-1, type 6), 3000 ms or 3000 more.
+// The on-screen notice of a refused cast: slot (-1, type 6), 3000 ms or 3000
+// more; the slot draws rich text, so the notice goes through the markup reader.
 void ShowCastNotice(const std::string& text) {
     ShowMsgEntry* slot = GetHumanServices().AcquireShowMsgSlot(-1, 6);
     if (slot == nullptr) return;
     const bool showing = slot->running;
     slot->colour = 0xFFFFFFFFu;
     slot->colour2 = 0xFF000000u;
-    slot->text = text;
+    slot->text = BuildRichTextFromMarkup(text, false);
     slot->timeMs = showing ? slot->timeMs + 3000 : 3000;
     slot->running = true;
 }

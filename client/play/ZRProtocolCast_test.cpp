@@ -15,11 +15,15 @@
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
 #include "settings/ValueSystem.h"
+#include "ui/ZRMarkup.h"
 #include "world/IHumanServices.h"
 #include "world/ZREffect.h"
 #include "world/ZRHeroInfo.h"
 
 namespace {
+
+// The refusal notices reach their slot as the markup reader's rich text.
+std::string Rich(const std::string& text) { return BuildRichTextFromMarkup(text, false); }
 
 using itemtest::RequestPeer;
 using protocoltest::Actor;
@@ -125,7 +129,7 @@ TEST(ZRProtocolCast, ManaCostRoundsHalvesAwayFromZeroAndAnEqualMpCasts) {
         c.w.player.m_Ability.m_nMP = r.mp;
         EXPECT_EQ(c.w.protocol.UseSkill(10000, 0, 0, skill, false, false), r.cast) << r.growth << "/" << r.maxLevel;
         if (!r.cast) {
-            EXPECT_EQ(c.services.slot.text, "需要 " + std::to_string(r.cost) + " 魔法值才能释放 skill1");
+            EXPECT_EQ(c.services.slot.text, Rich("需要 " + std::to_string(r.cost) + " 魔法值才能释放 skill1"));
             EXPECT_EQ(c.services.slot.timeMs, 3000u);
             EXPECT_EQ(c.services.slot.colour, 0xFFFFFFFFu);
             EXPECT_EQ(c.services.slot.colour2, 0xFF000000u);
@@ -172,7 +176,7 @@ TEST(ZRProtocolCast, CooldownRefusesSilentlyUnderOneSecondAndCountsWholeSeconds)
     EXPECT_EQ(c.services.acquired, 0);
     c.protection->m_skill.m_mapLastCast[1] = 20000;
     EXPECT_FALSE(c.w.protocol.UseSkill(23500, 0, 0, skill, false, false));  // 1500 ms left
-    EXPECT_EQ(c.services.slot.text, "[skill1] 技能冷却时间还有1秒");
+    EXPECT_EQ(c.services.slot.text, Rich("[skill1] 技能冷却时间还有1秒"));
     // Without the server's check the same cast goes.
     c.w.protocol.m_actionSettings.bCooldownCheck = false;
     EXPECT_TRUE(c.w.protocol.UseSkill(30000, 0, 0, skill, false, false));
@@ -240,7 +244,7 @@ TEST(ZRProtocolCast, TooFarShowsItsNoticeOncePer1001MsAndExemptSkillsGo) {
     c.w.world.mouseY = 20;
     MagicInfo* skill = c.Learn(1);
     EXPECT_FALSE(c.w.protocol.UseSkill(10000, 0, 0, skill, false, false));
-    EXPECT_EQ(c.services.slot.text, "目标太远了，施展魔法失败！！！");
+    EXPECT_EQ(c.services.slot.text, Rich("目标太远了，施展魔法失败！！！"));
     EXPECT_FALSE(c.w.protocol.UseSkill(11000, 0, 0, skill, false, false));
     EXPECT_EQ(c.services.acquired, 1);
     EXPECT_FALSE(c.w.protocol.UseSkill(11001, 0, 0, skill, false, false));

@@ -77,21 +77,13 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
 
     // Bag layout. Bag cells travel as one byte (255 = none), so a layout
     // beyond 255 cells or with a negative count is refused.
+    // The bag's own layout step resizes its records and cells and updates the
+    // quick-bar block.
     const int32_t quick = config.m_nValue5, page = config.m_nValue6, base = config.m_nValue10;
     if (quick < 0 || page < 0 || base < 0 || int64_t(quick) + base > 255) {
         cocos2d::log("ZR>>ZRProtocol>>服务器背包布局无效(quick=%d page=%d base=%d)，保留原布局", quick, page, base);
     } else if (ZRBag* bag = ZRBag::GetInstance()) {
-        bag->m_quickBarCount = quick;
-        bag->m_extendPageSize = page;
-        bag->m_mainCount = base;
-        bag->m_items.resize(size_t(base + quick));
-        bag->m_slots.Resize(base + quick);
-        bag->m_itemComps.Resize(base + quick);
-        host.ResizeBagView(base + quick);
-        host.TriggerUpdateCxx("主界面/快捷栏");
-    } else {
-        host.ResizeBagView(base + quick);
-        host.TriggerUpdateCxx("主界面/快捷栏");
+        bag->SetNum(quick, base, page);
     }
 
     // Block values to their receivers.
@@ -135,11 +127,6 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
 
     // Settings.
     m_actionSettings.bCooldownCheck = b[7] != 0;
-    m_actionSettings.bySettingsFlag = config.m_byFlag3;
-    m_actionSettings.abFlags63_64[0] = b[63];
-    m_actionSettings.abFlags63_64[1] = b[64];
-    m_actionSettings.abFlags238_239[0] = b[238];
-    m_actionSettings.abFlags238_239[1] = b[239];
     if (ZRSettings* settings = Settings()) {
         SetupOldConfig& old = settings->m_setupOld;
         old.flag3 = config.m_byFlag3;
@@ -167,8 +154,6 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
 
     host.ApplyServerConfig(forward);
 
-    m_vecTipTexts.clear();
-    for (const std::string& text : config.m_vecNames) m_vecTipTexts.push_back(GbkToUtf8(text));
-    // The same names head the item tips' equipment-defined attributes.
+    // The texts the item tips head their equipment-defined attributes with.
     SetExtraAttrNames(config.m_vecNames);
 }

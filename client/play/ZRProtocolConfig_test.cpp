@@ -3,8 +3,10 @@
 // counts, length-prefixed texts, the raw 245-byte block) and where each value
 // lands.
 #include "core/ZRText.h"
+#include "logic/ItemHostFake.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRItemTipStats.h"
 #include "messages/CBaseMessage.h"
 #include "play/ProtocolTestSupport.h"
 #include "world/ZRHeroInfo.h"
@@ -122,7 +124,16 @@ void Deliver(World& w, const Bytes& body) {
     w.protocol.OnServerConfig1(message);
 }
 
+// The item host hears the bag's block updates.
+struct BlockRecorder : ItemHostFake {
+    std::vector<std::string> blocks;
+    BlockRecorder() { SetItemHost(this); }
+    ~BlockRecorder() override { SetItemHost(nullptr); }
+    void TriggerUpdateCxx(const std::string& key) override { blocks.push_back(key); }
+};
+
 struct Services {
+    BlockRecorder host;
     ZRItem items;
     ZRBag bag;
 };
@@ -140,7 +151,6 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_TRUE(g_bRunFirstStep && g_bFreeRun && g_bFreeWalk && g_bFreeAttack && g_bFreeSpell);
     EXPECT_FALSE(g_bDropConfirm);
     EXPECT_TRUE(w.protocol.m_actionSettings.bCooldownCheck);
-    EXPECT_EQ(w.protocol.m_actionSettings.bySettingsFlag, 5);
     ZRSettings& st = w.res.settings;
     // The script dialogs' content offset, background and close button, and
     // the boxes' skin.
@@ -157,13 +167,14 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_EQ(st.m_anScriptDlgCloseImages[2], 3);
     EXPECT_EQ(st.m_nScriptDlgCloseX, 4);
     EXPECT_EQ(st.m_nScriptDlgCloseY, 5);
+    EXPECT_EQ(st.m_setupOld.flag3, 5);
     EXPECT_EQ(st.m_setupOld.flag4, 0);
     EXPECT_EQ(st.m_serverFlags[0], 6);
     EXPECT_EQ(st.m_serverFlags[3], 8);
     EXPECT_EQ(st.m_nServerValue, 51);
     EXPECT_EQ(s.items.GetCurrencyName(0), "金子");
     EXPECT_EQ(s.items.GetCurrencyName(1), "元宝");
-    EXPECT_EQ(w.protocol.m_vecTipTexts, (std::vector<std::string>{"攻击"}));
+    EXPECT_EQ(GetExtraAttrNames(), (std::vector<std::string>{"攻击"})) << "the item tips' texts";
     ASSERT_EQ(w.host.configs.size(), 1u);
     const ServerConfigForward& f = w.host.configs[0];
     EXPECT_EQ(f.scriptValue, 7);
@@ -185,8 +196,8 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_EQ(s.bag.m_items.size(), 46u);
     EXPECT_EQ(s.bag.GetCapacity(), 46);
     EXPECT_EQ(s.bag.m_itemComps.GetCount(), 46) << "the bag window's item slots";
-    EXPECT_EQ(w.host.bagViewSizes, (std::vector<int32_t>{46}));
-    EXPECT_EQ(w.host.blockUpdates, (std::vector<std::string>{"主界面/快捷栏"}));
+    EXPECT_EQ(s.bag.m_extendPageSize, 20);
+    EXPECT_EQ(s.host.blocks, (std::vector<std::string>{"主界面/快捷栏"}));
     g_nAttackBaseInterval = savedAttack;
     g_nSpellBaseInterval = savedSpell;
     g_nSpeedStep = savedStep;
@@ -202,7 +213,7 @@ TEST(ZRProtocolConfig, ASecondMessageReplacesAndBadLayoutsAreRefused) {
     Deliver(w, ConfigBody({8, 10, 30}, block));
     EXPECT_EQ(s.bag.m_items.size(), 38u);
     EXPECT_EQ(s.items.GetCurrencyName(1), "元宝");
-    EXPECT_EQ(w.protocol.m_vecTipTexts.size(), 1u);  // replaced, not appended
+    EXPECT_EQ(GetExtraAttrNames().size(), 1u);  // replaced, not appended
     // Bag cells travel as one byte: more than 255 cells, or a negative count,
     // keep the previous layout.
     for (Layout bad : {Layout{200, 10, 56}, Layout{-1, 10, 30}, Layout{6, 10, -40}, Layout{6, -1, 30}}) {
@@ -210,6 +221,7 @@ TEST(ZRProtocolConfig, ASecondMessageReplacesAndBadLayoutsAreRefused) {
         EXPECT_EQ(s.bag.m_items.size(), 38u);
         EXPECT_EQ(s.bag.m_quickBarCount, 8);
     }
+    EXPECT_EQ(s.host.blocks.size(), 2u) << "a refused layout updates no block";
     Deliver(w, ConfigBody({55, 10, 200}, block));  // 255 cells: the most
     EXPECT_EQ(s.bag.m_items.size(), 255u);
 }

@@ -23,7 +23,7 @@ constexpr int32_t kDigThrustSkill = 12;
 // push wait, idle).
 bool DigPlayerReady(uint32_t now) {
     ZRActorObject* player = g_pLocalPlayer;
-    if (player == nullptr || player->m_bDead != 0 || GetActionHost().IsReconnecting()) return false;
+    if (player == nullptr || player->m_bDead != 0 || GetActionHost().IsWeakNetwork()) return false;
     if (IsInPushWait(now)) return false;
     return player->IsActionIdle();
 }
@@ -106,7 +106,7 @@ ZRActorObject* ZRProtocol::SendButch(uint32_t now, bool check) {
 
 bool ZRProtocol::SendHit(uint32_t now) {
     ZRActorObject* player = g_pLocalPlayer;
-    if (player == nullptr || player->m_bDead != 0 || GetActionHost().IsReconnecting()) return false;
+    if (player == nullptr || player->m_bDead != 0 || GetActionHost().IsWeakNetwork()) return false;
     if (IsInPushWait(now)) return false;
     const bool lastFrame = player->GetQueuedCount() == 0 && player->m_nFrame + 1 >= player->m_nFrameCount;
     if (!player->IsActionIdle() && !lastFrame) return false;

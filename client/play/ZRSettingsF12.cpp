@@ -139,8 +139,6 @@ const char* const kItemProtection[] = {
 const char* const kTabButtons[] = {"Btn_Base",      "Btn_Protection", "Btn_Magic", "Btn_Item",
                                    "Btn_Auxiliary", "Btn_HotKey",     "Btn_Tips",  "Btn_Notes"};
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
 }  // namespace
 
 void SetF12Host(F12Host* host) { g_host = host; }
@@ -397,25 +395,13 @@ void ZRSettingsF12::SetFilterItemByDropItem() {
 }
 
 const std::string& ZRSettingsF12::GetProtectionItems(const std::string& optionName) {
-    bool chosen = true;
-    ProtectionList which = ProtectionList::Health;
-    if (optionName.empty())
-        chosen = false;
-    else if (Contains(optionName, "特药"))
-        which = ProtectionList::Special;
-    else if (Contains(optionName, "道具"))
-        which = ProtectionList::Item;
-    else if (Contains(optionName, "血量"))
-        which = ProtectionList::Health;
-    else if (Contains(optionName, "蓝量"))
-        which = ProtectionList::Mana;
-    else
-        chosen = false;
+    // The protection container picks the list a protection kind offers.
+    const std::vector<ZRProtectItem>* chosen =
+        g_pProtection != nullptr ? g_pProtection->GetListByKind(optionName) : nullptr;
     nlohmann::json list = nlohmann::json::array();
-    if (chosen && g_host) {
+    if (chosen != nullptr) {
         int32_t index = 0;
-        for (const std::string& name : g_host->GetProtectionList(which))
-            list.push_back({{"index", index++}, {"name", name}});
+        for (const ZRProtectItem& entry : *chosen) list.push_back({{"index", index++}, {"name", entry.m_sItem}});
     }
     m_strProtectionItems = list.empty() ? "{}" : Compact(list);
     return m_strProtectionItems;

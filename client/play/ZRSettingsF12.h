@@ -40,8 +40,6 @@ struct F12GroundItem {
     std::string name;
 };
 
-enum class ProtectionList { Health, Mana, Special, Item };
-
 class F12Host {
 public:
     virtual ~F12Host() = default;
@@ -74,8 +72,6 @@ public:
     virtual void CallLuaFunctionNoArgs(const std::string& function) = 0;
     virtual void ArmPopupAutoCloser(fairygui::GComponent* owner, fairygui::GComponent* popup,
                                     fairygui::GComponent* trigger, std::function<void()> callback) = 0;
-    // Automatic protection lists (item names in list order).
-    virtual std::vector<std::string> GetProtectionList(ProtectionList which) = 0;
     // Item filter on the ground
     // The item service's ground items (their filter re-applied, listed, or one
     // entry given by its handle).

@@ -13,6 +13,7 @@
 #include "core/ZRSceneObject.h"
 #include "settings/HangUpSettings.h"
 #include "play/HotkeyActions.h"
+#include "play/ZRProtection.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/MessageBoxRecorder.h"
@@ -41,7 +42,6 @@ struct RecordingF12Host : F12HostFake {
     std::function<void(int32_t, fairygui::GObject*)> renderer;
     int applyAll = 0;
     std::vector<F12GroundItem> ground;
-    std::vector<std::string> health{"金创药", "强效金创药"}, special{"特效药"}, item{"回城卷", "小退"};
 
     bool HasMainScreen() override { return main; }
     bool HasPlayer() override { return player; }
@@ -88,14 +88,6 @@ struct RecordingF12Host : F12HostFake {
     }
     void CallLuaFunctionWithObject(const std::string& f, fairygui::GObject*, const std::string& t) override {
         calls.push_back("row:" + f + ":" + t);
-    }
-    std::vector<std::string> GetProtectionList(ProtectionList w) override {
-        switch (w) {
-            case ProtectionList::Health: return health;
-            case ProtectionList::Special: return special;
-            case ProtectionList::Item: return item;
-            default: return {};
-        }
     }
     void ApplyItemFilter() override { ++applyAll; }
     std::vector<F12GroundItem> GetGroundItems() override { return ground; }
@@ -360,6 +352,22 @@ TEST_F(F12Fixture, ItemSwitchesAndGroundItems) {
 }
 
 TEST_F(F12Fixture, ProtectionListsByOptionName) {
+    // The protection container's lists as its settings file leaves them.
+    ZRProtection protection;
+    ZRProtection* const saved = g_pProtection;
+    g_pProtection = &protection;
+    auto entries = [](std::initializer_list<const char*> names) {
+        std::vector<ZRProtectItem> out;
+        for (const char* name : names) {
+            ZRProtectItem entry;
+            entry.m_sItem = name;
+            out.push_back(entry);
+        }
+        return out;
+    };
+    protection.m_listHP = entries({"金创药", "强效金创药"});
+    protection.m_listSpecial = entries({"特效药"});
+    protection.m_listReel = entries({"回城卷", "小退"});
     EXPECT_EQ(f12.GetProtectionItems("CXX-保护-玩家血量特药"), R"([{"index":0,"name":"特效药"}])");
     EXPECT_EQ(f12.GetProtectionItems("CXX-保护-玩家血量道具"),
               R"([{"index":0,"name":"回城卷"},{"index":1,"name":"小退"}])");
@@ -368,6 +376,7 @@ TEST_F(F12Fixture, ProtectionListsByOptionName) {
     EXPECT_EQ(f12.GetProtectionItems("CXX-保护-玩家蓝量"), "{}");  // an empty list
     EXPECT_EQ(f12.GetProtectionItems(""), "{}");
     EXPECT_EQ(f12.GetProtectionItems("CXX-其他"), "{}");
+    g_pProtection = saved;
 }
 
 TEST_F(F12Fixture, AuxiliaryRecordEditsAreSavedAtOnce) {
