@@ -26,6 +26,7 @@
 #include "logic/SocialHost.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRGuild.h"
+#include "logic/ZRSkillBtnSetting.h"
 #include "messages/CBaseMessage.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -334,7 +335,7 @@ struct World {
         g_nMiniMapReloads = 0;
         g_bReconnectLogin = 0;
         g_playerSimpleInfos.clear();
-        g_abSkillHotKeys.fill(0);
+        ZRSkillBtnSetting::s_anSkillKeys.fill(0);
         g_bMiniMapRequested = g_bMiniMapKnown = 0;
         g_bStealthNoticePending = false;
         UIMainModule::s_nReconnectStartMs = 0;

@@ -44,7 +44,6 @@
 #include "scene/ZRScene_GameHandlerSupport.h"
 
 std::unordered_map<std::string, PlayerSimpleInfo> g_playerSimpleInfos;
-std::array<uint8_t, 64> g_abSkillHotKeys{};
 uint8_t g_bMiniMapRequested = 0;
 uint8_t g_bMiniMapKnown = 0;
 std::vector<std::string> g_DropLimitList;
@@ -167,8 +166,9 @@ void ZRScene_Game::onMsgPostionMove(CBaseMessage& message, tagMsgStatus& status)
     actor->m_bPositionMove = 1;
     CMSG_MS_MOVE move;
     move.m_byDir = body.m_byDir;
-    move.m_nX = body.m_nX;
-    move.m_nY = body.m_nY;
+    // The actor goes to the message's second cell; the first pair is not used.
+    move.m_nX = body.m_nX2;
+    move.m_nY = body.m_nY2;
     move.m_feature = body.m_feature;
     move.m_nValue1 = body.m_nValue4;
     ZRClientMessage turn(0, status.frameTime + int32_t(kPositionMoveDelayMs), status.arrivalTime, kIdTurnAround);

@@ -26,9 +26,6 @@ struct PlayerSimpleInfo {
 // By UTF-8 name; emptied on each map change.
 extern std::unordered_map<std::string, PlayerSimpleInfo> g_playerSimpleInfos;
 
-// The skill hot-key table the server sends.
-extern std::array<uint8_t, 64> g_abSkillHotKeys;
-
 // Minimap replies: asked by a map change, or known without asking.
 extern uint8_t g_bMiniMapRequested;
 extern uint8_t g_bMiniMapKnown;

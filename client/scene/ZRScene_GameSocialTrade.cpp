@@ -427,7 +427,7 @@ void ZRScene_Game::onMsgVipLevel(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgHotKey(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_HOTKEY keys;
     keys.Read(message);
-    g_abSkillHotKeys = keys.m_abyTable;
+    // The skill code, the main screen's keys and auto-hunting read the table there.
     ZRSkillBtnSetting::SetServerSkillKeys(keys.m_abyTable.data());
     if (g_pProtection != nullptr) g_pProtection->m_skill.RefreshPlayerSkillPage();
 }

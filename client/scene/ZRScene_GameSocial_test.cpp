@@ -16,12 +16,14 @@
 #include "logic/ZRGuild.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRSkill.h"
+#include "logic/ZRSkillBtnSetting.h"
 #include "logic/ZRTeam.h"
 #include "messages/ItemTemplate.h"
 #include "play/ZRProtocol.h"
 #include "logic/ItemTipData.h"
 #include "messages/MsgGuild.h"
 #include "messages/MsgCharacter.h"
+#include "messages/MsgActor.h"
 #include "messages/MsgAuction.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgChat.h"
@@ -454,6 +456,8 @@ TEST(GameSceneSocial, PositionMoveQueuesATurnDueLater) {
     move.m_byDir = 3;
     move.m_nX = 14;
     move.m_nY = 15;
+    move.m_nX2 = 16;
+    move.m_nY2 = 17;
     move.m_nValue4 = 9;
     w.CallBody(&ZRScene_Game::onMsgPostionMove, 1702043, 5, move);
     EXPECT_EQ(actor->m_bPositionMove, 1);
@@ -463,6 +467,16 @@ TEST(GameSceneSocial, PositionMoveQueuesATurnDueLater) {
     EXPECT_EQ(turn.m_nStatus, 100300);
     EXPECT_EQ(turn.m_nFrameTime, 100000);
     EXPECT_EQ(turn.m_nArrivalTime, 99990);
+    // The turn carries the second cell of the message, its direction and value.
+    ZRClientMessage copy;
+    copy.CopyFrom(turn);
+    copy.SeekToBody();
+    CMSG_MS_MOVE queued;
+    queued.Read(copy);
+    EXPECT_EQ(queued.m_byDir, 3);
+    EXPECT_EQ(queued.m_nX, 16);
+    EXPECT_EQ(queued.m_nY, 17);
+    EXPECT_EQ(queued.m_nValue1, 9);
     // An actor that is not there: dropped unread.
     auto message = Message(1702043, 6, &move);
     const int32_t pos = message->GetReadPos();
@@ -656,11 +670,18 @@ TEST(GameSceneSocial, UnaskedMinimapMinusOneChangesNothingButReloads) {
 
 TEST(GameSceneSocial, HotKeysTakeSixtyFourBytes) {
     SocialWorld w;
+    // Sixteen little-endian skill ids, 100 to 115, one per key slot.
     w.Call(&ZRScene_Game::onMsgHotKey, 1704001, 0, [](CBTArray& s) {
-        for (int i = 0; i < 64; ++i) s.WriteUInt8(uint8_t(i));
+        for (int i = 0; i < 16; ++i) {
+            const uint32_t id = 100u + uint32_t(i);
+            for (int b = 0; b < 4; ++b) s.WriteUInt8(uint8_t(id >> (8 * b)));
+        }
     });
-    EXPECT_EQ(g_abSkillHotKeys[63], 63);
-    EXPECT_EQ(g_abSkillHotKeys[1], 1);
+    EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[0], 100);
+    EXPECT_EQ(ZRSkillBtnSetting::s_anSkillKeys[15], 115);
+    EXPECT_EQ(ZRSkillBtnSetting::KeySlotOf(105), 5);
+    EXPECT_EQ(ZRSkillBtnSetting::KeySlotOf(99), -1);
+    ZRSkillBtnSetting::s_anSkillKeys.fill(0);
 }
 
 

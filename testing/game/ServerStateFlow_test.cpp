@@ -3,7 +3,8 @@
 // square-power hit and fills the main screen's long bar; a skill cooldown it
 // reports holds the cast until the cooldown is over; a ground item it shows
 // for two seconds goes from the list when they are over. And automatic
-// recycling fires once the bag is almost full; red points follow a money change.
+// recycling fires once the bag is almost full; red points follow a money change;
+// an actor the server moves goes to the cell the move names.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -261,4 +262,49 @@ TEST(ServerStateFlow, RedPointsRefreshOnAMoneyChange) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(calls, 1);
+}
+
+// A position move from the server: the old soldier (NPC 50001, standing on
+// 35,21) is sent to 36,22 by the message's second cell; its first pair (1,1)
+// is not where it goes.
+TEST(ServerStateFlow, PositionMoveTakesTheActorToTheSecondCell) {
+    demopeer::Scenario scenario = demopeer::DemoScenario();
+    scenario.name = "position-move";
+    demopeer::ScenarioStep move;
+    move.id = 1702043;
+    move.delayMs = 3000;
+    move.fields = {{"object", "50001"}, {"dir", "2"}, {"x", "1"},    {"y", "1"},
+                   {"x2", "36"},        {"y2", "22"}, {"race", "50"}, {"look", "1"}};
+    scenario.steps(demopeer::ScenarioPhase::Enter).push_back(move);
+    zrtest::TempDir dir("position-move-flow");
+    const std::string scenarios = dir.path() + "/scenarios.txt";
+    std::string error;
+    ASSERT_TRUE(demopeer::SaveScenarioFile(scenarios, {scenario}, error)) << error;
+    GameFixture::Options options = GameFixture::OnFirstMap();
+    options.peer.scenarioFile = scenarios;
+    options.peer.scenarioName = "position-move";
+    GameFixture game(options);
+    ASSERT_TRUE(game.Start(error)) << error;
+    int32_t x = -1, y = -1, facing = -1, marked = 0;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(s.StepUntil([&] { return scene->FindActorById(50001) != nullptr; }));
+        ZRActorObject* soldier = scene->FindActorById(50001);
+        EXPECT_EQ(soldier->m_nCellX, 35);
+        EXPECT_EQ(soldier->m_nCellY, 21);
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1702043"); }));
+        // The move is queued as a turn due 300 ms after the message.
+        s.StepUntil([&] { return soldier->m_nCellX == 36 && soldier->m_nCellY == 22; }, 600);
+        x = soldier->m_nCellX;
+        y = soldier->m_nCellY;
+        marked = soldier->m_bPositionMove;
+        facing = soldier->m_nDir;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(x, 36);
+    EXPECT_EQ(y, 22);
+    EXPECT_EQ(facing, 2);
+    EXPECT_EQ(marked, 1);
 }

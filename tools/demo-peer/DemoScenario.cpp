@@ -387,6 +387,23 @@ const std::vector<MessageRow>& Rows() {
         // 50 NPC, others monsters) and look turning or walking on a cell.
         {1702009, {U8("dir"), I16("x"), I16("y"), U16("race"), I32("look")}, WriteMove},
         {1702010, {U8("dir"), I16("x"), I16("y"), U16("race"), I32("look")}, WriteMove},
+        // MSG_MS2C_ACT_POSTIONMOVE: the server moves an actor; it goes to the
+        // second cell (x2, y2), the first pair travels along unused.
+        {1702043,
+         {U8("dir"), I16("x"), I16("y"), I16("x2"), I16("y2"), U16("race"), I32("look"), I32("value")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_POSTIONMOVE m;
+             v.num("dir", m.m_byDir);
+             v.num("x", m.m_nX);
+             v.num("y", m.m_nY);
+             v.num("x2", m.m_nX2);
+             v.num("y2", m.m_nY2);
+             v.num("race", m.m_feature.m_wValue7);
+             v.num("look", m.m_feature.m_nValue8);
+             v.num("value", m.m_nValue4);
+             m.Write(out);
+             return Spaced(v.raw("x2") + "," + v.raw("y2"));
+         }},
         // MSG_MS2C_ACT_HIT: an actor's plain hit from its cell.
         {1702013,
          {U8("dir"), I16("x"), I16("y")},
