@@ -88,8 +88,7 @@ struct ZRActionTimer {
     uint32_t m_nTime = 0;
 };
 
-// The settings values the action paths read that have no home yet, with the
-// values the server configuration writes into the settings service.
+// The settings values the action paths read that have no home yet.
 struct ActionSettings {
     bool ActionLockSwitch = true;
     uint32_t nPotionIntervalMs = 1000;
@@ -97,9 +96,6 @@ struct ActionSettings {
     bool bPickUpKind1 = true;
     std::vector<int32_t> confirmMoneyTypes;
     bool bCooldownCheck = false;
-    uint8_t bySettingsFlag = 0;
-    uint8_t abFlags63_64[2] = {0, 1};
-    uint8_t abFlags238_239[2] = {0, 255};
 };
 
 // A player item use carried to its second half (also through a confirmation).

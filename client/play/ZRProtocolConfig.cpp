@@ -135,11 +135,6 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
 
     // Settings.
     m_actionSettings.bCooldownCheck = b[7] != 0;
-    m_actionSettings.bySettingsFlag = config.m_byFlag3;
-    m_actionSettings.abFlags63_64[0] = b[63];
-    m_actionSettings.abFlags63_64[1] = b[64];
-    m_actionSettings.abFlags238_239[0] = b[238];
-    m_actionSettings.abFlags238_239[1] = b[239];
     if (ZRSettings* settings = Settings()) {
         SetupOldConfig& old = settings->m_setupOld;
         old.flag3 = config.m_byFlag3;

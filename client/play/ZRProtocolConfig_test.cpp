@@ -140,8 +140,8 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_TRUE(g_bRunFirstStep && g_bFreeRun && g_bFreeWalk && g_bFreeAttack && g_bFreeSpell);
     EXPECT_FALSE(g_bDropConfirm);
     EXPECT_TRUE(w.protocol.m_actionSettings.bCooldownCheck);
-    EXPECT_EQ(w.protocol.m_actionSettings.bySettingsFlag, 5);
     ZRSettings& st = w.res.settings;
+    EXPECT_EQ(st.m_setupOld.flag3, 5);
     // The script dialogs' content offset, background and close button, and
     // the boxes' skin.
     EXPECT_EQ(st.m_nScriptDlgContentX, 20);
