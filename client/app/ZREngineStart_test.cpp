@@ -24,6 +24,7 @@
 #include "core/ZRCoreHost.h"
 #include "core/ZRDirection.h"
 #include "core/ZRText.h"
+#include "logic/ZRStorage.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCGLView.h"
@@ -263,6 +264,26 @@ TEST(ConfigLoad, SetupJsonThenSetupOldThenServicesThenTheScene) {
     EXPECT_EQ(scene->told.back().first, "OK");
     EXPECT_FLOAT_EQ(scene->told.back().second, -1.0f);
     EXPECT_GE(log.find("未加载到配置：item_info"), 0);
+    g_pEngine->m_pCurrentScene.store(nullptr);
+    scene->release();
+}
+
+// The warehouse's two switches are Setup.json's "storage" group as the
+// configuration load leaves it (before it: one warehouse, password entry shown).
+TEST(ConfigLoad, TheStorageGroupGivesTheWarehouseSwitches) {
+    ClientObjects objects;
+    AddConfigFiles(objects.root, true, true);
+    objects.root.add("Config/Setup.json", R"({"storage":{"multi_page":true,"set_password":{"value":false}}})");
+    objects.searchRoot();
+    EXPECT_FALSE(ZRStorage::IsConfigManyStorages());
+    EXPECT_TRUE(ZRStorage::IsConfigShowSetPassword());
+    auto* scene = new RecordingScene(1);
+    g_pEngine->appSceneChange(true, scene, nullptr);
+    std::vector<std::string> names;
+    g_pEngine->configFileQuery(1, names);
+    ASSERT_TRUE(g_pEngine->configFileLoad(1, names));
+    EXPECT_TRUE(ZRStorage::IsConfigManyStorages());
+    EXPECT_FALSE(ZRStorage::IsConfigShowSetPassword());
     g_pEngine->m_pCurrentScene.store(nullptr);
     scene->release();
 }

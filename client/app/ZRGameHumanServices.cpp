@@ -77,6 +77,11 @@ int32_t ZRGameHumanServices::GetInternalPowerMax(int32_t index) {
 
 bool ZRGameHumanServices::IsGlobalHealthNumberOn() { return g_byActorDisplay != 0; }
 
+bool ZRGameHumanServices::IsSimpleIceAllowed() {
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    return settings != nullptr && settings->m_clientSetup.ShowSimpleIce;
+}
+
 std::string ZRGameHumanServices::GetInfoWindowPlayerName() {
     return g_pProtection != nullptr ? g_pProtection->m_player.GetOtherPlayerName() : std::string();
 }

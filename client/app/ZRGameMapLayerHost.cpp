@@ -1,5 +1,6 @@
 #include "app/ZRWorldServicesShared.h"
 #include "fairygui/Window.h"
+#include "gui/ItemTipWindows.h"
 #include "script/ZRScript.h"
 #include "world/ZRMapInfo.h"
 #include "world/ZRWorldHost.h"
@@ -138,8 +139,22 @@ bool ZRGameMapLayerHost::IsCustomCursorActive() {
 void ZRGameMapLayerHost::CallCustomCursorClick(int32_t button) {
     ZRScript::callLuaFunctionWithInt(UIMainModule::CustomCursorState::kClickFunction, button);
 }
-bool ZRGameMapLayerHost::GetFollowTipPanel(float&, float&, bool&, bool&) { return false; }
-void ZRGameMapLayerHost::MoveFollowTipPanel(int32_t, int32_t) {}
+// The panel that follows the pointer is the item service's item tip window:
+// its size and the sides it was flipped to when it was last laid out.
+bool ZRGameMapLayerHost::GetFollowTipPanel(float& width, float& height, bool& left, bool& up) {
+    const ItemDrawWnd* tips = GetItemDrawWnd();
+    if (tips == nullptr || !tips->IsVisible()) return false;
+    width = tips->m_fWidth;
+    height = tips->m_fHeight;
+    left = tips->m_bFlipX;
+    up = tips->m_bFlipY;
+    return true;
+}
+void ZRGameMapLayerHost::MoveFollowTipPanel(int32_t x, int32_t y) {
+    const ItemDrawWnd* tips = GetItemDrawWnd();
+    if (tips != nullptr && tips->Window() != nullptr)
+        tips->Window()->setPosition(static_cast<float>(x), static_cast<float>(y));
+}
 // The item carried with the mouse is the main screen's.
 namespace {
 UIMainModule* CarriedMain() { return UIMainModule::GetInstance(); }

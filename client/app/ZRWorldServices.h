@@ -95,6 +95,7 @@ public:
     int32_t GetInternalPowerMax(int32_t index) override;
     // The actor display switch of the server's main configuration.
     bool IsGlobalHealthNumberOn() override;
+    bool IsSimpleIceAllowed() override;
     // The name of the viewed player (UTF-8), whose information window shows.
     std::string GetInfoWindowPlayerName() override;
     // The main screen's bar "进度条-0", one per actor, on the UI root.

@@ -704,6 +704,25 @@ TEST(ZRWorldServices, MapSwitchesComeFromSetupJson) {
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
 }
 
+// ClientSetup.ini's ShowSimpleIce is the switch the player actor asks before
+// it simplifies the ice effect: on by default, off when the file says so.
+TEST(ZRWorldServices, TheSimplifiedIceSwitchIsTheClientSetupFlag) {
+    zrtest::TempDir dir{"zr-world-ice"};
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    IHumanServices& services = GetHumanServices();
+    EXPECT_TRUE(services.IsSimpleIceAllowed());
+    dir.write("Config/ClientSetup.ini", "[Setup]\n[Settings]\nShowSimpleIce=0\n");
+    cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup));
+    EXPECT_FALSE(services.IsSimpleIceAllowed());
+    DestroyEngineObjects();
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
+
 // The heavy hit's bump reaches the event service: the type-3 event on the
 // actor's cell shows one frame further; other cells and types stay.
 TEST(ZRWorldServices, HeavyHitBumpsTheTypeThreeEventOnTheCell) {

@@ -8,6 +8,7 @@
 #include "core/ZRColor.h"
 #include "logic/ZRItemTipTables.h"
 #include "messages/ItemNameTables.h"
+#include "messages/MessageHelpers.h"
 
 namespace {
 
@@ -32,19 +33,6 @@ int64_t TruncatedScaled(int64_t value, float weight) {
     if (v >= 9.2e18f) return INT64_MAX;
     if (v <= -9.2e18f) return INT64_MIN;
     return static_cast<int64_t>(v);
-}
-
-void ReplaceAll(std::string& text, const std::string& word, const std::string& by) {
-    std::string out;
-    size_t from = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, from)) {
-        out.append(text, from, at - from);
-        out += by;
-        from = at + word.size();
-    }
-    if (from == 0) return;
-    out.append(text, from, std::string::npos);
-    text.swap(out);
 }
 
 template <typename... Args>
@@ -254,11 +242,11 @@ bool CheckSpecialConditions(const std::vector<std::string>& terms, const tagItem
 std::string FillSpecialText(const std::string& text, const tagItemAttr& attr, const tagItemAttr* extra,
                             const AttrTipEntry& entry) {
     std::string out = text;
-    ReplaceAll(out, "V1", std::to_string(TruncatedScaled(attr.m_nValue1, entry.m_fWeight)));
-    ReplaceAll(out, "V2", std::to_string(TruncatedScaled(attr.m_nValue2, entry.m_fWeight)));
+    out = StringReplaceAll(out, "V1", std::to_string(TruncatedScaled(attr.m_nValue1, entry.m_fWeight)));
+    out = StringReplaceAll(out, "V2", std::to_string(TruncatedScaled(attr.m_nValue2, entry.m_fWeight)));
     if (extra != nullptr) {
-        ReplaceAll(out, "V3", std::to_string(TruncatedScaled(extra->m_nValue1, entry.m_fWeight)));
-        ReplaceAll(out, "V4", std::to_string(TruncatedScaled(extra->m_nValue2, entry.m_fWeight)));
+        out = StringReplaceAll(out, "V3", std::to_string(TruncatedScaled(extra->m_nValue1, entry.m_fWeight)));
+        out = StringReplaceAll(out, "V4", std::to_string(TruncatedScaled(extra->m_nValue2, entry.m_fWeight)));
     }
     return out;
 }

@@ -16,6 +16,7 @@
 #include "core/ZRTablePresence.h"
 #include "logic/ItemHost.h"
 #include "messages/ItemNameTables.h"
+#include "messages/MessageHelpers.h"
 
 namespace {
 
@@ -199,19 +200,7 @@ void ZRItem::SetCurrencyName(int32_t index, const std::string& name) {
 void ZRItem::ReplaceWord(std::string& text, const std::string& word, const std::string& replacement) {
     // One pass that never searches what it inserted: a server-given name that
     // contains its own word cannot make the text grow again and again.
-    if (word.empty() || word == replacement) return;
-    size_t at = text.find(word);
-    if (at == std::string::npos) return;
-    std::string out;
-    out.reserve(text.size());
-    size_t from = 0;
-    for (; at != std::string::npos; at = text.find(word, from)) {
-        out.append(text, from, at - from);
-        out += replacement;
-        from = at + word.size();
-    }
-    out.append(text, from, std::string::npos);
-    text.swap(out);
+    text = StringReplaceAll(text, word, replacement);
 }
 
 void ZRItem::UpdateCurrencyLabel(int32_t index) const {

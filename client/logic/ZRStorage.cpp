@@ -107,14 +107,15 @@ int32_t ZRStorage::GetMovingItemDragIndex() { return GetItemHost().CarriedSource
 
 int32_t ZRStorage::GetMovingIndex() { return GetItemHost().CarriedSourceCell(); }
 
+// Setup.json's "storage" group: several warehouses, and the set-password entry.
 bool ZRStorage::IsConfigManyStorages() {
     ZRSettings* settings = StorageSettings();
-    return settings != nullptr && settings->m_bManyStorages != 0;
+    return settings != nullptr && settings->m_setupJson.storage.multi_page;
 }
 
 bool ZRStorage::IsConfigShowSetPassword() {
     ZRSettings* settings = StorageSettings();
-    return settings != nullptr && settings->m_bShowSetPassword != 0;
+    return settings != nullptr && settings->m_setupJson.storage.set_password;
 }
 
 // ---- clicks -------------------------------------------------------------------

@@ -152,6 +152,7 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_FALSE(g_bDropConfirm);
     EXPECT_TRUE(w.protocol.m_actionSettings.bCooldownCheck);
     ZRSettings& st = w.res.settings;
+    EXPECT_EQ(st.m_setupOld.flag3, 5);
     // The script dialogs' content offset, background and close button, and
     // the boxes' skin.
     EXPECT_EQ(st.m_nScriptDlgContentX, 20);

@@ -14,6 +14,7 @@
 #include "core/ZRSQLite.h"
 #include "core/ZRSceneObject.h"
 #include "engine/CCPooledBlocks.h"
+#include "messages/MessageHelpers.h"
 #include "net/ZRCloudTcp.h"
 #include "res/archive/RDManager.h"
 #include "settings/ZRSettings.h"
@@ -129,13 +130,7 @@ ZRImagePkg* ZRRes::GetImagePkg(const std::string& name, uint8_t flags) {
     if (key.find(kOwnLibraryMarker) != std::string::npos) {
         ZRSettings* settings = GetSettings();
         const std::string replacement = (settings != nullptr ? settings->m_strOwnLibraryPrefix : std::string()) + "#";
-        std::string out;
-        size_t from = 0;
-        const size_t markerLength = std::char_traits<char>::length(kOwnLibraryMarker);
-        for (size_t at; (at = key.find(kOwnLibraryMarker, from)) != std::string::npos; from = at + markerLength)
-            out.append(key, from, at - from).append(replacement);
-        out.append(key, from, std::string::npos);
-        key = std::move(out);
+        key = StringReplaceAll(key, kOwnLibraryMarker, replacement);
     }
     auto it = m_packages.find(key);
     if (it == m_packages.end()) return CreateImagePkg(key, flags);

@@ -17,8 +17,6 @@ struct SimpleLookPair {
 struct HumanDisplaySettings {
     // Frames per crossed cell of a rush or push (plus 3).
     int32_t m_nRushFramesPerCell = 0;
-    // Fire type 33 shown as effect 904 while the option also asks for it.
-    uint8_t m_bSimpleIceEffect = 0;
     // A rush leaves afterimages on its odd frames.
     uint8_t m_bRushAfterimage = 0;
     // Effect drawn for the state bits 0x800 / 0x200000.
@@ -68,6 +66,5 @@ struct HumanDisplaySettings {
 // The player's display record as Setup.json gives it ("skill", "simple_show",
 // "scene", "name_color" and "effect" groups). The settings service rebuilds it
 // after every load of the file; the values no group carries keep their neutral
-// defaults (fashion hat, hover, enemy colour, special-title offsets, the
-// simplified ice effect).
+// defaults (fashion hat, hover, enemy colour, special-title offsets).
 HumanDisplaySettings HumanDisplayFromSetup(const SetupJsonConfig& setup);

@@ -144,10 +144,6 @@ public:
     uint8_t m_byHeroProtectSwitch = 0;
     uint8_t m_byZodiacBtnSwitch = 0;
     uint8_t m_byJewelleryBtnSwitch = 0;
-    // The warehouse reports these two to its window script unchanged: several
-    // warehouses configured, and the set-password button shown.
-    uint8_t m_bManyStorages = 0;
-    uint8_t m_bShowSetPassword = 0;
 };
 
 // The row at that index of Setup.json's "tips_item" list (colour text, label,

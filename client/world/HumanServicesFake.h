@@ -26,6 +26,7 @@ public:
     int32_t GetInternalPowerMax(int32_t) override { return 0; }
     void SendQueryName(uint64_t, int32_t, int32_t) override {}
     bool IsGlobalHealthNumberOn() override { return false; }
+    bool IsSimpleIceAllowed() override { return false; }
     int32_t GetRelationColor(const std::string&) override { return 0; }
     bool IsEnemyName(const std::string&) override { return false; }
     GuildView GetGuildView() override { return {}; }

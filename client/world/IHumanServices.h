@@ -93,6 +93,9 @@ public:
     virtual void SendQueryName(uint64_t id, int32_t x, int32_t y) = 0;
     // The server's switch that shows every actor's health number.
     virtual bool IsGlobalHealthNumberOn() = 0;
+    // The operator's switch (ClientSetup.ini "ShowSimpleIce") in front of the
+    // player's own option for the simplified ice effect.
+    virtual bool IsSimpleIceAllowed() = 0;
 
     // ---- names and colours ----
     virtual int32_t GetRelationColor(const std::string& name) = 0;  // 0 none, 1..7

@@ -792,7 +792,7 @@ void ZRATHuman_Player::ProcessInstantMsgs(uint32_t now) {
                 continue;
             }
             int32_t effectId = fire.m_nValue2;
-            if (fire.m_nMagicEffect == 33 && Display().m_bSimpleIceEffect && Option("CXX-基础-冰咆哮简化"))
+            if (fire.m_nMagicEffect == 33 && services.IsSimpleIceAllowed() && Option("CXX-基础-冰咆哮简化"))
                 effectId = 904;
             else if (effectId >= 60 && effectId <= 65 && !m_bHero)
                 effectId += 10000;

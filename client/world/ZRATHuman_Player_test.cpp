@@ -61,6 +61,7 @@ struct Services : HumanServicesFake {
     std::map<int32_t, std::pair<bool, bool>> hides;
     int64_t serverTime = 0;
     bool pendingSpell = false;
+    bool simpleIce = false;
     bool canSend = true;
     GuildView guild;
     std::set<std::string> allies;
@@ -101,6 +102,7 @@ struct Services : HumanServicesFake {
     }
     bool CanSendAction(uint32_t) override { return canSend; }
     bool HasPendingSpellRequest(uint64_t) override { return pendingSpell; }
+    bool IsSimpleIceAllowed() override { return simpleIce; }
     void PlaySoundById(int32_t id) override { sounds.push_back("id " + std::to_string(id)); }
     void PlaySoundFile(const std::string& name) override { sounds.push_back(name); }
     void FireSpell(uint32_t, int32_t effect, int32_t second, uint8_t level, ZRActorObject*, uint64_t, uint64_t target,
@@ -622,7 +624,7 @@ TEST(HumanTiming, SpellFireRules) {
     };
     for (const Case& c : cases) {
         HumanWorld w;
-        w.display.m_bSimpleIceEffect = 1;
+        w.services.simpleIce = true;
         w.values.SetBool("CXX-基础-冰咆哮简化", true);
         ZRATHuman_Player p;
         p.m_nObjectId = 9;
@@ -639,6 +641,18 @@ TEST(HumanTiming, SpellFireRules) {
             EXPECT_EQ(std::get<2>(w.services.fired[0]), 2 * 16 + 3) << c.what;
             EXPECT_EQ(p.m_Magic.m_nSpellFired, 255);
         }
+    }
+    {
+        // The player's option alone does not simplify: the operator's switch is off.
+        HumanWorld w;
+        w.values.SetBool("CXX-基础-冰咆哮简化", true);
+        ZRATHuman_Player p;
+        p.m_nObjectId = 9;
+        p.m_Magic.m_nSpellFired = -1;
+        Push(p, FireMsg(33, 50, 5, 9));
+        p.ProcessInstantMsgs(100);
+        ASSERT_EQ(w.services.fired.size(), 1u);
+        EXPECT_EQ(std::get<0>(w.services.fired[0]), 50);
     }
     HumanWorld w;
     ZRATHuman_Player p;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/ZREngine.h"
@@ -114,6 +116,64 @@ TEST(ItemTipsFlow, PointerOnTheSwordsBagCellShowsItsTip) {
         const cocos2d::Vec2 away = zrgametest::DesignToWindowPixel(cell->localToGlobal(cocos2d::Vec2(cell->getWidth() / 2, 90)));
         input.move(static_cast<int>(away.x), static_cast<int>(away.y));
         EXPECT_TRUE(s.StepUntil([&] { return !tips->IsVisible(); }, 60));
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// With ClientSetup.ini's SuspensionShowItemPosition on, the shown item tip
+// follows the pointer while it moves over the cell: the map layer's pointer
+// handling puts the window 10 right of and 20 below the pointer each time.
+TEST(ItemTipsFlow, TheTipFollowsThePointerWhenTheSetupSaysSo) {
+    GameFixture game(GameFixture::OnFirstMap());
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    {
+        const std::string path = game.Root() + "/Config/ClientSetup.ini";
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t setup = text.find("[Setup]\n");
+        ASSERT_NE(setup, std::string::npos) << text;
+        text.insert(setup + 8, "SuspensionShowItemPosition=1\n");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame()) << ::testing::PrintToString(s.ScenesSeen());
+        ASSERT_TRUE(s.StepUntil([] { return g_pProtection != nullptr && g_pProtection->m_bag.FindItemById(1003); }));
+        ZRBag& bag = g_pProtection->m_bag;
+        ASSERT_TRUE(s.StepUntil([&] { return OpenDemoWindow("背包") != nullptr; }));
+        s.Step(2);
+        ItemDrawWnd* tips = GetItemDrawWnd();
+        ASSERT_NE(tips, nullptr);
+        ASSERT_NE(tips->Window(), nullptr);
+
+        const int32_t swordCell = bag.GetItemBagIndex(bag.FindItemById(1003));
+        fairygui::GObject* cell = DemoWindowChild("背包", "格子" + std::to_string(swordCell - bag.m_quickBarCount));
+        ASSERT_NE(cell, nullptr);
+        const cocos2d::Vec2 point = cell->localToGlobal(cocos2d::Vec2(cell->getWidth() / 4, cell->getHeight() / 4));
+        const cocos2d::Vec2 pixel = zrgametest::DesignToWindowPixel(point);
+        zrtest::SdlInput input(cocos2d::Director::getInstance()->getOpenGLView());
+        input.move(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+        ASSERT_TRUE(s.StepUntil([&] { return tips->IsVisible(); }, 60));
+        fairygui::GRoot* root = fairygui::GRoot::getInstance();
+        const cocos2d::Vec2 first = root->globalToLocal(root->getTouchPosition(-1));
+        EXPECT_NEAR(tips->Window()->getX(), std::round(first.x + 10), 0.5f);
+        EXPECT_NEAR(tips->Window()->getY(), std::round(first.y + 20), 0.5f);
+
+        // Half the cell further right and down, still on the sword.
+        const cocos2d::Vec2 further = zrgametest::DesignToWindowPixel(
+            cell->localToGlobal(cocos2d::Vec2(cell->getWidth() * 3 / 4, cell->getHeight() * 3 / 4)));
+        input.move(static_cast<int>(further.x), static_cast<int>(further.y));
+        cocos2d::Vec2 second;
+        ASSERT_TRUE(s.StepUntil(
+            [&] {
+                second = root->globalToLocal(root->getTouchPosition(-1));
+                return second.x > first.x + 2 && std::abs(tips->Window()->getX() - std::round(second.x + 10)) < 0.5f;
+            },
+            60))
+            << "tip at " << tips->Window()->getX() << "," << tips->Window()->getY() << " pointer " << second.x << ","
+            << second.y;
+        EXPECT_TRUE(tips->IsVisible());
+        EXPECT_NEAR(tips->Window()->getY(), std::round(second.y + 20), 0.5f);
     });
     EXPECT_EQ(code, 0);
 }
