@@ -84,9 +84,7 @@ void ZRProtocol::ApplyServerConfig1(const CMSG_MS_SERVERCONFIG1& config) {
         bag->m_quickBarCount = quick;
         bag->m_extendPageSize = page;
         bag->m_mainCount = base;
-        bag->m_items.resize(size_t(base + quick));
-        bag->m_slots.Resize(base + quick);
-        bag->m_itemComps.Resize(base + quick);
+        bag->ResizeCells(base + quick);
         host.ResizeBagView(base + quick);
         host.TriggerUpdateCxx("主界面/快捷栏");
     } else {
