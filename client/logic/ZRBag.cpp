@@ -17,7 +17,7 @@ ZRBag* g_bag = nullptr;
 uint32_t g_questTkcDeadline = 0;
 }  // namespace
 
-ZRBag::ZRBag() : ZRService(nullptr), m_strName("玩家背包格子") {
+ZRBag::ZRBag() : ZRService(nullptr) {
     if (g_bag == nullptr) g_bag = this;
 }
 

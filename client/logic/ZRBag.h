@@ -169,7 +169,6 @@ public:
     // The settings read (null: the engine's).
     void SetSettings(ZRSettings* settings) { m_pSettings = settings; }
 
-    std::string m_strName;        // "玩家背包格子"
     double m_fGoldX = -9999.0;    // screen position of the previous cell click
     double m_fGoldY = -9999.0;
 
