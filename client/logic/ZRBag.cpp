@@ -184,10 +184,11 @@ const CGameItem* ZRBag::CellItem(int32_t index) const {
 }
 
 void ZRBag::ShowRecordInCell(int32_t index) {
-    UIItemComp* comp = CellAt(index);
-    if (comp == nullptr || index >= static_cast<int32_t>(m_items.size())) return;
+    if (index < 0 || index >= m_itemComps.GetCount() || index >= static_cast<int32_t>(m_items.size())) return;
+    // A missing cell is reported by the slot's own null-pointer line.
+    UIItemComp* comp = m_itemComps.At(index);
     UIItemComp::SetItem(comp, &m_items[static_cast<size_t>(index)], -1);
-    comp->RefreshView();
+    if (comp != nullptr) comp->RefreshView();
 }
 
 bool ZRBag::CheckUIItemIsVaildByIndex(int32_t index) { return CellItem(index) != nullptr; }

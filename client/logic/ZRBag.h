@@ -197,7 +197,8 @@ private:
     UIItemComp* CellAt(int32_t index) const;
     // The valid item the cell shows, or null.
     const CGameItem* CellItem(int32_t index) const;
-    // The cell is given the record of its index and redrawn; no cell, nothing.
+    // The cell is given the record of its index and redrawn (an index outside
+    // the cells or the records: nothing).
     void ShowRecordInCell(int32_t index);
 
     bool m_recycleState = false;
