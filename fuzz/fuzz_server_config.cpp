@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The byte stream's error on an oversized text: the message ends there.
     }
     if (message.IsVarint()) std::abort();
-    if (world->bag.m_items.size() > 255 || world->bag.GetCapacity() > 255) std::abort();
+    if (world->bag.m_items.size() > 255 || world->bag.m_itemComps.GetCount() > 255) std::abort();
     return 0;
 }

@@ -82,7 +82,7 @@ TEST(GameplayContainer, ConstructionNotesAndTheHeroInfoRecord) {
     EXPECT_NE(g_pHeroInfo, nullptr);
     EXPECT_EQ(p.m_mall.m_strWindowName, "Mall");
     EXPECT_FALSE(p.m_mall.m_bWndOpen);
-    EXPECT_EQ(p.m_bag.m_strName, "玩家背包格子");
+    EXPECT_EQ(p.m_bag.m_itemComps.GetName(), "玩家背包格子");
     EXPECT_EQ(p.m_bag.m_fGoldX, -9999.0);
     EXPECT_EQ(p.m_mail.m_readSlots.GetName(), "读邮件格子");
     EXPECT_EQ(p.m_mail.m_writeSlots.GetCount(), 6);

@@ -178,7 +178,7 @@ void UIMainModule::UpdateBars(uint32_t t) {
         ZRBag& bag = g_pProtection->m_bag;
         const std::vector<int32_t> recycle = host.GetRecycleItems();
         int empty = 0;
-        const int32_t last = std::min<int32_t>(bag.GetCapacity(), static_cast<int32_t>(bag.m_items.size()));
+        const int32_t last = bag.GetMaxIndexUsable();
         for (int32_t i = bag.m_quickBarCount; i < last && empty < 10; ++i)
             if (!bag.m_items[static_cast<size_t>(i)].IsValid()) ++empty;
         if (empty < 10 && !recycle.empty()) {

@@ -10,13 +10,14 @@
 #include "logic/ItemRequests.h"
 #include "logic/ZRItem.h"
 #include "settings/ZRSettings.h"
+#include "ui/UIItemComp.h"
 
 namespace {
 ZRBag* g_bag = nullptr;
 uint32_t g_questTkcDeadline = 0;
 }  // namespace
 
-ZRBag::ZRBag() : ZRService(nullptr), m_strName("玩家背包格子"), m_slots(40, m_strName) {
+ZRBag::ZRBag() : ZRService(nullptr) {
     if (g_bag == nullptr) g_bag = this;
 }
 
@@ -25,19 +26,10 @@ ZRBag::~ZRBag() {
     m_items.clear();
     m_recycleNames.clear();
     m_recycleGuids.clear();
-    m_slots.Resize(0);
     m_itemComps.Resize(0);
 }
 
 ZRBag* ZRBag::GetInstance() { return g_bag; }
-
-int32_t ZRBag::GetItemCount() const {
-    int32_t n = 0;
-    for (int32_t i = 0; i < m_slots.GetCount(); ++i) {
-        if (!m_slots.PeekSlot(i)->IsEmpty()) ++n;
-    }
-    return n;
-}
 
 int32_t ZRBag::GetMaxIndexUsable() const {
     const int64_t limit = static_cast<int64_t>(m_quickBarCount) + m_mainCount +
@@ -67,8 +59,7 @@ CGameItem* ZRBag::GetValidItemByBagIdx(int32_t index) {
 }
 
 CGameItem* ZRBag::GetItemByItemBoxIdx(int32_t index) {
-    if (index < 0 || index >= m_slots.GetCount()) return nullptr;
-    return GetValidItemByBagIdx(index);
+    return CellAt(index) != nullptr ? GetValidItemByBagIdx(index) : nullptr;
 }
 
 bool ZRBag::HasItemAtIndex(int32_t index) const {
@@ -153,11 +144,18 @@ void ZRBag::SetNum(int32_t quickBar, int32_t main, int32_t pageSize) {
     m_extendPageSize = std::max(0, pageSize);
     // Both arrays follow the server's counts; a hostile sum stays bounded by the
     // cell byte the server numbers them with.
-    const int32_t count = int32_t(std::min<int64_t>(int64_t(m_quickBarCount) + m_mainCount, 255));
-    m_slots.Resize(count);
+    ResizeCells(int32_t(std::min<int64_t>(int64_t(m_quickBarCount) + m_mainCount, 255)));
+    GetItemHost().TriggerUpdateCxx("主界面/快捷栏");
+}
+
+void ZRBag::ResizeCells(int32_t count) {
+    count = std::max(0, count);
     m_itemComps.Resize(count);
     m_items.resize(static_cast<size_t>(count));
-    GetItemHost().TriggerUpdateCxx("主界面/快捷栏");
+    for (int32_t i = 0; i < count; ++i) {
+        const UIItemComp* comp = m_itemComps.At(i);
+        if (comp != nullptr && comp->GetItem() != nullptr) ShowRecordInCell(i);
+    }
 }
 
 void ZRBag::SetExtendPage(int32_t n) {
@@ -169,35 +167,49 @@ void ZRBag::SetExtendPage(int32_t n) {
 void ZRBag::RefreshItems(bool fromZero, bool whole) {
     const int32_t from = fromZero ? 0 : m_quickBarCount;
     const int32_t end = std::min(whole ? GetMaxIndexUsable() : std::min(m_quickBarCount, GetIndexMaxAll()),
-                                 m_slots.GetCount());
+                                 m_itemComps.GetCount());
     for (int32_t i = std::max(0, from); i < end; ++i) {
-        CGameItem* cell = m_slots.GetSlot(i);
-        if (cell == nullptr) {
-            ZRLOG("ZRBag", "背包格子ui[idx=%d]为空！", i);
+        if (CellAt(i) == nullptr) {
+            cocos2d::log("%s(%d): ZR>>ZRBag>> 背包格子ui[idx=%d]为空！", "Classes/ZR/Logic/ZRBag", 1674, i);
             continue;
         }
-        cell->CopyFrom(&m_items[static_cast<size_t>(i)]);
+        ShowRecordInCell(i);
     }
 }
 
-bool ZRBag::CheckUIItemIsVaildByIndex(int32_t index) {
-    if (index < 0 || index >= m_slots.GetCount()) return false;
-    return m_slots.PeekSlot(index)->IsValid();
+UIItemComp* ZRBag::CellAt(int32_t index) const {
+    return index >= 0 && index < m_itemComps.GetCount() ? m_itemComps.At(index) : nullptr;
 }
 
+const CGameItem* ZRBag::CellItem(int32_t index) const {
+    const UIItemComp* comp = CellAt(index);
+    const CGameItem* item = comp != nullptr ? comp->GetItem() : nullptr;
+    return item != nullptr && item->IsValid() ? item : nullptr;
+}
+
+void ZRBag::ShowRecordInCell(int32_t index) {
+    if (index < 0 || index >= m_itemComps.GetCount() || index >= static_cast<int32_t>(m_items.size())) return;
+    // A missing cell is reported by the slot's own null-pointer line.
+    UIItemComp* comp = m_itemComps.At(index);
+    UIItemComp::SetItem(comp, &m_items[static_cast<size_t>(index)], -1);
+    if (comp != nullptr) comp->RefreshView();
+}
+
+bool ZRBag::CheckUIItemIsVaildByIndex(int32_t index) { return CellItem(index) != nullptr; }
+
 std::string ZRBag::GetUIItemGuidByIndex(int32_t index) {
-    if (!CheckUIItemIsVaildByIndex(index)) return std::string();
-    return std::to_string(m_slots.PeekSlot(index)->m_data.m_nGuid);
+    const CGameItem* item = CellItem(index);
+    return item != nullptr ? std::to_string(item->m_data.m_nGuid) : std::string();
 }
 
 std::string ZRBag::GetUIItemNameByIndex(int32_t index) {
-    if (!CheckUIItemIsVaildByIndex(index)) return std::string();
-    return m_slots.PeekSlot(index)->GetTemplateName();
+    const CGameItem* item = CellItem(index);
+    return item != nullptr ? item->GetTemplateName() : std::string();
 }
 
 int32_t ZRBag::GetUIItemCountByIndex(int32_t index) {
-    if (!CheckUIItemIsVaildByIndex(index)) return 0;
-    return m_slots.PeekSlot(index)->m_data.m_nCount;
+    const CGameItem* item = CellItem(index);
+    return item != nullptr ? item->m_data.m_nCount : 0;
 }
 
 void ZRBag::SetItemSelected(const std::string& name) {

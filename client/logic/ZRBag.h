@@ -11,7 +11,6 @@
 
 #include "core/ZRService.h"
 #include "logic/ZRItemCompArr.h"
-#include "logic/ZRItemRecordArr.h"
 #include "messages/ItemTemplate.h"
 
 class ZRSettings;
@@ -28,11 +27,6 @@ public:
 
     // The first bag made (the gameplay container's); null when none lives.
     static ZRBag* GetInstance();
-
-    // ---- cell slots (what the bag window shows) ----
-    int32_t GetItemCount() const;
-    int32_t GetCapacity() const { return m_slots.GetCount(); }
-    CGameItem* GetSlot(int32_t index) { return m_slots.GetSlot(index); }
 
     // ---- records ----
     // U = min(record count, Q + B + E·P); every index test uses it.
@@ -51,6 +45,7 @@ public:
     bool IsInQuickBarRange(int32_t index) const { return index >= 0 && index < m_quickBarCount; }
     int32_t ExtendOffset2BagIndex(int32_t page, int32_t offset) const;
     CGameItem* GetValidItemByBagIdx(int32_t index);
+    // As GetValidItemByBagIdx, only when the index has a cell.
     CGameItem* GetItemByItemBoxIdx(int32_t index);
     bool HasItemAtIndex(int32_t index) const;
     bool IsItemValidAtIndex(int32_t index) const { return HasItemAtIndex(index); }
@@ -69,9 +64,15 @@ public:
 
     // ---- cells ----
     void SetNum(int32_t quickBar, int32_t main, int32_t pageSize);
+    // The records and the cells to count entries each (negative: none). A cell
+    // that showed a record is given the record of its index again: resizing may
+    // move the records, and a cell must never keep the old address.
+    void ResizeCells(int32_t count);
     void SetExtendPage(int32_t n);
-    // Records into cells: from 0 (fromZero) or Q up to min(U (whole) or Q, cells).
+    // Records into cells: from 0 (fromZero) or Q up to min(U (whole) or Q, cells);
+    // each cell is given the record of its index and redrawn.
     void RefreshItems(bool fromZero, bool whole);
+    // The queries below read the item the cell shows.
     bool CheckUIItemIsVaildByIndex(int32_t index);
     // The cell's slot when IsInRange(index, withQuickBar); null otherwise.
     UIItemComp* GetItemComp(int32_t index, bool withQuickBar);
@@ -168,16 +169,15 @@ public:
     // The settings read (null: the engine's).
     void SetSettings(ZRSettings* settings) { m_pSettings = settings; }
 
-    std::string m_strName;        // "玩家背包格子"
     double m_fGoldX = -9999.0;    // screen position of the previous cell click
     double m_fGoldY = -9999.0;
 
     bool m_sortPending = false;
-    ZRItemRecordArr m_slots;
     // The slots the bag and quick-bar windows show the cells in (quick bar first).
     ZRItemCompArr m_itemComps{"玩家背包格子"};
     std::vector<std::string> m_recycleGuids;
     std::unordered_map<std::string, int32_t, ItemNameHash, std::equal_to<>> m_recycleNames;
+    // The item record of every bag cell, index = bag index; the cells show these.
     std::vector<CGameItem> m_items;
     bool m_moneyUseScript = false;
     bool m_autoRecycle = false;
@@ -193,6 +193,13 @@ private:
         return &a == &b || a.m_data.m_nGuid == b.m_data.m_nGuid;
     }
     const ZRSettings* Settings() const;
+    // The cell's slot, or null (no cell there, or an index outside the cells).
+    UIItemComp* CellAt(int32_t index) const;
+    // The valid item the cell shows, or null.
+    const CGameItem* CellItem(int32_t index) const;
+    // The cell is given the record of its index and redrawn (an index outside
+    // the cells or the records: nothing).
+    void ShowRecordInCell(int32_t index);
 
     bool m_recycleState = false;
     ZRSettings* m_pSettings = nullptr;

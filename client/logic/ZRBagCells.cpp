@@ -142,7 +142,7 @@ void ZRBag::PlaceItemInBagSlot(int32_t index, const CGameItem& item) {
     record.CopyFrom(&item);
     record.m_bySlot = static_cast<uint8_t>(index);
     SendUpdateItemIndex(1, record.m_data.m_nGuid, index);
-    if (index < m_itemComps.GetCount()) UIItemComp::SetItem(m_itemComps.At(index), &record, -1);
+    ShowRecordInCell(index);
 }
 
 // ---- clicks --------------------------------------------------------------------
@@ -256,7 +256,7 @@ bool ZRBag::ClickItemByIndex(int32_t index, float x, float y, bool doubleClick) 
     }
     host.SetMovingItemAt(cell, 0, index, x, y);
     cell.Clear();
-    UIItemComp::SetItem(comp, &cell, -1);
+    ShowRecordInCell(index);
     return false;
 }
 

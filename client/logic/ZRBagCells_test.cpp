@@ -4,10 +4,9 @@
 #include <array>
 
 #include "ItemTestSupport.h"
+#include "logic/BagCellsTestSupport.h"
 #include "logic/ItemTipData.h"
 #include "core/ZRText.h"
-#include "engine/CCAutoreleasePool.h"
-#include "fairygui/GButton.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
@@ -35,12 +34,7 @@ protected:
         gold.m_wType = 1;
         ItemTemplates().Records().push_back(gold);
         ItemTemplates().Rebuild();
-        for (int32_t i = 0; i < 46; ++i) {
-            fairygui::GButton* button = fairygui::GButton::create();
-            button->retain();
-            buttons.push_back(button);
-            bag->CreateBagUIItemComp(button, i, false);
-        }
+        cells = std::make_unique<BagCellButtons>(*bag, 0, 46);
         values.SetBool("CXX-基础-右键使用", false);
         InitHeroInfo();
         g_pHeroInfo->m_bHeroExists = 1;
@@ -50,9 +44,7 @@ protected:
     void TearDown() override {
         g_pLocalPlayer = nullptr;
         *g_pHeroInfo = HeroInfo();
-        bag->m_itemComps.Resize(0);
-        for (fairygui::GButton* b : buttons) b->release();
-        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        cells.reset();
         ItemFixture::TearDown();
     }
     CGameItem& Put(int32_t cell, int32_t templateId, uint64_t guid, int32_t count = 1) {
@@ -65,7 +57,7 @@ protected:
         host.carriedType = source;
         host.carriedCell = cell;
     }
-    std::vector<fairygui::GButton*> buttons;
+    std::unique_ptr<BagCellButtons> cells;
     ItemTestActor player;
     CGameItem carried;
 };

@@ -5,23 +5,33 @@
 #include <climits>
 
 #include "ItemTestSupport.h"
+#include "logic/BagCellsTestSupport.h"
+#include "testing/LogCapture.h"
 #include "settings/ZRSettings.h"
 
 namespace {
 
 TEST(ZRBag, CountsHeldItemsAndChecksSlotIndexes) {
     ZRBag bag;
-    EXPECT_EQ(bag.GetCapacity(), 40);
-    EXPECT_EQ(bag.GetItemCount(), 0);
-    ASSERT_NE(bag.GetSlot(0), nullptr);
-    bag.GetSlot(0)->m_nTemplateIndex = 7;
-    bag.GetSlot(39)->m_nTemplateIndex = 8;
-    EXPECT_EQ(bag.GetItemCount(), 2);
-    EXPECT_EQ(bag.GetSlot(-1), nullptr);
-    EXPECT_EQ(bag.GetSlot(40), nullptr);
-    bag.m_slots.ClearAll();
-    EXPECT_EQ(bag.GetItemCount(), 0);
-    EXPECT_EQ(bag.m_slots.GetName(), "玩家背包格子");
+    EXPECT_EQ(bag.GetIndexMaxAll(), 0);  // no record before the counts are set
+    bag.ResizeCells(40);
+    EXPECT_EQ(bag.GetIndexMaxAll(), 40);
+    EXPECT_EQ(bag.m_itemComps.GetCount(), 40);
+    const auto held = [&bag] {
+        int32_t n = 0;
+        for (const CGameItem& record : bag.m_items) n += record.IsEmpty() ? 0 : 1;
+        return n;
+    };
+    EXPECT_EQ(held(), 0);
+    ASSERT_NE(bag.GetValidItemByBagIdx(0), nullptr);
+    bag.GetValidItemByBagIdx(0)->m_nTemplateIndex = 7;
+    bag.GetValidItemByBagIdx(39)->m_nTemplateIndex = 8;
+    EXPECT_EQ(held(), 2);
+    EXPECT_EQ(bag.GetValidItemByBagIdx(-1), nullptr);
+    EXPECT_EQ(bag.GetValidItemByBagIdx(40), nullptr);
+    EXPECT_EQ(bag.ClearAllItem(), 40);
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(bag.m_itemComps.GetName(), "玩家背包格子");
 }
 
 }  // namespace
@@ -96,13 +106,15 @@ TEST_F(BagService, LookupsByIdAndByRememberedSlot) {
 }
 
 TEST_F(BagService, UpdateByIdNumbersTheCellAndRedrawsTheCells) {
+    BagCellButtons cells(*bag, 0, 46);
     bag->m_items[9] = MakeItem(kSword, 5, 1, 30);
     RequestPeer peer(1);
     CGameItem changed = MakeItem(kSword, 5, 1, 30);
     changed.m_data.m_strName = "新名";
     EXPECT_TRUE(bag->UpdateItemById(changed));
     EXPECT_EQ(bag->m_items[9].m_bySlot, 9);
-    EXPECT_EQ(bag->m_slots.PeekSlot(9)->m_data.m_strName, "新名");
+    ASSERT_EQ(cells.Shown(9), &bag->m_items[9]);
+    EXPECT_EQ(cells.Shown(9)->m_data.m_strName, "新名");
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 1u);
     CMSG_CLIENT_UPDATE_ITEM_INDEX body;
@@ -113,20 +125,61 @@ TEST_F(BagService, UpdateByIdNumbersTheCellAndRedrawsTheCells) {
 
 TEST_F(BagService, RefreshRangesAndMissingCells) {
     for (int32_t i = 0; i < 46; ++i) bag->m_items[i] = MakeItem(kSword, 1 + i);
-    bag->m_slots.ClearAll();
+    BagCellButtons cells(*bag, 0, 46);
     bag->RefreshItems(true, false);
-    EXPECT_TRUE(bag->m_slots.PeekSlot(5)->IsValid());
-    EXPECT_FALSE(bag->m_slots.PeekSlot(6)->IsValid());
+    EXPECT_TRUE(cells.ShowsItem(5));
+    EXPECT_FALSE(cells.ShowsItem(6));
     bag->RefreshItems(false, true);
-    EXPECT_TRUE(bag->m_slots.PeekSlot(45)->IsValid());
+    EXPECT_TRUE(cells.ShowsItem(45));
+    EXPECT_EQ(cells.Shown(45), &bag->m_items[45]);  // the record itself, not a copy
+    EXPECT_EQ(bag->m_itemComps.At(45)->GetComponent()->getCustomData().asString(), "木剑");
     EXPECT_EQ(bag->GetUIItemGuidByIndex(45), "46");
     EXPECT_EQ(bag->GetUIItemNameByIndex(45), "木剑");
     EXPECT_EQ(bag->GetUIItemCountByIndex(45), 1);
     EXPECT_EQ(bag->GetUIItemGuidByIndex(46), "");
+    // The cell queries read what the cell shows: a record changed after the
+    // refresh is what they answer, and a cleared one answers nothing.
+    bag->m_items[45].m_data.m_nCount = 7;
+    EXPECT_EQ(bag->GetUIItemCountByIndex(45), 7);
+    bag->m_items[45].Clear();
+    EXPECT_FALSE(bag->CheckUIItemIsVaildByIndex(45));
+    EXPECT_EQ(bag->GetUIItemNameByIndex(45), "");
+    EXPECT_EQ(bag->GetUIItemCountByIndex(45), 0);
+    // A missing cell is logged and passed over.
+    bag->m_items[3] = MakeItem(kSword, 300);
+    bag->m_items[4] = MakeItem(kSword, 400);
+    bag->m_itemComps.Set(3, nullptr);
+    {
+        zrtest::LogCapture log;
+        bag->RefreshItems(true, false);
+        EXPECT_TRUE(log.hasLine("Classes/ZR/Logic/ZRBag(1674): ZR>>ZRBag>> 背包格子ui[idx=3]为空！"));
+        EXPECT_EQ(log.count("背包格子ui"), 1u);
+    }
+    EXPECT_EQ(bag->GetItemByItemBoxIdx(3), nullptr);  // no cell there
+    EXPECT_EQ(bag->GetItemByItemBoxIdx(4), &bag->m_items[4]);
+    EXPECT_EQ(bag->GetUIItemGuidByIndex(4), "400");
     // Fewer cells than records: the range ends at the cells.
-    bag->m_slots.Resize(10);
+    bag->m_itemComps.Resize(10);
     bag->RefreshItems(true, true);
-    EXPECT_EQ(bag->GetCapacity(), 10);
+    EXPECT_EQ(bag->m_itemComps.GetCount(), 10);
+}
+
+// New counts may move the records: a cell that showed one is given the record
+// of its index again, and a cell that showed none stays empty.
+TEST_F(BagService, NewCountsKeepTheCellsOnTheirRecords) {
+    for (int32_t i = 0; i < 46; ++i) bag->m_items[i] = MakeItem(kSword, 1 + i);
+    BagCellButtons cells(*bag, 0, 46);
+    bag->RefreshItems(true, false);
+    ASSERT_EQ(cells.Shown(5), &bag->m_items[5]);
+    bag->SetNum(6, 200, 20);
+    ASSERT_EQ(bag->GetIndexMaxAll(), 206);
+    EXPECT_EQ(cells.Shown(5), &bag->m_items[5]);
+    EXPECT_EQ(bag->GetUIItemGuidByIndex(5), "6");
+    EXPECT_EQ(cells.Shown(6), nullptr);
+    bag->SetNum(6, 0, 20);
+    EXPECT_EQ(bag->m_itemComps.GetCount(), 6);
+    EXPECT_EQ(cells.Shown(5), &bag->m_items[5]);
+    EXPECT_EQ(bag->GetUIItemGuidByIndex(5), "6");
 }
 
 TEST_F(BagService, RecycleSelectionOnlyInRecycleState) {

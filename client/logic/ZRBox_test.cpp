@@ -175,13 +175,18 @@ TEST_F(BoxTest, SpinFromTheCentreStopsOnTheResult) {
 }
 
 TEST_F(BoxTest, CancelPutsAChosenBoxBackAndAsksForTheOpenOnesPrize) {
-    const int32_t before = bag->GetItemCount();
+    const auto held = [this] {
+        int32_t n = 0;
+        for (const CGameItem& record : bag->m_items) n += record.IsEmpty() ? 0 : 1;
+        return n;
+    };
+    const int32_t before = held();
     box.ChooseBox(MakeItem(kBox, 21, 1, 6));
     box.Cancel();
     EXPECT_EQ(box.m_nState, ZRBox::kIdle);
     EXPECT_TRUE(box.m_boxItem.IsEmpty());
     EXPECT_EQ(box.m_boxItem.m_bySlot, 255);
-    EXPECT_EQ(bag->GetItemCount(), before + 1);
+    EXPECT_EQ(held(), before + 1);
 
     RequestPeer peer(1);
     box.m_nState = ZRBox::kOpened;

@@ -1,6 +1,7 @@
 // Pending item requests and the placement of single items: arrival in the bag,
 // the storage and the hero bag, replacement, removal, stack counts and swaps.
 #include "ItemTestSupport.h"
+#include "logic/BagCellsTestSupport.h"
 #include "messages/MsgItem.h"
 #include "settings/ZRSettings.h"
 
@@ -183,13 +184,13 @@ TEST_F(ItemPlacement, ArrivalClearsTheCarriedItemAndRedrawsTheBag) {
     const CGameItem carried = MakeItem(kSword, 710);
     host.carried = &carried;
     host.bagShow = false;
-    bag->m_slots.ClearAll();
+    BagCellButtons cells(*bag, 0, 46);
     EXPECT_TRUE(ZRItem::AddItemToBag(MakeItem(kSword, 710, 1, 12)));
     EXPECT_TRUE(host.Called("ClearMovingItem"));
     // Only the quick bar is redrawn while the bag window is hidden.
-    EXPECT_FALSE(bag->m_slots.PeekSlot(12)->IsValid());
+    EXPECT_FALSE(cells.ShowsItem(12));
     EXPECT_TRUE(ZRItem::AddItemToBag(MakeItem(kHpPotion, 711, 1, 1)));
-    EXPECT_TRUE(bag->m_slots.PeekSlot(1)->IsValid());
+    EXPECT_TRUE(cells.ShowsItem(1));
 }
 
 TEST_F(ItemPlacement, StorageArrivalStaysOnTheCurrentPage) {

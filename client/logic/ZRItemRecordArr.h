@@ -1,7 +1,7 @@
 #pragma once
 // The item records behind one window's slots (one CGameItem per cell); the name
 // identifies the array in range-error log lines. The slots that show them are
-// a ZRItemRecordArr.
+// a ZRItemCompArr.
 #include <cstdint>
 #include <string>
 #include <vector>

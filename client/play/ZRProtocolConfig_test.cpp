@@ -195,7 +195,7 @@ TEST(ZRProtocolConfig, EveryValueReachesItsReceiver) {
     EXPECT_EQ(s.bag.m_quickBarCount, 6);
     EXPECT_EQ(s.bag.m_mainCount, 40);
     EXPECT_EQ(s.bag.m_items.size(), 46u);
-    EXPECT_EQ(s.bag.GetCapacity(), 46);
+    EXPECT_EQ(s.bag.m_itemComps.GetCount(), 46);
     EXPECT_EQ(s.bag.m_itemComps.GetCount(), 46) << "the bag window's item slots";
     EXPECT_EQ(s.bag.m_extendPageSize, 20);
     EXPECT_EQ(s.host.blocks, (std::vector<std::string>{"主界面/快捷栏"}));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "logic/ItemTestSupport.h"
+#include "logic/BagCellsTestSupport.h"
 #include "core/ZRText.h"
 #include "logic/ZRMall.h"
 #include "messages/MsgAuction.h"
@@ -143,6 +144,44 @@ TEST_F(GameItems, AddedItemTakesItsRequestSlotAndRaisesBagUpdate) {
     EXPECT_EQ(host.notices[0], "rich:木剑 被发现");
     // 40 usable cells after the quick bar, one taken.
     EXPECT_TRUE(host.Called("BAG_UPDATE 39 木剑 77"));
+}
+
+// The bag messages, through their handlers, reach the bag window's cells: each
+// cell is given its bag record and drawn from it (name and count title).
+TEST_F(GameItems, BagMessagesShowInTheBagWindowsCells) {
+    BagCellButtons cells(Bag(), 0, 46);
+    const auto title = [this](int32_t i) { return Bag().m_itemComps.At(i)->GetComponent()->getText(); };
+    const auto name = [this](int32_t i) {
+        return Bag().m_itemComps.At(i)->GetComponent()->getCustomData().asString();
+    };
+    CMSG_MS_ITEMS list;
+    list.m_vecItems = {MakeItem(kHpPotion, 501, 5, 0), MakeItem(kSword, 502, 1, 7)};
+    Dispatch(1703020, &list);
+    ASSERT_EQ(cells.Shown(0), &Bag().m_items[0]);
+    EXPECT_EQ(cells.Shown(0)->m_data.m_nGuid, 501u);
+    EXPECT_EQ(title(0), "x5");
+    ASSERT_EQ(cells.Shown(7), &Bag().m_items[7]);
+    EXPECT_EQ(name(7), "木剑");
+    CMSG_MS_ADDITEM add;
+    add.m_item = MakeItem(kRing, 503, 1, 255);
+    Dispatch(1703018, &add);
+    const int32_t ring = Bag().GetItemBagIndex(Bag().FindItemById(503));
+    ASSERT_GE(ring, Bag().m_quickBarCount);
+    EXPECT_TRUE(cells.ShowsItem(ring));
+    EXPECT_EQ(name(ring), "金戒指");
+    EXPECT_EQ(Bag().GetUIItemGuidByIndex(ring), "503");
+    CMSG_MS_COUNTERITEMCHANGE change;
+    change.m_nCount = 2;
+    change.m_nItemId = 501;
+    Dispatch(1703236, &change);
+    EXPECT_EQ(title(0), "x2");
+    EXPECT_EQ(Bag().GetUIItemCountByIndex(0), 2);
+    CMSG_MS_DELITEM del;
+    del.m_item = MakeItem(kSword, 502, 1, 7);
+    Dispatch(1703024, &del);
+    EXPECT_FALSE(cells.ShowsItem(7));
+    EXPECT_EQ(name(7), "");
+    EXPECT_EQ(Bag().GetUIItemNameByIndex(7), "");
 }
 
 TEST_F(GameItems, LeftNumIsOneWith39ItemsIn40UsableSlots) {
@@ -526,21 +565,22 @@ TEST_F(GameItems, OpenUpgradeAndOpenBagOrders) {
 }
 
 // The bag window's cells follow the bag after the refresh order and after a
-// use that put the rest of a stack back; without the window nothing is copied.
-TEST_F(GameItems, BagRefreshOrderAndUseSuccessCopyTheCellsOnlyWithTheBagWindow) {
+// use that put the rest of a stack back; without the window no cell is given
+// its record.
+TEST_F(GameItems, BagRefreshOrderAndUseSuccessFillTheCellsOnlyWithTheBagWindow) {
+    BagCellButtons cells(Bag(), 0, 46);
     for (const bool view : {false, true}) {
         host.bagView = view;
         Bag().m_items[8] = MakeItem(kScroll, 60, 1, 8);
         Dispatch(1703022, nullptr);
-        ASSERT_NE(Bag().GetSlot(8), nullptr);
-        EXPECT_EQ(Bag().GetSlot(8)->IsValid(), view) << view;
+        EXPECT_EQ(cells.ShowsItem(8), view) << view;
         Pending(MakeItem(kScroll, 61, 5), 0, 12);
         CMSG_MS_EAT_OK ok;
         ok.m_nItemId = 61;
         ok.m_nValue = 4;
         Dispatch(1703071, &ok);
         ASSERT_TRUE(Bag().m_items[12].IsValid());
-        EXPECT_EQ(Bag().GetSlot(12)->IsValid(), view) << view;
+        EXPECT_EQ(cells.ShowsItem(12), view) << view;
         Bag().m_items[8].Clear();
         Bag().m_items[12].Clear();
         Bag().RefreshItems(true, true);

@@ -1,8 +1,9 @@
 // Items against the demo peer: the bag and worn lists after log-on, the ground
 // item on the player's cell picked up with a click on that cell, the peer's
-// answer taking it off the ground and into the bag with its found notice in
-// notice area 1, and the demo manager script's "BAG_UPDATE" print; then a bag
-// item carried and let go over the map reaches the peer as a drop request.
+// answer taking it off the ground and into the bag (and into the open bag
+// window's cell) with its found notice in notice area 1, and the demo manager
+// script's "BAG_UPDATE" print; then a bag item carried and let go over the map
+// reaches the peer as a drop request.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,7 +17,9 @@
 #include "logic/ZRGlobalItems.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
+#include "ui/UIItemComp.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
@@ -46,6 +49,9 @@ TEST(GameItemsFlow, PickUpTheItemOnThePlayersCellAgainstTheDemoPeer) {
         ASSERT_NE(bag.FindItemById(1001), nullptr);
         EXPECT_EQ(bag.FindItemById(1001)->GetName(), "金创药(小量)");
         EXPECT_EQ(g_EquipItems[0].m_data.m_nGuid, 1101u);
+        // The bag window is open while the item comes.
+        ASSERT_NE(zrgametest::OpenDemoWindow("背包"), nullptr);
+        s.Step(2);
 
         // A left click on the player's own cell asks for what lies there,
         // once the player stands idle.
@@ -65,6 +71,15 @@ TEST(GameItemsFlow, PickUpTheItemOnThePlayersCellAgainstTheDemoPeer) {
             return false;
         }));
         ASSERT_TRUE(s.StepUntil([&] { return bag.FindItemById(5003) != nullptr; }));
+        // The bag window's cell of its index is given the record and drawn from it.
+        const int32_t ringCell = bag.GetItemBagIndex(bag.FindItemById(5003));
+        ASSERT_GE(ringCell, bag.m_quickBarCount);
+        UIItemComp* ringSlot = bag.m_itemComps.At(ringCell);
+        ASSERT_NE(ringSlot, nullptr);
+        EXPECT_EQ(ringSlot->GetComponent(),
+                  zrgametest::DemoWindowChild("背包", "格子" + std::to_string(ringCell - bag.m_quickBarCount)));
+        EXPECT_EQ(ringSlot->GetItem(), &bag.m_items[static_cast<size_t>(ringCell)]);
+        EXPECT_EQ(ringSlot->GetComponent()->getCustomData().asString(), "铁戒指");
         EXPECT_EQ(g_pProtection->m_item.FindGroundItem(5003), nullptr);
         EXPECT_EQ(bag.FindItemById(5003)->GetName(), "铁戒指");
         bool notice = false;
