@@ -474,7 +474,9 @@ bool ZRProgramItemHost::PutScriptDlgBoxItem(int64_t owner, const std::string& bo
     UIMainModule* main = Main();
     UIScriptDlgWnd* dialog = main != nullptr ? main->FindScriptDlg(static_cast<uint64_t>(owner)) : nullptr;
     if (dialog == nullptr) return false;
-    dialog->SetItemBoxItem(box, &item, false);
+    // Set by the finished request: the right click that follows is not yet
+    // the player's take-back.
+    dialog->SetItemBoxItem(box, &item, true);
     return true;
 }
 
