@@ -13,6 +13,11 @@
 #include "fairygui/Window.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
+#include "fairygui/UIPackage.h"
+#include "logic/ItemTestSupport.h"
+#include "ui/DialogStageSupport.h"
+#include "ui/UIItemComp.h"
 #include "messages/CGameItem.h"
 #include "play/ZRProtocol.h"
 #include "settings/ZRSettings.h"
@@ -125,4 +130,54 @@ TEST(ProgramItemHost, AnnouncedDropsAreTheHuntRecordsItemTips) {
     EXPECT_FALSE(host.IsAuxiliaryTipName("骷髅"));
     EXPECT_FALSE(host.IsAuxiliaryTipName(""));
     DestroyEngineObjects();
+}
+
+// An item carried from one box of a script dialog to another goes back into
+// its box when the server refuses the put; the right click right after that
+// is not taken as the player's take-back.
+TEST(ProgramItemHost, ARefusedPutBetweenBoxesReturnsTheItemAndSkipsOneRightClick) {
+    zrtest::DialogStage s{"item-host-boxes"};
+    if (!s.ready()) GTEST_SKIP() << "no offscreen GL context";
+    std::string error;
+    ASSERT_TRUE(s.Start(&error)) << error;
+    ASSERT_NE(fairygui::UIPackage::addPackage(s.dir.path() + "/ScriptUI/脚本对话框-电脑端"), nullptr);
+    itemtest::LoadTestTemplates();
+    InstallItemHost();
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* main = UIMainModule::create(screen);
+    ASSERT_NE(main, nullptr);
+    main->retain();
+    ScriptDlgParam param;
+    param.nDlgId = 21;
+    param.strKind = "Normal";
+    param.strName = "Normal";
+    UIScriptDlgWnd* wnd = main->OpenScriptDlg(param);
+    ASSERT_NE(wnd, nullptr);
+    wnd->SetText("Content", "<ItemBox:1:0:0:0:0:36:36><ItemBox:2:0:0:0:0:36:36>");
+    ASSERT_EQ(wnd->m_mapItemBoxes.count("Btn_AKItemBox1"), 1u);
+
+    ZRItem items;
+    tagItemRequest request;
+    request.m_nSource = 25;
+    request.m_nOwnerId = 21;
+    request.m_strBoxName = "Btn_AKItemBox1";
+    request.m_item = itemtest::MakeItem(itemtest::kHpPotion, 55);
+    ASSERT_TRUE(items.BeginItemRequest(request, 0));
+    EXPECT_FALSE(wnd->m_bSkipNextRightClick);
+    ASSERT_TRUE(items.EndItemRequest(55, 0, true, false));
+    const CGameItem* back = wnd->m_mapItemBoxes.at("Btn_AKItemBox1")->GetItem();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_data.m_nGuid, 55u);
+    EXPECT_TRUE(wnd->m_bSkipNextRightClick);
+    wnd->onItemBoxRightClick("Btn_AKItemBox1");
+    EXPECT_FALSE(wnd->m_bSkipNextRightClick);
+
+    main->CloseAllScriptDlg();
+    main->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    RemoveItemHost();
+    s.Stop();
 }

@@ -35,6 +35,7 @@
 #include "logic/ItemRequests.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
+#include "script/ZRScript.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRUIButton.h"
@@ -412,7 +413,10 @@ void UIScriptDlgWnd::OnOpen() {
 }
 
 void UIScriptDlgWnd::OnHide() {
-    // Script notifications stay off (m_bScriptNotify is never set).
+    // Script notifications stay off (m_bScriptNotify is never set). Icons the
+    // scripts were still waiting to draw belong to the page that just went.
+    if (UIMainModule::GetInstance() == nullptr || g_pEngine == nullptr) return;
+    if (ZRScript* script = g_pEngine->getScript()) script->_clear_vec_cache();
 }
 
 void UIScriptDlgWnd::StopSchedulers() {

@@ -103,9 +103,14 @@ ZRImage* ItemIconImage(const tagItemTemplate* tpl) {
     return tpl != nullptr && res != nullptr ? res->GetImageById(tpl->m_nIcon, 0, 0) : nullptr;
 }
 
+// The local player's worn item, or the inspected player's item kept under
+// that number (the inspected list also keeps numbers past the worn slots).
 const CGameItem* WornMarkupItem(int32_t slot, bool inspected) {
-    if (slot < 0 || slot >= kEquipSlotCount) return nullptr;
-    return inspected ? &g_EquipItemsThird[slot] : &g_EquipItems[slot];
+    if (inspected) {
+        const auto it = g_ViewedEquipMap.find(slot);
+        return it != g_ViewedEquipMap.end() ? &it->second : nullptr;
+    }
+    return slot >= 0 && slot < kEquipSlotCount ? &g_EquipItems[slot] : nullptr;
 }
 
 bool IsMarkupCloseName(const std::string& name) {

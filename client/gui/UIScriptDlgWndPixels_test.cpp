@@ -6,6 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/ZRText.h"
 #include "engine/CCSprite.h"
@@ -24,6 +27,7 @@
 #include "play/ZRProtocol.h"
 #include "testing/LogCapture.h"
 #include "ui/DialogStageSupport.h"
+#include "ui/ZRUIButton.h"
 
 namespace {
 
@@ -145,6 +149,68 @@ TEST_F(ScriptDlgBackground, TheConfiguredBackgroundIsDrawnAtItsHeightAnchoredTop
     const cocos2d::Color4B red(200, 40, 40, 255);
     EXPECT_TRUE(zrtest::PixelImage::near(picture.colourAt(int(inside.x), int(inside.y)), red, 6));
     EXPECT_FALSE(zrtest::PixelImage::near(picture.colourAt(int(beside.x), int(beside.y)), red, 6));
+}
+
+// The server's configuration names the dialogs' close-button pictures and
+// their offset: a page without a close of its own gets that image button,
+// placed at the window's top right corner moved by the offset, and the
+// component's own close button steps aside.
+TEST_F(ScriptDlgBackground, TheConfiguredCloseImageButtonIsMadeAndPlacedByTheServersOffset) {
+    for (const auto& [lib, w, h] : {std::tuple<const char*, int, int>{"dlgbg", 60, 40}, {"dlgclose", 20, 12}}) {
+        const std::string path = res.dir.path() + "/res/Pak/data/" + lib + ".wzl";
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::vector<imglib::Entry> entries;
+        for (int k = 0; k < 3; ++k) entries.push_back(imglib::SolidRgbEntry(w, h, 0, 0, 200, 40, uint8_t(40 * k)));
+        ASSERT_TRUE(imglib::WriteFiles(path, imglib::BuildWzl(entries)));
+    }
+    res.dir.write("res/Pak/pak.txt", "");
+    res.res.SetupPaks();
+    ASSERT_TRUE(ReadyBackground("dlgbg"));
+    ASSERT_TRUE(ReadyBackground("dlgclose"));
+    CMSG_MS_SERVERCONFIG1 config;
+    const auto put = [&](size_t at, const std::string& text) {
+        const std::string gbk = Utf8ToGbk(text);
+        std::copy(gbk.begin(), gbk.end(), config.m_block.bytes.begin() + at);
+    };
+    put(114, "dlgbg");
+    put(186, "dlgclose");
+    config.m_block.bytes[222] = 1;
+    config.m_block.bytes[226] = 2;
+    config.m_block.bytes[230] = 3;
+    config.m_block.bytes[234] = 4;
+    CBaseMessage message(1703250);
+    message.SetMode(CBTArray::kModeVarint);
+    config.Write(message);
+    message.SetMode(CBTArray::kModeFixed);
+    message.SetReadPos(CBaseMessage::kHeaderLength);
+    ZRProtocol protocol;
+    protocol.OnServerConfig1(message);
+
+    ScriptDlgParam p;
+    p.nDlgId = 53;
+    p.strKind = "Normal";
+    p.strName = "Normal";
+    p.nAlignType = 4;
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(p);
+    ASSERT_NE(wnd, nullptr);
+    wnd->SetText("Content", "你好");
+    ASSERT_EQ(wnd->m_mapImageButtons.count(-1), 1u);
+    ZRUIButton* image = wnd->m_mapImageButtons.at(-1).get();
+    EXPECT_EQ(image->m_strImageLib, "dlgclose");
+    EXPECT_EQ(image->m_strButtonName, "closeButton");
+    wnd->Update(0.016f);
+    ASSERT_EQ(wnd->m_nWidth, 60);
+    EXPECT_EQ(image->GetCurrentSize(), std::make_pair(20, 12));
+    EXPECT_EQ(image->m_fX, 3 + 60 - 20 / 2);
+    EXPECT_EQ(image->m_fY, 4 + 12 / 2);
+    EXPECT_FALSE(wnd->m_mapButtons.at("closeButton")->isVisible());
+
+    // A page whose text closes itself ("@exit") gets no configured button.
+    p.nDlgId = 54;
+    UIScriptDlgWnd* exiting = module->OpenScriptDlg(p);
+    ASSERT_NE(exiting, nullptr);
+    exiting->SetText("Content", "再见<@exit>");
+    EXPECT_EQ(exiting->m_mapImageButtons.count(-1), 0u);
 }
 
 // A drawn picture with a command runs it when the mouse is released over it:

@@ -34,8 +34,11 @@
 #include "gui/UIMainModule.h"
 #include "logic/ItemTestSupport.h"
 #include "logic/ItemTipWindowFake.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRPlayer.h"
 #include "messages/MsgPlayerInfo.h"
+#include "messages/Records.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgTrade.h"
 #include "messages/ItemTemplate.h"
@@ -43,6 +46,7 @@
 #include "gui/UIScriptDlgShop.h"
 #include "play/ZRProtocol.h"
 #include "play/ZRProtection.h"
+#include "script/ZRScript.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
 #include "settings/ValueSystem.h"
@@ -350,6 +354,56 @@ TEST_F(ScriptDlgStage, RegistryReusesReplacesAndReleasesLater) {
     EXPECT_EQ(module->ClosedScriptDlgCount(), 0u);
     other->RequestClose();
     EXPECT_EQ(module->GetTopScriptDlg(), nullptr);
+}
+
+TEST_F(ScriptDlgStage, TheServersCloseDropsTheIconsTheScriptsStillWaitFor) {
+    ZRScript script;
+    s.engine.m_pScript = &script;
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(11, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    auto* button = dynamic_cast<fairygui::GButton*>(wnd->m_mapButtons.at("closeButton"));
+    ASSERT_NE(button, nullptr);
+    // An icon that is not loaded yet waits in the script service's queue.
+    const auto queued = [&] {
+        script.SetShowItem(button, 987654);
+        script.SetShowTitle(button, 987654, 0);
+        return script.m_pendingTextIcons.size() + script.m_pendingSlotIcons.size();
+    };
+    ASSERT_EQ(queued(), 2u);
+    // The player's close only asks the server; the window is not hidden yet.
+    wnd->RequestClose();
+    EXPECT_EQ(script.m_pendingTextIcons.size() + script.m_pendingSlotIcons.size(), 2u);
+    // The server's close hides it, and the waiting icons go with the page.
+    EXPECT_TRUE(module->CloseScriptDlg(11));
+    EXPECT_TRUE(script.m_pendingTextIcons.empty());
+    EXPECT_TRUE(script.m_pendingSlotIcons.empty());
+    EXPECT_TRUE(script.m_pendingIcons.empty());
+    s.engine.m_pScript = nullptr;
+}
+
+TEST_F(ScriptDlgStage, WornItemElementsShowTheOwnOrTheInspectedPlayersItems) {
+    // The inspected player's state as the server's reply brings it: a worn
+    // slot and a number past the worn slots.
+    UserStateInfo info;
+    info.m_mapEquips[3].m_data.m_nGuid = 303;
+    info.m_mapEquips[100].m_data.m_nGuid = 3100;
+    ZRPlayer player;
+    player.SetViewedPlayerState(info);
+    g_EquipItems[3].m_data.m_nGuid = 30;
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(12, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    wnd->SetText("Content", "<useritem:100:0:0:0:1><useritem:3:0:0:0:1><useritem:3><useritem:100>");
+    const struct {
+        const char* slot;
+        uint64_t guid;
+    } rows[] = {{"Btn_AKShowItem0", 3100}, {"Btn_AKShowItem1", 303}, {"Btn_AKShowItem2", 30}, {"Btn_AKShowItem3", 0}};
+    for (const auto& row : rows) {
+        ASSERT_EQ(wnd->m_mapSavedShowItems.count(row.slot), 1u) << row.slot;
+        EXPECT_EQ(wnd->m_mapSavedShowItems.at(row.slot).m_data.m_nGuid, row.guid) << row.slot;
+    }
+    g_EquipItems[3].Clear();
+    g_ViewedEquipMap.clear();
+    SyncViewedEquipFromMap();
 }
 
 TEST_F(ScriptDlgStage, AnUnknownComponentIsDroppedSilently) {

@@ -163,7 +163,8 @@ void ZRMall::RefreshTakeDown() { GetItemHost().TriggerUpdateCxx(kMallBuyBlock); 
 void ZRMall::RefreshMall() {
     const uint32_t nowMs = GetItemHost().GetFrameTime();
     if (static_cast<int64_t>(nowMs) - m_nLastUpdateTick < kMallUpdateGap) return;
-    if (!WindowCall("OnMallUpdate")) return;
+    // A refresh while the window is closed counts for the throttle too.
+    WindowCall("OnMallUpdate");
     m_nLastUpdateTick = static_cast<int32_t>(nowMs);
 }
 

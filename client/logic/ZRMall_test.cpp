@@ -212,10 +212,16 @@ TEST_F(MallTest, WindowCallsWaitForTheOpenWindow) {
     mallHost.lua.clear();
     mall.UpdateItem();
     mall.RefreshScript(3, "x");
+    // The refresh asked while the window was closed still counts: the next
+    // one waits its 500 ms.
     mall.RefreshMall();
-    mallHost.frameTime = 1499;  // within 500 ms
+    mallHost.frameTime = 1499;
     mall.RefreshMall();
     mallHost.frameTime = 1500;
+    mall.RefreshMall();
+    mallHost.frameTime = 1999;
+    mall.RefreshMall();
+    mallHost.frameTime = 2000;
     mall.RefreshMall();
     mall.HideMallWnd();
     mall.UpdateItem();

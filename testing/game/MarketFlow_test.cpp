@@ -126,6 +126,12 @@ TEST(MarketFlow, AuctionBidConsignmentOrdersMallGoodsAndSignedRecharge) {
         // The mall: twelve goods of type 0 over two pages
         // and the two special offers.
         ZRMall& mall = g_pProtection->m_mall;
+        // Entering the game scene gave the goods description its module in
+        // the click table, with the window counted closed.
+        const BlockModule* description = ZRBlock::GetInstance()->FindModule("商城/商城窗口-物品说明");
+        ASSERT_NE(description, nullptr);
+        EXPECT_TRUE(description->cxxRegistered);
+        EXPECT_FALSE(mall.m_bWndOpen);
         // The main screen's mall button shows (the client setup offers the
         // mall) and opens it through the mall script's function.
         const std::vector<fairygui::GObject*>* mallButton = ZRBlock::GetInstance()->GetBlockAllObj("主界面/商城按钮");
