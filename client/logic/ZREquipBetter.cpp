@@ -152,23 +152,25 @@ int32_t StrengthenLevel(const CGameItem& item, int32_t group) {
 
 }  // namespace
 
-int32_t PlayerPairSlot(int32_t first, int32_t second) {
-    if (!g_EquipItems[first].IsValid()) return first;
-    if (!g_EquipItems[second].IsValid()) return second;
-    const bool useSecond = g_inheritPairFlag;
-    g_inheritPairFlag = !g_inheritPairFlag;
+namespace {
+// The free one of a pair of worn slots; with both taken, the two take turns
+// (the flag says which comes next and flips).
+int32_t AlternatePairSlot(const CGameItem* worn, bool& flag, int32_t first, int32_t second) {
+    if (!worn[first].IsValid()) return first;
+    if (!worn[second].IsValid()) return second;
+    const bool useSecond = flag;
+    flag = !flag;
     return useSecond ? second : first;
 }
 
-namespace {
 int32_t HeroPairSlot(int32_t first, int32_t second) {
-    if (!g_EquipItemsSecond[first].IsValid()) return first;
-    if (!g_EquipItemsSecond[second].IsValid()) return second;
-    const bool useSecond = g_heroPairFlag;
-    g_heroPairFlag = !g_heroPairFlag;
-    return useSecond ? second : first;
+    return AlternatePairSlot(g_EquipItemsSecond, g_heroPairFlag, first, second);
 }
 }  // namespace
+
+int32_t PlayerPairSlot(int32_t first, int32_t second) {
+    return AlternatePairSlot(g_EquipItems, g_inheritPairFlag, first, second);
+}
 
 int32_t WearSlotOfType(int32_t type, const CGameItem& item, bool hero, const ZRSettings* settings) {
     int32_t first = -1, second = -1;
