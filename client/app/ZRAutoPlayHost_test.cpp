@@ -142,12 +142,9 @@ TEST(AutoPlayHostProgram, TheAssistantWindowAnswersOnceTheMainScreenBuiltIt) {
     host.SetHuntPointText("1,2|");
     host.SetHuntToggle(true);
 
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     EXPECT_FALSE(host.IsRainWndBuilt());
     ZRRainWnd* wnd = main->UIGet_Rain();
     ASSERT_NE(wnd, nullptr);

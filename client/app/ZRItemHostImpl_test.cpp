@@ -46,12 +46,9 @@ TEST(ProgramItemHost, DropCountSwitchAndNothingCarriedWithoutAMainScreen) {
 TEST(ProgramItemHost, PetShopWindowIsKeptByTheMainScreen) {
     InstallItemHost();
     ItemHost& host = GetItemHost();
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     EXPECT_TRUE(host.EnsurePetShopWindow());
     fairygui::Window* window = main->UIGet_PetShop();
     ASSERT_NE(window, nullptr);
@@ -71,12 +68,9 @@ TEST(ProgramItemHost, UpgradeWindowIsMadeByTheMainScreen) {
     InstallItemHost();
     ItemHost& host = GetItemHost();
     EXPECT_FALSE(host.EnsureUpgradeWindow());  // no main screen yet
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     EXPECT_EQ(main->m_pUpgradeEquipWnd, nullptr);
     EXPECT_TRUE(host.EnsureUpgradeWindow());
     fairygui::Window* upgrade = main->m_pUpgradeEquipWnd;
@@ -96,12 +90,9 @@ TEST(ProgramItemHost, QuickBarRefillAndPutBackStampAreTheMainScreens) {
     InstallItemHost();
     ItemHost& host = GetItemHost();
     host.RecordRemovedQuickBarItem(CGameItem(), 2, 1200);  // no main screen: kept nowhere
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     EXPECT_EQ(main->m_refillTime, 0u);
     CGameItem potion;
     potion.m_data.m_nGuid = 77;
@@ -143,12 +134,9 @@ TEST(ProgramItemHost, ARefusedPutBetweenBoxesReturnsTheItemAndSkipsOneRightClick
     ASSERT_NE(fairygui::UIPackage::addPackage(s.dir.path() + "/ScriptUI/脚本对话框-电脑端"), nullptr);
     itemtest::LoadTestTemplates();
     InstallItemHost();
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     ScriptDlgParam param;
     param.nDlgId = 21;
     param.strKind = "Normal";

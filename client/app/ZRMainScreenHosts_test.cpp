@@ -83,12 +83,9 @@ TEST(MainScreenHosts, TheHotKeyActionsHoldSkillsAndSlotsOnTheMainScreen) {
     EXPECT_FALSE(hotkeys.HasMainScreen());
     EXPECT_EQ(hotkeys.GetPendingCustomSkillId(), -1);
     hotkeys.SetPendingSkillSlot(3);  // no main screen: nothing, no fault
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     EXPECT_TRUE(hotkeys.HasMainScreen());
     EXPECT_TRUE(f12.HasMainScreen());
     hotkeys.SetPendingSkillSlot(3);
@@ -127,12 +124,9 @@ TEST(MainScreenHosts, TheHotKeyDispatchReachesTheMainScreenThroughTheProgramHost
     HotkeyBinding binding;
     binding.Keys = {q};
     GetHotkeyTables().SkillKeyTable[44] = binding;
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     OnHotkeyDown(q, 100);
     EXPECT_EQ(main->m_heldSkillId, 44);
     OnHotkeyUp(q, 200);

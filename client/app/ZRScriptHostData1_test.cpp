@@ -189,12 +189,9 @@ TEST(ScriptHostData1, FashionPreviewOfAnOpenScriptDialog) {
     ZRScriptHostImpl host{io};
     ZRScript::SetHost(&host);
     ZRScript script;
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
     dialog->m_nDlgId = 9;
     dialog->m_strName = "时装";

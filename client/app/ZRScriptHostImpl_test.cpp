@@ -168,12 +168,9 @@ TEST_F(ScriptRpc, ScriptsFindOpenScriptDialogsOnTheMainScreen) {
     lua_setglobal(L, "zs");
     EXPECT_EQ(eval("zs:GetScriptDlgById('7')"), "nil");  // no main screen yet
 
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     UIScriptDlgWnd* first = UIScriptDlgWnd::create();
     UIScriptDlgWnd* second = UIScriptDlgWnd::create();
     first->m_nDlgId = second->m_nDlgId = 7;
@@ -521,12 +518,9 @@ TEST_F(ScriptRpc, ReviveCountdownMousePositionAndMapNames) {
     auto run = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };
     run("zs:SetReliveCD(10, 10)");  // no main screen: nothing
 
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     const uint32_t before = UIMainModule::NowMs();
     run("zs:SetReliveCD(10, 12); zs:SetChatBoxKickBackMinHeight(88); zs:SetLingshouDeadTime(4000000000, 65535)");
     EXPECT_EQ(main->m_reliveCD.seconds, 10);
@@ -629,12 +623,9 @@ TEST_F(ScriptRpc, BagItemMovesIntoTheTopScriptDialogsFreeBox) {
     bag.SetNum(6, 40, 20);
     ZRProgramItemHost items;
     SetItemHost(&items);
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
     dialog->m_nDlgId = 77;
     dialog->m_strName = "商人";

@@ -103,12 +103,9 @@ TEST_F(ScriptUi1Host, ServerScriptCallsSendOne1602173WithOneGbText) {
 TEST_F(ScriptUi1Host, ScriptDialogTimersAndMessagesThroughTheMainScreen) {
     run("zs:SetScriptDlgInterval('Shop', 500)");  // no main screen: nothing
 
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* main = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(main, nullptr);
-    main->retain();
     UIScriptDlgWnd* first = UIScriptDlgWnd::create();
     UIScriptDlgWnd* second = UIScriptDlgWnd::create();
     first->m_nDlgId = second->m_nDlgId = 7;

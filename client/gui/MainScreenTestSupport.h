@@ -6,6 +6,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GObject.h"
 #include "fairygui/UIObjectFactory.h"
+#include "gui/UIMainModule.h"
 
 namespace zrtest {
 
@@ -24,6 +25,21 @@ inline void AddRequiredMainChildren(fairygui::GComponent* screen) {
     AddMainChild(screen, fairygui::UIObjectKind::LIST, "List_SysMsg2");
     AddMainChild(screen, fairygui::UIObjectKind::TEXT, "Delay");
     AddMainChild(screen, fairygui::UIObjectKind::IMAGE, "img198");
+}
+
+// A bare component with those children, retained by the caller's test.
+inline fairygui::GComponent* NewRetainedMainScreen() {
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    AddRequiredMainChildren(screen);
+    return screen;
+}
+
+// The main-screen module built on it, retained; null when the build fails.
+inline UIMainModule* NewRetainedMainModule(fairygui::GComponent* screen) {
+    UIMainModule* main = UIMainModule::create(screen);
+    if (main != nullptr) main->retain();
+    return main;
 }
 
 }  // namespace zrtest
