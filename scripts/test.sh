@@ -32,6 +32,15 @@ export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 BUILD=${ZR_BUILD_DIR:-build/ci}
 
+# The tree needs about 4 GB (its sanitized programs, the compiler cache's new
+# entries); a full disk otherwise shows only as a linker's I/O error halfway.
+mkdir -p "$BUILD"
+FREE_MB=$(df -Pm "$BUILD" | awk 'NR == 2 { print $4 }')
+echo "test.sh: ${FREE_MB} MB free for $BUILD"
+if [ "${FREE_MB:-0}" -lt 4096 ]; then
+  echo "test.sh: warning: less than 4 GB free; the build may fail with 'No space left on device'" >&2
+fi
+
 FUZZ=OFF
 if [ "${ZR_SKIP_FUZZ:-0}" != "1" ] && command -v clang++ >/dev/null; then
   FUZZ=ON
