@@ -11,6 +11,14 @@
 
 namespace demoroot {
 
+// The main screen's quick bar: the component "QuickBar" of the module
+// "主界面/快捷栏" with the cells "格子0" .. "格子5", which are the bag's first
+// cells (the quick-bar part the server sizes); the module's script gives each
+// cell its bag slot.
+inline constexpr const char* kQuickBarName = "QuickBar";
+inline constexpr const char* kQuickBarModule = "主界面/快捷栏";
+inline constexpr int kQuickBarCells = 6;
+
 // The manager's part: the percent helper and the options, registered once.
 std::string mainScreenManagerScript();
 // The script of a main-screen module or of a module of these windows; empty
