@@ -1,7 +1,8 @@
 // The main screen's script pieces of the demo: the head-up modules the client
-// updates by name (level, experience and weight bars, the hero's buttons and
-// joint-attack bar, the team button, the chat board's backgrounds, the money
-// texts), the options the client reads by name, and the own stall window.
+// updates by name (the quick bar, level, experience and weight bars, the
+// hero's buttons and joint-attack bar, the team button, the chat board's
+// backgrounds, the money texts), the options the client reads by name, and
+// the own stall window.
 #pragma once
 
 #include <string>
