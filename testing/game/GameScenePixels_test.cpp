@@ -28,6 +28,7 @@
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 #include "tools/zr-world/WorldShot.h"
 #include "ui/ZRBlock.h"
@@ -96,8 +97,17 @@ cocos2d::Vec2 PixCell(ZRScene_Game* scene, int32_t x, int32_t y) {
     return {layer.x + p.x, layer.y + p.y};
 }
 
-// No notice, marquee, ground item or script window of the demo on screen.
+// The storage the demo opens on entering, and the bag the client opens beside
+// it, waited for and closed: they stand over the middle of the screen.
+void PixCloseStorage(GameSession& s) {
+    EXPECT_TRUE(s.StepUntil([] { return zrgametest::DemoWindowShown("仓库"); }));
+    if (ZRBlock* blocks = ZRBlock::GetInstance())
+        for (const char* window : {"仓库", "背包"}) blocks->ShowWindow(window, 0, "");
+}
+
+// No notice, marquee, ground item, storage or script window of the demo on screen.
 void PixQuiet(GameSession& s, ZRScene_Game* scene) {
+    PixCloseStorage(s);
     if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("公告", 0, "");
     if (g_pProtection != nullptr) g_pProtection->m_item.ClearGroundItems();
     for (int32_t type = 0; type < 10; ++type) scene->ClearShowMsgByType(type);
@@ -370,6 +380,8 @@ TEST(GameScenePixels, NoticePanelCountdownAndTheFireWallAtItsCell) {
             return scene != nullptr && scene->IsLoginNoticeVisible();
         }));
         ASSERT_NE(scene->m_uiNotice, nullptr) << "the game package has its notice panel";
+        PixCloseStorage(s);
+        s.Step();
         auto* ok = dynamic_cast<fairygui::GButton*>(scene->m_uiNotice->getChild("Btn_OK"));
         ASSERT_NE(ok, nullptr);
         // The countdown follows the clock, which runs on while the sanitizers

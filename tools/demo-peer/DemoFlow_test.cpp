@@ -13,6 +13,7 @@
 #include "app/AppDelegate.h"
 #include "DemoAccount.h"
 #include "DemoLogin.h"
+#include "DemoMainScreen.h"
 #include "DemoNotice.h"
 #include "testing/game/DemoClientSetup.h"
 #include "DemoRoot.h"
@@ -30,7 +31,9 @@
 #include "fairygui/GList.h"
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
+#include "logic/ZRBag.h"
 #include "ui/ZRBlock.h"
+#include "ui/UIItemComp.h"
 #include "engine/CCRenderTexture.h"
 #include "testing/SdlInput.h"
 
@@ -60,7 +63,38 @@ struct Flow {
     bool noticeClicked = false;
     int modalAfterClick = -1, modalAfterEnter = -1;
     std::chrono::steady_clock::time_point enterPressedAt;
+    // Once the notice is gone and the server sized the bag, the bag window
+    // opened as the client opens it: the bag's cell count, its quick-bar
+    // count, the indices without a cell, and where the cells' objects are.
+    bool noticeDone = false;
+    int bagOpenedAt = 0;  // the game frame the bag window was opened in
+    int bagCount = -1, quickBarCount = -1;
+    std::vector<int> cellsMissing;
+    int quickCellsOnTheBar = 0, mainCellsInTheWindow = 0;
 };
+
+// What the bag's cells are, with the bag window open.
+void NoteBagCells(Flow& flow) {
+    const ZRBag* bag = ZRBag::GetInstance();
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* window = blocks != nullptr ? blocks->GetWindow("背包") : nullptr;
+    if (bag == nullptr) return;
+    flow.bagCount = bag->GetIndexMaxAll();
+    flow.quickBarCount = bag->GetIndexStart(false);
+    for (int32_t i = 0; i < flow.bagCount; ++i) {
+        const UIItemComp* cell = bag->m_itemComps.At(i);
+        fairygui::GComponent* parent = cell != nullptr && cell->GetComponent() != nullptr
+                                           ? cell->GetComponent()->getParent()
+                                           : nullptr;
+        if (cell == nullptr) {
+            flow.cellsMissing.push_back(i);
+        } else if (i < flow.quickBarCount) {
+            if (parent != nullptr && parent->name == demoroot::kQuickBarName) ++flow.quickCellsOnTheBar;
+        } else if (window != nullptr && parent == window->getContentPane()) {
+            ++flow.mainCellsInTheWindow;
+        }
+    }
+}
 
 // A picture of the running scene as the director draws it (RGBA, top row first).
 void TakePicture(std::vector<uint8_t>& pixels, int& width, int& height) {
@@ -177,14 +211,24 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                     zrtest::SdlInput(director->getOpenGLView()).keyDown("Return");
                     cocos2d::desktop::SetFakeKeyboard(true, true);
                     flow.enterPressedAt = std::chrono::steady_clock::now();
-                } else if (flow.gameFrames > 20) {
+                } else if (flow.gameFrames > 20 && !flow.noticeDone) {
                     flow.modalAfterEnter = g_nModalBoxCount;
                     if (flow.modalAfterEnter == 0 ||
                         std::chrono::steady_clock::now() - flow.enterPressedAt > std::chrono::seconds(5)) {
                         cocos2d::desktop::ClearFakeKeyboard();
                         zrtest::SdlInput(director->getOpenGLView()).keyUp("Return");
-                        director->end();
+                        flow.noticeDone = true;
                     }
+                } else if (flow.noticeDone && flow.bagOpenedAt == 0) {
+                    const ZRBag* bag = ZRBag::GetInstance();
+                    UIMainModule* main = UIMainModule::GetInstance();
+                    if (bag != nullptr && main != nullptr && bag->GetIndexMaxAll() > 0) {
+                        main->SetBagShow();
+                        flow.bagOpenedAt = flow.gameFrames;
+                    }
+                } else if (flow.noticeDone && flow.gameFrames == flow.bagOpenedAt + 2) {
+                    NoteBagCells(flow);
+                    director->end();
                 }
             }
         });
@@ -235,6 +279,15 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
     EXPECT_TRUE(flow.noticeClicked);
     EXPECT_EQ(flow.modalAfterClick, 1);
     EXPECT_EQ(flow.modalAfterEnter, 0);
+
+    // Every bag index has its cell once the server sized the bag (6 quick-bar
+    // and 40 main cells) and the bag window is open: the quick-bar cells on the
+    // main screen's quick bar, the main cells in the bag window.
+    EXPECT_EQ(flow.bagCount, 46);
+    EXPECT_EQ(flow.quickBarCount, demoroot::kQuickBarCells);
+    EXPECT_TRUE(flow.cellsMissing.empty()) << ::testing::PrintToString(flow.cellsMissing);
+    EXPECT_EQ(flow.quickCellsOnTheBar, demoroot::kQuickBarCells);
+    EXPECT_EQ(flow.mainCellsInTheWindow, 40);
 
     // What the peer saw, in this order (other exchanges may lie between them).
     const std::vector<std::string> expected = {

@@ -78,12 +78,12 @@ struct Pane {
 
 // The bag's money: per currency its word and the amount text the client
 // refreshes through "背包/<key>" (the key is the word and "数量"), in two
-// columns of five below the buttons.
-void addBagMoneyTexts(Pane& bag) {
+// columns of five from y down.
+void addBagMoneyTexts(Pane& bag, int top) {
     int row = 0;
     for (const BagMoney& m : kBagMoney) {
         const std::string key = std::string(m.word) + "数量";
-        const int x = 10 + (row / 5) * 205, y = 186 + (row % 5) * 26;
+        const int x = 10 + (row / 5) * 205, y = top + (row % 5) * 26;
         bag.text(std::string(m.word) + "名称", m.word, x, y, 95, 24, "");
         bag.text(key, "", x + 95, y, 105, 24, std::string("背包/") + key);
         ++row;
@@ -122,12 +122,16 @@ std::vector<uint8_t> itemWindowPackage() {
     p.items.push_back(fuipack::buttonItem(p.strings, "btn", "按钮", 80, 28, {70, 110, 160, 255}));
     p.items.push_back(fuipack::buttonItem(p.strings, "close", "关闭", 40, 28, {150, 60, 60, 255}));
 
-    Pane bag(p, "b", "背包", 420, 330);
+    // The bag: the grid of its main cells, below it the info line, the
+    // buttons and the money.
+    constexpr int kBagRows = (kItemWindowBagCells + 7) / 8;
+    constexpr int kBagGridBottom = 34 + kBagRows * (kCell + 6) - 6;
+    Pane bag(p, "b", "背包", 420, kBagGridBottom + 240);
     bag.cells("格子", kItemWindowBagCells, 8, 10, 34);
-    bag.text("信息", "", 10, 90, 400, 40, "");
-    bag.button("合成", "合成", 10, 150, "背包/合成按钮");
-    bag.button("英雄背包", "英雄背包", 100, 150, "背包/英雄背包按钮");
-    addBagMoneyTexts(bag);
+    bag.text("信息", "", 10, kBagGridBottom + 12, 400, 40, "");
+    bag.button("合成", "合成", 10, kBagGridBottom + 72, "背包/合成按钮");
+    bag.button("英雄背包", "英雄背包", 100, kBagGridBottom + 72, "背包/英雄背包按钮");
+    addBagMoneyTexts(bag, kBagGridBottom + 108);
     bag.add("w0", "背包");
 
     Pane role(p, "r", "角色", 640, 520);
@@ -145,7 +149,7 @@ std::vector<uint8_t> itemWindowPackage() {
     setting.add("w6", "技能设置");
 
     Pane hero(p, "h", "英雄背包", 420, 160);
-    hero.cells("格子", kItemWindowBagCells, 8, 10, 34);
+    hero.cells("格子", kItemWindowHeroBagCells, 8, 10, 34);
     hero.text("信息", "", 10, 90, 400, 40, "");
     hero.add("w2", "英雄背包");
 
@@ -194,9 +198,11 @@ const ModuleText kModules[] = {
     // The world map window: redrawn by the client while it is open.
     {"地图/地图窗口", R"LUA({UpdateCxx = function(win) end})LUA"},
     // The bag: the cells after the quick bar, filled from the bag service; the
-    // info line names the items they hold.
+    // info line names the items they hold. The window stays on the screen
+    // (beside the storage it takes the storage's top, however tall it is).
     {"背包/背包窗口", R"LUA({
     Init = function(win) zrDemoBagCells(win) end,
+    Update = function(win) zrDemoKeepOnScreen(win) end,
     Custom = function(win, event) if event == "onEnter" then zrDemoBagNames(win) end end,
 })LUA"},
     {"背包/合成按钮", R"LUA({Click = function(obj) ZRBag:SetToggleShowRefine() end})LUA"},
@@ -405,7 +411,7 @@ std::string itemWindowsManagerScript() {
            "    return true\n"
            "end\n"
            "function zrDemoOpenItemWindow(name) ZRScript:ShowWindow(name, 1) end\n"
-           "-- The bag's cells after the quick bar; the names of what they hold.\n"
+           "-- The bag's main cells (after the quick bar); the names of what they hold.\n"
            "function zrDemoBagCells(win)\n"
            "    local pane = win:getContentPane()\n"
            "    local start = ZRBag:GetIndexStart(false)\n"
@@ -413,6 +419,14 @@ std::string itemWindowsManagerScript() {
            "        local cell = pane:getChild(\"格子\" .. i)\n"
            "        if cell ~= nil then ZRBag:CreateBagUIItemComp(cell, start + i, false) end\n"
            "    end\n"
+           "end\n"
+           "-- A shown window placed partly off the screen moves back onto it.\n"
+           "function zrDemoKeepOnScreen(win)\n"
+           "    if not win:isShowing() then return end\n"
+           "    local root = fairygui.GRoot:getInstance()\n"
+           "    local x = math.max(0, math.min(win:getX(), root:getWidth() - win:getWidth()))\n"
+           "    local y = math.max(0, math.min(win:getY(), root:getHeight() - win:getHeight()))\n"
+           "    if x ~= win:getX() or y ~= win:getY() then win:setPosition(x, y) end\n"
            "end\n"
            "function zrDemoBagNames(win)\n"
            "    local pane = win:getContentPane()\n"
@@ -427,7 +441,7 @@ std::string itemWindowsManagerScript() {
            "end\n"
            "function zrDemoHeroBagCells(win)\n"
            "    local pane = win:getContentPane()\n"
-           "    for i = 0, " + std::to_string(kItemWindowBagCells - 1) + " do\n"
+           "    for i = 0, " + std::to_string(kItemWindowHeroBagCells - 1) + " do\n"
            "        local cell = pane:getChild(\"格子\" .. i)\n"
            "        if cell ~= nil then ZRHeroBag:CreateHeroBagUIItemComp(cell, i) end\n"
            "    end\n"
@@ -435,7 +449,7 @@ std::string itemWindowsManagerScript() {
            "function zrDemoHeroBagNames(win)\n"
            "    ZRHeroBag:RefreshItems()\n"
            "    local names = {}\n"
-           "    for i = 0, " + std::to_string(kItemWindowBagCells - 1) + " do\n"
+           "    for i = 0, " + std::to_string(kItemWindowHeroBagCells - 1) + " do\n"
            "        local item = ZRHeroBag:GetUIItemNameByIndex(i)\n"
            "        if item ~= \"\" then names[#names + 1] = item end\n"
            "    end\n"

@@ -28,9 +28,11 @@ struct ItemWindow {
 };
 const std::vector<ItemWindow>& itemWindows();
 
-// Cells each bag window shows (the bag from its first cell after the quick
-// bar, the hero bag from 0), and the equipment slots of "角色" (0 ..).
-inline constexpr int kItemWindowBagCells = 8;
+// Cells each bag window shows, in rows of 8: the bag all its main cells (from
+// its first cell after the quick bar, which the main screen shows), the hero
+// bag from 0; and the equipment slots of "角色" (0 ..).
+inline constexpr int kItemWindowBagCells = 40;
+inline constexpr int kItemWindowHeroBagCells = 8;
 inline constexpr int kItemWindowEquipSlots = 14;
 // Skill cells of each skill row of "角色" (the player's and the hero's): the
 // scripts' skills per page.

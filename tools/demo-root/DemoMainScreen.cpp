@@ -91,9 +91,12 @@ const std::vector<MainScreenModule>& MainScreenModules() {
         {"绑定演示/窗口", ModulePlace::kScriptOnly, ""},
         // The main screen's pet-shop window the scripts fill (its own module).
         {"宠物商店/宠物商店窗口", ModulePlace::kScriptOnly, ""},
-        // The quick bar's cells are the bag's first cells, which the client draws
-        // itself; the bar's update after a bag resize has nothing more to do here.
-        {"主界面/快捷栏", ModulePlace::kScriptOnly, nothingToDraw},
+        // The quick bar's cells are the bag's first cells: they take their bag
+        // slots when the main screen is built and again once the server sized
+        // the bag (the client updates the module then).
+        {kQuickBarModule, ModulePlace::kScreen,
+         "    Init = function(obj) zrDemoQuickBarCells(obj) end,\n"
+         "    UpdateCxx = function(obj) zrDemoQuickBarCells(obj) end,\n"},
         {"主界面/经验进度条", ModulePlace::kScreen, BarHandlers("经验")},
         {"主界面/负重进度条", ModulePlace::kScreen, BarHandlers("背包重量")},
         {"主界面/等级文本", ModulePlace::kScreen,
@@ -172,6 +175,22 @@ function zrDemoPercent(value, maximum)
     maximum = tonumber(maximum) or 0
     if maximum <= 0 or value <= 0 then return 0 end
     return math.min(100, value * 100 / maximum)
+end
+
+-- The quick bar's cells "格子0" .. are the bag's cells from its first to the
+-- one before the main cells start: each takes its bag slot, which shows what
+-- the bag holds there (the client redraws them every frame). Before the
+-- server sized the bag it has no slots to give.
+function zrDemoQuickBarCells(obj)
+    local bar = tolua.cast(obj, "fairygui.GComponent")
+    if bar == nil or ZRBag == nil then return end
+    local first = ZRBag:GetIndexStart(true)
+    local last = math.min(ZRBag:GetIndexStart(false), ZRBag:GetIndexMaxAll()) - 1
+    for i = first, last do
+        local cell = bar:getChild("格子" .. (i - first))
+        if cell ~= nil then ZRBag:CreateBagUIItemComp(cell, i, false) end
+    end
+    if last >= first then ZRBag:RefreshItems(true, false) end
 end
 
 -- A window the server opens comes up at the right edge above the hero's

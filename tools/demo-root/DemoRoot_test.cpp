@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoAccount.h"
+#include "DemoItemWindows.h"
+#include "DemoMainScreen.h"
 #include "DemoNotice.h"
 #include "DemoScenarios.h"
 #include "DemoQuestShopWindows.h"
@@ -167,12 +169,99 @@ TEST(DemoRoot, TheGameMainScreenFollowsTheWindowsSize) {
         EXPECT_FLOAT_EQ(at("HPBar")->getY(), c.height - 60) << size;
         EXPECT_FLOAT_EQ(at("ExpBar")->getWidth(), c.width) << size;
         EXPECT_FLOAT_EQ(at("ExpBar")->getY(), c.height - 7) << size;
+        // The quick bar stays at the bottom centre, above the HP ball.
+        EXPECT_FLOAT_EQ(at(demoroot::kQuickBarName)->getX() + at(demoroot::kQuickBarName)->getWidth() / 2,
+                        c.width / 2)
+            << size;
+        EXPECT_FLOAT_EQ(at(demoroot::kQuickBarName)->getY() + at(demoroot::kQuickBarName)->getHeight() + 8,
+                        at("HPBar_0")->getY())
+            << size;
         auto* title = dynamic_cast<fairygui::GComponent*>(at("Bar_Title"));
         ASSERT_NE(title, nullptr);
         EXPECT_FLOAT_EQ(title->getWidth(), c.width) << size;
         ASSERT_NE(title->getChild("Btn_Close"), nullptr);
         EXPECT_FLOAT_EQ(title->getChild("Btn_Close")->getX(), c.width - 32) << size;
     }
+    fairygui::UIPackage::removeAllPackages();
+}
+
+namespace {
+
+bool Overlap(const fairygui::GObject* a, const fairygui::GObject* b) {
+    return a->getX() < b->getX() + b->getWidth() && b->getX() < a->getX() + a->getWidth() &&
+           a->getY() < b->getY() + b->getHeight() && b->getY() < a->getY() + a->getHeight();
+}
+
+}  // namespace
+
+// Every bag cell has an object the scripts give its slot: the quick-bar cells
+// on the main screen, in a row at the bottom centre clear of every other
+// object of the screen (the HP ball, the bars, the chat board); the main cells
+// in the bag window, in rows of eight with the info line, the buttons and the
+// money below them, all inside the window.
+TEST(DemoRoot, TheQuickBarAndTheBagWindowHoldEveryBagCell) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeScenePackages(dir.path(), &error)) << error;
+    ASSERT_TRUE(demoroot::writeItemWindowPackage(dir.path(), &error)) << error;
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/GameUI/游戏主界面-电脑端"), nullptr);
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/" + demoroot::kItemWindowsPath), nullptr);
+
+    auto* screen = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject("游戏主界面-电脑端", "主界面"));
+    ASSERT_NE(screen, nullptr);
+    auto* bar = dynamic_cast<fairygui::GComponent*>(screen->getChild(demoroot::kQuickBarName));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getFunctionName(), demoroot::kQuickBarModule);
+    EXPECT_GE(bar->getY() + bar->getHeight(), screen->getHeight() - 220);
+    for (int i = 0; i < screen->numChildren(); ++i) {
+        fairygui::GObject* other = screen->getChildAt(i);
+        if (other != bar) EXPECT_FALSE(Overlap(bar, other)) << other->name;
+    }
+    fairygui::GObject* previous = nullptr;
+    for (int i = 0; i < demoroot::kQuickBarCells; ++i) {
+        auto* cell = dynamic_cast<fairygui::GButton*>(bar->getChild("格子" + std::to_string(i)));
+        ASSERT_NE(cell, nullptr) << i;
+        EXPECT_NE(dynamic_cast<fairygui::GLoader*>(cell->getChild("icon")), nullptr) << i;
+        EXPECT_GE(cell->getX(), 0);
+        EXPECT_LE(cell->getX() + cell->getWidth(), bar->getWidth());
+        EXPECT_LE(cell->getY() + cell->getHeight(), bar->getHeight());
+        if (previous != nullptr) {
+            EXPECT_FLOAT_EQ(cell->getY(), previous->getY()) << i;
+            EXPECT_GT(cell->getX(), previous->getX() + previous->getWidth()) << i;
+        }
+        previous = cell;
+    }
+    EXPECT_EQ(bar->getChild("格子" + std::to_string(demoroot::kQuickBarCells)), nullptr);
+
+    auto* bag = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(demoroot::kItemWindowsPackage, "背包"));
+    ASSERT_NE(bag, nullptr);
+    float gridBottom = 0;
+    for (int i = 0; i < demoroot::kItemWindowBagCells; ++i) {
+        fairygui::GObject* cell = bag->getChild("格子" + std::to_string(i));
+        ASSERT_NE(cell, nullptr) << i;
+        fairygui::GObject* first = bag->getChild("格子0");
+        EXPECT_FLOAT_EQ(cell->getX(), first->getX() + (i % 8) * (cell->getWidth() + 6)) << i;
+        EXPECT_FLOAT_EQ(cell->getY(), first->getY() + (i / 8) * (cell->getHeight() + 6)) << i;
+        gridBottom = std::max(gridBottom, cell->getY() + cell->getHeight());
+    }
+    EXPECT_EQ(bag->getChild("格子" + std::to_string(demoroot::kItemWindowBagCells)), nullptr);
+    std::vector<std::string> below = {"信息", "合成", "英雄背包"};
+    for (const auto& [word, key] : demoroot::moneyAmountKeys()) {
+        below.push_back(word + "名称");
+        below.push_back(word + "数量");
+    }
+    for (const std::string& name : below) {
+        fairygui::GObject* o = bag->getChild(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_GT(o->getY(), gridBottom) << name;
+        EXPECT_LE(o->getX() + o->getWidth(), bag->getWidth()) << name;
+        EXPECT_LE(o->getY() + o->getHeight(), bag->getHeight()) << name;
+    }
+    // The hero bag keeps its one row.
+    auto* hero = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(demoroot::kItemWindowsPackage, "英雄背包"));
+    ASSERT_NE(hero, nullptr);
+    EXPECT_NE(hero->getChild("格子" + std::to_string(demoroot::kItemWindowHeroBagCells - 1)), nullptr);
+    EXPECT_EQ(hero->getChild("格子" + std::to_string(demoroot::kItemWindowHeroBagCells)), nullptr);
     fairygui::UIPackage::removeAllPackages();
 }
 

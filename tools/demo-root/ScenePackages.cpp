@@ -7,6 +7,7 @@
 #include "DemoChat.h"
 #include "DemoLists.h"
 #include "DemoLogin.h"
+#include "DemoMainScreen.h"
 #include "DemoMenus.h"
 #include "DemoRoot.h"
 #include "DemoScroll.h"
@@ -567,10 +568,28 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
         in("主界面/属性加点按钮", atBottomCentre(button("Btn_Bonus", "加点", kWidth / 2 - 310, barsY + 22, 60, 24)));
     bonusButton.visible = false;
     Obj jointBar = in("主界面/合击进度条", atRight(progress("JointBar", kWidth - 350, 248, 84, 10)));
+    // The quick bar at the bottom centre, just above the HP ball (and so above
+    // the bars and clear of the chat board): the bag's first cells on a shade
+    // like the chat board's. Its module's script gives the cells their slots.
+    constexpr int kCell = 44, kCellGap = 6, kBarPad = 4;
+    std::vector<Obj> quickCells = {graph("bg", 0, 0, 0, 0)};
+    quickCells.front().fill = {20, 24, 36, 170};
+    for (int i = 0; i < kQuickBarCells; ++i) {
+        Obj cell = button("格子" + std::to_string(i), "", kBarPad + i * (kCell + kCellGap), kBarPad, kCell, kCell);
+        cell.children.front().fill = {60, 60, 76, 255};
+        cell.children.insert(cell.children.begin() + 1, loader("icon", 2, 2, kCell - 4, kCell - 4));
+        quickCells.push_back(std::move(cell));
+    }
+    const int quickBarWidth = kQuickBarCells * (kCell + kCellGap) - kCellGap + 2 * kBarPad;
+    const int quickBarHeight = kCell + 2 * kBarPad;
+    quickCells.front().w = quickBarWidth, quickCells.front().h = quickBarHeight;
+    Obj quickBar = in(kQuickBarModule, atBottomCentre(component(kQuickBarName, kWidth / 2 - quickBarWidth / 2,
+                                                                 ball.y - 8 - quickBarHeight, quickBarWidth,
+                                                                 quickBarHeight, quickCells)));
     w.addTop(mainComponent({in("主界面/聊天左侧背景", shade("ChatLeftBg", 2, chatTop, 6, chatHeight)),
                             in("主界面/聊天背景", shade("ChatBg", 8, chatTop, chat.width + 4, chatHeight)),
                             in("主界面/聊天右侧背景", shade("ChatRightBg", chat.width + 12, chatTop, 6, chatHeight)),
-                            expBar, weightBar, level, jointBar,
+                            expBar, weightBar, level, jointBar, quickBar,
                             in("主界面/英雄召唤按钮", atRight(button("Btn_HeroCall", "召唤英雄", kWidth - 350, 152, 84, 26))),
                             in("主界面/英雄按钮", atRight(button("Btn_Hero", "英雄", kWidth - 350, 184, 84, 26))),
                             in("主界面/英雄背包按钮", atRight(button("Btn_HeroBag", "英雄背包", kWidth - 350, 216, 84, 26))),
