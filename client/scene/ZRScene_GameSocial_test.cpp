@@ -477,6 +477,13 @@ TEST(GameSceneSocial, PositionMoveQueuesATurnDueLater) {
     EXPECT_EQ(queued.m_nX, 16);
     EXPECT_EQ(queued.m_nY, 17);
     EXPECT_EQ(queued.m_nValue1, 9);
+    // The flag lasts until the actor takes that turn, when it is due.
+    actor->m_nCurAction = 0;
+    actor->TakeDueMessages(100299);
+    EXPECT_EQ(actor->m_bPositionMove, 1);
+    actor->m_nCurAction = 0;
+    actor->TakeDueMessages(100300);
+    EXPECT_EQ(actor->m_bPositionMove, 0);
     // An actor that is not there: dropped unread.
     auto message = Message(1702043, 6, &move);
     const int32_t pos = message->GetReadPos();

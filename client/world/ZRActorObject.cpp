@@ -638,6 +638,13 @@ void ZRActorObject::TakeDueMessages(uint32_t now) {
         m_CurMsg.SetMode(m_MsgQueue[static_cast<size_t>(index)]->GetMode());
         m_CurMsg.CopyFrom(*m_MsgQueue[static_cast<size_t>(index)]);
         m_MsgQueue.erase(m_MsgQueue.begin() + index);
+        // A server-driven position move is queued as a turn: the flag ends with
+        // the last turn still waiting, so an earlier turn leaves it set.
+        if (m_bPositionMove != 0 && m_CurMsg.GetId() == MSG_MS2C_ACT_TURN &&
+            std::none_of(m_MsgQueue.begin(), m_MsgQueue.end(), [](const std::unique_ptr<ZRClientMessage>& entry) {
+                return entry->GetId() == MSG_MS2C_ACT_TURN;
+            }))
+            m_bPositionMove = 0;
         const int32_t group = m_CurMsg.GetId() / 1000;
         if (group == 1702 || group == 1601) DecodeActionMsg(now, m_CurMsg);
     }

@@ -259,7 +259,7 @@ public:
     int32_t m_nNumberStack = 0;
     int32_t m_nLastNumberX = 0;
     uint32_t m_nShadowStart = 0;
-    // Set by a server-driven position move.
+    // Set by a server-driven position move, cleared when its turn is taken.
     uint8_t m_bPositionMove = 0;
     // The name base colour the server sets.
     uint8_t m_nNameBaseColor = 0;
