@@ -20,11 +20,14 @@
 #include "fairygui/GComponent.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgAppearance.h"
+#include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
 #include "logic/ZRBag.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRStorage.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
@@ -463,7 +466,8 @@ TEST(GameScenePixels, NoticePanelCountdownAndTheFireWallAtItsCell) {
 
 // Every item cell draws its item's icon (a 32 x 32 square of the library
 // "items") at its centre, under the count: the bag window's and the quick
-// bar's cells, the storage's; an empty cell draws none.
+// bar's cells, the storage's, the character window's worn items; an empty
+// cell draws none.
 TEST(GameScenePixels, ItemCellsDrawTheirItemsIconsUnderTheCount) {
     GameFixture game(PixOptions());
     const int code = game.PlayInGame([&](GameSession& s) {
@@ -545,6 +549,35 @@ TEST(GameScenePixels, ItemCellsDrawTheirItemsIconsUnderTheCount) {
         fairygui::GObject* emptyCell = zrgametest::DemoWindowChild("仓库", "格子9");
         ASSERT_NE(emptyCell, nullptr);
         EXPECT_EQ(PixCount(picture, PixAnyIcon, PixObject(picture, emptyCell)), 0);
+
+        // The character window's equipment cells. The worn dress (slot 0)
+        // is shown by the figure, not by its cell; a ring worn beside it
+        // (the storage's 铁戒指, as the server would list it) draws its icon
+        // in its cell, the empty second ring slot none.
+        if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("仓库", 0, "");
+        ASSERT_TRUE(s.StepUntil([] { return g_EquipItems[0].IsValid(); }));
+        const CGameItem* storedRing = ZRStorage::GetContainerItem(1, 0);
+        ASSERT_NE(storedRing, nullptr);
+        ASSERT_TRUE(storedRing->IsValid());
+        CMSG_MS_EQUIP worn;
+        worn.m_vecEquips.push_back({0, g_EquipItems[0]});
+        worn.m_vecEquips.push_back({7, *storedRing});
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        PixDispatch(scene, 1703067, 0, &worn);
+        ASSERT_TRUE(g_EquipItems[7].IsValid());
+        ASSERT_NE(zrgametest::OpenDemoWindow("角色"), nullptr);
+        fairygui::GObject* ringCell = zrgametest::DemoWindowChild("角色", "装备7");
+        fairygui::GObject* otherRing = zrgametest::DemoWindowChild("角色", "装备8");
+        ASSERT_NE(ringCell, nullptr);
+        ASSERT_NE(otherRing, nullptr);
+        const Shown ring{2001, ringCell, g_EquipItems[7].GetIcon()};
+        ASSERT_TRUE(s.StepUntil([&] {
+            picture = s.Picture();
+            return PixCount(picture, PixIcon(ring.icon), PixObject(picture, ringCell)) > 0;
+        }, 120)) << "the worn ring's cell draws no icon";
+        drawsIcon(picture, ring);
+        EXPECT_EQ(PixCount(picture, PixAnyIcon, PixObject(picture, otherRing)), 0);
     });
     EXPECT_EQ(code, 0);
 }
