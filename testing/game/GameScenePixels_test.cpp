@@ -1,9 +1,9 @@
 // What the game scene draws over the demo map, read back as pixels: the
 // centre notice fading, a hint at the pointer, a floating number over a
 // monster, a centre message on two lines, the hero spell's flight, a ground
-// item's label at its cell, the login notice panel's countdown and a fire wall
-// at its cell until the server takes it away. Colours are picked so that
-// nothing else on the demo screen has them.
+// item's label at its cell, the login notice panel's countdown, a fire wall
+// at its cell until the server takes it away and the items' icons in their
+// cells. Colours are picked so that nothing else on the demo screen has them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,10 +20,14 @@
 #include "fairygui/GComponent.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgAppearance.h"
+#include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUI.h"
+#include "logic/ZRBag.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRStorage.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
@@ -31,6 +35,7 @@
 #include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 #include "tools/zr-world/WorldShot.h"
+#include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRActorOverhead.h"
@@ -112,6 +117,33 @@ void PixQuiet(GameSession& s, ZRScene_Game* scene) {
     if (g_pProtection != nullptr) g_pProtection->m_item.ClearGroundItems();
     for (int32_t type = 0; type < 10; ++type) scene->ClearShowMsgByType(type);
     s.Step(2);
+}
+
+// The toolkit object's rectangle in the picture (y upwards).
+struct PixRect {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+};
+PixRect PixObject(const zrtest::PixelImage& p, const fairygui::GObject* o) {
+    const cocos2d::Vec2 a = zrgametest::DesignToWindowPixel(o->localToGlobal(cocos2d::Vec2(0, 0)));
+    const cocos2d::Vec2 b = zrgametest::DesignToWindowPixel(o->localToGlobal(cocos2d::Vec2(o->getWidth(), o->getHeight())));
+    return {static_cast<int>(a.x), p.height - static_cast<int>(b.y), static_cast<int>(b.x) - 1,
+            p.height - 1 - static_cast<int>(a.y)};
+}
+int PixCount(const zrtest::PixelImage& p, const PixelTest& test, const PixRect& r) {
+    return PixCount(p, test, r.x0, r.y0, r.x1, r.y1);
+}
+// The colour of the demo's item icon, as its image library is written.
+PixelTest PixIcon(int icon) {
+    const worldshot::DemoRgb c = worldshot::DemoItemIconColour(icon);
+    const uint8_t rgb[3] = {c.r, c.g, c.b};
+    return PixNear(rgb);
+}
+// White text, its edges blended with what is under it: far brighter than any item icon.
+bool PixBright(const cocos2d::Color4B& c) { return c.r >= 200 && c.g >= 200 && c.b >= 200; }
+bool PixAnyIcon(const cocos2d::Color4B& c) {
+    for (int icon = worldshot::kDemoItemIconFirst; icon <= worldshot::kDemoItemIconLast; ++icon)
+        if (PixIcon(icon)(c)) return true;
+    return false;
 }
 
 GameFixture::Options PixOptions() {
@@ -428,6 +460,124 @@ TEST(GameScenePixels, NoticePanelCountdownAndTheFireWallAtItsCell) {
         s.Step(3);
         picture = s.Picture();
         EXPECT_EQ(PixCount(picture, PixOrange, x - 70, y - 70, x + 70, y + 90), 0);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Every item cell draws its item's icon (a 32 x 32 square of the library
+// "items") at its centre, under the count: the bag window's and the quick
+// bar's cells, the storage's, the character window's worn items; an empty
+// cell draws none.
+TEST(GameScenePixels, ItemCellsDrawTheirItemsIconsUnderTheCount) {
+    GameFixture game(PixOptions());
+    const int code = game.PlayInGame([&](GameSession& s) {
+        ZRBag* bag = nullptr;
+        ASSERT_TRUE(s.StepUntil([&] {
+            bag = ZRBag::GetInstance();
+            return zrgametest::DemoWindowShown("仓库") && zrgametest::DemoWindowShown("背包") && bag != nullptr &&
+                   bag->FindItemById(1001) != nullptr && bag->FindItemById(1003) != nullptr;
+        }));
+        if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("公告", 0, "");
+        constexpr int kIconPixels = worldshot::kDemoItemIconSize * worldshot::kDemoItemIconSize;
+        // The bag's cell of the item and the item's icon (one of the library's).
+        struct Shown {
+            uint64_t id;
+            fairygui::GObject* cell;
+            int icon;
+        };
+        auto shown = [&](uint64_t id) {
+            CGameItem* item = bag->FindItemById(id);
+            const int32_t index = item != nullptr ? bag->GetItemBagIndex(item) : -1;
+            const UIItemComp* comp = index >= 0 ? bag->m_itemComps.At(index) : nullptr;
+            return Shown{id, comp != nullptr ? comp->GetComponent() : nullptr, item != nullptr ? item->GetIcon() : 0};
+        };
+        // 金创药(小量) with its count on the quick bar, 木剑 (count 1, no
+        // count text) in the bag window.
+        const Shown potion = shown(1001), sword = shown(1003);
+        for (const Shown& one : {potion, sword}) {
+            ASSERT_NE(one.cell, nullptr) << one.id;
+            ASSERT_GE(one.icon, worldshot::kDemoItemIconFirst) << one.id;
+            ASSERT_LE(one.icon, worldshot::kDemoItemIconLast) << one.id;
+        }
+        EXPECT_NE(potion.icon, sword.icon);
+        // Its whole square but the count's glyphs, centred, and no other item's icon.
+        auto drawsIcon = [&](const zrtest::PixelImage& picture, const Shown& one) {
+            const PixRect r = PixObject(picture, one.cell);
+            const int mine = PixCount(picture, PixIcon(one.icon), r);
+            EXPECT_GT(mine, kIconPixels * 3 / 4) << one.id;
+            EXPECT_LE(mine, kIconPixels) << one.id;
+            EXPECT_EQ(PixCount(picture, PixAnyIcon, r), mine) << one.id;
+            EXPECT_TRUE(PixIcon(one.icon)(picture.colourAt((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2))) << one.id;
+        };
+        zrtest::PixelImage picture = s.Picture();
+        ASSERT_TRUE(s.StepUntil([&] {
+            picture = s.Picture();
+            return PixCount(picture, PixIcon(sword.icon), PixObject(picture, sword.cell)) > 0;
+        }, 120)) << "the sword's cell draws no icon";
+        drawsIcon(picture, sword);
+        EXPECT_EQ(PixCount(picture, PixBright, PixObject(picture, sword.cell)), 0) << "no count for one";
+        // The bag window's last cell holds nothing: no icon.
+        const UIItemComp* last = bag->m_itemComps.At(bag->GetIndexMaxAll() - 1);
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(last->GetComponent(), nullptr);
+        EXPECT_EQ(PixCount(picture, PixAnyIcon, PixObject(picture, last->GetComponent())), 0);
+
+        // With the bag window (over the quick bar) closed: the potion's cell
+        // on the quick bar, its count's white glyphs over the icon's square.
+        if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("背包", 0, "");
+        s.Step(2);
+        picture = s.Picture();
+        drawsIcon(picture, potion);
+        const PixRect p = PixObject(picture, potion.cell);
+        const int cx = (p.x0 + p.x1) / 2, cy = (p.y0 + p.y1) / 2, half = worldshot::kDemoItemIconSize / 2;
+        EXPECT_FALSE(potion.cell->getText().empty());
+        EXPECT_GT(PixCount(picture, PixBright, cx - half, cy - half, cx + half - 1, cy + half - 1), 15);
+        // The storage's cells beside it: 铁戒指 and 金币, each its own icon; the last one empty.
+        int firstIcon = 0;
+        for (const char* name : {"格子0", "格子1"}) {
+            fairygui::GObject* cell = zrgametest::DemoWindowChild("仓库", name);
+            ASSERT_NE(cell, nullptr) << name;
+            const PixRect r = PixObject(picture, cell);
+            int icon = 0;
+            for (int i = worldshot::kDemoItemIconFirst; i <= worldshot::kDemoItemIconLast && icon == 0; ++i)
+                if (PixIcon(i)(picture.colourAt((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2))) icon = i;
+            ASSERT_NE(icon, 0) << name;
+            EXPECT_NE(icon, firstIcon) << name;
+            drawsIcon(picture, Shown{0, cell, icon});
+            firstIcon = icon;
+        }
+        fairygui::GObject* emptyCell = zrgametest::DemoWindowChild("仓库", "格子9");
+        ASSERT_NE(emptyCell, nullptr);
+        EXPECT_EQ(PixCount(picture, PixAnyIcon, PixObject(picture, emptyCell)), 0);
+
+        // The character window's equipment cells. The worn dress (slot 0)
+        // is shown by the figure, not by its cell; a ring worn beside it
+        // (the storage's 铁戒指, as the server would list it) draws its icon
+        // in its cell, the empty second ring slot none.
+        if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->ShowWindow("仓库", 0, "");
+        ASSERT_TRUE(s.StepUntil([] { return g_EquipItems[0].IsValid(); }));
+        const CGameItem* storedRing = ZRStorage::GetContainerItem(1, 0);
+        ASSERT_NE(storedRing, nullptr);
+        ASSERT_TRUE(storedRing->IsValid());
+        CMSG_MS_EQUIP worn;
+        worn.m_vecEquips.push_back({0, g_EquipItems[0]});
+        worn.m_vecEquips.push_back({7, *storedRing});
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        PixDispatch(scene, 1703067, 0, &worn);
+        ASSERT_TRUE(g_EquipItems[7].IsValid());
+        ASSERT_NE(zrgametest::OpenDemoWindow("角色"), nullptr);
+        fairygui::GObject* ringCell = zrgametest::DemoWindowChild("角色", "装备7");
+        fairygui::GObject* otherRing = zrgametest::DemoWindowChild("角色", "装备8");
+        ASSERT_NE(ringCell, nullptr);
+        ASSERT_NE(otherRing, nullptr);
+        const Shown ring{2001, ringCell, g_EquipItems[7].GetIcon()};
+        ASSERT_TRUE(s.StepUntil([&] {
+            picture = s.Picture();
+            return PixCount(picture, PixIcon(ring.icon), PixObject(picture, ringCell)) > 0;
+        }, 120)) << "the worn ring's cell draws no icon";
+        drawsIcon(picture, ring);
+        EXPECT_EQ(PixCount(picture, PixAnyIcon, PixObject(picture, otherRing)), 0);
     });
     EXPECT_EQ(code, 0);
 }

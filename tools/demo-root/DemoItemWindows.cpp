@@ -208,7 +208,9 @@ const ModuleText kModules[] = {
     {"背包/合成按钮", R"LUA({Click = function(obj) ZRBag:SetToggleShowRefine() end})LUA"},
     {"背包/英雄背包按钮", R"LUA({Click = function(obj) ZRBag:ShowHeroBag() end})LUA"},
     // The character: worn items in the equipment slots (container 3), the
-    // values, skills and titles as the character service gives them.
+    // values, skills and titles as the character service gives them. The
+    // client leaves the worn cells' redrawing to the window: each frame it
+    // is up, so a change of what is worn shows at once.
     {"角色/角色窗口", R"LUA({
     Init = function(win)
         local pane = win:getContentPane()
@@ -217,6 +219,9 @@ const ModuleText kModules[] = {
             if cell ~= nil then ZRScript:CreateItemComp(cell, slot, 3) end
         end
         zrDemoCharacterTexts(pane)
+    end,
+    Update = function(win)
+        for slot = 0, g_DemoEquipSlots - 1 do ZRScript:UpdateItemComp(slot, 3) end
     end,
     Custom = function(win, event) if event == "onEnter" then zrDemoCharacterTexts(win:getContentPane()) end end,
 })LUA"},

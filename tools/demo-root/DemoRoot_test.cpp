@@ -187,6 +187,26 @@ TEST(DemoRoot, TheGameMainScreenFollowsTheWindowsSize) {
 
 namespace {
 
+// An item cell as the client's item cells read it: a button with its "icon"
+// loader and its "DrawNode" graph over the whole cell (the item's picture is
+// drawn there, centred), both under the "title" that shows the count.
+void ExpectItemCell(fairygui::GObject* object, const std::string& what) {
+    auto* cell = dynamic_cast<fairygui::GButton*>(object);
+    ASSERT_NE(cell, nullptr) << what;
+    auto* icon = dynamic_cast<fairygui::GLoader*>(cell->getChild("icon"));
+    auto* drawNode = dynamic_cast<fairygui::GGraph*>(cell->getChild("DrawNode"));
+    fairygui::GObject* title = cell->getChild("title");
+    ASSERT_NE(icon, nullptr) << what;
+    ASSERT_NE(drawNode, nullptr) << what;
+    ASSERT_NE(title, nullptr) << what;
+    EXPECT_FLOAT_EQ(drawNode->getX(), 0) << what;
+    EXPECT_FLOAT_EQ(drawNode->getY(), 0) << what;
+    EXPECT_FLOAT_EQ(drawNode->getWidth(), cell->getWidth()) << what;
+    EXPECT_FLOAT_EQ(drawNode->getHeight(), cell->getHeight()) << what;
+    EXPECT_LT(cell->getChildIndex(icon), cell->getChildIndex(drawNode)) << what;
+    EXPECT_LT(cell->getChildIndex(drawNode), cell->getChildIndex(title)) << what;
+}
+
 bool Overlap(const fairygui::GObject* a, const fairygui::GObject* b) {
     return a->getX() < b->getX() + b->getWidth() && b->getX() < a->getX() + a->getWidth() &&
            a->getY() < b->getY() + b->getHeight() && b->getY() < a->getY() + a->getHeight();
@@ -221,7 +241,7 @@ TEST(DemoRoot, TheQuickBarAndTheBagWindowHoldEveryBagCell) {
     for (int i = 0; i < demoroot::kQuickBarCells; ++i) {
         auto* cell = dynamic_cast<fairygui::GButton*>(bar->getChild("格子" + std::to_string(i)));
         ASSERT_NE(cell, nullptr) << i;
-        EXPECT_NE(dynamic_cast<fairygui::GLoader*>(cell->getChild("icon")), nullptr) << i;
+        ExpectItemCell(cell, "quick bar " + std::to_string(i));
         EXPECT_GE(cell->getX(), 0);
         EXPECT_LE(cell->getX() + cell->getWidth(), bar->getWidth());
         EXPECT_LE(cell->getY() + cell->getHeight(), bar->getHeight());
@@ -239,6 +259,7 @@ TEST(DemoRoot, TheQuickBarAndTheBagWindowHoldEveryBagCell) {
     for (int i = 0; i < demoroot::kItemWindowBagCells; ++i) {
         fairygui::GObject* cell = bag->getChild("格子" + std::to_string(i));
         ASSERT_NE(cell, nullptr) << i;
+        ExpectItemCell(cell, "bag " + std::to_string(i));
         fairygui::GObject* first = bag->getChild("格子0");
         EXPECT_FLOAT_EQ(cell->getX(), first->getX() + (i % 8) * (cell->getWidth() + 6)) << i;
         EXPECT_FLOAT_EQ(cell->getY(), first->getY() + (i / 8) * (cell->getHeight() + 6)) << i;
@@ -260,8 +281,24 @@ TEST(DemoRoot, TheQuickBarAndTheBagWindowHoldEveryBagCell) {
     // The hero bag keeps its one row.
     auto* hero = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(demoroot::kItemWindowsPackage, "英雄背包"));
     ASSERT_NE(hero, nullptr);
-    EXPECT_NE(hero->getChild("格子" + std::to_string(demoroot::kItemWindowHeroBagCells - 1)), nullptr);
+    ExpectItemCell(hero->getChild("格子" + std::to_string(demoroot::kItemWindowHeroBagCells - 1)), "hero bag");
     EXPECT_EQ(hero->getChild("格子" + std::to_string(demoroot::kItemWindowHeroBagCells)), nullptr);
+    fairygui::UIPackage::removeAllPackages();
+}
+
+// The script dialogs' item slot and the shop boxes' item box are item cells too.
+TEST(DemoRoot, TheDialogSlotAndTheShopBoxesAreItemCells) {
+    zrtest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(demoroot::writeScenePackages(dir.path(), &error)) << error;
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/GameUI/游戏主界面-电脑端"), nullptr);
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/ScriptUI/脚本对话框-电脑端"), nullptr);
+    ExpectItemCell(fairygui::UIPackage::createObject("脚本对话框-电脑端", "道具格子"), "道具格子");
+    for (const char* box : {"商店-购买", "商店-出售", "商店-修理", "商店-特殊修理", "OK框-通用"}) {
+        auto* window = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject("游戏主界面-电脑端", box));
+        ASSERT_NE(window, nullptr) << box;
+        ExpectItemCell(window->getChild("ItemBox"), box);
+    }
     fairygui::UIPackage::removeAllPackages();
 }
 
@@ -354,6 +391,7 @@ TEST(DemoRoot, TheQuestAndShopWindowsAndTheirModulesAreWritten) {
                 EXPECT_EQ(child->getFunctionName(), o.module) << o.name;
                 EXPECT_EQ(child->getX(), o.x) << o.name;
                 if (o.kind == demoroot::KitObject::Button) EXPECT_NE(dynamic_cast<fairygui::GButton*>(child), nullptr);
+                if (o.kind == demoroot::KitObject::Cell) ExpectItemCell(child, w.window + " " + o.name);
                 EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Data/Script/Block/" + o.module + ".lua")) << o.module;
             }
             ASSERT_NE(pane->getChild("关闭"), nullptr);

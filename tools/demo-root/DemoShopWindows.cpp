@@ -7,10 +7,10 @@ namespace demoroot {
 
 namespace {
 
-// A row of ten slot buttons 44 apart from x = 10.
+// A row of ten item cells 44 apart from x = 10.
 void AddSlotRow(KitWindow& w, const std::string& name, const std::string& module, int y) {
     for (int i = 0; i < 10; ++i)
-        w.objects.push_back({KitObject::Button, name + std::to_string(i), module, "", 10 + 44 * i, y, 40, 40});
+        w.objects.push_back({KitObject::Cell, name + std::to_string(i), module, "", 10 + 44 * i, y, 40, 40});
 }
 
 KitWindow ShopWindow(const std::string& window, int height) {

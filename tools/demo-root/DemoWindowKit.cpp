@@ -19,6 +19,8 @@ using fuipack::Package;
 using fuipack::Strings;
 
 constexpr const char* kRowItem = "row";
+constexpr fuipack::Rgba kButtonFill{70, 110, 160, 255};
+constexpr fuipack::Rgba kCellFill{60, 60, 76, 255};
 
 // White text: wrapped from the top left, or one line centred in its height
 // (and across it for titles).
@@ -56,10 +58,11 @@ private:
         return c;
     }
 
-    // The button item of the package (background and title), made once per
-    // size and used by every button of that size.
-    std::string buttonItem(int w, int h) {
-        const std::string id = "btn" + std::to_string(w) + "x" + std::to_string(h);
+    // The button item of the package (background and title; an item cell's
+    // icon loader and drawing node too), made once per size and kind and used
+    // by every such button.
+    std::string buttonItem(int w, int h, bool cell) {
+        const std::string id = (cell ? "cell" : "btn") + std::to_string(w) + "x" + std::to_string(h);
         for (const fuipack::Item& item : m_p.items)
             if (item.id == id) return id;
         Component c;
@@ -67,7 +70,13 @@ private:
         c.height = h;
         c.opaque = false;
         c.controllers.push_back(fuipack::buttonStates());
-        c.children.push_back(fuipack::filledGraph(id + "b", "bg", 0, 0, w, h, {70, 110, 160, 255}));
+        c.children.push_back(fuipack::filledGraph(id + "b", "bg", 0, 0, w, h, cell ? kCellFill : kButtonFill));
+        if (cell) {
+            Child icon = fuipack::sizedChild(4, "", id + "i", "icon", 2, 2, w - 4, h - 4);
+            icon.extra = fuipack::loaderBlock(m_p.strings, fuipack::LoaderSetup());
+            c.children.push_back(icon);
+            c.children.push_back(fuipack::itemDrawNode(id + "d", w, h));
+        }
         c.children.push_back(text(id + "t", "title", 0, 0, w, h, true, true, ""));
         c.extension.u8(0).u16(Strings::NONE).f32(1.0f).u8(0).f32(0.8f);
         m_p.items.push_back(fuipack::componentItem(m_p.strings, id, id, 12, c));
@@ -106,8 +115,10 @@ private:
             case KitObject::Graph:
                 c = fuipack::filledGraph(id, o.name, o.x, o.y, o.w, o.h, o.fill);
                 break;
-            case KitObject::Button: {
-                c = fuipack::sizedChild(12, buttonItem(o.w, o.h), id, o.name, o.x, o.y, o.w, o.h);
+            case KitObject::Button:
+            case KitObject::Cell: {
+                c = fuipack::sizedChild(12, buttonItem(o.w, o.h, o.kind == KitObject::Cell), id, o.name, o.x, o.y, o.w,
+                                        o.h);
                 c.late = fuipack::buttonLate(m_p.strings, o.title);
                 break;
             }

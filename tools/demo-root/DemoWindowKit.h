@@ -13,7 +13,9 @@
 namespace demoroot {
 
 struct KitObject {
-    enum Kind { Text, Button, Graph, List };
+    // Cell: an item cell, a button the client's item cells take over (its
+    // "icon" loader and "DrawNode" graph under the title, which shows the count).
+    enum Kind { Text, Button, Graph, List, Cell };
     Kind kind = Text;
     std::string name;    // object name in its window
     std::string module;  // the script module it belongs to (empty: none)

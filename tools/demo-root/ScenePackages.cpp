@@ -123,6 +123,16 @@ Obj loader(const std::string& name, int x, int y, int w, int h) {
     o.kind = kLoader, o.name = name, o.x = x, o.y = y, o.w = w, o.h = h;
     return o;
 }
+// An item cell of w x h at (x, y): a button whose "icon" loader and clear
+// "DrawNode" graph (where the client's item cells draw the item's picture)
+// stand over its background and under its title, which shows the count.
+Obj itemCell(const std::string& name, int x, int y, int w, int h, std::vector<Obj> extra = {}) {
+    Obj o = button(name, "", x, y, w, h, std::move(extra));
+    Obj drawNode = graph("DrawNode", 0, 0, w, h);
+    drawNode.fill = {0, 0, 0, 0};
+    o.children.insert(o.children.begin() + 1, {loader("icon", 2, 2, w - 4, h - 4), drawNode});
+    return o;
+}
 
 // The title bar every scene's main component carries.
 Obj titleBar(int width) {
@@ -489,7 +499,7 @@ std::vector<uint8_t> scriptDialogPackage() {
     w.addTop(component("NPC对话框", 0, 0, 440, 280,
                        {frame, drawNode, component("Content", 16, 24, 408, 240, {content}),
                         button("closeButton", "X", 404, 4, 32, 24)}));
-    w.addTop(button("道具格子", "", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
+    w.addTop(itemCell("道具格子", 0, 0, 40, 40, {text("idx", "", 0, 24, 40, 16)}));
     w.addTop(button("按钮", "", 0, 0, 96, 26));
     return w.bytes();
 }
@@ -499,7 +509,7 @@ std::vector<uint8_t> scriptDialogPackage() {
 void addShopWindows(Writer& w) {
     for (const char* name : {"商店-购买", "商店-出售", "商店-修理", "商店-特殊修理", "OK框-通用"})
         w.addTop(component(name, 0, 0, 240, 160,
-                           {graph("bg", 0, 0, 240, 160), button("ItemBox", "", 20, 40, 40, 40),
+                           {graph("bg", 0, 0, 240, 160), itemCell("ItemBox", 20, 40, 40, 40),
                             text("SellDescription", "", 70, 40, 160, 20), text("RepairDescription", "", 70, 64, 160, 20),
                             button("RepairOK", "确定", 70, 110, 80, 26), button("closeRepairBtn", "X", 208, 4, 28, 24),
                             button("closeButton", "X", 208, 4, 28, 24)}));
@@ -575,9 +585,8 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     std::vector<Obj> quickCells = {graph("bg", 0, 0, 0, 0)};
     quickCells.front().fill = {20, 24, 36, 170};
     for (int i = 0; i < kQuickBarCells; ++i) {
-        Obj cell = button("格子" + std::to_string(i), "", kBarPad + i * (kCell + kCellGap), kBarPad, kCell, kCell);
+        Obj cell = itemCell("格子" + std::to_string(i), kBarPad + i * (kCell + kCellGap), kBarPad, kCell, kCell);
         cell.children.front().fill = {60, 60, 76, 255};
-        cell.children.insert(cell.children.begin() + 1, loader("icon", 2, 2, kCell - 4, kCell - 4));
         quickCells.push_back(std::move(cell));
     }
     const int quickBarWidth = kQuickBarCells * (kCell + kCellGap) - kCellGap + 2 * kBarPad;

@@ -28,6 +28,11 @@ Child filledGraph(const std::string& id, const std::string& name, int x, int y, 
     return c;
 }
 
+Child itemDrawNode(const std::string& id, int w, int h) {
+    // Clear: the item cell clears the shape and draws the picture into it.
+    return filledGraph(id, "DrawNode", 0, 0, w, h, {0, 0, 0, 0});
+}
+
 Item componentItem(Strings& s, const std::string& id, const std::string& name, int objectKind, const Component& c) {
     Item it;
     it.type = 3;
@@ -53,6 +58,7 @@ Item buttonItem(Strings& s, const std::string& id, const std::string& name, int 
         Child loader = sizedChild(4, "", id + "i", "icon", 2, 2, w - 4, h - 4);
         loader.extra = loaderBlock(s, LoaderSetup());
         c.children.push_back(loader);
+        c.children.push_back(itemDrawNode(id + "d", w, h));
     }
     Child titleText = sizedChild(6, "", id + "t", "title", 0, 0, w, h);
     TextSetup t;

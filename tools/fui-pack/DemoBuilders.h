@@ -14,6 +14,9 @@ Child sizedChild(int kind, const std::string& src, const std::string& id, const 
 
 // A borderless graph entry filled with `fill`.
 Child filledGraph(const std::string& id, const std::string& name, int x, int y, int w, int h, const Rgba& fill);
+// The "DrawNode" graph of an item cell of w x h: a clear rectangle over the
+// whole cell, where the client's item cells draw the item's picture, centred.
+Child itemDrawNode(const std::string& id, int w, int h);
 
 // A component item holding `c`, sized like it.
 Item componentItem(Strings& s, const std::string& id, const std::string& name, int objectKind, const Component& c);
@@ -22,8 +25,9 @@ Item componentItem(Strings& s, const std::string& id, const std::string& name, i
 Controller buttonStates();
 
 // A button item of w x h: the button controller, a background filled with
-// `fill`, a centred white one-line "title" text and, with `icon`, an "icon"
-// loader inset by 2 pixels (item slots show their pictures there).
+// `fill`, a centred white one-line "title" text and, with `icon`, an item
+// cell's "icon" loader inset by 2 pixels and its "DrawNode" graph (under the
+// title, so the count stays readable over the picture).
 Item buttonItem(Strings& s, const std::string& id, const std::string& name, int w, int h, const Rgba& fill,
                 bool icon = false);
 

@@ -315,11 +315,12 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
     libraries.push_back({"demo_helmet", LookFrames(kLookFrames, 20, 14, -10, 66, 180, 180, 190)});
     libraries.push_back({"demo_weapon", LookFrames(kLookFrames, 6, 44, 14, 60, 40, 190, 70)});
     libraries.push_back({"demo_weaponfx", LookFrames(kLookFrames, 12, 12, 11, 66, 90, 240, 240)});
-    // The item icons (the demo item table's icons 1001-1012), 32 x 32, each its own colour.
-    std::vector<imglib::Entry> icons(1013, Solid(1, 1, 0, 0, 1, 1, 1));
-    for (int i = 1001; i <= 1012; ++i)
-        icons[static_cast<size_t>(i)] = Solid(32, 32, 0, 0, static_cast<uint8_t>(40 + (i - 1000) * 17),
-                                              static_cast<uint8_t>(200 - (i - 1000) * 11), 90);
+    // The item icons (the demo item table's icons), each its own colour.
+    std::vector<imglib::Entry> icons(kDemoItemIconLast + 1, Solid(1, 1, 0, 0, 1, 1, 1));
+    for (int i = kDemoItemIconFirst; i <= kDemoItemIconLast; ++i) {
+        const DemoRgb c = DemoItemIconColour(i);
+        icons[static_cast<size_t>(i)] = Solid(kDemoItemIconSize, kDemoItemIconSize, 0, 0, c.r, c.g, c.b);
+    }
     libraries.push_back({"items", icons});
     // The skill icons 1-3 the demo skills show (kDemoSkillIcons), 32 x 32.
     std::vector<imglib::Entry> skillIcons(1, Solid(1, 1, 0, 0, 1, 1, 1));

@@ -30,6 +30,19 @@ inline constexpr uint8_t kDemoDoorOpen[3] = {100, 50, 230};
 // The colours of the skill icons 1, 2 and 3 of the library "magicon" (RGB).
 inline constexpr uint8_t kDemoSkillIcons[3][3] = {{220, 60, 200}, {60, 200, 220}, {240, 140, 40}};
 
+// The item icons of the library "items": the demo item table's icons
+// kDemoItemIconFirst .. kDemoItemIconLast, 32 x 32 squares, each in its own colour.
+inline constexpr int kDemoItemIconFirst = 1001;
+inline constexpr int kDemoItemIconLast = 1012;
+inline constexpr int kDemoItemIconSize = 32;
+struct DemoRgb {
+    uint8_t r, g, b;
+};
+inline constexpr DemoRgb DemoItemIconColour(int icon) {
+    const int k = icon - (kDemoItemIconFirst - 1);
+    return {static_cast<uint8_t>(40 + k * 17), static_cast<uint8_t>(200 - k * 11), 90};
+}
+
 // Writes Pak/Map/demo.map (64 x 48 cells, with the door above),
 // Pak/Map/demo2.map (40 x 30 cells,
 // plain tiles of the library tiles2 in kDemo2Tile), the libraries tiles, smtiles,
