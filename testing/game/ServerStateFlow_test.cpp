@@ -285,7 +285,7 @@ TEST(ServerStateFlow, PositionMoveTakesTheActorToTheSecondCell) {
     options.peer.scenarioName = "position-move";
     GameFixture game(options);
     ASSERT_TRUE(game.Start(error)) << error;
-    int32_t x = -1, y = -1, facing = -1, marked = 0;
+    int32_t x = -1, y = -1, facing = -1, marked = 0, markedAfter = -1;
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
         ZRScene_Game* scene = s.GameScene();
@@ -295,11 +295,14 @@ TEST(ServerStateFlow, PositionMoveTakesTheActorToTheSecondCell) {
         EXPECT_EQ(soldier->m_nCellX, 35);
         EXPECT_EQ(soldier->m_nCellY, 21);
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1702043"); }));
-        // The move is queued as a turn due 300 ms after the message.
+        // The move is queued as a turn due 300 ms after the message: the actor
+        // is marked until it takes that turn.
+        s.StepUntil([&] { return soldier->m_bPositionMove != 0; }, 600);
+        marked = soldier->m_bPositionMove;
         s.StepUntil([&] { return soldier->m_nCellX == 36 && soldier->m_nCellY == 22; }, 600);
         x = soldier->m_nCellX;
         y = soldier->m_nCellY;
-        marked = soldier->m_bPositionMove;
+        markedAfter = soldier->m_bPositionMove;
         facing = soldier->m_nDir;
     });
     EXPECT_EQ(code, 0);
@@ -307,4 +310,5 @@ TEST(ServerStateFlow, PositionMoveTakesTheActorToTheSecondCell) {
     EXPECT_EQ(y, 22);
     EXPECT_EQ(facing, 2);
     EXPECT_EQ(marked, 1);
+    EXPECT_EQ(markedAfter, 0);
 }
