@@ -118,7 +118,7 @@ std::vector<uint8_t> itemWindowPackage() {
     Package p;
     p.id = "zrsc0062";
     p.name = kItemWindowsPackage;
-    p.items.push_back(fuipack::buttonItem(p.strings, "cell", "格子", kCell, kCell, {60, 60, 76, 255}, true));
+    p.items.push_back(fuipack::buttonItem(p.strings, "cell", "格子", kCell, kCell, fuipack::kItemCellFill, true));
     p.items.push_back(fuipack::buttonItem(p.strings, "btn", "按钮", 80, 28, {70, 110, 160, 255}));
     p.items.push_back(fuipack::buttonItem(p.strings, "close", "关闭", 40, 28, {150, 60, 60, 255}));
 

@@ -20,7 +20,6 @@ using fuipack::Strings;
 
 constexpr const char* kRowItem = "row";
 constexpr fuipack::Rgba kButtonFill{70, 110, 160, 255};
-constexpr fuipack::Rgba kCellFill{60, 60, 76, 255};
 
 // White text: wrapped from the top left, or one line centred in its height
 // (and across it for titles).
@@ -70,7 +69,7 @@ private:
         c.height = h;
         c.opaque = false;
         c.controllers.push_back(fuipack::buttonStates());
-        c.children.push_back(fuipack::filledGraph(id + "b", "bg", 0, 0, w, h, cell ? kCellFill : kButtonFill));
+        c.children.push_back(fuipack::filledGraph(id + "b", "bg", 0, 0, w, h, cell ? fuipack::kItemCellFill : kButtonFill));
         if (cell) {
             Child icon = fuipack::sizedChild(4, "", id + "i", "icon", 2, 2, w - 4, h - 4);
             icon.extra = fuipack::loaderBlock(m_p.strings, fuipack::LoaderSetup());

@@ -586,7 +586,7 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     quickCells.front().fill = {20, 24, 36, 170};
     for (int i = 0; i < kQuickBarCells; ++i) {
         Obj cell = itemCell("格子" + std::to_string(i), kBarPad + i * (kCell + kCellGap), kBarPad, kCell, kCell);
-        cell.children.front().fill = {60, 60, 76, 255};
+        cell.children.front().fill = fuipack::kItemCellFill;
         quickCells.push_back(std::move(cell));
     }
     const int quickBarWidth = kQuickBarCells * (kCell + kCellGap) - kCellGap + 2 * kBarPad;

@@ -17,6 +17,8 @@ Child filledGraph(const std::string& id, const std::string& name, int x, int y, 
 // The "DrawNode" graph of an item cell of w x h: a clear rectangle over the
 // whole cell, where the client's item cells draw the item's picture, centred.
 Child itemDrawNode(const std::string& id, int w, int h);
+// The background of the demo's item cells, in every window.
+inline constexpr Rgba kItemCellFill{60, 60, 76, 255};
 
 // A component item holding `c`, sized like it.
 Item componentItem(Strings& s, const std::string& id, const std::string& name, int objectKind, const Component& c);
