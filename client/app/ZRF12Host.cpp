@@ -26,13 +26,17 @@ void ProgramF12Host::AddChatMessage(const std::string& text, const std::string& 
 uint32_t ProgramF12Host::GetPlayerStateFlags() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nStateFlags : 0; }
 
 bool ProgramF12Host::IsSkillArmed(int32_t skillId) {
+    switch (skillId) {
+        case 66: return g_bHeroLongHit2;
+        case 113: return g_bSmiteLongHit2;
+        default: break;
+    }
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     if (protocol == nullptr) return false;
     switch (skillId) {
         case 26: return protocol->m_bFireHit != 0;
         case 43: return protocol->m_bTwinHit != 0;
         case 56: return protocol->m_bPursueHit != 0;
-        case 66: return g_bHeroLongHit2;
         default: return false;
     }
 }

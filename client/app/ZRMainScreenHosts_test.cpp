@@ -21,6 +21,7 @@
 #include "logic/ZRSkill.h"
 #include "messages/Records.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
 #include "play/ZRSettingsF12.h"
 
 #include <cstring>
@@ -164,6 +165,25 @@ TEST(MainScreenHosts, TheF12HostReadsTheSkillService) {
     g_pProtection->m_skill.ForgetRecord(&fire);
     delete g_pProtection;
     g_pProtection = nullptr;
+}
+
+// The F12 automatic skills ask whether the server armed the skill for the
+// next strike: one flag per skill, set and cleared by the server's messages.
+TEST(MainScreenHosts, TheF12HostAnswersTheServerArmingOfEachAutomaticSkill) {
+    ProgramF12Host f12;
+    struct Row {
+        int32_t skill;
+        bool* flag;
+    };
+    const Row rows[] = {{113, &g_bSmiteLongHit2}, {66, &g_bHeroLongHit2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.skill);
+        *row.flag = true;
+        EXPECT_TRUE(f12.IsSkillArmed(row.skill));
+        *row.flag = false;
+        EXPECT_FALSE(f12.IsSkillArmed(row.skill));
+    }
+    EXPECT_FALSE(f12.IsSkillArmed(26));  // no protocol service
 }
 
 TEST(MainScreenHosts, AHeldSkillKeyQueuesItsCastOnTheSkillService) {

@@ -337,9 +337,8 @@ bool ZRActorObject::RewriteOwnRequest(ZRClientMessage& message) {
     hit.m_nY = request.m_nY;
     hit.m_wSkillId = request.m_wSkillId;
     hit.m_nSkillLevel = request.m_nSkillLevel;
-    // The request carries its two values in the other order on the wire.
-    hit.m_nValue1 = request.m_nValue2;
-    hit.m_nValue2 = request.m_nValue1;
+    hit.m_nValue1 = request.m_nValue1;
+    hit.m_nValue2 = request.m_nValue2;
     hit.m_nValue3 = rules ? rules->GetLearnedSkillByte(request.m_wSkillId) : 0;
     ReplaceBody(message, attack, hit);
     return true;

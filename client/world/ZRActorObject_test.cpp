@@ -337,8 +337,8 @@ TEST(ZRActorObject, OwnAttacksBecomeServerAttacks) {
         r.m_nY = 11;
         r.m_wSkillId = 12;
         r.m_nSkillLevel = 2;
-        r.m_nValue2 = 700;  // sixth on the wire: the effect id
-        r.m_nValue1 = 800;
+        r.m_nValue1 = 800;  // the skill's parameter: the strike's effect id
+        r.m_nValue2 = 700;  // the amplifier's value
         r.m_nTargetId = 99;
         Play(a, Msg(request, r));
         EXPECT_EQ(a.m_nCurAction, action) << request;
@@ -346,13 +346,13 @@ TEST(ZRActorObject, OwnAttacksBecomeServerAttacks) {
         EXPECT_EQ(std::make_pair(a.m_nCellX, a.m_nCellY), std::make_pair(11, 11));
         EXPECT_EQ(a.m_Magic.m_nAttackSkillId, 12);
         EXPECT_EQ(a.m_Magic.m_nMagicSubLevel, 2);
-        EXPECT_EQ(a.m_Magic.m_nAttackMagicId, 700);
+        EXPECT_EQ(a.m_Magic.m_nAttackMagicId, 800);
         EXPECT_EQ(a.m_Magic.m_nMagicLevel, 3);  // the learned skill's byte
         CMSG_MS_ATTACK back;
         a.m_CurMsg.SeekToBody();
         back.Read(a.m_CurMsg);
-        EXPECT_EQ(back.m_nValue1, 700);
-        EXPECT_EQ(back.m_nValue2, 800);
+        EXPECT_EQ(back.m_nValue1, 800);
+        EXPECT_EQ(back.m_nValue2, 700);
         EXPECT_EQ(back.m_nValue3, 3);
     }
     // An unlearned skill gives level byte 0; ids from 1601025 stay as they are.
