@@ -203,7 +203,7 @@ inline std::unique_ptr<ZRClientMessage> ChangeMap(int32_t id, const std::string&
     change.m_byDir = 4;
     change.m_nX = int16_t(x);
     change.m_nY = int16_t(y);
-    change.m_nMapValue = 77;
+    change.m_nMapValue = 7;
     change.m_strMapName = name;
     change.m_strMapId = name;
     return Message(id, 0, &change);

@@ -270,7 +270,7 @@ TEST(GameSceneFrame, ChangeMapHeldWhileThePlayerWalks) {
     EXPECT_FALSE(g_bMapSwitchWait);
     EXPECT_FALSE(g_bMapClearing);
     EXPECT_EQ(w.map.GetMapName(), "demo2");
-    EXPECT_EQ(w.map.m_nMapAttr, 77);
+    EXPECT_EQ(w.map.GetPickupRadius(), 7);  // the message's pick-up radius
     EXPECT_EQ(w.map.m_nMapChangeTime, now + 10);
     EXPECT_EQ(player->m_nCellX, 20);
     EXPECT_EQ(player->m_nCellY, 21);

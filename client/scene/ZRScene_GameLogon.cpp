@@ -291,7 +291,7 @@ void ZRScene_Game::ApplyPendingMapSwitch(uint32_t now) {
     }
     if (ZRMap* map = Map()) {
         map->m_nMapChangeTime = now;
-        map->m_nMapAttr = change.m_nMapValue;
+        map->SetPickupRadius(change.m_nMapValue);
     }
     g_moveTargetX = -1;
     g_pFocusActor = nullptr;
@@ -364,7 +364,7 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
                                                    wasHunting);
         }
     }
-    if (map != nullptr) map->m_nMapAttr = change.m_nMapValue;
+    if (map != nullptr) map->SetPickupRadius(change.m_nMapValue);
     // A kick's refusal to reconnect lasts until the next map.
     m_bNoReconnect = 0;
     if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->ClickSelectTarget();

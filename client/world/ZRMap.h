@@ -130,9 +130,7 @@ public:
     ZRMapMarkers& GetMarkers() { return m_markers; }
     void SetCloud(ZRCloudTcp* cloud) { m_pCloud = cloud; }
 
-    // The map's attribute word of the last map change and the time of that change
-    // (set by the game scene).
-    int32_t m_nMapAttr = 0;
+    // The time of the last map change (set by the game scene).
     uint32_t m_nMapChangeTime = 0;
 
     void appWillTerminate() override;
