@@ -7,12 +7,12 @@ using namespace world_services;
 // ---------------------------------------------------------------- player actor
 
 bool ZRGameHumanServices::GetStageFrame(int32_t effectId, int32_t stage, int32_t levelKey, int32_t offset, int32_t dir,
-                                        LayerImage& out) {
+                                        bool everyDirection, LayerImage& out) {
     const EffectStageConfig* config = m_effects.FindStage(effectId, stage, levelKey);
     if (config == nullptr) return false;
     int32_t index = config->start + offset;
     // A stage drawn per direction keeps (frame + skip) images for each.
-    if (config->HasDirectionMode()) index += config->FramesPerDirection() * dir;
+    if (everyDirection || config->HasDirectionMode()) index += config->FramesPerDirection() * dir;
     return StageFrame(config, index, out);
 }
 
@@ -26,11 +26,7 @@ bool ZRGameHumanServices::GetEventImage(int32_t effectId, int32_t index, LayerIm
 }
 
 bool ZRGameHumanServices::DrawStatusFrame(uint32_t now, int32_t effectId, int32_t mode, int32_t step, int32_t ticks,
-                                          ZRActorObject* actor, int32_t x, int32_t y, LayerImage& drawn) {
-    // The frame goes into the object row of the actor's cell, the player's effect node.
-    cocos2d::Node* node = nullptr;
-    if (actor != nullptr)
-        if (IWorldHost* host = GetWorldHost()) node = host->GetObjectRowNode(actor->m_nDrawCellY);
+                                          cocos2d::Node* node, int32_t x, int32_t y, LayerImage& drawn) {
     int32_t offsetX = 0, offsetY = 0;
     ZRImage* image = m_effects.DrawStatusFrame(now, node, effectId, step, ticks, x, y, mode, offsetX, offsetY);
     if (image == nullptr) return false;

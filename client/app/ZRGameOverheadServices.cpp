@@ -1,5 +1,8 @@
 #include "app/ZRWorldServicesShared.h"
 
+#include <memory>
+#include "fairygui/HtmlParser.h"
+
 using namespace world_services;
 
 // ---------------------------------------------------------------- overhead display
@@ -53,7 +56,13 @@ double ZRGameOverheadServices::GetTotalSceneSeconds() {
 }
 
 void ZRGameOverheadServices::GetChatTextRuns(const std::string& markup, std::vector<std::string>& runs) {
-    runs.assign(1, markup);
+    std::vector<fairygui::HtmlElement*> elements;
+    fairygui::HtmlParser::defaultParser().parse(BuildRichTextFromMarkup(markup, false), fairygui::TextFormat(), elements,
+                                                fairygui::HtmlLinkStyle{});
+    for (fairygui::HtmlElement* element : elements) {
+        std::unique_ptr<fairygui::HtmlElement> owned(element);
+        if (owned->type == fairygui::HtmlElementKind::TEXT) runs.push_back(owned->text);
+    }
 }
 
 cocos2d::Node* ZRGameOverheadServices::GetFloatingNumberNode() {

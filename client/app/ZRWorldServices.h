@@ -80,10 +80,10 @@ public:
     ZRGameHumanServices(const ZRGameHumanServices&) = delete;
     ZRGameHumanServices& operator=(const ZRGameHumanServices&) = delete;
     bool GetStageFrame(int32_t effectId, int32_t stage, int32_t levelKey, int32_t offset, int32_t dir,
-                       LayerImage& out) override;
+                       bool everyDirection, LayerImage& out) override;
     bool GetEventImage(int32_t effectId, int32_t index, LayerImage& out) override;
     bool DrawStatusFrame(uint32_t now, int32_t effectId, int32_t mode, int32_t step, int32_t ticks,
-                         ZRActorObject* actor, int32_t x, int32_t y, LayerImage& drawn) override;
+                         cocos2d::Node* node, int32_t x, int32_t y, LayerImage& drawn) override;
     void BumpMapEvent(int32_t type, int32_t cellX, int32_t cellY) override;
     // The name query goes out on the game connection.
     void SendQueryName(uint64_t id, int32_t x, int32_t y) override;

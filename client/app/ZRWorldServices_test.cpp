@@ -165,6 +165,7 @@ TEST(ZRWorldServices, EffectFramesComeFromTheEffectService) {
   <Effect id="40"><Config type="status" pkg="fx" start="10" frame="4" ftime="100"/></Effect>
   <Effect id="2001"><Config type="event" pkg="fx" start="60" frame="5" ftime="100"/></Effect>
   <Effect id="2008"><Config type="event" pkg="fx" start="20" frame="2" skip="1" dir="8" ftime="100"/></Effect>
+  <Effect id="2009"><Config type="event" pkg="fx" start="40" frame="2" skip="1" ftime="100"/></Effect>
   <Effect id="77"><Config type="fire" pkg="fx" start="30" frame="3" ftime="100"/></Effect>
 </Effects>)";
     ASSERT_TRUE(block.m_effect.ParseEffectsXml(xml.data(), xml.size()));
@@ -191,14 +192,18 @@ TEST(ZRWorldServices, EffectFramesComeFromTheEffectService) {
     const Row rows[] = {
         {"hero aura: event frame 7 of 5 wraps to 2", [&](LayerImage& o) { return services.GetEventImage(2001, 7, o); },
          true, 62},
-        {"held magic: fire stage frame 2", [&](LayerImage& o) { return services.GetStageFrame(77, 3, 0, 2, 5, o); },
-         true, 32},
+        {"held magic: fire stage frame 2",
+         [&](LayerImage& o) { return services.GetStageFrame(77, 3, 0, 2, 5, false, o); }, true, 32},
         {"weapon-break flash: per direction (2 + 1) x 3 + step 1",
-         [&](LayerImage& o) { return services.GetStageFrame(2008, 7, 0, 1, 3, o); }, true, 30},
-        {"status frame 5 of 4", [&](LayerImage& o) { return services.DrawStatusFrame(0, 40, 0, 5, -1, nullptr, 0, 0, o); },
-         true, 11},
+         [&](LayerImage& o) { return services.GetStageFrame(2008, 7, 0, 1, 3, true, o); }, true, 30},
+        {"a stage without direction mode: the offset alone",
+         [&](LayerImage& o) { return services.GetStageFrame(2009, 7, 0, 1, 3, false, o); }, true, 41},
+        {"every direction asked: (2 + 1) x 3 + step 1 without direction mode",
+         [&](LayerImage& o) { return services.GetStageFrame(2009, 7, 0, 1, 3, true, o); }, true, 50},
+        {"status frame 5 of 4",
+         [&](LayerImage& o) { return services.DrawStatusFrame(0, 40, 0, 5, -1, nullptr, 0, 0, o); }, true, 11},
         {"unknown event", [&](LayerImage& o) { return services.GetEventImage(9999, 0, o); }, false, 0},
-        {"unknown stage", [&](LayerImage& o) { return services.GetStageFrame(77, 4, 0, 0, 0, o); }, false, 0},
+        {"unknown stage", [&](LayerImage& o) { return services.GetStageFrame(77, 4, 0, 0, 0, false, o); }, false, 0},
         {"unknown status", [&](LayerImage& o) { return services.DrawStatusFrame(0, 9999, 0, 0, -1, nullptr, 0, 0, o); },
          false, 0},
     };
@@ -213,6 +218,14 @@ TEST(ZRWorldServices, EffectFramesComeFromTheEffectService) {
         EXPECT_EQ(out.x, out.image->m_offsetX);
         EXPECT_EQ(out.y, out.image->m_offsetY);
     }
+    // A status frame goes into the node the caller passes.
+    cocos2d::Node* effectNode = cocos2d::Node::create();
+    effectNode->retain();
+    LayerImage status;
+    ASSERT_TRUE(services.DrawStatusFrame(0, 40, 0, 1, -1, effectNode, 5, 5, status));
+    EXPECT_EQ(effectNode->getChildrenCount(), 1u);
+    effectNode->removeAllChildren();
+    effectNode->release();
     DestroyEngineObjects();
 }
 
@@ -504,6 +517,25 @@ TEST(ZRWorldServices, DurabilityWarningsGoOnScreenAsRichText) {
     g_pEngine->m_pCurrentScene.store(nullptr);
     scene->release();
     DestroyEngineObjects();
+}
+
+// A chat bubble keeps the words of the line: the markup goes through the rich
+// text, and only its text runs are kept.
+TEST(ZRWorldServices, ChatBubblesKeepTheTextRunsOfTheRichText) {
+    ZRGameOverheadServices services;
+    const struct {
+        std::string markup;
+        std::vector<std::string> runs;
+    } rows[] = {
+        {"你好", {"你好"}},
+        {"看<裁决之杖/FCOLOR=249>!", {"看", "裁决之杖", "!"}},
+        {"", {}},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> runs;
+        services.GetChatTextRuns(row.markup, runs);
+        EXPECT_EQ(runs, row.runs) << row.markup;
+    }
 }
 
 // The map layer's questions are answered by the values their owners keep:

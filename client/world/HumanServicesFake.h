@@ -53,9 +53,9 @@ public:
                    uint64_t sourceId, uint64_t targetId, int32_t targetX, int32_t targetY, int32_t dir) override {
         FireSpellEffect(effectId, secondEffectId, levelByte, sourceId, targetId, targetX, targetY, dir);
     }
-    bool GetStageFrame(int32_t, int32_t, int32_t, int32_t, int32_t, LayerImage&) override { return false; }
+    bool GetStageFrame(int32_t, int32_t, int32_t, int32_t, int32_t, bool, LayerImage&) override { return false; }
     bool GetEventImage(int32_t, int32_t, LayerImage&) override { return false; }
-    bool DrawStatusFrame(uint32_t, int32_t, int32_t, int32_t, int32_t, ZRActorObject*, int32_t, int32_t,
+    bool DrawStatusFrame(uint32_t, int32_t, int32_t, int32_t, int32_t, cocos2d::Node*, int32_t, int32_t,
                          LayerImage&) override {
         return false;
     }

@@ -131,15 +131,16 @@ public:
     virtual void FireSpell(uint32_t now, int32_t effectId, int32_t secondEffectId, uint8_t levelByte,
                            ZRActorObject* actor, uint64_t sourceId, uint64_t targetId, int32_t targetX,
                            int32_t targetY, int32_t dir) = 0;
-    // Frame `offset` of a stage at a level key (per direction when the stage
-    // is drawn so); false when the definition, stage or image is missing.
+    // Frame `offset` of a stage at a level key, per direction when the stage
+    // is drawn so or everyDirection asks for it; false when the definition,
+    // stage or image is missing.
     virtual bool GetStageFrame(int32_t effectId, int32_t stage, int32_t levelKey, int32_t offset, int32_t dir,
-                               LayerImage& out) = 0;
+                               bool everyDirection, LayerImage& out) = 0;
     // The event image of an effect at an index (the hero aura).
     virtual bool GetEventImage(int32_t effectId, int32_t index, LayerImage& out) = 0;
-    // A status frame around the actor; the drawn image, or false.
+    // A status frame drawn into node at (x, y); the drawn image, or false.
     virtual bool DrawStatusFrame(uint32_t now, int32_t effectId, int32_t mode, int32_t step, int32_t ticks,
-                                 ZRActorObject* actor, int32_t x, int32_t y, LayerImage& drawn) = 0;
+                                 cocos2d::Node* node, int32_t x, int32_t y, LayerImage& drawn) = 0;
     // Effect 2023's map event at a cell gets one frame further.
     virtual void BumpMapEvent(int32_t type, int32_t cellX, int32_t cellY) = 0;
 

@@ -295,7 +295,7 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
         for (const StatusRule& rule : rules) {
             if (!(m_nStateFlags & rule.bits)) continue;
             LayerImage drawn;
-            if (services.DrawStatusFrame(now, rule.effect, rule.mode, m_nFlashStep, rule.ticks, this, bx, by, drawn) &&
+            if (services.DrawStatusFrame(now, rule.effect, rule.mode, m_nFlashStep, rule.ticks, effectNode, bx, by, drawn) &&
                 m_bAfterimage)
                 AddAfterimage(now, 2, bx + drawn.x, by + drawn.y, drawn.image, overlay, true, 0, kLayerStatusAfterimage);
         }
@@ -303,12 +303,13 @@ void ZRATHuman_Player::DrawBodyLayers(uint32_t now, cocos2d::Node* bodyNode, coc
     if (m_nAttackAction > 0) {
         LayerImage held;
         if (services.GetStageFrame(m_Magic.m_nAttackMagicId, 3, LevelKey(m_Magic.m_nMagicLevel, m_Magic.m_nMagicSubLevel),
-                                   m_nFrame - m_nFirstFrame, m_nDir, held))
+                                   m_nFrame - m_nFirstFrame, m_nDir, false, held))
             DrawBlendedLayer(now, bodyNode, held.image, bx + held.x, by + held.y, kLayerHeldMagic);
     }
     if (m_bBlink) {
         LayerImage flash;
-        if (services.GetStageFrame(2008, 7, 0, m_nBlinkStep, m_nDir, flash))
+        // The flash's images are always laid out per direction.
+        if (services.GetStageFrame(2008, 7, 0, m_nBlinkStep, m_nDir, true, flash))
             DrawBlendedLayer(now, effectNode, flash.image, bx + flash.x, by + flash.y, kLayerWeaponBreak);
     }
     m_bAfterimage = 0;
@@ -355,7 +356,7 @@ void ZRATHuman_Player::DrawAfterimages(uint32_t now, cocos2d::Node* node) {
             sprite->removeFromParentAndCleanup(false);
             const uint8_t opacity = sprite->getOpacity();
             if (record.kind == 1) {
-                DrawTintedSpriteIntoNode(node, record.x, record.y, sprite, record.stateColour, false, false);
+                DrawLayerFrame(node, sprite, record.x, record.y, record.blend, record.stateColour);
                 sprite->setOpacity(opacity);
             } else if (record.kind == 2) {
                 AddImageSpriteToNode(node, record.x, record.y, sprite, record.blend, 0.5f);

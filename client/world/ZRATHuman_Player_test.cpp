@@ -76,8 +76,21 @@ struct Services : HumanServicesFake {
     std::map<int32_t, TitleTemplate> titleTemplates;  // item index -> template
     std::map<uint32_t, TitleRecord> titles;
 
+    std::vector<cocos2d::Node*> statusNodes;                     // where status frames went
+    std::vector<std::tuple<int32_t, int32_t, bool>> stagesAsked;  // effect, offset, every direction
+
     Services() { SetHumanServices(this); }
     ~Services() override { SetHumanServices(nullptr); }
+    bool GetStageFrame(int32_t effect, int32_t, int32_t, int32_t offset, int32_t, bool everyDirection,
+                       LayerImage&) override {
+        stagesAsked.emplace_back(effect, offset, everyDirection);
+        return false;
+    }
+    bool DrawStatusFrame(uint32_t, int32_t, int32_t, int32_t, int32_t, cocos2d::Node* node, int32_t, int32_t,
+                         LayerImage&) override {
+        statusNodes.push_back(node);
+        return false;
+    }
     bool GetLookImage(int32_t look, int32_t, int32_t, LayerImage& out) override {
         auto it = looks.find(look);
         if (it == looks.end()) return false;
@@ -829,6 +842,45 @@ TEST(HumanLook, AfterimagesFadeOverEightHundredMs) {
     }
     p.DrawAfterimages(1800, nullptr);
     EXPECT_TRUE(p.m_Afterimages.empty());
+    image.m_texture->release();
+}
+
+// Status frames and the weapon-break flash go into the effect node the map
+// layer passes; the flash's frame is always taken per direction.
+TEST(HumanLook, StatusFramesAndTheFlashGoIntoTheEffectNode) {
+    HumanWorld w;
+    cocos2d::Node* body = cocos2d::Node::create();
+    cocos2d::Node* effect = cocos2d::Node::create();
+    ZRATHuman_Player p;
+    p.m_nStateFlags = 0x1000 | 0x2000;
+    p.m_bBlink = 1;
+    p.m_nBlinkStep = 2;
+    p.DrawBody(0, body, effect, 10, 10, false, false);
+    EXPECT_EQ(w.services.statusNodes, (std::vector<cocos2d::Node*>{effect, effect}));
+    ASSERT_EQ(w.services.stagesAsked.size(), 1u);
+    EXPECT_EQ(w.services.stagesAsked[0], std::make_tuple(2008, 2, true));
+}
+
+// A kind-1 afterimage is drawn as a layer frame of the actor: a glowing
+// player's afterimage glows too.
+TEST(HumanLook, LayerAfterimagesAreDrawnAsLayerFrames) {
+    HumanWorld w;
+    ZRATHuman_Player p;
+    ZRImage image;
+    image.m_texture = new cocos2d::Texture2D();
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    image.m_texture->initWithData(pixel, 4, cocos2d::Texture2D::PixelFormat::RGBA8888, 1, 1, cocos2d::Size(1, 1));
+    p.m_nCurAction = MSG_MS2C_ACT_RUN;
+    p.m_nStateFlags = 0x4000;  // glowing
+    p.AddAfterimage(1000, 1, 0, 0, &image, false, false, 0, kLayerBody);
+    ASSERT_EQ(p.m_Afterimages.size(), 1u);
+    cocos2d::Node* node = cocos2d::Node::create();
+    node->retain();
+    p.DrawAfterimages(1000, node);
+    EXPECT_EQ(node->getChildrenCount(), 2u);  // the copy and its glow
+    node->removeAllChildren();
+    node->release();
+    p.DrawAfterimages(2000, nullptr);
     image.m_texture->release();
 }
 
