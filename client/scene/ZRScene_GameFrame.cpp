@@ -54,8 +54,8 @@ constexpr int64_t kPongLead = 64;
 constexpr int64_t kDelayCap = 1100;
 constexpr uint32_t kStatusStepMs = 1000;
 
-// The performance counter in the ping's units (a tenth of a microsecond).
-int64_t PerfCounterTenths() { return QueryPerformanceCounter() / 100; }
+// The performance counter in the ping's units (microseconds).
+int64_t PerfCounterMicros() { return QueryPerformanceCounter() / (QueryPerformanceFrequency() / 1'000'000); }
 
 }  // namespace
 
@@ -276,10 +276,12 @@ void ZRScene_Game::SetNoticeButtonText(const std::string& text) {
 }
 
 void ZRScene_Game::ShowLoginNotice(uint32_t now) {
+    // Without its window the notice is skipped: nothing could end the hold.
+    if (m_uiNotice == nullptr) return;
     m_nNoticeCountdown = 10;
     m_nNoticeTick = now;
     m_bNoticeVisible = true;
-    if (m_uiNotice != nullptr) m_uiNotice->setVisible(true);
+    m_uiNotice->setVisible(true);
 }
 
 void ZRScene_Game::OnLoginNoticeClick() {
@@ -308,7 +310,7 @@ void ZRScene_Game::UpdateNotice(uint32_t now) {
 void ZRScene_Game::SendPing(uint32_t now) {
     m_nNextPingTime = now + kPingIntervalMs;
     CMSG_CLIENT_PING ping;
-    ping.m_nClientStamp = PerfCounterTenths();
+    ping.m_nClientStamp = PerfCounterMicros();
     ping.m_nServerTime = GetTickCountMs() + g_nServerTimeBase.load() - g_nLocalTimeBase.load();
     ZRClient* client = Client();
     if (client == nullptr || client->m_pClientSocket == nullptr) return;
@@ -326,7 +328,7 @@ void ZRScene_Game::OnKeepAlive(CBaseMessage& message) {
         g_nServerTimeBase.store(uint64_t(second) - uint64_t(kPongLead));
         return;
     }
-    int64_t delay = int64_t(uint64_t(PerfCounterTenths()) - uint64_t(first));
+    int64_t delay = int64_t(uint64_t(PerfCounterMicros()) - uint64_t(first));
     if (delay > kDelayCap) delay -= kDelayCap;
     m_nDelay.store(delay);
 }

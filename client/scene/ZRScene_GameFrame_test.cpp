@@ -5,6 +5,7 @@
 #include <climits>
 #include <set>
 
+#include "fairygui/GComponent.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRText.h"
 #include "engine/CCDisplayStats.h"
@@ -117,6 +118,9 @@ TEST(GameSceneFrame, OverLongStringEndsOnlyThatFramesDrain) {
 TEST(GameSceneFrame, LoginNoticeHoldsTheWorld) {
     GameWorld w;
     w.scene->RegisterMsgHandlers();
+    fairygui::GComponent* window = fairygui::GComponent::create();
+    window->retain();
+    w.scene->m_uiNotice = window;
     w.scene->ShowLoginNotice(w.scene->NowMs());
     Queue(*w.scene, *Raw(1703009));
     int frames = 0;
@@ -129,6 +133,20 @@ TEST(GameSceneFrame, LoginNoticeHoldsTheWorld) {
     EXPECT_EQ(w.scene->m_strNoticeButton, "确定");
     // Ten steps of more than a second (two frames) each, then the frame that closes it.
     EXPECT_EQ(frames, 21);
+    w.Frame();
+    EXPECT_EQ(w.scene->dispatched.size(), 1u);
+    w.scene->m_uiNotice = nullptr;
+    window->release();
+}
+
+// A notice whose window could not be built is skipped: the world goes on.
+TEST(GameSceneFrame, LoginNoticeWithoutItsWindowIsSkipped) {
+    GameWorld w;
+    w.scene->RegisterMsgHandlers();
+    ASSERT_EQ(w.scene->m_uiNotice, nullptr);
+    w.scene->ShowLoginNotice(w.scene->NowMs());
+    EXPECT_FALSE(w.scene->IsLoginNoticeVisible());
+    Queue(*w.scene, *Raw(1703009));
     w.Frame();
     EXPECT_EQ(w.scene->dispatched.size(), 1u);
 }
@@ -433,7 +451,7 @@ TEST(GameSceneFrame, KeepAliveReplySetsClockOrDelay) {
     EXPECT_EQ(g_nServerTimeBase.load(), 10000u);
     EXPECT_EQ(g_nLocalTimeBase.load(), GetTickCountMs());
     auto pong = Raw(600001);
-    pong->WriteInt64(QueryPerformanceCounter() / 100 - 2000);
+    pong->WriteInt64(QueryPerformanceCounter() / 1000 - 2000);  // microseconds
     pong->WriteInt64(0);
     pong->SeekToBody();
     w.scene->OnKeepAlive(*pong);

@@ -276,7 +276,7 @@ TEST(GameSceneMsgs, KeepAliveLatencyAboveTheCapIsReduced) {
     for (const auto& c : cases) {
         GameWorld w;
         auto pong = Message(600001, 0, nullptr);
-        pong->WriteInt64(QueryPerformanceCounter() / 100 - c.roundTrip);
+        pong->WriteInt64(QueryPerformanceCounter() / 1000 - c.roundTrip);  // microseconds
         pong->WriteInt64(0);
         pong->SeekToBody();
         w.scene->OnKeepAlive(*pong);
@@ -342,7 +342,7 @@ TEST(GameSceneMsgs, KeepAliveRepliesOnTheReceiveThreadWhileFramesRead) {
                 reply.WriteInt64(-1314);
                 reply.WriteInt64(10064 + i);
             } else {
-                reply.WriteInt64(QueryPerformanceCounter() / 100 - 1500);
+                reply.WriteInt64(QueryPerformanceCounter() / 1000 - 1500);
                 reply.WriteInt64(0);
             }
             const std::vector<uint8_t> bytes(reply.GetData(), reply.GetData() + reply.GetLength());

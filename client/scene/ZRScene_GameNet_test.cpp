@@ -123,6 +123,12 @@ TEST(GameSceneNet, PingCarriesTheServerClock) {
     uint64_t server = 0;
     for (int i = 7; i >= 0; --i) server = server << 8 | body[8 + i];
     EXPECT_EQ(server, 1'000'000u + 500u + 16u);
+    // The first value is the performance counter in microseconds.
+    int64_t stamp = 0;
+    for (int i = 7; i >= 0; --i) stamp = stamp << 8 | body[i];
+    const int64_t micros = QueryPerformanceCounter() / 1000;
+    EXPECT_LE(stamp, micros);
+    EXPECT_GT(stamp, micros - 1'000'000);
 }
 
 TEST(GameSceneNet, PetsAttackTheTargetAtMostEveryThreeSeconds) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fairygui/GComponent.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREvent.h"
 #include "core/ZRText.h"
@@ -695,6 +696,9 @@ TEST(GameSceneSocial, HotKeysTakeSixtyFourBytes) {
 TEST(GameSceneSocial, LoginNoticeShowsOnceWithItsCountdown) {
     SocialWorld w;
     w.scene->RegisterMsgHandlers();
+    fairygui::GComponent* window = fairygui::GComponent::create();
+    window->retain();
+    w.scene->m_uiNotice = window;
     CMSG_MS_NOTICE notice;
     notice.m_strText = Utf8ToGbk("公告");
     Queue(*w.scene, *Message(1703083, 0, &notice));
@@ -713,6 +717,8 @@ TEST(GameSceneSocial, LoginNoticeShowsOnceWithItsCountdown) {
     w.Frame();
     EXPECT_FALSE(w.scene->IsLoginNoticeVisible());
     EXPECT_EQ(w.scene->m_strNoticeText, "公告");
+    w.scene->m_uiNotice = nullptr;
+    window->release();
 }
 
 // The bag's stack gets the new count and the source's request ends without

@@ -222,10 +222,16 @@ TEST(GameSceneSteps, HotkeyQueries) {
     EXPECT_TRUE(info.isPlayer);
     EXPECT_EQ(info.kind, 0);
     // The notice hides without ending the countdown's request.
+    fairygui::GComponent* window = fairygui::GComponent::create();
+    window->retain();
+    w.scene->m_uiNotice = window;
     w.scene->ShowLoginNotice(w.scene->m_nCurTime);
     EXPECT_TRUE(w.scene->IsLoginNoticeVisible());
     w.scene->HideLoginNotice();
     EXPECT_FALSE(w.scene->IsLoginNoticeVisible());
+    EXPECT_FALSE(window->isVisible());
+    w.scene->m_uiNotice = nullptr;
+    window->release();
 }
 
 TEST(GameSceneSteps, ExitConfirmEndsTheClient) {
