@@ -289,7 +289,7 @@ void ZRScene_Game::ClearActors() {
         RecycleToPool(actor);
     }
     m_Actors.clear();
-    if (g_pLocalPlayer != nullptr && !Contains(m_RemovedActors, g_pLocalPlayer)) g_pLocalPlayer = nullptr;
+    g_pLocalPlayer = nullptr;
     g_pFocusActor = nullptr;
     g_pMagicTarget = nullptr;
     g_pMouseActor = nullptr;
@@ -378,6 +378,9 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
     spawn.updateLocalPlayer = 1;
     ZRActorObject* actor = NewActor(spawn);
     if (actor == nullptr) return;
+    // The log-on carries no status list: what an earlier session left is gone.
+    actor->m_Statuses.clear();
+    actor->m_StatusTimes.clear();
 
     // The new player starts by facing its direction on its cell.
     CMSG_MS_MOVE turn;
@@ -405,6 +408,8 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
         }
     }
     g_pLocalPlayer = actor;
+    // The status display shows the player's (now empty) list.
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->RefreshStatus();
     // The local player's health bar has its own look.
     if (ZRRes* res = ZRActorObject::ServiceRes()) {
         res->ReleaseBloodBar(actor->m_pHpBar);

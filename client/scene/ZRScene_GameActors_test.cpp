@@ -8,6 +8,7 @@
 #include "scene/GameSceneTestSupport.h"
 #include "gui/MainScreenHostFake.h"
 #include "gui/UIMainModule.h"
+#include "fairygui/GList.h"
 #include "logic/ZRPlayer.h"
 #include "messages/MsgAppearance.h"
 #include "play/ZRProtection.h"
@@ -484,6 +485,51 @@ TEST(GameSceneActors, LogonAsksForRecyclingWhenItIsOn) {
         w.scene->m_pUIMainModule = nullptr;
         main->release();
     }
+}
+
+// A log-on carries no status list: a reconnect's player starts without the
+// statuses of the earlier session, and the status display shows that.
+TEST(GameSceneActors, LogonEmptiesThePlayersStatusesAndRefreshesTheDisplay) {
+    ContainerWorld w;
+    struct PlayerHost : MainScreenHostFake {
+        PlayerHost() { SetMainScreenHost(this); }
+        ~PlayerHost() override { SetMainScreenHost(nullptr); }
+        bool HasLocalPlayer() override { return true; }
+    } host;
+    auto* main = new UIMainModule();
+    w.scene->m_pUIMainModule = main;
+    fairygui::GList* rows = fairygui::GList::create();
+    rows->retain();
+    main->m_uiMainStatus = rows;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    ZRActorObject* player = g_pLocalPlayer;
+    ASSERT_NE(player, nullptr);
+    player->m_Statuses.resize(2);
+    player->m_StatusTimes = {{1, 1000}, {2, 1000}};
+    rows->addChild(fairygui::GObject::create());  // the earlier session's row
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));  // the reconnect's log-on
+    EXPECT_EQ(g_pLocalPlayer, player);
+    EXPECT_TRUE(player->m_Statuses.empty());
+    EXPECT_TRUE(player->m_StatusTimes.empty());
+    EXPECT_EQ(rows->numChildren(), 0);
+    main->m_uiMainStatus = nullptr;
+    rows->release();
+    w.scene->m_pUIMainModule = nullptr;
+    main->release();
+}
+
+// Clearing the actors forgets the local player also when it was retired to
+// the removed list (its object goes back to its pool when the scene exits).
+TEST(GameSceneActors, ClearActorsForgetsARetiredLocalPlayer) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    ZRActorObject* player = g_pLocalPlayer;
+    ASSERT_NE(player, nullptr);
+    w.scene->m_Actors.remove(player);
+    w.scene->m_RemovedActors.push_back(player);
+    w.scene->ClearActors();
+    EXPECT_EQ(g_pLocalPlayer, nullptr);
+    EXPECT_EQ(w.scene->m_RemovedActors.size(), 1u);
 }
 
 // An actor that turns into an after-image keeps the dispatch's frame time as
