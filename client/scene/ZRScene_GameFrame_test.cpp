@@ -305,7 +305,9 @@ TEST(GameSceneFrame, AppliedChangeMapClosesTheWindowsOfTheOldMap) {
         ClosingHost() { SetActionHost(this); }
         ~ClosingHost() override { SetActionHost(previous); }
         std::vector<int32_t> closed;
+        int digAndButcherCleared = 0;
         void CloseWalkAwayWindow(int32_t kind) override { closed.push_back(kind); }
+        void ClearDigAndButcher() override { ++digAndButcherCleared; }
     } host;
     GameWorld w;
     w.scene->RegisterMsgHandlers();
@@ -317,9 +319,12 @@ TEST(GameSceneFrame, AppliedChangeMapClosesTheWindowsOfTheOldMap) {
     const uint32_t now = GetElapsedMs();
     w.scene->ProcessMessages(int32_t(now));
     ASSERT_TRUE(w.scene->m_bPendingMapSwitch);
+    EXPECT_EQ(host.digAndButcherCleared, 0);
     w.scene->ApplyPendingMapSwitch(now);
     EXPECT_FALSE(w.scene->m_bPendingMapSwitch);
     EXPECT_EQ(host.closed, (std::vector<int32_t>{0, 2, 4}));
+    // Butchering and digging of the old map stop.
+    EXPECT_EQ(host.digAndButcherCleared, 1);
     for (const WalkAwayAnchor& anchor : g_WalkAwayAnchors) EXPECT_EQ(anchor.x, -1);
 }
 

@@ -265,6 +265,8 @@ void ZRScene_Game::ApplyPendingMapSwitch(uint32_t now) {
     m_HeldChangeMap.SeekToBody();
     g_bMapSwitchWait = false;
     g_bMapClearing = false;
+    // Butchering and digging belong to the old map's corpses and ore.
+    GetActionHost().ClearDigAndButcher();
     // The windows opened at an NPC of the old map close with their walk-away
     // anchors (the shop's goods list has no window), then the storage in any case.
     for (int32_t i = 0; i < kWalkAwayAnchorCount; ++i) {
