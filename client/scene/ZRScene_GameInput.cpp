@@ -170,13 +170,11 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
                                           m_Pointer.m_bRightPressUsed)) ||
                       (m_bLeftDown && (m_bAltDown || m_bShiftDown)) || now < m_nLastTurnTime + m_nTurnMoveDelayMs;
     if (stop) {
-        // A stop only ends the movement the held buttons started; a route
-        // walk or the hunt moves the player on its own.
-        const bool wasMoving = m_bAutoMoving != 0;
+        // A route walk or the hunt moves the player on its own.
         m_bAutoMoving = 0;
         if (hunting || (actions != nullptr && actions->m_bRouteActive)) return;
         m_bAttackStarted = UpdateAutoMove();
-        if (!m_bAttackStarted && wasMoving) {
+        if (!m_bAttackStarted) {
             g_moveStepMode = 0;
             g_moveTargetX = g_moveTargetY = -1;
         }

@@ -371,6 +371,31 @@ TEST(GameSceneInput, TheHuntLeadsThePointerAndTakesTheClickedTarget) {
     g_pFocusActor = nullptr;
 }
 
+// A frame without a held button stops the movement: the move mode and the
+// automatic-move target end also when the buttons had not been moving the
+// player (a target left from elsewhere), unless the hunt moves it.
+TEST(GameSceneInput, AStopFrameEndsTheMoveModeAndTheTarget) {
+    const struct {
+        bool hunting;
+        int32_t mode, targetX, targetY;
+    } rows[] = {{false, 0, -1, -1}, {true, 2, 5, 6}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.hunting);
+        InputWorld w;
+        w.protection->m_autoHunt.m_bHunting = row.hunting ? 1 : 0;
+        w.scene->m_bAutoMoving = 0;
+        g_moveStepMode = 2;
+        g_moveTargetX = 5;
+        g_moveTargetY = 6;
+        w.scene->UpdateMouse(w.scene->m_nCurTime, 0.016f);
+        EXPECT_EQ(w.scene->m_bAutoMoving, 0);
+        EXPECT_EQ(g_moveStepMode, row.mode);
+        EXPECT_EQ(std::make_pair(g_moveTargetX, g_moveTargetY), std::make_pair(row.targetX, row.targetY));
+        g_moveStepMode = 0;
+        g_moveTargetX = g_moveTargetY = -1;
+    }
+}
+
 // A team invitation is answered at once with the invitation's flag and the
 // inviter's id, as the gateway reads them.
 TEST(GameSceneInput, TeamInvitationAnsweredAtOnce) {
