@@ -418,11 +418,10 @@ void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
             } else if (type == 2) {
                 StyleLine(line, entry, text, 1.0f, true, float(entry.fontSize));
                 line->setPosition(RoundEven(entry.x), height - RoundEven(float(entry.y)));
-            } else if (type == 5 || type == 8 || entry.colour != 0) {
-                StyleLine(line, entry, text, 1.0f, type == 5 || type == 8, 0);
+            } else if (type == 5 || type == 8) {
+                StyleLine(line, entry, text, 1.0f, true, 0);
             } else {
-                // Text only: a line given no colour (the bag's count notices) keeps
-                // its type's own colour rather than a zero alpha.
+                // Text only: the line keeps its type's own colour.
                 if (auto* rich = dynamic_cast<fairygui::FUIRichText*>(line); rich != nullptr && rich->getText() != text)
                     rich->setText(text);
             }

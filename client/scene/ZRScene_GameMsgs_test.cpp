@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "fairygui/FUIRichText.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCScheduler.h"
@@ -29,10 +30,11 @@ struct MsgScene : CountingScene {
     cocos2d::Size view{kW, kH};
     int made = 0;
     bool fail = false;
+    bool rich = false;  // rich text lines in place of plain nodes
     cocos2d::Size ShowMsgViewSize() const override { return view; }
     cocos2d::Node* CreateShowMsgLabel(int32_t) override {
         if (fail) return nullptr;
-        cocos2d::Node* node = cocos2d::Node::create();
+        cocos2d::Node* node = rich ? fairygui::FUIRichText::create() : cocos2d::Node::create();
         node->setContentSize(cocos2d::Size(kLineWidth, 20));
         addChild(node);
         ++made;
@@ -88,6 +90,28 @@ TEST(GameSceneMsgs, SameIdExtendsAnotherTypeRestartsKeepingItsType) {
     EXPECT_FALSE(w.Only().running);
     EXPECT_EQ(w.Only().type, 1);
     EXPECT_EQ(w.Only().timeMs, 3000u);
+}
+
+// Lines of types 5 and 8 take the entry's colour and outline; types 1, 6
+// and 7 are text only and keep their type's own colour.
+TEST(GameSceneMsgs, TextOnlyTypesKeepTheirOwnColour) {
+    const cocos2d::Color3B green(0, 255, 0);
+    const struct {
+        int32_t type;
+        bool coloured;
+    } rows[] = {{1, false}, {6, false}, {7, false}, {5, true}, {8, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        MsgWorld w;
+        w.msgs->rich = true;
+        w.msgs->AddShowMsg(-1, row.type, "行", 0xFF00FF00u, 0xFF000000u, 3000, 0, 0, 0, 0, 0);
+        w.Draw(0, 0.016f);
+        ASSERT_EQ(w.msgs->m_ShowMsgLines[row.type].size(), 1u);
+        auto* line = dynamic_cast<fairygui::FUIRichText*>(w.msgs->m_ShowMsgLines[row.type][0]);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->getText(), "行");
+        EXPECT_EQ(line->getTextFormat()->color == green, row.coloured);
+    }
 }
 
 TEST(GameSceneMsgs, MarqueeTakesOverAnIdleOneAndTypeNineIsReused) {
