@@ -162,15 +162,16 @@ void ZRBox::OnOpened(const uint8_t* cells, uint64_t keyItemId) {
     }
 }
 
-void ZRBox::OnOpenFailed() {
+bool ZRBox::IsNamedItem(const CGameItem& item) { return item.GetTemplate() != nullptr && !item.GetName().empty(); }
+
+bool ZRBox::ReturnBoxItem(std::string& name) {
+    if (!IsNamedItem(m_boxItem)) return false;
     // The use took one box off the stack when it was chosen; the copy kept
     // here carries the stack and the cell it came from.
-    if (!m_boxItem.IsEmpty()) ZRItem::AddItemToBag(m_boxItem);
+    name = m_boxItem.GetName();
+    ZRItem::AddItemToBag(m_boxItem);
     ClearBoxItem();
-    m_nState = kIdle;
-    m_nCurIndex = -1;
-    m_nResultIndex = -1;
-    GetBoxHost().ShowWindow("宝箱", false);
+    return true;
 }
 
 void ZRBox::OnClosed() {

@@ -90,8 +90,11 @@ public:
 
     // ---- the game scene's replies ----
     void OnOpened(const uint8_t* cells, uint64_t keyItemId);
-    // A refused opening: the chosen box goes back to its bag cell.
-    void OnOpenFailed();
+    // The end of an opening: the chosen box goes back to its bag cell when its
+    // template is a named one; its name then, else false and nothing moves.
+    bool ReturnBoxItem(std::string& name);
+    // An item whose template exists and has a name.
+    static bool IsNamedItem(const CGameItem& item);
     void OnSpinResult(int32_t index) { m_nResultIndex = index; }
     void OnClosed();
 

@@ -202,11 +202,15 @@ TEST_F(BoxTest, RefusedOpeningPutsTheChosenBoxBackInItsCell) {
     ZRItem::AddItemToBag(MakeItem(kBox, 31, 1, 6));
     CGameItem* cell = bag->FindItemById(31);
     ASSERT_NE(cell, nullptr);
+    const std::string boxName = cell->GetName();
     box.ChooseBox(*cell);
     cell->ConsumeOne();
     ASSERT_EQ(bag->FindItemById(31), nullptr);
     box.m_nState = ZRBox::kOpening;
-    box.OnOpenFailed();
+    std::string name;
+    ASSERT_TRUE(box.ReturnBoxItem(name));
+    EXPECT_EQ(name, boxName);
+    box.OnClosed();
     const CGameItem* back = bag->FindItemById(31);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_bySlot, 6);
@@ -214,6 +218,8 @@ TEST_F(BoxTest, RefusedOpeningPutsTheChosenBoxBackInItsCell) {
     EXPECT_TRUE(box.m_boxItem.IsEmpty());
     EXPECT_EQ(box.m_nState, ZRBox::kIdle);
     EXPECT_EQ(boxHost.calls, (std::vector<std::string>{"宝箱 0"}));
+    // Nothing chosen: nothing comes back.
+    EXPECT_FALSE(box.ReturnBoxItem(name));
 }
 
 struct PrizeTipRecorder : ItemTipWindowFake {

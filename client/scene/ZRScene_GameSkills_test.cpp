@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "logic/ZRBox.h"
+#include "messages/CGameItem.h"
+#include "ui/ZRMarkup.h"
+#include "messages/ItemTemplate.h"
+#include "logic/ZRItem.h"
+#include "logic/ZRBag.h"
 #include "logic/ZRSkill.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgAppearance.h"
@@ -284,6 +289,70 @@ TEST(GameSceneBox, FailureCodesAndEnd) {
         EXPECT_EQ(w.boxHost.windows, (std::vector<std::string>{"宝箱 0"}));
         EXPECT_TRUE(w.scene->m_ShowMsgs.empty());  // no prize
     }
+}
+
+// The end of an opening returns the chosen box to the bag with the notice
+// "<name>被发现" (type 1, white on black, 3000 ms); the key of a request still
+// open then gets its own notice and its request ends. An item without a named
+// template shows nothing and stays.
+TEST(GameSceneBox, TheEndReturnsTheBoxWithANotice) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(2);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "宝箱";
+    table.Records()[1].m_nId = 2;
+    table.Records()[1].m_strName = "钥匙";
+    table.Rebuild();
+    {
+        SkillsWorld w;
+        ZRBag& bag = w.protection->m_bag;
+        bag.m_items.assign(10, CGameItem());
+        for (CGameItem& cell : bag.m_items) cell.m_nTemplateIndex = -1;
+        CGameItem boxItem(1);
+        boxItem.m_data.m_nGuid = 31;
+        boxItem.m_data.m_nCount = 1;
+        boxItem.m_bySlot = 6;
+        w.Box().ChooseBox(boxItem);
+        w.Box().m_nState = ZRBox::kOpened;
+        tagItemRequest request;
+        request.m_item = CGameItem(2);
+        request.m_item.m_data.m_nGuid = 77;
+        request.m_item.m_data.m_nCount = 1;
+        request.m_nAskedSlot = -1;
+        ASSERT_TRUE(w.protection->m_item.BeginItemRequest(request, 0));
+        CMSG_MS_UNIVERSAL end;
+        end.m_vecU64b = {77};
+        w.Call(&ZRScene_Game::OnOpenBoxFail, 1703221, end);
+        ASSERT_EQ(w.scene->m_ShowMsgs.size(), 2u);
+        const std::string names[] = {"宝箱被发现", "钥匙被发现"};
+        size_t i = 0;
+        for (const ShowMsgEntry& entry : w.scene->m_ShowMsgs) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(entry.type, 1);
+            EXPECT_EQ(entry.text, BuildRichTextFromMarkup(names[i++], false));
+            EXPECT_EQ(entry.colour, 0xFFFFFFFFu);
+            EXPECT_EQ(entry.colour2, 0xFF000000u);
+            EXPECT_EQ(entry.timeMs, 3000u);
+        }
+        ASSERT_TRUE(bag.m_items[6].IsValid());
+        EXPECT_EQ(bag.m_items[6].m_data.m_nGuid, 31u);
+        EXPECT_TRUE(w.Box().m_boxItem.IsEmpty());
+        EXPECT_EQ(w.protection->m_item.FindItemRequest(77, 0), nullptr);
+        EXPECT_EQ(w.Box().m_nState, ZRBox::kIdle);
+        EXPECT_EQ(w.boxHost.windows, (std::vector<std::string>{"宝箱 0"}));
+    }
+    {
+        SkillsWorld w;
+        CGameItem unnamed(9);  // no such template
+        unnamed.m_data.m_nGuid = 32;
+        w.Box().ChooseBox(unnamed);
+        CMSG_MS_UNIVERSAL end;
+        w.Call(&ZRScene_Game::OnOpenBoxFail, 1703221, end);
+        EXPECT_TRUE(w.scene->m_ShowMsgs.empty());
+        EXPECT_EQ(w.Box().m_nState, ZRBox::kIdle);
+    }
+    table.Records().clear();
+    table.Rebuild();
 }
 
 TEST(GameSceneSkills, SpellOfAHumanReachesItRewrittenAndAMonsterGetsACopy) {

@@ -38,11 +38,6 @@ constexpr uint32_t kBoxWhite = 0xFFFFFFFFu;  // 0xAARRGGBB
 constexpr uint32_t kBoxBlue = 0xFF0000FFu;
 constexpr uint32_t kBoxBlack = 0xFF000000u;
 constexpr int32_t kCloseSound = 103;
-
-bool HasNamedTemplate(const CGameItem& item) {
-    const tagItemTemplate* t = item.GetTemplate();
-    return t != nullptr && !item.GetName().empty();
-}
 }  // namespace
 
 void ZRScene_Game::OnCloseBox(CBaseMessage& message, tagMsgStatus&) {
@@ -85,14 +80,17 @@ void ZRScene_Game::OnOpenBoxFail(CBaseMessage& message, tagMsgStatus&) {
     }
     ZRBox* box = Box();
     if (box == nullptr) return;
+    // The box comes back to the bag, then the key of a request still open.
+    if (std::string name; box->ReturnBoxItem(name))
+        AddShowMsg(-1, 1, name + "被发现", kBoxWhite, kBoxBlack, kNoticeMs, 0, 0, 0, 1, 0);
     if (ZRItem* items = ZRItem::GetInstance()) {
         const tagItemRequest* request = items->FindItemRequest(itemId, 0);
-        if (request != nullptr && HasNamedTemplate(request->m_item)) {
+        if (request != nullptr && ZRBox::IsNamedItem(request->m_item)) {
             AddShowMsg(-1, 1, request->m_item.GetName() + "被发现", kBoxWhite, kBoxBlack, kNoticeMs, 0, 0, 0, 1, 0);
             items->EndItemRequest(itemId, 0, false, false);
         }
     }
-    box->OnOpenFailed();
+    box->OnClosed();
 }
 
 namespace {
