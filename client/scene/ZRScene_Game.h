@@ -188,6 +188,8 @@ public:
     bool onInit(const std::string& packageName, const std::string& folder) override;
     void onExit() override;
     bool isShowUIComponent(const char* name) override;
+    // The game scene names no UI component: its screen is the main module's.
+    fairygui::GComponent* findUIComponent(const char* name) override;
     // The main screen, the screen effects and the script dialogs' package go.
     void onRelease() override;
     void onUpdate(float dt) override;
@@ -772,6 +774,9 @@ public:
     bool GetHoveredActor(HotkeyActorInfo& out) const;
     void GetPlayerCell(int32_t& x, int32_t& y) const;
     bool IsMapLayerActive() const;
+    // The world can be pointed at: no map change under way or pending, a map
+    // loaded and the map layer ready.
+    bool IsWorldPickReady() const;
     void HideLoginNotice();
     void ShowBaseUI();
 

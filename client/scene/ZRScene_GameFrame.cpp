@@ -126,7 +126,7 @@ void ZRScene_Game::onEnter() {
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(false);
     BuildLoginNotice();
     if (m_pUIMainModule == nullptr) {
-        if (fairygui::GComponent* main = findUIComponent("Main")) {
+        if (fairygui::GComponent* main = GetMainComponent()) {
             m_pUIMainModule = UIMainModule::create(main);
             if (m_pUIMainModule != nullptr) m_pUIMainModule->retain();
         }
@@ -197,6 +197,8 @@ void ZRScene_Game::onExit() {
 
 // The game scene shows every component it is asked about.
 bool ZRScene_Game::isShowUIComponent(const char*) { return true; }
+
+fairygui::GComponent* ZRScene_Game::findUIComponent(const char*) { return nullptr; }
 
 void ZRScene_Game::onRelease() {
     if (ZREffect* effects = g_pEngine != nullptr ? g_pEngine->getEffect() : nullptr) effects->ClearScreenEffects();

@@ -325,9 +325,7 @@ void ZRScene_Game::ProcessClickReplaceTarget(ZRActorObject* actor) {
 }
 
 ZRActorObject* ZRScene_Game::GetAttackFocusPlayer(uint32_t now, int32_t x, int32_t y, bool livingOnly, bool withSelf) {
-    ZRMap* map = Map();
-    if (g_bMapClearing || g_bMapSwitchWait || map == nullptr || !map->IsLoaded() || m_pMapLayer == nullptr)
-        return nullptr;
+    if (!IsWorldPickReady()) return nullptr;
     ZRActorObject* actor = GetActorPickup(float(x), float(y), !livingOnly, withSelf);
     SendQueryAfterImage(now, actor);
     return actor;

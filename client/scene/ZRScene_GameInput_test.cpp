@@ -371,6 +371,29 @@ TEST(GameSceneInput, TheHuntLeadsThePointerAndTakesTheClickedTarget) {
     g_pFocusActor = nullptr;
 }
 
+// The world is pointed at only through a ready map layer; the game scene
+// names no UI component.
+TEST(GameSceneInput, AttackFocusWaitsForAReadyMapLayer) {
+    InputWorld w;
+    ZRActorObject* other = w.Spawn(71, 12, 10, 1);
+    ASSERT_NE(other, nullptr);
+    other->m_nDrawCellX = 12;
+    other->m_nDrawCellY = 10;
+    ZRMapLayer* layer = ZRMapLayer::create();
+    layer->retain();
+    w.scene->m_pMapLayer = layer;
+    // Cell (12, 10) of the 40-row map spans x 552-600 and y 928-992 on the layer.
+    for (const uint8_t ready : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(ready));
+        layer->m_bReady = ready;
+        EXPECT_EQ(w.scene->GetAttackFocusPlayer(w.scene->m_nCurTime, 560, 940, false, false),
+                  ready ? other : nullptr);
+    }
+    w.scene->m_pMapLayer = nullptr;
+    layer->release();
+    EXPECT_EQ(w.scene->findUIComponent("Main"), nullptr);
+}
+
 // A frame without a held button stops the movement: the move mode and the
 // automatic-move target end also when the buttons had not been moving the
 // player (a target left from elsewhere), unless the hunt moves it.

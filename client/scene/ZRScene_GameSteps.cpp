@@ -131,11 +131,14 @@ GroundItem* ZRScene_Game::GetDropItemByScreenXY(int32_t x, int32_t y) const {
     return g_pProtection->m_item.GetDropItemByMapXY(cx, cy);
 }
 
-GroundItem* ZRScene_Game::GetFocusDropItem(int32_t x, int32_t y) const {
+bool ZRScene_Game::IsWorldPickReady() const {
+    if (g_bMapSwitchWait || g_bMapClearing || m_bPendingMapSwitch) return false;
     ZRMap* map = Map();
-    if (g_bMapSwitchWait || g_bMapClearing || m_bPendingMapSwitch) return nullptr;
-    if (map == nullptr || !map->IsLoaded() || m_pMapLayer == nullptr || m_pMapLayer->m_bReady == 0) return nullptr;
-    return GetDropItemByScreenXY(x, y);
+    return map != nullptr && map->IsLoaded() && IsMapLayerActive();
+}
+
+GroundItem* ZRScene_Game::GetFocusDropItem(int32_t x, int32_t y) const {
+    return IsWorldPickReady() ? GetDropItemByScreenXY(x, y) : nullptr;
 }
 
 ZRActorObject* ZRScene_Game::GetMySelfDartCar() const {
