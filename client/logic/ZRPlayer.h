@@ -163,10 +163,6 @@ public:
     uint8_t m_bHeroAttrDirty = 0;  // the same for the hero's panel
     // The player's (or the hero's) panels show new values at their next refresh.
     void MarkAttrDirty(bool hero) { (hero ? m_bHeroAttrDirty : m_bAttrDirty) = 1; }
-    // The local player's weights, (current, maximum): bag, worn and hand.
-    uint16_t m_wBagWeight[2] = {0, 0};
-    uint16_t m_wWornWeight[2] = {0, 0};
-    uint16_t m_wHandWeight[2] = {0, 0};
 
     // ---- merchant data (one JSON file per role in the writable folder) ----
     // Entries after the load (0 when the file cannot be read); the old role's

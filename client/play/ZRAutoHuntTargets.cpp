@@ -280,8 +280,8 @@ const GroundItem* ZRAutoHunt::ChooseGroundItem() const {
     if (range < 0) return nullptr;
     const ZRBag* bag = ZRBag::GetInstance();
     const bool bagFull = bag != nullptr && bag->IsFull(false);
-    const uint16_t weight = g_pProtection != nullptr ? g_pProtection->m_player.m_wBagWeight[0] : 0;
-    const uint16_t maxWeight = g_pProtection != nullptr ? g_pProtection->m_player.m_wBagWeight[1] : 0;
+    const uint16_t weight = player->m_Ability.m_wValue17;
+    const uint16_t maxWeight = player->m_Ability.m_wValue18;
     const ZRSettings* settings = Settings();
     const bool ignoreWeights = settings != nullptr && settings->m_setupJson.guaji.pickup_ignore_weights;
     const bool pickAll = HuntOptionOn("CXX-物品-全部拾取");

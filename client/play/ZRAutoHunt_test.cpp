@@ -1114,3 +1114,36 @@ TEST(AutoHuntSafety, StruckReactionUsesTheConfiguredItemAtItsInterval) {
 }
 
 }  // namespace
+
+// Loot that has a weight is walked to while the player's bag weight, which
+// the player actor's abilities keep (current and maximum), leaves room for it.
+TEST(AutoHuntLoot, BagWeightsComeFromThePlayersAbilities) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    hw.prot->m_bag.SetNum(6, 40, 20);
+    ItemTemplateStore store;
+    tagItemTemplate sword;
+    sword.m_nId = 1;
+    sword.m_strName = "铁剑";
+    sword.m_byWeight = 10;
+    store.Records() = {sword};
+    store.Rebuild();
+    ItemTemplates() = std::move(store);
+    GroundItem* loot = hw.prot->m_item.AllocGroundItem();
+    loot->m_nId = 5;
+    loot->m_strName = "铁剑";
+    loot->m_nX = 12;
+    loot->m_nY = 10;
+    const struct {
+        uint16_t weight, maxWeight;
+        bool chosen;
+    } rows[] = {{0, 0, false}, {50, 60, true}, {50, 59, false}, {60, 60, false}, {0, 100, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.weight << "/" << row.maxWeight);
+        hw.w.player.m_Ability.m_wValue17 = row.weight;
+        hw.w.player.m_Ability.m_wValue18 = row.maxWeight;
+        const GroundItem* chosen = hunt.ChooseGroundItem();
+        EXPECT_EQ(chosen != nullptr, row.chosen);
+    }
+    ItemTemplates().Clear();
+}

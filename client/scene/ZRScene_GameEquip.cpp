@@ -312,12 +312,15 @@ void ZRScene_Game::onMsgCapacityChange(CBaseMessage& message, tagMsgStatus&) {
 void ZRScene_Game::onMsgWeightChanged(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_WEIGHTCHANGED weights;
     weights.Read(message);
-    if (g_pProtection == nullptr) return;
-    ZRPlayer& player = g_pProtection->m_player;
-    player.m_wBagWeight[0] = static_cast<uint16_t>(weights.m_nValue1);
-    player.m_wWornWeight[0] = static_cast<uint16_t>(weights.m_nValue2);
-    player.m_wHandWeight[0] = static_cast<uint16_t>(weights.m_nValue3);
-    player.m_bAttrDirty = 1;
+    // The current weights live in the player actor's abilities beside their
+    // maximums, where the scripts and the main screen read them.
+    if (g_pLocalPlayer != nullptr) {
+        PlayerAbility& ability = g_pLocalPlayer->m_Ability;
+        ability.m_wValue17 = static_cast<uint16_t>(weights.m_nValue1);
+        ability.m_wValue19 = static_cast<uint16_t>(weights.m_nValue2);
+        ability.m_wValue21 = static_cast<uint16_t>(weights.m_nValue3);
+    }
+    if (g_pProtection != nullptr) g_pProtection->m_player.m_bAttrDirty = 1;
 }
 
 void ZRScene_Game::onMsgQueryRefineItem(CBaseMessage&, tagMsgStatus&) {

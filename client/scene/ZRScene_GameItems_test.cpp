@@ -503,14 +503,26 @@ TEST_F(GameItems, EquipmentListsTakeAnswersAndWeights) {
     EXPECT_EQ(g_EquipItems[3].m_data.m_nGuid, 12u);
     EXPECT_EQ(Items().FindItemRequest(13, 0), nullptr);
 
+    // The weights go to the player actor's abilities, where the scripts read
+    // them; the maximums stay.
+    world.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    PlayerAbility& ability = g_pLocalPlayer->m_Ability;
+    ability.m_wValue18 = 900;
+    ability.m_wValue20 = 800;
+    ability.m_wValue22 = 700;
     CMSG_MS_WEIGHTCHANGED weights;
     weights.m_nValue1 = 70000;
     weights.m_nValue2 = 12;
     weights.m_nValue3 = -1;
     Dispatch(1703068, &weights);
-    EXPECT_EQ(protection->m_player.m_wBagWeight[0], 4464);
-    EXPECT_EQ(protection->m_player.m_wWornWeight[0], 12);
-    EXPECT_EQ(protection->m_player.m_wHandWeight[0], 65535);
+    const struct {
+        const char* name;
+        const char* value;
+    } rows[] = {{"背包重量0", "4464"}, {"背包重量1", "900"}, {"穿戴重量0", "12"},
+                {"穿戴重量1", "800"},  {"腕力重量0", "65535"}, {"腕力重量1", "700"}};
+    for (const auto& row : rows) EXPECT_EQ(protection->m_player.GetValueByName(row.name), row.value) << row.name;
+    EXPECT_EQ(ability.m_wValue17, 4464);
     EXPECT_EQ(protection->m_player.m_bAttrDirty, 1);
 }
 
