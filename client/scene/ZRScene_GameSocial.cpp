@@ -148,7 +148,8 @@ void ZRScene_Game::onMsgSendNotice(CBaseMessage& message, tagMsgStatus& status) 
         }
     }
     ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
-    if (settings != nullptr && settings->m_bNoLoginNotice != 0) {
+    // Setup.json's notice switch hides the notice and acknowledges it at once.
+    if (settings != nullptr && settings->m_setupJson.ui_main.skip_notice) {
         m_bNoticeVisible = false;
         if (m_uiNotice != nullptr) m_uiNotice->setVisible(false);
         SendLoginNoticeOk();

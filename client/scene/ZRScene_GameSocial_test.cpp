@@ -721,6 +721,26 @@ TEST(GameSceneSocial, LoginNoticeShowsOnceWithItsCountdown) {
     window->release();
 }
 
+// Setup.json's notice switch: the notice is filled but not shown, and the
+// world is not held for it.
+TEST(GameSceneSocial, SkippedLoginNoticeIsNeverShown) {
+    SocialWorld w;
+    w.scene->RegisterMsgHandlers();
+    w.settings.m_setupJson.ui_main.skip_notice = true;
+    fairygui::GComponent* window = fairygui::GComponent::create();
+    window->retain();
+    w.scene->m_uiNotice = window;
+    CMSG_MS_NOTICE notice;
+    notice.m_strText = Utf8ToGbk("公告");
+    Queue(*w.scene, *Message(1703083, 0, &notice));
+    w.Frame();
+    EXPECT_EQ(w.scene->m_strNoticeText, "公告");
+    EXPECT_FALSE(w.scene->IsLoginNoticeVisible());
+    EXPECT_FALSE(window->isVisible());
+    w.scene->m_uiNotice = nullptr;
+    window->release();
+}
+
 // The bag's stack gets the new count and the source's request ends without
 // putting it back; another container kind puts the source item back.
 TEST(GameSceneSocial, ItemCapacityChangeSetsTheCountAndEndsTheRequest) {

@@ -159,9 +159,12 @@ TEST(SetupJson, LoadFromFileOverlaysBomAndOffsetSwitch) {
     zrtest::MessageBoxRecorder boxes;
     ZRSettings settings;
     g_ScriptDlgImageBase = ScriptDlgImageBase{};
-    fixture.root.add("Config/Setup.json", "\xEF\xBB\xBF{\"bag\":{\"btn_0_text\":\"A\"},\"script\":{\"offset_version\":1014}}");
+    fixture.root.add("Config/Setup.json",
+                     "\xEF\xBB\xBF{\"bag\":{\"btn_0_text\":\"A\"},\"script\":{\"offset_version\":1014},"
+                     "\"ui_main\":{\"skip_notice\":true}}");
     ASSERT_TRUE(settings.LoadSetupJson());
     EXPECT_EQ(settings.m_setupJson.bag.btn_0_text, "A");
+    EXPECT_TRUE(settings.m_setupJson.ui_main.skip_notice);  // the login notice's switch
     EXPECT_EQ(g_ScriptDlgImageBase.img, (SjI32x2{18, 0}));
     EXPECT_EQ(g_ScriptDlgImageBase.imgex, (SjI32x2{3, 3}));
     EXPECT_EQ(g_ScriptDlgImageBase.playimg, (SjI32x2{-11, -1}));

@@ -128,8 +128,6 @@ public:
     // What the player actor draws and how (looks, labels, colours): built from
     // Setup.json by every load (LoadSetupJson).
     HumanDisplaySettings m_humanDisplay;
-    // The login notice is hidden and acknowledged at once.
-    uint8_t m_bNoLoginNotice = 0;
     // Game entry, from the login gateway's server-choice reply: the game gateway
     // and the login session number (ticket) it is shown.
     std::string m_strGameGatewayHost;
