@@ -75,6 +75,8 @@ public:
         guild->m_vecGuildList[0].m_nGuildId = 77;
         guild->m_vecMembers.resize(1);
         guild->m_vecApplyMembers.resize(1);
+        guild->m_nApplyTotal = 40;          // the server's total
+        guild->m_nApplyFilteredCount = 7;   // the filtered pages' count the scripts ask for
         guild->m_vecChatLines = {"first", "second"};
         guild->m_strWarDefender = "defender";
         guild->m_bInWar = 1;
@@ -539,7 +541,7 @@ inline const ServiceBindingCase kServiceBindingCases[] = {
     {"return type(oGuild:GetApplyCnt())", "number"},
     {"return type(oGuild:GetApplyMembers())", "string"},
     {"return type(oGuild:GetApplyOfPop())", "string"},
-    {"return type(oGuild:GetApplyTotalCnt())", "number"},
+    {"return oGuild:GetApplyTotalCnt()", "7"},
     {"return type(oGuild:GetChatTotalCnt())", "number"},
     {"return type(oGuild:GetCurMemberID())", "string"},
     {"return type(oGuild:GetCurMemberName())", "string"},
