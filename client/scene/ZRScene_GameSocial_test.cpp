@@ -813,14 +813,16 @@ TEST(GameSceneSocial, GuildRepliesReachTheGuildAndTheWorkshopOnlyFromItsOwnShop)
     }
 }
 
-TEST(GameSceneSocial, MailListWithANegativeCountIsDroppedAndZeroEmptiesTheList) {
-    SocialWorld w;
-    ZRMail& mail = w.services->m_mail;
-    mail.m_mails.resize(2);
-    w.Call(&ZRScene_Game::onMsgMailList, 1706002, 0, [](CBTArray& s) { s.WriteInt16(-1); });
-    EXPECT_EQ(mail.m_mails.size(), 2u);
-    w.Call(&ZRScene_Game::onMsgMailList, 1706002, 0, [](CBTArray& s) { s.WriteInt16(0); });
-    EXPECT_TRUE(mail.m_mails.empty());
+// A count of 0 or below carries no records: either empties the mailbox.
+TEST(GameSceneSocial, MailListWithoutRecordsEmptiesTheList) {
+    for (const int16_t count : {int16_t(-1), int16_t(0), int16_t(INT16_MIN)}) {
+        SCOPED_TRACE(count);
+        SocialWorld w;
+        ZRMail& mail = w.services->m_mail;
+        mail.m_mails.resize(2);
+        w.Call(&ZRScene_Game::onMsgMailList, 1706002, 0, [count](CBTArray& s) { s.WriteInt16(count); });
+        EXPECT_TRUE(mail.m_mails.empty());
+    }
 }
 
 // The three rows that waited for their services: an item the server
