@@ -67,7 +67,7 @@ struct ZRProgramActionHost::Box : BoxHost {
             main->AddChatMessage(colour(fore), colour(back), false, nullptr, text, std::string());
     }
     void PlayEffect(const std::string& name) override {
-        if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.PlayEffect(name, 0);
+        if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.PlayEffect(name, 1);
     }
     void ShowWindow(const std::string& name, bool show) override {
         if (ZRBlock* block = ZRBlock::GetInstance()) block->ShowWindow(name, show ? 1 : 0, "");

@@ -7,6 +7,13 @@
 #include "app/ZRLogic.h"
 #include "app/ZREntry.h"
 #include "core/ZREngine.h"
+#include "settings/ValueSystem.h"
+#include "logic/ZRBox.h"
+#include "res/ZRSound.h"
+#include "testing/TempDir.h"
+#include "testing/WavWriter.h"
+#include "engine/CCDirector.h"
+#include "engine/CCAudioEngine.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GTextInput.h"
@@ -175,6 +182,26 @@ TEST(AutoPlayHostProgram, TheAssistantWindowAnswersOnceTheMainScreenBuiltIt) {
     EXPECT_EQ(input->getText(), "30,40|55,60|");
     main->release();
     screen->release();
+}
+
+// The treasure box's sounds are played once through the program's box host.
+TEST(AutoPlayHostProgram, TheBoxSoundsPlayOnce) {
+    zrtest::TempDir dir{"zr-box-sound"};
+    const std::string clip = dir.path() + "/openbox.wav";
+    ASSERT_TRUE(zrtest::WriteToneWav(clip, 25));
+    cocos2d::Director::getInstance();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ValueSystem::GetInstance()->SetBool(ZRSound::kOptionSound, true);
+    ZRSound& sound = g_pCoreServices->m_res.m_sound;
+    sound.SetSoundFile("openbox", clip);
+    // Audio ids are handed out one per play: the next one shows how often the sound ran.
+    const int32_t before = sound.PlayFile(clip, 1);
+    ASSERT_NE(before, ZRSound::kInvalidAudioId);
+    GetBoxHost().PlayEffect("openbox.wav");
+    EXPECT_EQ(sound.PlayFile(clip, 1), before + 2);
+    DestroyEngineObjects();
+    cocos2d::AudioEngine::end();
 }
 
 }  // namespace

@@ -328,7 +328,7 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
         actor = service->CreateActor<ZRATMonster>(ZRActor::kKindMonster, look);
         // A living monster announces itself with its look's sound, once.
         if (actor != nullptr && !spawn.dead && !look->snd.empty())
-            if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->m_sound.PlayEffect(look->snd, 0);
+            if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->m_sound.PlayEffect(look->snd, 1);
     }
     if (actor == nullptr) return nullptr;
 

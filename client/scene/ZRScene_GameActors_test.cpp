@@ -15,6 +15,10 @@
 #include "res/ResTestSupport.h"
 #include "res/ZRResPools.h"
 #include "engine/CCFileUtils.h"
+#include "res/ZRSound.h"
+#include "testing/WavWriter.h"
+#include "engine/CCDirector.h"
+#include "engine/CCAudioEngine.h"
 #include "engine/CCTexture2D.h"
 #include "engine/ui/UILoadingBar.h"
 
@@ -485,6 +489,36 @@ TEST(GameSceneActors, LogonAsksForRecyclingWhenItIsOn) {
         w.scene->m_pUIMainModule = nullptr;
         main->release();
     }
+}
+
+// A living monster announces itself with its look's sound, played once.
+TEST(GameSceneActors, AMonstersAppearSoundPlaysOnce) {
+    restest::Fixture res;
+    const std::string clip = res.dir.path() + "/w.wav";
+    ASSERT_TRUE(zrtest::WriteToneWav(clip, 25));
+    cocos2d::Director::getInstance();
+    {
+        GameWorld w;
+        w.engine->m_pRes = &res.res;
+        w.values.SetBool(ZRSound::kOptionSound, true);
+        const char looks[] = R"(<Avatars><Avatar id="40" snd="w.wav"><Config dir="0,1,2,3,4,5,6,7">
+<Action type="stand" pkg="M" start="0" frame="4" ftime="100"/></Config></Avatar></Avatars>)";
+        ASSERT_TRUE(w.actors.GetConfig().ParseAvatarFile("Config/Avatar.xml", looks, sizeof(looks) - 1));
+        ZRSound& sound = res.res.m_sound;
+        sound.SetSoundFile("w", clip);
+        // Audio ids are handed out one per play: the next one shows how often the sound ran.
+        const int32_t before = sound.PlayFile(clip, 1);
+        ASSERT_NE(before, ZRSound::kInvalidAudioId);
+        CMSG_MS_MOVE move;
+        move.m_nX = 12;
+        move.m_nY = 12;
+        move.m_feature = Feature(1, 40);
+        w.scene->ProcessActorMsg(*Message(MSG_MS2C_ACT_TURN, 60, &move));
+        ASSERT_NE(w.scene->FindActorById(60), nullptr);
+        EXPECT_EQ(sound.PlayFile(clip, 1), before + 2);
+        w.engine->m_pRes = nullptr;
+    }
+    cocos2d::AudioEngine::end();
 }
 
 // A log-on carries no status list: a reconnect's player starts without the
