@@ -609,7 +609,7 @@ void ZRCloudTcp::OnDisconnected(uint8_t)
     if (state != kStateGivenUp) ReportConnectFailure();
 }
 
-void ZRCloudTcp::SendBatch(uint32_t now)
+void ZRCloudTcp::SendBatch()
 {
     CMSG_CLIENT_US_FILE_DATA body;
     {
@@ -625,7 +625,6 @@ void ZRCloudTcp::SendBatch(uint32_t now)
             e.index = job.index;
             body.m_vecEntries.push_back(std::move(e));
             ++job.sends;
-            job.sentAt = now;
             m_sentJobs[uint32_t(job.id)] = std::move(job);
         }
     }
@@ -694,7 +693,7 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
         return;
     }
     m_nLastActionTime.store(now);
-    SendBatch(now);
+    SendBatch();
 }
 
 void ZRCloudTcp::CloseUnansweredLink(uint32_t now)
@@ -715,16 +714,15 @@ void ZRCloudTcp::CloseUnansweredLink(uint32_t now)
 
 bool ZRCloudTcp::JobsPastDeadline(uint32_t now)
 {
-    bool transfers = false;
+    bool waiting = false;
     {
         std::lock_guard<std::mutex> lock(m_jobMutex);
-        for (const auto& [id, job] : m_sentJobs)
-            if (ElapsedMs(now, job.sentAt) > kJobDeadlineMs) return true;
-        transfers = !m_transfers.empty();
+        waiting = !m_sentJobs.empty() || !m_transfers.empty();
     }
-    // A transfer's deadline runs from the last reply or chunk the link brought.
+    // The deadline of sent jobs and transfers alike runs from the last reply or
+    // chunk the link brought: a slow link that still delivers keeps its backlog.
     const uint32_t progress = m_nProgress.load();
-    if (!transfers || progress != m_nSeenProgress) {
+    if (!waiting || progress != m_nSeenProgress) {
         m_nSeenProgress = progress;
         m_nProgressTime = now;
         return false;

@@ -84,7 +84,6 @@ public:
         int32_t index = -1;
         uint8_t flag = 0;
         int32_t sends = 0;     // times the job was asked for
-        uint32_t sentAt = 0;   // worker clock of the last send
     };
     // A transfer: the job and what the server says of the file.
     struct Request {
@@ -220,7 +219,7 @@ private:
     // Main thread, on giving up: queued and sent jobs fail, so nothing waits on them.
     void FailAllJobs();
     void CompleteTransfer(Request& request);
-    void SendBatch(uint32_t now);
+    void SendBatch();
     void FlushReadyImages(bool includePinned);
     void NetworkWorker();
     void DecodeWorker();

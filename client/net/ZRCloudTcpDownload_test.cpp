@@ -862,6 +862,45 @@ TEST(ZRCloudTcpJobs, FilesStillArrivingKeepTheLinkOpen)
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
 }
 
+// A slow but working link: a job asked for with a long transfer before it is
+// timed from the link's last reply or chunk, not from its send, so a backlog
+// longer than the deadline stays on the link; a link that brings nothing for
+// longer than the deadline is closed.
+TEST(ZRCloudTcpJobs, ABacklogOnASlowLinkWaitsWhileTheLinkDelivers)
+{
+    CloudRig rig;
+    rig.cloud.QueueJob(ZRCloudTcp::kKindMap, "big.map", -1);   // id 1
+    rig.cloud.QueueJob(ZRCloudTcp::kKindMap, "next.map", -1);  // id 2
+    rig.cloud.SetState(ZRCloudTcp::kStateLoggedIn);
+    uint32_t now = 1000;
+    rig.cloud.NetworkPass(now);
+    ASSERT_EQ(rig.cloud.GetSentJobCount(), 2u);
+    CMSG_MS_UPDATE_FILE_DATA reply;
+    FileReplyEntry e;
+    e.code = 2;
+    e.jobId = 1;
+    reply.m_vecEntries.push_back(e);
+    Feed(rig.cloud, &ZRCloudTcp::OnFileData, MSG_UPDATE_U_FILE_DATA, reply);
+    // A chunk every 10 s for twice the deadline.
+    const uint32_t steps = 2 * ZRCloudTcp::kJobDeadlineMs / 10000;
+    for (uint32_t i = 0; i < steps; ++i) {
+        now += 10000;
+        Feed(rig.cloud, &ZRCloudTcp::OnDataStream, MSG_UPDATE_U_DATA_STREAM, Chunk(1, {'M'}, false));
+        rig.cloud.NetworkPass(now);
+        ASSERT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn) << i;
+    }
+    Feed(rig.cloud, &ZRCloudTcp::OnDataStream, MSG_UPDATE_U_DATA_STREAM, Chunk(1, {'P'}, true));
+    EXPECT_EQ(rig.dir.read("Maps/big.map"), std::string(steps, 'M') + "P");
+    EXPECT_EQ(rig.cloud.GetSentJobCount(), 1u);  // the second still waits
+    now += 10000;
+    rig.cloud.NetworkPass(now);  // the last chunk's progress is seen
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
+    rig.cloud.NetworkPass(now + ZRCloudTcp::kJobDeadlineMs);
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
+    rig.cloud.NetworkPass(now + ZRCloudTcp::kJobDeadlineMs + 1);
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
+}
+
 // A server that closes the link after the verification failure gets no reconnect
 // and the user no second box.
 TEST(ZRCloudTcpLogin, GivenUpStaysGivenUpWhenTheLinkDrops)
