@@ -153,22 +153,27 @@ void ActionMovieClip::advance(float time) {
     if (_animation == nullptr || frameCount() == 0) return;
     // An infinite or undefined time has no place to land in the cycle.
     if (!std::isfinite(time)) return;
-    const int beginFrame = _frame;
-    const bool beginReversed = _reversed;
+    // The cycle is measured from the state after the first step: a swinging
+    // clip set to an end frame while it runs backwards starts off its cycle
+    // and never comes back to where it began.
+    int anchorFrame = _frame;
+    bool anchorReversed = _reversed;
+    bool anchored = false;
     // Wide enough that the frames of one cycle add up exactly; the time left is
     // cut by whole cycles once a cycle has been measured, so a huge time costs
     // no more steps than a short one.
     double left = time;
     double cycle = 0;
     bool cycleSteady = _repeatedCount > 0 || _repeatDelay == 0;
-    // Two measured cycles and the remainder of a third, at most 2n steps each.
-    const int maxSteps = 6 * (frameCount() + 2);
+    // The first step, two measured cycles and the remainder of a third, at
+    // most 2n steps each.
+    const int maxSteps = 6 * (frameCount() + 2) + 1;
     int idleSteps = 0;
     for (int steps = 0; steps < maxSteps; ++steps) {
         const double tt = frameTime();
         if (!(tt <= left)) break;  // also ends on a frame of undefined length
         left -= tt;
-        cycle += tt;
+        if (anchored) cycle += tt;
         nextFrame();
         if (tt <= 0) {
             // Every frame lasting 0 would never use the time up: one cycle is enough.
@@ -176,7 +181,13 @@ void ActionMovieClip::advance(float time) {
         } else {
             idleSteps = 0;
         }
-        if (_frame == beginFrame && _reversed == beginReversed) {
+        if (!anchored) {
+            anchorFrame = _frame;
+            anchorReversed = _reversed;
+            anchored = true;
+            continue;
+        }
+        if (_frame == anchorFrame && _reversed == anchorReversed) {
             // The first round has no repeat delay: only a later cycle measures them all.
             if (cycleSteady && cycle > 0) left = std::fmod(left, cycle);
             cycle = 0;

@@ -372,6 +372,31 @@ TEST_F(SpriteTest, AdvanceSkipsWholeCyclesAndStopsOnZeroDelays) {
     EXPECT_EQ(empty->getFrame(), 0);
 }
 
+// A swinging clip set to an end frame while it runs backwards starts off its
+// cycle; an advance still ends on the frame that stepping the same frames
+// reaches, however many steps the time holds.
+TEST_F(SpriteTest, AdvanceFromAnEndFrameRunningBackwardsEndsWhereSteppingDoes) {
+    const struct {
+        int frame;
+        float time;
+        int expected;  // for the 4-frame clip of 0.125-s frames
+    } rows[] = {{3, 12.5f, 1}, {3, 1.0f, 3}, {3, 5.0f, 1}, {0, 12.5f, 3}, {0, 0.375f, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.frame << " after " << row.time);
+        ActionMovieClip* advanced = ActionMovieClip::create(animationOf(4, 0.125f), 0, true);
+        ActionMovieClip* stepped = ActionMovieClip::create(animationOf(4, 0.125f), 0, true);
+        for (ActionMovieClip* clip : {advanced, stepped}) {
+            for (int i = 0; i < 8 && !clip->isReversed(); ++i) clip->step(0.125f);
+            ASSERT_TRUE(clip->isReversed());
+            clip->setFrame(row.frame);
+        }
+        advanced->advance(row.time);
+        for (int i = 0; i < int(row.time / 0.125f); ++i) stepped->step(0.125f);
+        EXPECT_EQ(advanced->getFrame(), stepped->getFrame());
+        EXPECT_EQ(advanced->getFrame(), row.expected);
+    }
+}
+
 // Times a script or a package can give that no frame sequence can use up: each
 // returns at once and leaves a frame of the animation showing.
 TEST_F(SpriteTest, AdvanceReturnsForInfiniteUndefinedAndHugeTimes) {
