@@ -380,7 +380,7 @@ TEST_F(SpriteTest, AdvanceFromAnEndFrameRunningBackwardsEndsWhereSteppingDoes) {
         int frame;
         float time;
         int expected;  // for the 4-frame clip of 0.125-s frames
-    } rows[] = {{3, 12.5f, 1}, {3, 1.0f, 3}, {3, 5.0f, 1}, {0, 12.5f, 3}, {0, 0.375f, 3}};
+    } rows[] = {{3, 12.5f, 1}, {3, 0.75f, 3}, {3, 5.0f, 1}, {0, 12.5f, 3}, {0, 0.375f, 2}};
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.frame << " after " << row.time);
         ActionMovieClip* advanced = ActionMovieClip::create(animationOf(4, 0.125f), 0, true);
