@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace cocos2d {
+class Node;
+}
 class ZRActorObject;
 class ZRImage;
 
