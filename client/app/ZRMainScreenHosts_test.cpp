@@ -20,6 +20,8 @@
 #include "core/ZRText.h"
 #include "logic/ZRSkill.h"
 #include "messages/Records.h"
+#include "logic/ZRPlayer.h"
+#include "messages/MsgAppearance.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "play/ZRSettingsF12.h"
@@ -202,6 +204,39 @@ TEST(MainScreenHosts, AHeldSkillKeyQueuesItsCastOnTheSkillService) {
     EXPECT_EQ(skills.m_nQueuedCastSkill, 7);
     EXPECT_FALSE(skills.m_bQueuedCastFlag);
     g_pProtection = previous;
+}
+
+// The weight message's values reach the main screen's weight bar and the
+// scripts' figures through the one record both read.
+TEST(MainScreenHosts, WeightChangesReachTheWeightBarAndTheScripts) {
+    ZRProtection* previousContainer = g_pProtection;
+    ZRProtection container;
+    g_pProtection = &container;
+    auto* scene = new ZRScene_Game();
+    ZRATHuman_Player player;
+    player.m_Ability.m_wValue18 = 900;
+    g_pLocalPlayer = &player;
+    CMSG_MS_WEIGHTCHANGED weights;
+    weights.m_nValue1 = 450;
+    weights.m_nValue2 = 30;
+    weights.m_nValue3 = 20;
+    CBaseMessage message(1703068);
+    weights.Write(message);
+    message.SeekToBody();
+    tagMsgStatus status{};
+    scene->onMsgWeightChanged(message, status);
+    ProgramMainScreenHost host;
+    MainScreenPlayer shown;
+    ASSERT_TRUE(host.GetPlayer(shown));
+    EXPECT_EQ(shown.weight, 450);
+    EXPECT_EQ(shown.maxWeight, 900);
+    EXPECT_EQ(container.m_player.GetValueByName("背包重量0"), "450");
+    EXPECT_EQ(container.m_player.GetValueByName("背包重量1"), "900");
+    EXPECT_EQ(container.m_player.GetValueByName("穿戴重量0"), "30");
+    EXPECT_EQ(container.m_player.GetValueByName("腕力重量0"), "20");
+    g_pLocalPlayer = nullptr;
+    scene->release();
+    g_pProtection = previousContainer;
 }
 
 // A click on a stall sign opens that stall; a closed stall, a removed actor or
