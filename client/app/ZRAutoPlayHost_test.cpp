@@ -7,6 +7,12 @@
 #include "app/ZRLogic.h"
 #include "app/ZREntry.h"
 #include "core/ZREngine.h"
+#include "world/ZRWorldHost.h"
+#include "logic/ZRAttack.h"
+#include "scene/ZRScene_Game.h"
+#include "play/ZRProtocol.h"
+#include "messages/CBaseMessage.h"
+#include "messages/MsgSession.h"
 #include "settings/ValueSystem.h"
 #include "logic/ZRBox.h"
 #include "res/ZRSound.h"
@@ -182,6 +188,48 @@ TEST(AutoPlayHostProgram, TheAssistantWindowAnswersOnceTheMainScreenBuiltIt) {
     EXPECT_EQ(input->getText(), "30,40|55,60|");
     main->release();
     screen->release();
+}
+
+// Butchering and digging stop with a held map switch: the scene's switch
+// reaches the attack service's and the action service's flags through the
+// program's action host, so neither goes on asking on the new map.
+TEST(AutoPlayHostProgram, AHeldMapSwitchStopsButcheringAndDigging) {
+    g_pProtection = new ZRProtection();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ZRProtocol* protocol = g_pEngine->getProtocol();
+    ASSERT_NE(protocol, nullptr);
+    auto* scene = new ZRScene_Game();
+    CMSG_MS_LOGON logon;
+    logon.m_nX = 10;
+    logon.m_nY = 10;
+    ZRClientMessage logonMessage(0, 0, 0, ZRScene_Game::kIdLogon);
+    logonMessage.SetObjectId(1);
+    logon.Write(logonMessage);
+    logonMessage.SeekToBody();
+    scene->ProcessActorMsg(logonMessage);
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    protocol->m_bDigging = true;
+    g_pProtection->m_attack.m_bCutMeat = true;
+    g_bMapClearing = true;
+    CMSG_MS_CHANGEMAP change;
+    change.m_nX = 20;
+    change.m_nY = 21;
+    change.m_strMapName = "demo2";
+    ZRClientMessage held(0, 0, 0, ZRScene_Game::kIdChangeMap);
+    change.Write(held);
+    held.SeekToBody();
+    scene->OnMessageDispatched(held, 100000, 99990);
+    ASSERT_TRUE(scene->m_bPendingMapSwitch);
+    EXPECT_TRUE(protocol->m_bDigging);
+    scene->ApplyPendingMapSwitch(100000);
+    EXPECT_FALSE(scene->m_bPendingMapSwitch);
+    EXPECT_FALSE(protocol->m_bDigging);
+    EXPECT_FALSE(g_pProtection->m_attack.m_bCutMeat);
+    scene->ClearActors();
+    scene->release();
+    g_bMapClearing = g_bMapSwitchWait = false;
+    DestroyEngineObjects();
 }
 
 // The treasure box's sounds are played once through the program's box host.
