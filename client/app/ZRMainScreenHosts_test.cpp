@@ -20,6 +20,9 @@
 #include "core/ZRText.h"
 #include "logic/ZRSkill.h"
 #include "messages/Records.h"
+#include "messages/CBaseMessage.h"
+#include "app/ZREntry.h"
+#include "messages/MsgSession.h"
 #include "logic/ZRPlayer.h"
 #include "messages/MsgAppearance.h"
 #include "play/ZRProtection.h"
@@ -237,6 +240,40 @@ TEST(MainScreenHosts, WeightChangesReachTheWeightBarAndTheScripts) {
     g_pLocalPlayer = nullptr;
     scene->release();
     g_pProtection = previousContainer;
+}
+
+// A reconnect's log-on: the main screen's status list, read through the
+// program's host, no longer holds the statuses of the earlier session.
+TEST(MainScreenHosts, AReconnectsLogonLeavesNoStaleStatuses) {
+    g_pProtection = new ZRProtection();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    auto* scene = new ZRScene_Game();
+    auto logOn = [&] {
+        CMSG_MS_LOGON logon;
+        logon.m_nX = 10;
+        logon.m_nY = 10;
+        ZRClientMessage message(0, 0, 0, ZRScene_Game::kIdLogon);
+        message.SetObjectId(1);
+        logon.Write(message);
+        message.SeekToBody();
+        scene->ProcessActorMsg(message);
+    };
+    logOn();
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    UserStateEntry poisoned;
+    poisoned.m_wValue1 = 5;
+    g_pLocalPlayer->m_Statuses.push_back(poisoned);
+    g_pLocalPlayer->m_StatusTimes.emplace_back(5, 1000);
+    ProgramMainScreenHost host;
+    EXPECT_EQ(host.GetPlayerStatuses().size(), 1u);
+    logOn();  // the reconnect's
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    EXPECT_TRUE(host.GetPlayerStatuses().empty());
+    EXPECT_TRUE(g_pLocalPlayer->m_StatusTimes.empty());
+    scene->ClearActors();
+    scene->release();
+    DestroyEngineObjects();
 }
 
 // A click on a stall sign opens that stall; a closed stall, a removed actor or
