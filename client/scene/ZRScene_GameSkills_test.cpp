@@ -306,8 +306,7 @@ TEST(GameSceneBox, TheEndReturnsTheBoxWithANotice) {
     {
         SkillsWorld w;
         ZRBag& bag = w.protection->m_bag;
-        bag.m_items.assign(10, CGameItem());
-        for (CGameItem& cell : bag.m_items) cell.m_nTemplateIndex = -1;
+        bag.SetNum(6, 40, 20);
         CGameItem boxItem(1);
         boxItem.m_data.m_nGuid = 31;
         boxItem.m_data.m_nCount = 1;
@@ -334,8 +333,9 @@ TEST(GameSceneBox, TheEndReturnsTheBoxWithANotice) {
             EXPECT_EQ(entry.colour2, 0xFF000000u);
             EXPECT_EQ(entry.timeMs, 3000u);
         }
-        ASSERT_TRUE(bag.m_items[6].IsValid());
-        EXPECT_EQ(bag.m_items[6].m_data.m_nGuid, 31u);
+        const CGameItem* back = bag.FindItemById(31);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->m_bySlot, 6);
         EXPECT_TRUE(w.Box().m_boxItem.IsEmpty());
         EXPECT_EQ(w.protection->m_item.FindItemRequest(77, 0), nullptr);
         EXPECT_EQ(w.Box().m_nState, ZRBox::kIdle);
