@@ -1,5 +1,6 @@
 #include "app/ZRWorldServicesShared.h"
 
+#include <algorithm>
 #include <memory>
 #include "fairygui/HtmlParser.h"
 
@@ -61,7 +62,11 @@ void ZRGameOverheadServices::GetChatTextRuns(const std::string& markup, std::vec
                                                 fairygui::HtmlLinkStyle{});
     for (fairygui::HtmlElement* element : elements) {
         std::unique_ptr<fairygui::HtmlElement> owned(element);
-        if (owned->type == fairygui::HtmlElementKind::TEXT) runs.push_back(owned->text);
+        if (owned->type != fairygui::HtmlElementKind::TEXT) continue;
+        // The converter keeps spaces as grave accents for the rich text field,
+        // which turns them back after parsing; the bubble's label does the same.
+        std::replace(owned->text.begin(), owned->text.end(), '`', ' ');
+        runs.push_back(owned->text);
     }
 }
 

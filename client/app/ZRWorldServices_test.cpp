@@ -520,7 +520,7 @@ TEST(ZRWorldServices, DurabilityWarningsGoOnScreenAsRichText) {
 }
 
 // A chat bubble keeps the words of the line: the markup goes through the rich
-// text, and only its text runs are kept.
+// text, only its text runs are kept, and their spaces are spaces again.
 TEST(ZRWorldServices, ChatBubblesKeepTheTextRunsOfTheRichText) {
     ZRGameOverheadServices services;
     const struct {
@@ -528,7 +528,8 @@ TEST(ZRWorldServices, ChatBubblesKeepTheTextRunsOfTheRichText) {
         std::vector<std::string> runs;
     } rows[] = {
         {"你好", {"你好"}},
-        {"看<裁决之杖/FCOLOR=249>!", {"看", "裁决之杖", "!"}},
+        {"看<裁决之杖|249>!", {"看", "裁决之杖", "!"}},
+        {"a  b", {"a  b"}},
         {"", {}},
     };
     for (const auto& row : rows) {
