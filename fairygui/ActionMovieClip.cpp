@@ -163,6 +163,10 @@ void ActionMovieClip::advance(float time) {
     // cut by whole cycles once a cycle has been measured, so a huge time costs
     // no more steps than a short one.
     double left = time;
+    // What the steps used up of `total`: with a huge time, subtracting a frame
+    // from `left` changes nothing, so whole cycles are cut from these two.
+    double total = time;
+    double consumed = 0;
     double cycle = 0;
     bool cycleSteady = _repeatedCount > 0 || _repeatDelay == 0;
     // The first step, two measured cycles and the remainder of a third, at
@@ -173,6 +177,7 @@ void ActionMovieClip::advance(float time) {
         const double tt = frameTime();
         if (!(tt <= left)) break;  // also ends on a frame of undefined length
         left -= tt;
+        consumed += tt;
         if (anchored) cycle += tt;
         nextFrame();
         if (tt <= 0) {
@@ -189,7 +194,13 @@ void ActionMovieClip::advance(float time) {
         }
         if (_frame == anchorFrame && _reversed == anchorReversed) {
             // The first round has no repeat delay: only a later cycle measures them all.
-            if (cycleSteady && cycle > 0) left = std::fmod(left, cycle);
+            if (cycleSteady && cycle > 0) {
+                double rest = std::fmod(total, cycle) - std::fmod(consumed, cycle);
+                // A rounding below zero is a whole number of cycles, not one less a hair.
+                if (rest < 0) rest = rest > -cycle * 1e-9 ? 0 : rest + cycle;
+                left = total = rest;
+                consumed = 0;
+            }
             cycle = 0;
             cycleSteady = true;
         }
