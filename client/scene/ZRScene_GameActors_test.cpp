@@ -516,7 +516,6 @@ TEST(GameSceneActors, AMonstersAppearSoundPlaysOnce) {
         w.scene->ProcessActorMsg(*Message(MSG_MS2C_ACT_TURN, 60, &move));
         ASSERT_NE(w.scene->FindActorById(60), nullptr);
         EXPECT_EQ(sound.PlayFile(clip, 1), before + 2);
-        w.engine->m_pRes = nullptr;
     }
     cocos2d::AudioEngine::end();
 }

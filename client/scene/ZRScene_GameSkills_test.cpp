@@ -299,9 +299,9 @@ TEST(GameSceneBox, TheEndReturnsTheBoxWithANotice) {
     ItemTemplateStore& table = ItemTemplates();
     table.Records().resize(2);
     table.Records()[0].m_nId = 1;
-    table.Records()[0].m_strName = "宝箱";
+    table.Records()[0].m_strName = table.Records()[0].m_strShowName = "宝箱";
     table.Records()[1].m_nId = 2;
-    table.Records()[1].m_strName = "钥匙";
+    table.Records()[1].m_strName = table.Records()[1].m_strShowName = "钥匙";
     table.Rebuild();
     {
         SkillsWorld w;
