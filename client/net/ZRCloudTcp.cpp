@@ -591,6 +591,8 @@ void ZRCloudTcp::FailAllJobs()
 void ZRCloudTcp::OnConnected()
 {
     ZRMsgDispatcher::OnConnected();
+    // A new link is progress: the deadline of what it is asked for starts here.
+    m_nProgress.fetch_add(1);
     // What an earlier link left half done is asked for again on this one.
     ReturnUnfinishedJobs();
     m_nState.store(kStateConnecting);

@@ -897,7 +897,7 @@ TEST(ZRCloudTcpJobs, ABacklogOnASlowLinkWaitsWhileTheLinkDelivers)
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
     rig.cloud.NetworkPass(now + ZRCloudTcp::kJobDeadlineMs);
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
-    rig.cloud.NetworkPass(now + ZRCloudTcp::kJobDeadlineMs + 1);
+    rig.cloud.NetworkPass(now + ZRCloudTcp::kJobDeadlineMs + 10);
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
 }
 
