@@ -75,8 +75,7 @@ public:
         guild->m_vecGuildList[0].m_nGuildId = 77;
         guild->m_vecMembers.resize(1);
         guild->m_vecApplyMembers.resize(1);
-        guild->m_nApplyTotal = 40;          // the server's total
-        guild->m_nApplyFilteredCount = 7;   // the filtered pages' count the scripts ask for
+        guild->m_nApplyTotal = 40;  // the server's total, not what the scripts' count answers
         guild->m_vecChatLines = {"first", "second"};
         guild->m_strWarDefender = "defender";
         guild->m_bInWar = 1;
@@ -541,7 +540,8 @@ inline const ServiceBindingCase kServiceBindingCases[] = {
     {"return type(oGuild:GetApplyCnt())", "number"},
     {"return type(oGuild:GetApplyMembers())", "string"},
     {"return type(oGuild:GetApplyOfPop())", "string"},
-    {"return oGuild:GetApplyTotalCnt()", "7"},
+    // The count of the one application that passed GetApplyOfPop's filter just above.
+    {"return oGuild:GetApplyTotalCnt()", "1"},
     {"return type(oGuild:GetChatTotalCnt())", "number"},
     {"return type(oGuild:GetCurMemberID())", "string"},
     {"return type(oGuild:GetCurMemberName())", "string"},
