@@ -192,6 +192,15 @@ bool FUIInput::FUIInputWindowProc(const cocos2d::InputEvent& event) {
             }
             return false;
         case Type::KeyUp:
+            // A printable character would have come right after its key's
+            // press; still waited for at a release, it is not coming (the
+            // key went down while the text input was off). The input acts as
+            // if it had been dropped, so the player's next one is kept.
+            for (FUIInput* node : registry())
+                if (node->_swallowChar >= 32) {
+                    if (node->_focused) node->_focusLock = true;
+                    node->_swallowChar = 0;
+                }
             if (event.virtualKey == VK_UP || event.virtualKey == VK_DOWN) {
                 for (FUIInput* node : focused)
                     if (stillFocused(node) && node->_delegate != nullptr)
@@ -403,8 +412,18 @@ void FUIInput::setTextColor(const Color4B& color) {
     _textColor = color;
     const bool promptShowing = !_promptText.empty() && _text.empty();
     if (!promptShowing) _label->setTextColor(color);
+    drawCaretLine();
+}
+
+void FUIInput::setCaretColor(const Color4B& color) {
+    _caretColor = color;
+    _caretColorSet = true;
+    drawCaretLine();
+}
+
+void FUIInput::drawCaretLine() {
     _caretNode->clear();
-    _caretNode->drawLine(Vec2(0.0f, -1.0f), Vec2(0.0f, kLineBox), Color4F(color));
+    _caretNode->drawLine(Vec2(0.0f, -1.0f), Vec2(0.0f, kLineBox), Color4F(getCaretColor()));
 }
 
 bool FUIInput::canAdd(int32_t n) const {

@@ -79,8 +79,11 @@ public:
     const std::u16string& getText16() const { return _text; }
     void setPrompt(const std::string& prompt);
     const std::string& getPrompt() const { return _promptText; }
+    // The caret follows the text colour until a caret colour is set.
     void setTextColor(const cocos2d::Color4B& color);
     const cocos2d::Color4B& getTextColor() const { return _textColor; }
+    void setCaretColor(const cocos2d::Color4B& color);
+    cocos2d::Color4B getCaretColor() const { return _caretColorSet ? _caretColor : _textColor; }
     void setPromptColor(const cocos2d::Color4B& color);
     const cocos2d::Color4B& getPromptColor() const { return _promptColor; }
     TextFormat* getTextFormat() { return &_textFormat; }
@@ -97,6 +100,9 @@ public:
     int32_t getInputMode() const { return _inputMode; }
     void setInputMode(int32_t mode) { _inputMode = mode; }
     bool isSingleLine() const { return _inputMode != kInputModeAny; }
+    // The next character equal to it is dropped once. A printable one comes
+    // right after its key's press, or not at all (the window's text input was
+    // off): the key's release ends the wait.
     int8_t getSwallowChar() const { return _swallowChar; }
     void setSwallowChar(int8_t ch) { _swallowChar = ch; }
     bool getSwitchWhileFocused() const { return _switchWhileFocused; }
@@ -132,6 +138,7 @@ public:
     std::u16string filterText(const std::u16string& text) const;
     void refreshText();
     void updateCaret();
+    void drawCaretLine();
     void drawSelection();
     void layoutText();
     void updateSlider(bool updatePercent);
@@ -185,6 +192,8 @@ private:
     std::string _promptText;
     cocos2d::Color4B _promptColor = cocos2d::Color4B::GRAY;
     cocos2d::Color4B _textColor = cocos2d::Color4B::WHITE;
+    cocos2d::Color4B _caretColor = cocos2d::Color4B::WHITE;
+    bool _caretColorSet = false;
     int32_t _maxLength = 0;
     int32_t _caretIndex = 0;
     int32_t _selStart = 0;

@@ -255,6 +255,84 @@ TEST_F(Inputs, TheSwallowCharIsDroppedOnceAndLocksTheFocus) {
     EXPECT_EQ(node->getCaretIndex(), 3);
 }
 
+// A key that opens the input marks its own character to be dropped. When it
+// went down while the window's text input was off (the last line was sent)
+// its character never comes: the next space the player types is kept.
+TEST_F(Inputs, AnOpeningKeysCharacterThatNeverCameDoesNotEatTheNextOne) {
+    GTextInput* in = add("chat", 20, 20, 200, 20, true);
+    FUIInput* node = in->GetInput();
+    // The game's opening key: drop its character, clear the line, focus.
+    bool armed = false;
+    auto* opener = cocos2d::EventListenerKeyboard::create();
+    opener->onKeyPressed = [&](cocos2d::EventKeyboard::KeyCode, cocos2d::Event*) {
+        if (!armed) return;
+        armed = false;
+        node->setSwallowChar(' ');
+        in->setText("");
+        node->activate();
+    };
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithFixedPriority(opener, 1);
+    // A key as the window system gives it: its text follows the press only
+    // while the text input is on.
+    auto press = [&](const char* key, const char* text) {
+        const bool textOn = gl.view()->isTextInputEnabled();
+        input.keyDown(key);
+        if (textOn) input.text(text);
+        input.keyUp(key);
+    };
+    for (const bool textOnAtThePress : {false, true}) {
+        SCOPED_TRACE(textOnAtThePress ? "text input on" : "text input off");
+        node->activate();
+        input.text("hi");
+        input.key("Return");  // sent: the input leaves input mode
+        ASSERT_FALSE(node->isFocused());
+        ASSERT_FALSE(gl.view()->isTextInputEnabled());
+        if (textOnAtThePress) gl.view()->setTextInputEnabled(true);
+        armed = true;
+        press("Space", " ");
+        EXPECT_FALSE(armed);
+        EXPECT_TRUE(node->isFocused());
+        EXPECT_TRUE(node->isFocusLocked());
+        EXPECT_EQ(node->getSwallowChar(), 0);
+        EXPECT_EQ(in->getText(), "");  // the opening space is never typed
+        press("A", "a");
+        press("Space", " ");
+        press("B", "b");
+        EXPECT_EQ(in->getText(), "a b");
+        input.key("Return");
+    }
+    dispatcher->removeEventListener(opener);
+}
+
+// The caret keeps its own colour once one is set; until then it follows the text.
+TEST_F(Inputs, ACaretColourOfItsOwnOutlastsTextColourChanges) {
+    GTextInput* in = add("in", 20, 20, 120, 20, true);
+    FUIInput* node = in->GetInput();
+    const Color4B back(170, 170, 160, 255), black(0, 0, 0, 255), red(255, 0, 0, 255);
+    node->setBackgroundAlwaysVisible(true);
+    node->drawBackground(back, 0, 0, 0, 0);
+    auto caretPixels = [&](const Color4B& colour) {
+        zrtest::PixelImage img = gl.renderNode(scene);
+        size_t count = 0;
+        // The caret of an empty input at x = 20 + 4, inside the input's rows.
+        for (int y = kH - 40; y < kH - 20; ++y)
+            for (int x = 22; x <= 26; ++x) count += zrtest::PixelImage::near(img.colourAt(x, y), colour, 8) ? 1 : 0;
+        return count;
+    };
+    node->activate();
+    node->setTextColor(red);
+    EXPECT_EQ(node->getCaretColor(), red);
+    EXPECT_GT(caretPixels(red), 8u);
+    node->setCaretColor(black);
+    EXPECT_GT(caretPixels(black), 8u);
+    EXPECT_EQ(caretPixels(red), 0u);
+    node->setTextColor(Color4B::WHITE);
+    EXPECT_EQ(node->getCaretColor(), black);
+    EXPECT_GT(caretPixels(black), 8u);
+    EXPECT_EQ(in->getText(), "");
+}
+
 TEST_F(Inputs, ClickPlacesTheCaretAndAClickOutsideReportsReturn) {
     GTextInput* in = add("name", 20, 20, 200, 20, true);
     GTextInput* other = add("other", 20, 60, 200, 20, true);

@@ -252,6 +252,10 @@ std::string ProgramMainScreenHost::GetLiveBroadcastUrl() {
 
 bool ProgramMainScreenHost::OpenInsideUrl(const std::string& url) { return ZRCoreHost::Current().OpenInsideUrl(url); }
 
+void ProgramMainScreenHost::SetNumberOneDialog(const std::string& name) {
+    if (ZRScene_Game* scene = GameScene()) scene->m_strUserStateDlg = name;
+}
+
 std::vector<MainScreenStatus> ProgramMainScreenHost::GetPlayerStatuses() {
     std::vector<MainScreenStatus> out;
     if (g_pLocalPlayer == nullptr) return out;

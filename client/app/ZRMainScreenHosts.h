@@ -203,6 +203,8 @@ public:
     // Link 8 of the first usable web-link record; opened by the core host.
     std::string GetLiveBroadcastUrl() override;
     bool OpenInsideUrl(const std::string& url) override;
+    // The game scene's number-one dialog name.
+    void SetNumberOneDialog(const std::string& name) override;
     // The local player's statuses, the status service's definitions, the icon service.
     std::vector<MainScreenStatus> GetPlayerStatuses() override;
     bool FindStatusDefinition(uint16_t id, bool& shown, int32_t& icon) override;

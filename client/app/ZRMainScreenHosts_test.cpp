@@ -15,6 +15,8 @@
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgShop.h"
+#include "gui/UIScriptDlgWnd.h"
+#include "fairygui/GGraph.h"
 #include "messages/CGameItem.h"
 #include "settings/HotkeyText.h"
 #include "core/ZRText.h"
@@ -312,5 +314,48 @@ TEST(MainScreenHosts, StallSignsUnderThePointOpenTheirStall) {
     scene->release();
     sign->release();
     g_pProtection = previousContainer;
+    g_pEngine = previousEngine;
+}
+
+// The script method names the dialog the kind-24 answer fills, in the game
+// scene, even without a graph; the dialog keeps the graph where it is and
+// records the drawing position its data text holds.
+TEST(MainScreenHosts, TheNumberOneNodeNamesTheAnswersDialogInTheGameScene) {
+    ZREngine* previousEngine = g_pEngine;
+    ZREngine engine;
+    g_pEngine = &engine;
+    auto* scene = new ZRScene_Game();
+    engine.m_pGameScene = scene;
+    ProgramMainScreenHost host;
+    SetMainScreenHost(&host);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
+    ASSERT_NE(module, nullptr);
+    UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
+    ASSERT_NE(dialog, nullptr);
+    dialog->m_nDlgId = 9;
+    dialog->m_strName = "排行";
+    module->RegisterScriptDlg(dialog, "Normal");
+
+    module->SetNumberOneNode("别处", nullptr, 0, 0);
+    EXPECT_EQ(scene->m_strUserStateDlg, "别处");
+    fairygui::GGraph* graph = fairygui::GGraph::create();
+    graph->setPosition(3, 4);
+    graph->setCustomData(cocos2d::Value("30,40"));
+    module->SetNumberOneNode("排行", graph, 5, 6);
+    EXPECT_EQ(scene->m_strUserStateDlg, "排行");
+    EXPECT_EQ(dialog->m_numberOne.graph, graph);
+    EXPECT_EQ(dialog->m_numberOne.a, 5);
+    EXPECT_EQ(dialog->m_numberOne.b, 6);
+    EXPECT_EQ(dialog->m_numberOne.position, cocos2d::Vec2(30, 40));
+    EXPECT_EQ(graph->getX(), 3.0f);
+    EXPECT_EQ(graph->getY(), 4.0f);
+
+    module->release();
+    screen->release();
+    SetMainScreenHost(nullptr);
+    engine.m_pGameScene = nullptr;
+    scene->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     g_pEngine = previousEngine;
 }

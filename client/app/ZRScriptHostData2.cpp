@@ -336,12 +336,7 @@ void ZRScriptHostImpl::DrawUIEffect(const std::string& dialog, fairygui::GObject
 // The number is the preview's scale; a preview that cannot be built is not kept.
 void ZRScriptHostImpl::DrawUIMonOrNpc(const std::string& dialog, fairygui::GObject* node,
                                       const std::array<int32_t, 5>& v, float number, const std::string& name) {
-    UIScriptDlgWnd* window = Data2Dialog(dialog);
-    if (window == nullptr || node == nullptr || node->displayObject() == nullptr) return;
-    auto preview = std::make_unique<MonsterPreview>();
-    if (DrawMonOrNpcPreview(*preview, node, v[0], v[1], static_cast<uint32_t>(v[2]), static_cast<uint32_t>(v[3]), number,
-                            name, v[4]))
-        window->m_vecMonPreviews.push_back(std::move(preview));
+    if (UIScriptDlgWnd* window = Data2Dialog(dialog)) window->DrawUIMonOrNpc(node, v[0], v[1], v[2], v[3], number, name, v[4]);
 }
 
 void ZRScriptHostImpl::DeleteOneMonOrNpc(const std::string& dialog, fairygui::GObject* node) {

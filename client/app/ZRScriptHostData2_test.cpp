@@ -10,12 +10,14 @@
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCDrawNode.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/UIEventType.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRTask.h"
 #include "logic/ZRGlobalItems.h"
@@ -31,6 +33,7 @@
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
 #include "ui/UIItemComp.h"
+#include "world/ZRActorConfig.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRAvatar.h"
 #include "world/ZRWorldHost.h"
@@ -437,6 +440,94 @@ TEST_F(ScriptHostData2, OwnFigureNeverShowsTheHelmetAndUnknownViewsDrawNothing) 
     g_EquipItems[4].Clear();
     g_EquipItemsThird[0].Clear();
     g_ViewedPlayer = ViewedPlayerState();
+    graph->release();
+}
+
+// Each drawn look leaves one child in the node, as a sprite would.
+struct Data2SpriteLooks : Data2LookRecorder {
+    bool DrawLook(uint32_t now, cocos2d::Node* node, int32_t look, int32_t sex, int32_t part, int32_t extra) override {
+        Data2LookRecorder::DrawLook(now, node, look, sex, part, extra);
+        if (node != nullptr) node->addChild(cocos2d::Node::create());
+        return true;
+    }
+    // The dialog's player preview draws the fashion slots, the body with them.
+    bool IsFashionBodyOn() override { return true; }
+    bool BodyDrawnWith(int32_t look) const {
+        return std::any_of(drawn.begin(), drawn.end(),
+                           [look](const std::array<int32_t, 3>& d) { return d[2] == 87 && d[0] == look; });
+    }
+};
+
+TEST_F(ScriptHostData2, FiguresTakeTheRaceAsLookBaseAndDialogPreviewsKeepTheirNodes) {
+    Data2SpriteLooks looks;
+    ZRAvatar::SetServices(&looks);
+    Data2Player player;
+    player.m_nSex = 1;
+    player.m_Feature.m_wValue7 = 77;  // the 16-bit appearance value
+    player.m_Feature.m_nValue0 = 5;   // the hair look
+    ZRActorObject* previousPlayer = g_pLocalPlayer;
+    g_pLocalPlayer = &player;
+    OpenMainScreen();
+    fairygui::GGraph* graph = fairygui::GGraph::create();
+    graph->retain();
+
+    // Without a dress the bare body is drawn with the look base: the same
+    // value for every figure.
+    script.DrawMySelf("自己", graph);
+    EXPECT_TRUE(looks.BodyDrawnWith(77));
+    looks.drawn.clear();
+    script.DrawMyEquip(graph, "", -1);
+    EXPECT_TRUE(looks.BodyDrawnWith(77));
+    EXPECT_FALSE(looks.BodyDrawnWith(5));
+    looks.drawn.clear();
+    script.DrawVipassana(graph, 0, false);
+    EXPECT_TRUE(looks.BodyDrawnWith(77));
+
+    UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
+    ASSERT_NE(dialog, nullptr);
+    dialog->m_nDlgId = 7;
+    dialog->m_strName = "预览";
+    main->RegisterScriptDlg(dialog, "NPC");
+    // The script's nodes are the dialog's own from now on: the script lets
+    // them go before the dialog draws.
+    fairygui::GGraph* preview = fairygui::GGraph::create();
+    script.SetFashionDrawNode("预览", preview);
+    fairygui::GGraph* frame = fairygui::GGraph::create();
+    fairygui::GGraph* part = fairygui::GGraph::create();
+    script.SetFrameDrawNode("预览", frame, 0, 0);
+    script.AddEquip("预览", part, "腰带", 1, false);
+    ASSERT_EQ(dialog->m_pPlayerPreview, preview);
+    ASSERT_EQ(dialog->m_frame.node, frame->displayObject());
+    ASSERT_EQ(dialog->m_vecFashion.size(), 1u);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(dialog->m_frame.node->getReferenceCount(), 1u);  // the dialog's own
+
+    // A monster preview keeps the script's scale.
+    ZRActorConfig config;
+    const char avatars[] = R"(<Avatars><Avatar id="10" desc="Bat"><Config dir="0,1,2,3,4,5,6,7">
+  <Action type="stand" pkg="mon" start="100" frame="2" ftime="150"/></Config></Avatar></Avatars>)";
+    ASSERT_TRUE(config.ParseAvatarFile("Config/Avatar.xml", avatars, sizeof(avatars) - 1));
+    ZRAvatar::SetActorConfig(&config);
+    fairygui::GComponent* holder = fairygui::GComponent::create();
+    script.DrawUIMonOrNpc("预览", holder, {0, 0, 4, 10, 0}, 1.5f, "");
+    ASSERT_EQ(dialog->m_vecMonPreviews.size(), 1u);
+    EXPECT_FLOAT_EQ(dialog->m_vecMonPreviews[0]->m_fScale, 1.5f);
+    dialog->DrawUIMonOrNpc(holder, 0, 0, 4, 10, 0.5f, "", 0);
+    ASSERT_EQ(dialog->m_vecMonPreviews.size(), 2u);
+    EXPECT_FLOAT_EQ(dialog->m_vecMonPreviews[1]->m_fScale, 0.5f);
+    dialog->DeleteAllMonOrNpc();
+    ZRAvatar::SetActorConfig(nullptr);
+
+    looks.drawn.clear();
+    for (uint32_t now = 1000; now < 1100; now += 16) dialog->UpdatePreviewsEarly(now);
+    EXPECT_TRUE(looks.BodyDrawnWith(77));  // the player preview's look base
+    // The clothing part's node holds this frame's drawing only.
+    EXPECT_EQ(dialog->m_vecFashion[0].graph->displayObject()->getChildrenCount(), 1u);
+
+    main->release();  // the dialog goes with the main screen
+    main = nullptr;
+    g_pLocalPlayer = previousPlayer;
+    ZRAvatar::SetServices(nullptr);
     graph->release();
 }
 

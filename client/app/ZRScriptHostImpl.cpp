@@ -128,7 +128,7 @@ bool ZRScriptHostImpl::GetOwnPlayer(ZRScriptOwnPlayer& out) {
     out.title = actor->m_nCurTitle;
     out.cellX = actor->m_nCellX;
     out.cellY = actor->m_nCellY;
-    out.looks = static_cast<uint16_t>(HumanFeature::Hair(actor->m_Feature));
+    out.looks = actor->GetRace();
     if (ZRATHuman_Player* human = ScriptHostPlayer()) {
         out.vipLevel = human->m_byVipLevel;
         out.guildName = human->m_strGuildName;
@@ -280,7 +280,7 @@ bool ZRScriptHostImpl::SetScriptDlgFashionNode(const std::string& dialog, fairyg
     if (window == nullptr) return false;
     // The worn items are copied only the first time; later calls keep the changes.
     if (!window->m_bDrawFashion) window->InitFashion();
-    window->m_pPlayerPreview = graph;
+    window->SetPlayerPreview(graph);
     return true;
 }
 

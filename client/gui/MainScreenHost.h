@@ -81,6 +81,8 @@ public:
     virtual std::string GetLiveBroadcastUrl() = 0;
     // The scene opens the address inside the game; false when it does not.
     virtual bool OpenInsideUrl(const std::string& url) = 0;
+    // The dialog the scene fills with the number-one player's answer (kind 24).
+    virtual void SetNumberOneDialog(const std::string& name) = 0;
 
     // ---- what the head-up display shows ----
     virtual bool GetPlayer(MainScreenPlayer& out) = 0;

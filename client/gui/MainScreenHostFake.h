@@ -35,6 +35,7 @@ public:
         (void)url;
         return false;
     }
+    void SetNumberOneDialog(const std::string& name) override { (void)name; }
     bool GetPlayer(MainScreenPlayer& out) override {
         (void)out;
         return false;

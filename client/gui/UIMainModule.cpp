@@ -179,6 +179,7 @@ void UIMainModule::InitChatBoard(fairygui::GComponent* component) {
         // Kept until the module goes: its listeners call back into the module.
         m_uiInputChat->retain();
         if (fairygui::FUIInput* node = m_uiInputChat->GetInput()) {
+            node->setCaretColor(cocos2d::Color4B::BLACK);
             SjF32x4 offset = SetupJsonConfig().ui_main.input_offset;
             if (g_pEngine != nullptr && g_pEngine->getSettings() != nullptr)
                 offset = g_pEngine->getSettings()->m_setupJson.ui_main.input_offset;

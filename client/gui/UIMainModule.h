@@ -550,6 +550,9 @@ public:
     static void ApplySafePos(fairygui::GObject* object);
     // The pinned line's text colour and its background's fill (alpha unused).
     void SetCharMsgColor(const cocos2d::Color4B& text, const cocos2d::Color4B& back);
+    // The game scene remembers the dialog for the number-one answer; the named
+    // dialog keeps the graph (when one is given).
+    void SetNumberOneNode(const std::string& dialog, fairygui::GGraph* graph, int32_t x, int32_t y);
     // A custom button's click: 1602174 with the sender's tag.
     void onCustomBtnClick(fairygui::EventContext* context);
     // A link's click: sound 105, then the move-to-link command.
@@ -581,15 +584,6 @@ public:
     const std::string& GetMapAreaText() const { return m_strMapAreaText; }
     void SetMapAreaTextColor(const cocos2d::Color3B& colour) { m_MapAreaTextColor = colour; }
     const cocos2d::Color3B& GetMapAreaTextColor() const { return m_MapAreaTextColor; }
-    // The line pinned at the top of the chat, its text and background colours;
-    // shown while the text is not empty.
-    void SetCharMsgTop(const std::string& text, const cocos2d::Color4B& colour, const cocos2d::Color4B& back) {
-        m_strChatTopText = text;
-        m_ChatTopColour = colour;
-        m_ChatTopBack = back;
-    }
-    const std::string& GetCharMsgTop() const { return m_strChatTopText; }
-    bool IsCharMsgTopVisible() const { return !m_strChatTopText.empty(); }
     // The attack-mode name shown on the main screen ("[" name "模式]" on the
     // attack-mode button's objects).
     void SetAttackMode(const std::string& name);
@@ -693,10 +687,7 @@ private:
     bool m_bCompactMode = false;
     std::string m_strMapAreaText;
     cocos2d::Color3B m_MapAreaTextColor = cocos2d::Color3B::WHITE;
-    std::string m_strChatTopText;
     std::string m_strAttackMode;
-    cocos2d::Color4B m_ChatTopColour;
-    cocos2d::Color4B m_ChatTopBack;
 
     fairygui::GList* m_uiChatMsg = nullptr;
     fairygui::GTextInput* m_uiInputChat = nullptr;  // retained

@@ -185,6 +185,7 @@ TEST_F(ChatBoardTest, InitFindsTheBoardAndTheLineObjectCarriesEveryProperty) {
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->getSwitchWhileFocused());
     EXPECT_FALSE(node->getUnfocusOnOutsideTouch());
+    EXPECT_EQ(node->getCaretColor(), cocos2d::Color4B::BLACK);
 
     // Right clicks on the list or the input, and clicks on the input, hide the item tips.
     ZRItem& itemService = g_pProtection->m_item;

@@ -10,6 +10,7 @@
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GGraph.h"
 #include "fairygui/Window.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
@@ -48,11 +49,10 @@ std::string EffectLibraryName(const std::string& gbk) {
 cocos2d::Node* UIMainModule::GetWindowEffectNode(int32_t target) {
     switch (target) {
     case 0: {
-        // The top dialog's content is where its pictures go.
+        // The top dialog's drawing graph, where its pictures go.
         UIScriptDlgWnd* top = GetTopScriptDlg();
-        if (top == nullptr) return nullptr;
-        fairygui::GComponent* pane = top->getContentPane();
-        return pane != nullptr ? pane->displayObject() : top->displayObject();
+        fairygui::GGraph* graph = top != nullptr ? top->m_pDrawGraph : nullptr;
+        return graph != nullptr ? graph->displayObject() : nullptr;
     }
     case 2: return EffectWindowNode("背包");
     case 3: return EffectWindowNode("角色");

@@ -20,6 +20,8 @@
 #include "fairygui/UIPackage.h"
 #include "gui/MainScreenHost.h"
 #include "gui/MainScreenTestSupport.h"
+#include "fairygui/FUIInput.h"
+#include "fairygui/GTextInput.h"
 #include "gui/UIMainModule.h"
 #include "play/HotkeyActions.h"
 #include "settings/HotkeyText.h"
@@ -422,6 +424,67 @@ TEST_F(MainScreenKeys, AHeldDashSkillWaitsForTheMouseHoldUnlessTheSettingAllowsI
     module->UpdateHeldKeys(100);
     // The setting "move_dun" is on by default: the dash is cast.
     EXPECT_FALSE(game.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The chat keys' view of the main screen, as the program's host gives it: the
+// opening key's character is marked on the real chat input, which opens.
+class ChatHotkeys : public ForwardingHotkeys {
+public:
+    bool IsMapLayerActive() override { return true; }
+    void SetChatTriggerChar(char c) override {
+        UIMainModule::GetInstance()->GetChatInput()->GetInput()->setSwallowChar(static_cast<int8_t>(c));
+    }
+    void SetChatInput(const std::string& text) override { UIMainModule::GetInstance()->SetChatInput(text); }
+    void ClearPressedKeys() override { UIMainModule::GetInstance()->ClearPressedKeys(); }
+};
+
+// After a line is sent the window's text input is off, so the Space that
+// opens the chat brings no character: the next space the player types is kept.
+TEST_F(MainScreenKeys, TheSpaceThatOpensTheChatAfterASentLineLeavesTheNextSpaceTyped) {
+    module->release();
+    module = nullptr;
+    screen->release();
+    screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    zrtest::AddMainChild(screen, fairygui::UIObjectKind::INPUTTEXT, "Input_Chat");
+    module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    fairygui::GTextInput* chat = module->GetChatInput();
+    ASSERT_NE(chat, nullptr);
+    chat->setSingleLine(true);  // as the chat line of the screen's package
+    ChatHotkeys chatKeys;
+    SetHotkeyHost(&chatKeys);
+    HotkeyBinding space = Binding(Combo(false, false, false, 0x20));
+    space.name = "chat_board_space";
+    GetHotkeyTables().ClientHotKeysKeyDown.push_back(space);
+    // A key as the window system gives it: its text follows the press only
+    // while the text input is on.
+    auto press = [&](const char* key, const char* text) {
+        const bool textOn = gl.view()->isTextInputEnabled();
+        keys.keyDown(key);
+        if (textOn) keys.text(text);
+        keys.keyUp(key);
+    };
+
+    module->SetChatInput("");
+    keys.text("你好");
+    keys.key("Return");  // sent
+    ASSERT_FALSE(chat->GetInput()->isFocused());
+    ASSERT_FALSE(gl.view()->isTextInputEnabled());
+    press("Space", " ");
+    ASSERT_TRUE(chat->GetInput()->isFocused());
+    EXPECT_EQ(chat->getText(), "");
+    press("A", "a");
+    press("Space", " ");
+    press("B", "b");
+    EXPECT_EQ(chat->getText(), "a b");
+    SetHotkeyHost(&hotkeys);
 }
 
 }  // namespace

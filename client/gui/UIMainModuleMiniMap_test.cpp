@@ -23,6 +23,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GLoader.h"
+#include "fairygui/UIObjectFactory.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
 #include "logic/ItemTipData.h"
@@ -470,7 +471,7 @@ TEST_F(MiniMapScreen, AWindowEffectDrawsItsFrameOnTheTopDialog) {
     }
     ASSERT_TRUE(image != nullptr && image->m_texture != nullptr);
 
-    // A shown dialog is target 0.
+    // Target 0 is the drawing graph of the shown top dialog: none without one.
     UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
     ASSERT_NE(dialog, nullptr);
     fairygui::GComponent* content = fairygui::GComponent::create();
@@ -479,8 +480,17 @@ TEST_F(MiniMapScreen, AWindowEffectDrawsItsFrameOnTheTopDialog) {
     dialog->m_nDlgId = 5;
     module->RegisterScriptDlg(dialog, "NPC");
     dialog->show();
+    EXPECT_EQ(module->GetWindowEffectNode(0), nullptr);
+    auto* graph = dynamic_cast<fairygui::GGraph*>(fairygui::UIObjectFactory::newObject(fairygui::UIObjectKind::GRAPH));
+    ASSERT_NE(graph, nullptr);
+    graph->name = "DrawNode";
+    graph->setSize(100, 60);
+    graph->setPosition(10, 10);
+    content->addChild(graph);
+    dialog->m_pDrawGraph = graph;
     cocos2d::Node* node = module->GetWindowEffectNode(0);
     ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node, graph->displayObject());
     // Something else with the effects' tag goes with them.
     cocos2d::Node* stale = cocos2d::Node::create();
     stale->setTag(UIMainModule::kWindowEffectTag);
@@ -519,9 +529,9 @@ TEST_F(MiniMapScreen, AWindowEffectDrawsItsFrameOnTheTopDialog) {
     EXPECT_EQ(box.width, 20);
     EXPECT_EQ(box.height, 10);
     EXPECT_TRUE(picture.boundingBoxOf(blue, 4).empty());
-    // Its top-left corner at (30, content height - 20), rows counted upwards.
+    // Its top-left corner at (30, graph height - 20), rows counted upwards.
     EXPECT_EQ(box.x, 30);
-    EXPECT_EQ(box.y + box.height, 60);
+    EXPECT_EQ(box.y + box.height, 40);
     dialog->hideImmediately();
     s.engine.m_pRes = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "fairygui/UIEventType.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
+#include "gui/UIScriptDlgWnd.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRPlayer.h"
 #include "logic/ZRStatus.h"
@@ -57,6 +58,12 @@ void UIMainModule::ApplySafePos(fairygui::GObject* object) {
 void UIMainModule::SetCharMsgColor(const cocos2d::Color4B& text, const cocos2d::Color4B& back) {
     if (m_uiChatMsgTop != nullptr) m_uiChatMsgTop->setColor(cocos2d::Color3B(text.r, text.g, text.b));
     if (m_uiChatMsgTopImg != nullptr) m_uiChatMsgTopImg->setColor(cocos2d::Color3B(back.r, back.g, back.b));
+}
+
+void UIMainModule::SetNumberOneNode(const std::string& dialog, fairygui::GGraph* graph, int32_t x, int32_t y) {
+    GetMainScreenHost().SetNumberOneDialog(dialog);
+    if (graph == nullptr) return;
+    if (UIScriptDlgWnd* window = FindScriptDlgByName(dialog)) window->SetNumberOneNode(graph, x, y);
 }
 
 void UIMainModule::onCustomBtnClick(fairygui::EventContext* context) {

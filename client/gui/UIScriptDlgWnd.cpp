@@ -157,6 +157,8 @@ UIScriptDlgWnd::~UIScriptDlgWnd() {
     m_vecFashion.clear();
     if (m_numberOne.graph != nullptr) m_numberOne.graph->release();
     m_numberOne = NumberOne{};
+    SetPlayerPreview(nullptr);
+    SetFrameNode(nullptr, 0, 0);
     m_pContent = nullptr;
 }
 

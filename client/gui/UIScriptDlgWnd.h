@@ -351,19 +351,22 @@ public:
     void AddFashion(fairygui::GGraph* graph, const std::string& itemName, int32_t value, bool flag = false);
     void InitFashion();
     void ChangeFashion(const std::string& itemName, int32_t index);
-    // The ranking-first figure: the graph it is drawn on (placed by its data
-    // text "x,y"), the figure's offset in it, and the player's state record
-    // the server's answer of kind 24 brings (drawn from then on).
+    // The ranking-first figure: the graph it is drawn on, the drawing position
+    // its data text "x,y" holds, the figure's offset from there, and the
+    // player's state record the server's answer of kind 24 brings (drawn from
+    // then on).
     void SetNumberOneNode(fairygui::GGraph* graph, int32_t a, int32_t b);
     void SetNumberOneState(const UserStateInfo& state);
+    // The component the local player's preview is drawn on (kept, null to drop it).
+    void SetPlayerPreview(fairygui::GObject* preview);
     void SetFrameNode(cocos2d::DrawNode* node, int32_t dx, int32_t dy);
     void ChangeFrame(int32_t actionSet, float scale);
     void RunFrame(uint32_t time);
     void DrawFrame(uint32_t time);
     void DrawUIPlayer(fairygui::GObject* target, int32_t x, int32_t y, int32_t direction, int32_t sex, int32_t hair,
                       int32_t dress, int32_t weapon, const std::string& action, int32_t restartDelay);
-    void DrawUIMonOrNpc(fairygui::GObject* target, int32_t x, int32_t y, int32_t action, int32_t lookId,
-                        int32_t number, const std::string& name, int32_t restartDelay);
+    void DrawUIMonOrNpc(fairygui::GObject* target, int32_t x, int32_t y, int32_t action, int32_t lookId, float scale,
+                        const std::string& name, int32_t restartDelay);
     void DrawUIEffect(fairygui::GObject* target, int32_t x, int32_t y, int32_t number, int32_t secondY,
                       int32_t effectId, int32_t level, int32_t startDelay, float scale, const std::string& name);
     void DeleteAllMonOrNpc();
@@ -438,13 +441,14 @@ public:
     struct NumberOne {
         fairygui::GGraph* graph = nullptr;  // retained
         int32_t a = 0, b = 0;
+        cocos2d::Vec2 position;  // from the graph's data text
         bool known = false;  // the state record arrived
         UserStateInfo state;
     } m_numberOne;
-    fairygui::GObject* m_pPlayerPreview = nullptr;
+    fairygui::GObject* m_pPlayerPreview = nullptr;  // retained
     std::vector<CGameItem> m_aPreviewEquip = std::vector<CGameItem>(87);
     struct FrameAnimation {
-        cocos2d::DrawNode* node = nullptr;
+        cocos2d::DrawNode* node = nullptr;  // retained
         int32_t actionSet = 0;
         int32_t x = 0;
         int32_t y = 0;

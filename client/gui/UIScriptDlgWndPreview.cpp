@@ -1,10 +1,10 @@
 // The script dialog's live pictures: clothing parts on their own graphs, the
 // local player in a chosen equipment set, a frame animation of an actor look,
 // and the animated player, monster, NPC and effect previews.
-#include <cstdio>
 #include <string>
 
 #include "core/ZREngine.h"
+#include "core/ZRStringHelper.h"
 #include "engine/CCDrawNode.h"
 #include "engine/CCMessageBox.h"
 #include "fairygui/GGraph.h"
@@ -39,6 +39,13 @@ int32_t LookOfItemId(int32_t id) {
 }
 
 int32_t PlayerSex() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nSex : 0; }
+int32_t PreviewLookBase() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->GetRace() : 0; }
+
+// A node's drawing goes: its primitives and the sprites drawn into it.
+void ClearPreviewDrawing(cocos2d::Node* node) {
+    if (auto* draw = dynamic_cast<cocos2d::DrawNode*>(node)) draw->clear();
+    node->removeAllChildrenWithCleanup(true);
+}
 
 }  // namespace
 
@@ -86,9 +93,7 @@ void UIScriptDlgWnd::SetNumberOneNode(fairygui::GGraph* graph, int32_t a, int32_
     m_numberOne.a = a;
     m_numberOne.b = b;
     const cocos2d::Value& data = graph->getCustomData();
-    int x = 0, y = 0;
-    if (data.getType() == cocos2d::Value::Type::STRING && std::sscanf(data.asString().c_str(), "%d,%d", &x, &y) == 2)
-        graph->setPosition(static_cast<float>(x), static_cast<float>(y));
+    m_numberOne.position = data.getType() == cocos2d::Value::Type::STRING ? ParseVec2(data.asString()) : cocos2d::Vec2();
 }
 
 void UIScriptDlgWnd::SetNumberOneState(const UserStateInfo& state) {
@@ -96,7 +101,15 @@ void UIScriptDlgWnd::SetNumberOneState(const UserStateInfo& state) {
     m_numberOne.known = true;
 }
 
+void UIScriptDlgWnd::SetPlayerPreview(fairygui::GObject* preview) {
+    if (preview != nullptr) preview->retain();
+    if (m_pPlayerPreview != nullptr) m_pPlayerPreview->release();
+    m_pPlayerPreview = preview;
+}
+
 void UIScriptDlgWnd::SetFrameNode(cocos2d::DrawNode* node, int32_t dx, int32_t dy) {
+    if (node != nullptr) node->retain();
+    if (m_frame.node != nullptr) m_frame.node->release();
     m_frame.node = node;
     if (node == nullptr) return;
     const cocos2d::Size& size = node->getContentSize();
@@ -148,11 +161,10 @@ void UIScriptDlgWnd::DrawUIPlayer(fairygui::GObject* target, int32_t x, int32_t 
 }
 
 void UIScriptDlgWnd::DrawUIMonOrNpc(fairygui::GObject* target, int32_t x, int32_t y, int32_t action, int32_t lookId,
-                                    int32_t number, const std::string& name, int32_t restartDelay) {
-    (void)number;
+                                    float scale, const std::string& name, int32_t restartDelay) {
     if (target == nullptr || target->displayObject() == nullptr) return;
     auto preview = std::make_unique<MonsterPreview>();
-    if (DrawMonOrNpcPreview(*preview, target, x, y, static_cast<uint32_t>(action), static_cast<uint32_t>(lookId), 1.0f,
+    if (DrawMonOrNpcPreview(*preview, target, x, y, static_cast<uint32_t>(action), static_cast<uint32_t>(lookId), scale,
                             name, restartDelay))
         m_vecMonPreviews.push_back(std::move(preview));
 }
@@ -187,17 +199,17 @@ void UIScriptDlgWnd::UpdatePreviewsEarly(uint32_t now) {
         DrawFrame(now);
     }
     for (FashionEntry& entry : m_vecFashion) {
-        auto* node = dynamic_cast<cocos2d::DrawNode*>(entry.graph->displayObject());
-        if (node != nullptr) node->clear();
-        if (entry.item.IsValid() && entry.graph->displayObject() != nullptr)
-            ZRAvatar::DrawAvatarPart(now, entry.graph->displayObject(), PlayerSex(), entry.item, 0);
+        cocos2d::Node* node = entry.graph->displayObject();
+        if (node == nullptr) continue;
+        ClearPreviewDrawing(node);
+        if (entry.item.IsValid()) ZRAvatar::DrawAvatarPart(now, node, PlayerSex(), entry.item, 0);
     }
     if (m_numberOne.known && m_numberOne.graph != nullptr && m_numberOne.graph->displayObject() != nullptr) {
         cocos2d::Node* node = m_numberOne.graph->displayObject();
-        if (auto* draw = dynamic_cast<cocos2d::DrawNode*>(node)) draw->clear();
-        node->removeAllChildrenWithCleanup(true);
+        ClearPreviewDrawing(node);
         cocos2d::Node* figure = cocos2d::Node::create();
-        figure->setPosition(static_cast<float>(m_numberOne.a), static_cast<float>(m_numberOne.b));
+        figure->setPosition(m_numberOne.position +
+                            cocos2d::Vec2(static_cast<float>(m_numberOne.a), static_cast<float>(m_numberOne.b)));
         node->addChild(figure);
         // The record's worn items by slot; slots outside the figure's are left out.
         std::vector<CGameItem> equipment(m_aPreviewEquip.size());
@@ -208,9 +220,8 @@ void UIScriptDlgWnd::UpdatePreviewsEarly(uint32_t now) {
     }
     if (m_pPlayerPreview != nullptr && m_pPlayerPreview->displayObject() != nullptr) {
         cocos2d::Node* node = m_pPlayerPreview->displayObject();
-        if (auto* draw = dynamic_cast<cocos2d::DrawNode*>(node)) draw->clear();
-        // The figure's base look comes from the equipment drawn on it.
-        ZRAvatar::DrawAvatar(now, node, 0, PlayerSex(), m_aPreviewEquip.data(), m_aPreviewEquip.size(),
+        ClearPreviewDrawing(node);
+        ZRAvatar::DrawAvatar(now, node, PreviewLookBase(), PlayerSex(), m_aPreviewEquip.data(), m_aPreviewEquip.size(),
                              m_bDrawFashion, 0);
     }
 }

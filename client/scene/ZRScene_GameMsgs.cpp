@@ -182,8 +182,10 @@ void ZRScene_Game::AddShowMsg(int32_t id, int32_t type, const std::string& text,
             common(time);
             break;
         case 9:
-            if (UIMainModule* main = UIMainModule::GetInstance())
-                main->SetCharMsgTop(entry->text, FromArgb(colour), FromArgb(colour2));
+            if (UIMainModule* main = UIMainModule::GetInstance()) {
+                main->SetCharMsgTop(entry->text);
+                main->SetCharMsgColor(FromArgb(colour), FromArgb(colour2));
+            }
             common(time);
             break;
         default:
@@ -332,7 +334,7 @@ void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
         } else if (it->timeMs != kShowMsgForever && it->timeMs < now) {
             if (it->type == 9)
                 if (UIMainModule* main = UIMainModule::GetInstance())
-                    main->SetCharMsgTop(std::string(), cocos2d::Color4B(), cocos2d::Color4B());
+                    main->SetCharMsgTop(std::string());
             drop = true;
         }
         if (drop) it = m_ShowMsgs.erase(it);

@@ -14,7 +14,16 @@
 #include "engine/CCScheduler.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCNode.h"
+#include "fairygui/GGraph.h"
+#include "fairygui/GRichTextField.h"
+#include "fairygui/UIObjectFactory.h"
 #include "gui/MainScreenHostFake.h"
+#include "gui/MainScreenTestSupport.h"
+#include "gui/UIMainModule.h"
+#include "testing/OffscreenGL.h"
+#include "ui/ZRUIRoot.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCScene.h"
 #include "scene/GameSceneTestSupport.h"
 
 using namespace gametest;
@@ -144,6 +153,70 @@ TEST(GameSceneMsgs, TopChatLineExpiresWhenTimed) {
     w.Draw(1000000, 0.016f);
     ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
     EXPECT_EQ(w.Only().id, 2);
+}
+
+// The server's pinned line reaches the main screen's "ChatMsgTop" with its
+// text colour and its background's fill, and its expiry takes both away.
+TEST(GameSceneMsgs, TheTopChatLineShowsOnTheMainScreenUntilItExpires) {
+    zrtest::OffscreenGL gl{200, 100};
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    {
+        MsgWorld w;
+        cocos2d::Scene* stage = cocos2d::Scene::create();
+        cocos2d::Director::getInstance()->runWithScene(stage);
+        w.clock.stepDirector();
+        ZRUIRoot* root = ZRUIRoot::create(stage);
+        ASSERT_NE(root, nullptr);
+        root->retain();
+        fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+        screen->setSize(200, 100);
+        auto* back = dynamic_cast<fairygui::GGraph*>(
+            zrtest::AddMainChild(screen, fairygui::UIObjectKind::GRAPH, "ChatMsgTopImg"));
+        ASSERT_NE(back, nullptr);
+        back->setPosition(10, 20);
+        back->setSize(180, 40);
+        back->drawRect(180, 40, 0, cocos2d::Color4F::WHITE, cocos2d::Color4F::WHITE);
+        auto* line = dynamic_cast<fairygui::GRichTextField*>(
+            zrtest::AddMainChild(screen, fairygui::UIObjectKind::RICHTEXT, "ChatMsgTop"));
+        ASSERT_NE(line, nullptr);
+        line->setPosition(10, 20);
+        line->setSize(180, 40);
+        line->setFontSize(28);
+        root->addChild(screen);
+        UIMainModule* module = zrtest::NewRetainedMainModule(screen);
+        ASSERT_NE(module, nullptr);
+        ASSERT_FALSE(line->isVisible());
+        const cocos2d::Color4B green(0, 255, 0, 255), blue(0, 0, 255, 255);
+        auto draw = [&] {
+            w.clock.stepDirector();
+            return gl.renderNode(stage);
+        };
+
+        w.msgs->AddShowMsg(3, 9, "置顶置顶置顶", 0xFF00FF00u, 0xFF0000FFu, 2000, 0, 0, 0, 0, 0);
+        w.Draw(0, 0.016f);
+        EXPECT_EQ(module->m_strCharMsgTop, "置顶置顶置顶");
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_TRUE(back->isVisible());
+        const zrtest::PixelImage shown = draw();
+        const zrtest::PixelImage::Box band = shown.boundingBoxOf(blue, 8);
+        EXPECT_EQ(band.width, 180);
+        EXPECT_EQ(band.height, 40);
+        EXPECT_GT(shown.countOf(green, 60), 20u) << "the line's text in its colour";
+
+        w.Draw(2100, 0.016f);
+        EXPECT_TRUE(w.msgs->m_ShowMsgs.empty());
+        EXPECT_FALSE(line->isVisible());
+        const zrtest::PixelImage gone = draw();
+        EXPECT_EQ(gone.countOf(blue, 8), 0u);
+        EXPECT_EQ(gone.countOf(green, 60), 0u);
+
+        module->release();
+        root->removeChild(screen);
+        screen->release();
+        root->release();
+    }
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    cocos2d::Director::destroyInstance();
 }
 
 TEST(GameSceneMsgs, PlacedTextWithoutTimeStaysUntilCleared) {
