@@ -131,6 +131,11 @@ const ManualCase kManualCases[] = {
     {"n:setAnchorPoint({x = 0.25, y = 0}) local r = n:setAnchorPoint(0.5) return tostring(r) .. n:getAnchorPoint().x",
      "nil0.25"},
     {"return n:setAnchorPoint(0.5, 1) == n and n:getAnchorPoint().y", "1"},
+    // One table: a missing field is 0.
+    {"local r = n:setContentSize({width = 9}) local s = n:getContentSize() return tostring(r == n) .. s.width .. ',' .. s.height",
+     "true9,0"},
+    {"local r = n:setAnchorPoint({y = 0.75}) local a = n:getAnchorPoint() return tostring(r == n) .. a.x .. ',' .. a.y",
+     "true0,0.75"},
     // enumerateChildren: every match until a handler answers true; the id goes after.
     {"p = cc.Node:create() p:retain() for _, nm in ipairs({'a', 'b', 'a'}) do local c = cc.Node:create() c:setName(nm) "
      "p:addChild(c) end local r = refs() local k = 0 p:enumerateChildren('a', function(c) k = k + 1 end) "
@@ -212,6 +217,16 @@ const ManualCase kManualCases[] = {
      "local a, b, c, d = its[1]:getPositionY(), its[3]:getPositionY(), its[4]:getPositionY(), its[1]:getPositionX() "
      "return tostring(a == b and a > c and d < 0)",
      "true"},
+    // Every argument counts as the engine reads it: a numeric text as its number, a
+    // value that is no count as 0, and a count beyond the items lays out what there is.
+    {"local its = {} for i = 1, 4 do its[i] = cc.MenuItem:new() its[i]:setContentSize(10, 10) end "
+     "local m = cc.Menu:create(its[1], its[2], its[3], its[4]) m:setContentSize(300, 200) "
+     "m:alignItemsInColumns('2', true, 2) "
+     "local y1, y2, y3, y4 = its[1]:getPositionY(), its[2]:getPositionY(), its[3]:getPositionY(), its[4]:getPositionY() "
+     "local rowsOk = y1 == y2 and y2 > y3 and y3 > y4 "
+     "m:alignItemsInRows(1e12) "
+     "return tostring(rowsOk) .. ',' .. tostring(its[1]:getPositionX() == its[4]:getPositionX())",
+     "true,true"},
     {"local r = refs() local it = cc.MenuItem:new() it:registerScriptTapHandler(function() end) "
      "it:registerScriptTapHandler(function() end) local m = refs() - r it:unregisterScriptTapHandler() return m .. (refs() - r)",
      "10"},
@@ -239,8 +254,12 @@ const ManualCase kManualCases[] = {
     // addCustomEventListener: the function check comes first.
     {"return dispatcher:addCustomEventListener(nil, 5)",
      "error: case:1: bad argument #3 to 'addCustomEventListener' (function expected, got number)"},
-    {"return dispatcher:addCustomEventListener(nil, function() end)",
+    {"return dispatcher:addCustomEventListener({}, function() end)",
      "error: case:1: invalid arguments in function 'lua_cocos2dx_EventDispatcher_addCustomEventListener'"},
+    // A nil name is the empty name.
+    {"local l = dispatcher:addCustomEventListener(nil, function() end) local t = tolua.type(l) "
+     "dispatcher:removeEventListener(l) return t",
+     "cc.EventListenerCustom"},
     {"return dispatcher:addCustomEventListener('x')",
      "error: case:1: cc.EventDispatcher:addCustomEventListener has wrong number of arguments: 1, was expecting 2 \n"},
     {"return tolua.type(dispatcher:addCustomEventListener('boom', function(e) hits = (hits or 0) + 1 error('bad') end))",
@@ -335,6 +354,9 @@ const ManualCase kManualCases[] = {
     {"local m = mat4_createRotationZ({1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}, math.pi / 2) "
      "return math.floor(m[2] + 0.5) .. math.floor(m[5] + 0.5)",
      "1-1"},
+    // Angles and offsets by the plain number conversion: a non-number is 0.
+    {"local m = mat4_createRotationZ({1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1}, 'x') return m[1] .. m[6] .. m[11]", "111"},
+    {"local m = mat4_createTranslation('a', 2, {}) return m[13] .. m[14] .. m[15]", "020"},
     {"local m = mat4_createRotation({x = 0, y = 0, z = 1}, math.pi) return math.floor(m[1] + 0.5)", "-1"},
     {"local a = mat4_createRotation({x = 0, y = 0, z = math.sqrt(0.5), w = math.sqrt(0.5)}) "
      "local d = mat4_decompose(a, nil, {x = 0, y = 0, z = 0, w = 1}) return math.floor(d.rotation.z * 1000 + 0.5)",
@@ -749,8 +771,13 @@ TEST_F(CcManualTest, CapturedScreenAndAsyncTextureReachTheirHandlers) {
               "expecting 2\n");
     EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return text("tex") != "<nil>"; }));
     EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return text("gone") != "<nil>"; }));
+    // A path the file rule refuses fails like a load that found nothing.
+    run("refused = nil textures:addImageAsync('a/../cap.png', function(t) refused = tostring(t) end)");
+    EXPECT_EQ(text("refused"), "<nil>");  // not before the main thread's next turn
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return text("refused") != "<nil>"; }));
     EXPECT_EQ(text("tex"), "cc.Texture2D");
     EXPECT_EQ(text("gone"), "nil");
+    EXPECT_EQ(text("refused"), "nil");
     EXPECT_EQ(std::stoi(call("return refs()")), refsBefore);
     image->release();
     files->setWritablePath(savedWritable);

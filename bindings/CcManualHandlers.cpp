@@ -93,20 +93,17 @@ ZR_MANUAL(NodeGetPosition, "cc.Node:getPosition", "tolua_cocos2d_Node_getPositio
     return 2;
 }
 
-// (Size) or (width, height); (Vec2) or (x, y): false when nothing converts.
-bool ManualPair(lua_State* L, const char* a, const char* b, float* x, float* y) {
-    const int argc = ManualArgc(L);
-    if (argc == 1) {
-        if (!lua_istable(L, 2)) return false;
-        lua_getfield(L, 2, a);
-        lua_getfield(L, 2, b);
-        const bool ok = lua_isnumber(L, -2) && lua_isnumber(L, -1);
-        if (ok) {
-            *x = static_cast<float>(lua_tonumber(L, -2));
-            *y = static_cast<float>(lua_tonumber(L, -1));
-        }
-        lua_pop(L, 2);
-        return ok;
+// (Size) or (width, height); (Vec2) or (x, y): false when nothing converts. The one
+// table is read by the structure's own conversion (a missing field is 0).
+template <class T>
+bool ManualPair(lua_State* L, bool (*read)(lua_State*, int, T*, const char*), float T::*a, float T::*b, float* x,
+                float* y) {
+    if (ManualArgc(L) == 1) {
+        T value;
+        if (!read(L, 2, &value, "")) return false;
+        *x = value.*a;
+        *y = value.*b;
+        return true;
     }
     if (!ManualIsNumber(L, 2) || !ManualIsNumber(L, 3)) return false;
     *x = static_cast<float>(lua_tonumber(L, 2));
@@ -121,7 +118,7 @@ ZR_MANUAL(NodeSetContentSize, "cc.Node:setContentSize", "tolua_cocos2d_Node_setC
     if (argc != 1 && argc != 2)
         return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d \n", "cc.Node:setContentSize", argc, 1);
     float w = 0, h = 0;
-    if (!ManualPair(L, "width", "height", &w, &h)) return 0;
+    if (!ManualPair<Size>(L, LuaArgToSize, &Size::width, &Size::height, &w, &h)) return 0;
     node->setContentSize(Size(w, h));
     lua_settop(L, 1);
     return 1;
@@ -134,7 +131,7 @@ ZR_MANUAL(NodeSetAnchorPoint, "cc.Node:setAnchorPoint", "tolua_cocos2d_Node_setA
     if (argc != 1 && argc != 2)
         return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d \n", "cc.Node:setAnchorPoint", argc, 1);
     float x = 0, y = 0;
-    if (!ManualPair(L, "x", "y", &x, &y)) return 0;
+    if (!ManualPair<Vec2>(L, LuaArgToVec2, &Vec2::x, &Vec2::y, &x, &y)) return 0;
     node->setAnchorPoint(Vec2(x, y));
     lua_settop(L, 1);
     return 1;
@@ -534,16 +531,15 @@ ZR_MANUAL(MenuCreate, "cc.Menu:create", "tolua_cocos2d_Menu_create") {
     return 1;
 }
 
-// The numbers among the arguments (the only values a row or column count can be).
-bool MenuCounts(lua_State* L, std::vector<int>* counts) {
-    for (int lo = 2; lo <= lua_gettop(L); ++lo) {
-        if (lua_type(L, lo) == LUA_TNUMBER) {
-            const double v = lua_tonumber(L, lo);
-            if (!(v >= 0 && v <= 65536)) return false;
-            counts->push_back(static_cast<int>(v));
-        }
-    }
-    return true;
+// The arguments as values (numbers, strings, booleans, tables; others skipped), each
+// taken as the engine takes a count: its integer value.
+std::vector<int> MenuCounts(lua_State* L) {
+    ValueVector values;
+    LuaArgsToValueVector(L, ManualArgc(L), &values);
+    std::vector<int> counts;
+    counts.reserve(values.size());
+    for (const Value& v : values) counts.push_back(v.asInt());
+    return counts;
 }
 
 ZR_MANUAL(MenuAlignInRows, "cc.Menu:alignItemsInRows", "tolua_cocos2dx_Menu_alignItemsInRows") {
@@ -554,8 +550,7 @@ ZR_MANUAL(MenuAlignInRows, "cc.Menu:alignItemsInRows", "tolua_cocos2dx_Menu_alig
                            "'alignItemsInRows' has wrong number of arguments in tolua_cocos2dx_Menu_alignItemsInRows: %d, "
                            "was expecting %d\n",
                            ManualArgc(L), 1);
-    std::vector<int> counts;
-    if (MenuCounts(L, &counts)) menu->alignItemsInRowsWithArray(counts);
+    menu->alignItemsInRowsWithArray(MenuCounts(L));
     return 0;
 }
 
@@ -567,8 +562,7 @@ ZR_MANUAL(MenuAlignInColumns, "cc.Menu:alignItemsInColumns", "tolua_cocos2dx_Men
                            "'alignItemsInColumns' has wrong number of arguments in tolua_cocos2dx_Menu_alignItemsInColumns: "
                            "%d, was expecting %d\n",
                            ManualArgc(L), 1);
-    std::vector<int> counts;
-    if (MenuCounts(L, &counts)) menu->alignItemsInColumnsWithArray(counts);
+    menu->alignItemsInColumnsWithArray(MenuCounts(L));
     return 0;
 }
 
@@ -918,7 +912,9 @@ ZR_MANUAL(DispatcherAddCustom, "cc.EventDispatcher:addCustomEventListener",
     if (ManualArgc(L) != 2)
         return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d \n",
                            "cc.EventDispatcher:addCustomEventListener", ManualArgc(L), 2);
-    const bool named = lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER;
+    // The string conversion: nil reads as the empty name.
+    std::string name;
+    const bool named = LuaArgToStdString(L, 2, &name);
     // The argument-type error comes before the name's invalid-arguments error.
     if (lua_type(L, 3) != LUA_TFUNCTION) {
         luaL_where(L, 1);
@@ -927,7 +923,6 @@ ZR_MANUAL(DispatcherAddCustom, "cc.EventDispatcher:addCustomEventListener",
         return kBindErrRaise;
     }
     if (!named) return kBindErrInvalid;
-    const std::string name = ManualString(L, 2);
     EventListenerCustom* l = dispatcher->addCustomEventListener(name, LuaCustomEventListener(L, 3));
     BindPushRef(L, l, "cc.EventListenerCustom");
     return 1;

@@ -9,11 +9,13 @@
 #include "bindings/CcManualMethods.h"
 #include "bindings/CcManualSupport.h"
 #include "bindings/runtime/LuaBasicConversions.h"
+#include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCMathTypes.h"
 #include "engine/CCNode.h"
 #include "engine/CCRandomHelper.h"
+#include "engine/CCScheduler.h"
 #include "engine/CCTextureCache.h"
 #include "engine/CCUtils.h"
 
@@ -68,10 +70,8 @@ ZR_MANUAL(TextureCacheAddImageAsync, "cc.TextureCache:addImageAsync", "tolua_coc
         return ManualRaise(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",
                            "cc.TextureCache:addImageAsync", ManualArgc(L), 2);
     const std::string path = ManualString(L, 2);
-    // Reads go through the rule for script file access.
-    if (!path.empty() && !FileUtils::getInstance()->scriptMayRead(path)) return 0;
     const int handler = toluafix_ref_lua_function(L, 3);
-    cache->addImageAsync(path, [handler](Texture2D* texture) {
+    auto loaded = [handler](Texture2D* texture) {
         LuaEngine* engine = LuaEngine::peekInstance();
         if (engine == nullptr || engine->isClosePending()) return;
         LuaStack* stack = engine->getLuaStack();
@@ -82,7 +82,14 @@ ZR_MANUAL(TextureCacheAddImageAsync, "cc.TextureCache:addImageAsync", "tolua_coc
         stack->callHandler(handler, 1);
         stack->clearStack();
         UtilsOnceHandler{handler}.release();
-    });
+    };
+    // Reads go through the rule for script file access; a refused path fails as a
+    // load that found nothing, on the main thread's next turn.
+    if (!path.empty() && !FileUtils::getInstance()->scriptMayRead(path)) {
+        Director::getInstance()->getScheduler()->performFunctionInCocosThread([loaded] { loaded(nullptr); });
+        return 0;
+    }
+    cache->addImageAsync(path, loaded);
     return 0;
 }
 
@@ -170,7 +177,8 @@ int Mat4Translate(lua_State* L) {
 
 int Mat4CreateRotationZ(lua_State* L) {
     Mat4 m;
-    if (lua_gettop(L) != 2 || !MatArg(L, 1, &m) || !lua_isnumber(L, 2)) return 0;
+    // The angle by the plain number conversion: anything else is 0.
+    if (lua_gettop(L) != 2 || !MatArg(L, 1, &m)) return 0;
     Mat4::createRotationZ(static_cast<float>(lua_tonumber(L, 2)), &m);
     PushMat4ToLua(L, m);
     return 1;
@@ -187,7 +195,6 @@ int Mat4SetIdentity(lua_State* L) {
 int Mat4CreateTranslation(lua_State* L) {
     Mat4 m;
     if (lua_gettop(L) == 3) {
-        if (!lua_isnumber(L, 1) || !lua_isnumber(L, 2) || !lua_isnumber(L, 3)) return 0;
         Mat4::createTranslation(static_cast<float>(lua_tonumber(L, 1)), static_cast<float>(lua_tonumber(L, 2)),
                                 static_cast<float>(lua_tonumber(L, 3)), &m);
     } else if (lua_gettop(L) == 1) {

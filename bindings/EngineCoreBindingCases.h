@@ -231,6 +231,9 @@ inline const EngineCoreCase kEngineCoreCases[] = {
      "return tolua.type(i) .. ' ' .. tolua.type(r:newImage(false))",
      "cc.Image cc.Image"},
     {"return cc.RenderTexture:new():newImage()", "nil"},
+    {"return cc.RenderTexture:create(2, 2):newImage(true, 1)",
+     "error: case:1: cc.RenderTexture:newImage has wrong number of arguments: 2, was expecting 0 \n"},
+    {"return cc.RenderTexture:create(2, 2):newImage({})", "error: case:1: invalid arguments in function 'lua_cocos2dx_RenderTexture_newImage'"},
     {"local r = cc.RenderTexture:create(2, 2) return r:getSprite()", "nil"},
     {"local r = cc.RenderTexture:create(2, 2) local s = cc.Sprite:new() r:setSprite(s) return r:getSprite() == s", "true"},
     {"local r = cc.RenderTexture:create(2, 2) return r:setKeepMatrix(true) == r and "

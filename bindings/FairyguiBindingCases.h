@@ -244,6 +244,7 @@ constexpr FairyguiBindingCase kFairyguiBindingCases[] = {
      "fairygui.GComponent.getScrollPane(nil), fairygui.GComponent.getChildIndex(nil, nil), fairygui.GComponent.numChildren(zs))",
      "false,0,0,nil,0,nil,-1,0"},
     {"return fairygui.GComponent.addChild(nil, nil)", "nil"},
+    {"return j(fairygui.GComponent.getFirstChildInView(nil), fairygui.GComponent.getFirstChildInView(zs))", "-1,-1"},
     // A component made by the bare constructor has no display node: neutral.
     {"local bare = fairygui.GComponent:new() return j(bare:getMask(), bare:numChildren(), bare:addChild(fairygui.GObject:create()), "
      "#bare:getChildren(), bare:setMask(cc.Node:create()) == bare, bare:getViewWidth())",

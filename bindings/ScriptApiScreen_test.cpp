@@ -519,6 +519,30 @@ TEST_F(ScriptUi2Test, HeroAttackModeDealsAndWindows) {
     bag->removeFromParent();
 }
 
+namespace {
+// A window of a class scripts have no type for (as the player menu and the rain window).
+class UnboundScriptWindow : public fairygui::Window {};
+}  // namespace
+
+// The window under a point comes back with the window's methods.
+TEST_F(ScriptUi2Test, WindowUnderThePointIsAScriptWindow) {
+    if (root == nullptr) GTEST_SKIP() << "no offscreen GL context";
+    auto* window = new UnboundScriptWindow();
+    ASSERT_TRUE(window->init());
+    window->autorelease();
+    keep(window);
+    window->setSize(400, 300);
+    window->setOpaque(true);
+    window->show();
+    ASSERT_EQ(window->getParent(), root);
+    run("um = UIMainModule:new() w = um:GetPosWindow({x = 200, y = 150}) t = tolua.type(w) s = type(w.show)");
+    EXPECT_EQ(text("t"), "fairygui.Window");
+    EXPECT_EQ(text("s"), "function");
+    window->hideImmediately();
+    run("n = tostring(um:GetPosWindow({x = 200, y = 150}))");
+    EXPECT_EQ(text("n"), "nil");
+}
+
 TEST_F(ScriptUi2Test, DialogsMessagesAndDefaultsFromLua) {
     host.calls.clear();
     run("zs:AddShowMsg(1, 2, 'x'); zs:AddShowMsg(3, 4, 'y', 249, 256 + 250, 5, 6, 7, 8)");

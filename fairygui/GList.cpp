@@ -1310,6 +1310,9 @@ void GList::enableVirtual(bool loop) {
         cocos2d::log("FairyGUI: list '%s' cannot become virtual without a scroll pane", name.c_str());
         return;
     }
+    if (loop) _scrollPane->setBouncebackEffect(false);
+    // The children go to the pool first, so the measured item may be one of them.
+    removeChildrenToPool();
     if (_itemSize.width == 0 || _itemSize.height == 0) {
         GObject* obj = getFromPool("");
         if (obj == nullptr) {
@@ -1320,10 +1323,8 @@ void GList::enableVirtual(bool loop) {
         _itemSize.height = std::ceil(obj->getHeight());
         returnToPool(obj);
     }
-    if (loop) _scrollPane->setBouncebackEffect(false);
     _virtual = true;
     _loop = loop;
-    removeChildrenToPool();
 
     if (_layout == ListLayout::SingleColumn || _layout == ListLayout::FlowHorizontal) {
         _scrollPane->setScrollStep(_itemSize.height);

@@ -576,6 +576,24 @@ TEST_F(ListTest, VirtualModeIsRefusedWithoutPaneOrItem) {
     EXPECT_TRUE(log.contains("FairyGUI: list 'list' cannot become virtual without an item resource"));
 }
 
+// The item is measured after the children went back to the pool, so a resized child
+// of the default item gives the size.
+TEST_F(ListTest, VirtualItemSizeIsMeasuredAfterTheChildrenArePooled) {
+    GList* l = list(0, 0, 200, 100);
+    makeScroll(l);
+    l->setDefaultItem(kItemUrl);
+    for (int i = 0; i < 2; ++i) {
+        GObject* item = l->addItemFromPool();
+        ASSERT_NE(item, nullptr);
+        item->setSize(50, 37.3f);
+    }
+    l->setVirtual();
+    ASSERT_TRUE(l->isVirtual());
+    EXPECT_EQ(l->numChildren(), 0);
+    EXPECT_FLOAT_EQ(l->getItemSize().width, 50);
+    EXPECT_FLOAT_EQ(l->getItemSize().height, 38);
+}
+
 TEST_F(ListTest, VirtualRecordsAndItemsPerLine) {
     struct Case {
         bool loop;

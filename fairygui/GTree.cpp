@@ -143,7 +143,8 @@ void GTree::moveRowsFor(GTreeNode* node) {
     }
     const int target = rowIndexForNode(node);
     const int count = end - start;
-    if (count <= 0) return;
+    // Rows already where they belong stay.
+    if (count <= 0 || target == start) return;
     if (target < start) {
         for (int i = 0; i < count; ++i) setChildIndex(getChildAt(start + i), target + i);
     } else {

@@ -137,6 +137,9 @@ TEST_F(TreeTest, RowsFollowExpansionMovesAndRemovals) {
         {[&] { f1->removeChild(f2); }, {"F1", "z", "G"}},
         // A removed subtree comes back whole under another parent.
         {[&] { top->addChild(f2); }, {"F1", "z", "G", "F2", "x", "y"}},
+        // Moved again to where it already is: nothing changes.
+        {[&] { top->addChild(f2); }, {"F1", "z", "G", "F2", "x", "y"}},
+        {[&] { top->setChildIndex(f2, 5); }, {"F1", "z", "G", "F2", "x", "y"}},
         {[&] { tree->collapseAll(top); }, {"F1", "G", "F2"}},
         {[&] { tree->expandAll(top); }, {"F1", "z", "G", "F2", "x", "y"}},
         {[&] { top->removeChildren(); }, {}},

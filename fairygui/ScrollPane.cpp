@@ -199,9 +199,8 @@ void ScrollPane::setup(ByteBuffer* buffer) {
         _mouseWheelEnabled = false;
     } else {
         auto makeBar = [this](const std::string& res, const std::string& fallback, bool vertical) -> GScrollBar* {
+            // No resource and no configured default: nothing is created, which is logged.
             const std::string url = res.empty() ? fallback : res;
-            // No resource and no configured default: the pane has no bar on that side.
-            if (url.empty()) return nullptr;
             auto* bar = dynamic_cast<GScrollBar*>(createPart(url));
             if (bar == nullptr) {
                 logSetup("FairyGUI: cannot create scrollbar from %s", url);

@@ -14,6 +14,7 @@
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/DemoStage_test.h"
+#include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
 #include "fairygui/GRoot.h"
@@ -130,6 +131,27 @@ TEST_F(ScrollTest, WrongBarHeaderAndFooterResourcesAreLoggedAndLeftOut) {
         EXPECT_EQ(log.count(prefix + line), 1u) << line;
     }
     // Without bars the view is the whole component.
+    EXPECT_EQ(pane->getViewSize(), cocos2d::Size(100, 100));
+}
+
+TEST_F(ScrollTest, BarsWithoutResourceOrDefaultAreLoggedAndLeftOut) {
+    zrtest::LogCapture log;
+    fuipack::Strings strings;
+    fuipack::ScrollSetup setup;
+    setup.scrollType = 2;
+    setup.barDisplay = 1;
+    fuipack::Bytes b = fuipack::scrollBlock(strings, setup);
+    std::vector<char> bytes(b.v.begin(), b.v.end());
+    ByteBuffer buffer(bytes.data(), static_cast<int>(bytes.size()), false);
+    GComponent* com = GComponent::create();
+    com->setSize(100, 100);
+    root->addChild(com);
+    com->createScrollPane(&buffer);
+    ScrollPane* pane = com->getScrollPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->getVtScrollBar(), nullptr);
+    EXPECT_EQ(pane->getHzScrollBar(), nullptr);
+    EXPECT_EQ(log.count("fairygui::ScrollPane::setup : FairyGUI: cannot create scrollbar from "), 2u);
     EXPECT_EQ(pane->getViewSize(), cocos2d::Size(100, 100));
 }
 

@@ -106,7 +106,7 @@ void ReadTradeTexts(ZRProtection& services) {
         (void)services.m_mall.GetUpdateItemData();
         (void)services.m_mall.GetImgRefreshData();
         services.m_mall.OnListClick(0);
-        (void)services.m_mall.get_number_window_data();
+        (void)services.m_mall.get_number_window_data(0);
         (void)services.m_mall.GetSelectItemData();
         (void)services.m_mall.get_refresh_data(3);
     }

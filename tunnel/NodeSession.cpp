@@ -80,11 +80,14 @@ void nodeConnectThread(TunnelContext& ctx, NodeConnectBlock* block)
     block->state.store(accepted ? kAccepted : kFailed, std::memory_order_release);
     while (!block->release.load(std::memory_order_acquire) && !ctx.stopping.load())
         sleepMs(1);
-    // connectNodes may have taken the socket; whatever is left is ours.
-    closeSocket(block->fd.exchange(-1, std::memory_order_acq_rel));
-    // Under a test stop connectNodes may still scan the block: it frees it then.
-    if (block->release.exchange(2, std::memory_order_acq_rel) != 0)
+    // Released: connectNodes has shut the socket down (or taken it), so whatever is left
+    // is ours to close. Under a test stop connectNodes may still be about to shut it
+    // down: the descriptor stays open until then (a closed number could already belong
+    // to another socket), and connectNodes closes it and frees the block.
+    if (block->release.exchange(2, std::memory_order_acq_rel) != 0) {
+        closeSocket(block->fd.exchange(-1, std::memory_order_acq_rel));
         delete block;
+    }
 }
 
 }  // namespace
@@ -271,11 +274,15 @@ int connectNodes(TunnelContext& ctx)
         sleepMs(1);
     }
     for (NodeConnectBlock* b : blocks) {
+        // The thread closes its descriptor only after the release below, so this one
+        // is still the block's.
         shutdownSocket(b->fd.load(std::memory_order_acquire));
         // From here on the block is its thread's; if the thread already gave
-        // up waiting (test stop), freeing it falls to us.
-        if (b->release.exchange(1, std::memory_order_acq_rel) == 2)
+        // up waiting (test stop), closing and freeing it fall to us.
+        if (b->release.exchange(1, std::memory_order_acq_rel) == 2) {
+            closeSocket(b->fd.exchange(-1, std::memory_order_acq_rel));
             delete b;
+        }
     }
     return won;
 }

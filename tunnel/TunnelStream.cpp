@@ -693,23 +693,31 @@ void tunnelManagerThread(TunnelContext& ctx)
     ctx.managerRunning.store(0, std::memory_order_release);
 }
 
+bool initialiseWorkers(TunnelContext& ctx, uint64_t now)
+{
+    uint32_t expected = 0;
+    if (!ctx.workersInitialised.compare_exchange_strong(expected, 1))
+        return true;
+    if (now == 0) {
+        ctx.workersInitialised.store(0);
+        return false;
+    }
+    ctx.tunnelEvent = std::make_unique<TunnelEvent>();
+    ctx.startTime.store(now, std::memory_order_release);
+    {
+        SpinLock lock(ctx.outgoingLock);
+        ctx.outgoing.clear();
+    }
+    clearTunnelState(ctx);
+    ctx.tunnelEventReady.store(ctx.tunnelEvent.get(), std::memory_order_release);
+    return true;
+}
+
 int startWorkers(TunnelContext& ctx)
 {
     try {
-        uint32_t expected = 0;
-        if (ctx.workersInitialised.compare_exchange_strong(expected, 1)) {
-            ctx.tunnelEvent = std::make_unique<TunnelEvent>();
-            const uint64_t now = msClock();
-            if (now == 0)
-                return 0;
-            ctx.startTime.store(now, std::memory_order_release);
-            {
-                SpinLock lock(ctx.outgoingLock);
-                ctx.outgoing.clear();
-            }
-            clearTunnelState(ctx);
-            ctx.tunnelEventReady.store(ctx.tunnelEvent.get(), std::memory_order_release);
-        }
+        if (!initialiseWorkers(ctx, msClock()))
+            return 0;
         if (!startWorker(ctx, [&ctx] { tunnelManagerThread(ctx); }) ||
             !startWorker(ctx, [&ctx] { tunnelSendThread(ctx); }) ||
             !startWorker(ctx, [&ctx] { apiSessionThread(ctx); }) ||

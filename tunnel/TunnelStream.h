@@ -57,6 +57,11 @@ void clearTunnelState(TunnelContext& ctx);
 
 void tunnelSendThread(TunnelContext& ctx);
 void tunnelManagerThread(TunnelContext& ctx);
+// The first call with a clock reading (now > 0) sets the start time, clears the
+// outgoing queue and the tunnel state and publishes the tunnel event; later calls do
+// nothing. Without a reading it keeps nothing and answers false, so the next start
+// initialises again instead of leaving the manager waiting for an event.
+bool initialiseWorkers(TunnelContext& ctx, uint64_t now);
 // 1 when the workers are running, else 0.
 int startWorkers(TunnelContext& ctx);
 

@@ -441,4 +441,23 @@ TEST(TunnelStream, AFrameFailureResetsOnlyOnceTheSendThreadIsIdle)
     EXPECT_TRUE(waitFor([&] { return slot.inUse.load() == 0 && ctx.tunnel.nextSendSequence.load() == 0; }, 5000));
 }
 
+// A start whose clock gives no reading keeps nothing: the next start initialises and
+// publishes the event the manager waits for.
+TEST(TunnelStream, AStartWithoutAClockReadingIsRetriedByTheNextStart)
+{
+    TunnelContext ctx;
+    EXPECT_FALSE(initialiseWorkers(ctx, 0));
+    EXPECT_EQ(ctx.workersInitialised.load(), 0u);
+    EXPECT_EQ(ctx.tunnelEventReady.load(), nullptr);
+    EXPECT_TRUE(initialiseWorkers(ctx, 1234));
+    EXPECT_EQ(ctx.workersInitialised.load(), 1u);
+    EXPECT_NE(ctx.tunnelEventReady.load(), nullptr);
+    EXPECT_EQ(ctx.startTime.load(), 1234u);
+    // Later starts change nothing.
+    TunnelEvent* event = ctx.tunnelEventReady.load();
+    EXPECT_TRUE(initialiseWorkers(ctx, 9999));
+    EXPECT_EQ(ctx.tunnelEventReady.load(), event);
+    EXPECT_EQ(ctx.startTime.load(), 1234u);
+}
+
 }  // namespace

@@ -47,12 +47,6 @@ void OnLuaRpcCall(ZRIO& io, CBaseMessage& message) {
         ZRLOG("NETWORK", "LuaRpc: %s", error);
         return;
     }
-    // Call names are short identifiers; a longer one is not a call of ours.
-    if (io.m_strRpcCallName.size() > kMaxRpcNameLength) {
-        ZRLOG("NETWORK", "LuaRpc: 函数名过长，已丢弃 (%zu 字节)", io.m_strRpcCallName.size());
-        io.m_strRpcCallName.clear();
-        return;
-    }
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, 8)) return;
     lua_rawgeti(L, LUA_REGISTRYINDEX, io.m_nRpcHandlerRef);

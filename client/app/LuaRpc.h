@@ -12,8 +12,6 @@ class ZRIO;
 
 inline constexpr int32_t kMsgIdRpcCall = 1603010;
 inline constexpr int32_t kMsgIdRpcFromServer = 1705042;
-// Longest call name from the server that reaches the script.
-inline constexpr size_t kMaxRpcNameLength = 256;
 
 // The C function published to scripts as the global SendRpc(name, args):
 // builds the 1603010 message and sends it on the game connection; returns true.

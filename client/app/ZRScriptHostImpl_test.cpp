@@ -151,8 +151,7 @@ TEST_F(ScriptRpc, ServerCallsReachOnlyTheChunksHandlers) {
 
     ASSERT_EQ(luaL_dostring(L, "got = nil; RpcHandlers[string.rep('a', 300)] = function() got = 'long' end"), 0);
     serverCall(std::string(300, 'a'));
-    EXPECT_EQ(eval("got"), "nil");
-    EXPECT_TRUE(log.contains("LuaRpc: 函数名过长，已丢弃 (300 字节)"));
+    EXPECT_EQ(eval("got"), "long");  // a long name is a call like any other
 
     // A restart keeps the handlers and replaces the reference.
     script.initScriptSys();

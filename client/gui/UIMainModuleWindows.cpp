@@ -138,11 +138,11 @@ fairygui::GObject* UIMainModule::GetPosWindow(const cocos2d::Vec2& point) {
 void UIMainModule::HideAllWindow() {
     for (fairygui::GObject* object : m_vecWindows) {
         auto* window = dynamic_cast<fairygui::Window*>(object);
-        if (window != nullptr && WindowIsShowing(window)) window->hide();
+        if (window != nullptr && window->getCanAutoClose() && WindowIsShowing(window)) window->hide();
     }
     for (const auto& [id, list] : m_mapScriptDlgs)
         for (UIScriptDlgWnd* dialog : list)
-            if (dialog != nullptr && WindowIsShowing(dialog)) dialog->hide();
+            if (dialog != nullptr && dialog->getCanAutoClose() && WindowIsShowing(dialog)) dialog->hide();
 }
 
 void UIMainModule::UIHide(fairygui::GObject* window) {

@@ -8,6 +8,8 @@
 #include "core/ZRDirection.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GRoot.h"
+#include "fairygui/Window.h"
 #include "fairygui/UIObjectFactory.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIScriptDlgWnd.h"
@@ -198,4 +200,49 @@ TEST(UIMainModule, ScriptReloadEmptiesTheWindowListAndUnregistersClosedDialogs) 
     blockWindow->release();
     screen->release();
     fairygui::GObject::setCallBackRegisterToBlock(nullptr, nullptr);
+}
+
+namespace {
+class HideAllTestRoot : public fairygui::GRoot {
+public:
+    HideAllTestRoot() { setInstance(this); }
+    ~HideAllTestRoot() override { setInstance(nullptr); }
+};
+}  // namespace
+
+// Closing all windows leaves those that may not be closed automatically.
+TEST(UIMainModule, HideAllWindowKeepsWindowsThatMayNotAutoClose) {
+    auto* root = new HideAllTestRoot();
+    ASSERT_TRUE(root->attachToScene(nullptr, 1000));
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+
+    fairygui::Window* closes = fairygui::Window::create();
+    fairygui::Window* stays = fairygui::Window::create();
+    stays->setCanAutoClose(false);
+    for (fairygui::Window* w : {closes, stays}) module->AddWindow(w);
+    UIScriptDlgWnd* dialogCloses = MakeDlg(7, "Normal");
+    UIScriptDlgWnd* dialogStays = MakeDlg(8, "Normal");
+    dialogStays->setCanAutoClose(false);
+    for (UIScriptDlgWnd* d : {dialogCloses, dialogStays}) module->RegisterScriptDlg(d, "Merchant");
+    for (fairygui::Window* w : {closes, stays, static_cast<fairygui::Window*>(dialogCloses),
+                                static_cast<fairygui::Window*>(dialogStays)}) {
+        w->show();
+        ASSERT_TRUE(w->isShowing());
+    }
+
+    module->HideAllWindow();
+    EXPECT_FALSE(closes->isShowing());
+    EXPECT_TRUE(stays->isShowing());
+    EXPECT_FALSE(dialogCloses->isShowing());
+    EXPECT_TRUE(dialogStays->isShowing());
+
+    for (fairygui::Window* w : {stays, static_cast<fairygui::Window*>(dialogStays)}) w->hideImmediately();
+    module->release();
+    screen->release();
+    root->release();
 }

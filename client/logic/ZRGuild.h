@@ -180,7 +180,8 @@ public:
 
     // ---- requests ----
     void SendGuild();
-    void SendGuildList(int32_t kind);
+    // The two numbers after the kind are taken and not used.
+    void SendGuildList(int32_t kind, int32_t, int32_t);
     void SendJoin(int32_t index);
     void SendJoin(const std::string& guildId);
     void SendCancelJoin(const std::string& guildId);

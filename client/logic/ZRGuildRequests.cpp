@@ -72,7 +72,7 @@ void ZRGuild::SendGuild() {
     if (TakeDealRequest(GetItemHost().GetFrameTime())) GuildSend(1602078);
 }
 
-void ZRGuild::SendGuildList(int32_t kind) {
+void ZRGuild::SendGuildList(int32_t kind, int32_t, int32_t) {
     if (kind != 0 && kind != 1) return;
     const int32_t page = GuildOption(kind == 0 ? "LUA-行会列表-当前页" : "LUA-行会-行会列表当前页");
     const int32_t sort = GuildOption(kind == 0 ? "LUA-行会列表-排序类型" : "LUA-行会-行会列表排序类型");

@@ -480,10 +480,10 @@ TEST_F(GuildFixture, PagedRequestsRanksAndJoinLevels) {
     guild.m_vecMembers.resize(1);
     guild.m_vecMembers[0].guid = 77;
     RequestPeer peer(10);
-    guild.SendGuildList(0);
-    guild.SendGuildList(2);  // no such kind
+    guild.SendGuildList(0, 0, 0);
+    guild.SendGuildList(2, 0, 0);  // no such kind
     values.SetInt("LUA-行会列表-当前页", -1);
-    guild.SendGuildList(0);
+    guild.SendGuildList(0, 0, 0);
     guild.SendMemberList();
     guild.SendSimpleMemberList(-5, 2);
     guild.SendEditMemberTitle(0, -1);

@@ -259,7 +259,7 @@ std::string ZRMall::get_refresh_data(int32_t n) const {
     return JsonDumpText(json);
 }
 
-std::string ZRMall::get_number_window_data() const {
+std::string ZRMall::get_number_window_data(int32_t) const {
     if (!IsSelectVaildItem()) return std::string();
     CGameItem item;
     item.SetTemplate(FindItemTemplateByName(GbkToUtf8(OfferName(m_selItem))));

@@ -105,7 +105,7 @@ public:
     std::string GetSelectItemName() const;
     std::string GetSelectItemData() const;
     std::string get_refresh_data(int32_t n) const;
-    std::string get_number_window_data() const;
+    std::string get_number_window_data(int32_t unused) const;
     std::string GetUpdateItemData();
     std::string GetUpdateItemDataByPage(int32_t page);
     std::string GetImgRefreshData();

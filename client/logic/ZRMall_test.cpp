@@ -164,7 +164,7 @@ TEST_F(MallTest, PagesSpecialOffersAndDescriptions) {
     EXPECT_TRUE(none["arrQZItemCustom"].is_null());
     EXPECT_TRUE(none["arrQZItemData"].is_null());
     EXPECT_FALSE(none.contains("page"));
-    EXPECT_EQ(bare.get_number_window_data(), "");
+    EXPECT_EQ(bare.get_number_window_data(0), "");
 }
 
 TEST_F(MallTest, RequestsOncePerRunUntilTheGameStateResets) {
@@ -426,7 +426,7 @@ TEST_F(MallTest, SelectionTextsGiftAndListRange) {
     EXPECT_EQ(refresh["num"], "4");
     EXPECT_EQ(refresh["itemNum"], "12");
     EXPECT_EQ(refresh["priceTotal"], std::to_string(((int64_t(1) << 33) + 7) * 4));
-    const nlohmann::json number = nlohmann::json::parse(mall.get_number_window_data());
+    const nlohmann::json number = nlohmann::json::parse(mall.get_number_window_data(0));
     EXPECT_EQ(number["itemName"], "铁剑");
     EXPECT_EQ(number["priceSingle"], std::to_string((int64_t(1) << 33) + 7));
     EXPECT_EQ(number["iconID"], "321");

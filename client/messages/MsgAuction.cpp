@@ -89,8 +89,9 @@ void CMSG_MS_ROLE_TRADE_RECORD::Write(CBTArray& s) const {
 
 void CMSG_MS_ROLE_TRADE_RECORD::Read(CBTArray& s) {
     m_vecRecords.clear();
-    // Only the whole records the data holds.
-    m_vecRecords.resize(s.BoundCount(s.ReadCount(), kRecordSize));
+    // Sized to the count: a record the data no longer holds stays zero (16-bit count,
+    // so at most 4 MiB).
+    m_vecRecords.resize(s.ReadCount());
     for (auto& r : m_vecRecords) s.ReadRaw(r.bytes.data(), kRecordSize);
 }
 

@@ -5,14 +5,14 @@
 
 namespace {
 
-// i16 count, then fixed records; the count is cut to the whole records the data
-// still holds, so a short message cannot make the list large.
+// i16 count, then fixed records; a record the data no longer holds stays zero and
+// the next is read from the same place (at most 32767 records).
 template <class Rec>
 void ReadRawRecords(CBTArray& s, std::vector<Rec>& list) {
     const int16_t count = s.ReadInt16();
     list.clear();
     if (count <= 0) return;
-    list.resize(s.BoundCount(static_cast<uint32_t>(count), Rec::kSize));
+    list.resize(static_cast<size_t>(count));
     for (Rec& r : list) rawrec::Read(s, r);
 }
 

@@ -60,8 +60,9 @@ void CMSG_MS_SPECOFFERITEM::Read(CBTArray& s) {
     const int16_t count = s.ReadInt16();
     m_vecOffers.clear();
     if (count <= 0) return;
-    // Only the whole blocks the data holds: a hostile count allocates nothing more.
-    m_vecOffers.resize(s.BoundCount(static_cast<uint32_t>(count), kOfferSize));
+    // Sized to the count: a block the data no longer holds stays zero (16-bit count,
+    // so at most 6 MiB).
+    m_vecOffers.resize(static_cast<size_t>(count));
     for (auto& offer : m_vecOffers) s.ReadRaw(offer.bytes.data(), kOfferSize);
 }
 

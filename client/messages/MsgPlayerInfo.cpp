@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int32_t kMemberBytes = rawrec::SizeOf<GuildTitleMemberRecord>();
+constexpr uint32_t kMaxZeroMembers = 0xFFFF;
 }  // namespace
 
 void CMSG_MS_MYTITLES::Write(CBTArray& s) const {
@@ -20,8 +21,9 @@ void CMSG_MS_MYTITLES::Read(CBTArray& s) {
     const int16_t count = s.ReadInt16();
     m_vecTitles.clear();
     if (count <= 0) return;
-    // Only the whole entries the data holds.
-    m_vecTitles.resize(s.BoundCount(static_cast<uint32_t>(count), rawrec::SizeOf<TitleEntry>()));
+    // Sized to the count: an entry the data no longer holds stays zero (16-bit count, so
+    // at most 196 KiB).
+    m_vecTitles.resize(static_cast<size_t>(count));
     for (auto& t : m_vecTitles) rawrec::Read(s, t);
 }
 
@@ -38,10 +40,11 @@ void CMSG_MS_GUILD_TITLE_MEMBER::Read(CBTArray& s) {
     const int32_t count = s.ReadInt32();
     m_vecMembers.clear();
     if (count <= 0) return;
-    // A record cut short is appended as zeros; an i32 count from the wire must
-    // not size the list beyond the records the data can hold, plus that one.
-    const uint32_t most = static_cast<uint32_t>(s.Remaining() / kMemberBytes) + 1;
-    const uint32_t n = std::min(static_cast<uint32_t>(count), most);
+    // A record the data no longer holds is appended as zeros. The count is an i32 from
+    // the wire: zero records beyond the data are kept to as many as a 16-bit count could
+    // announce (under 4 MiB), not to what the count claims.
+    const uint32_t whole = static_cast<uint32_t>(s.Remaining() / kMemberBytes);
+    const uint32_t n = std::min(static_cast<uint32_t>(count), std::max<uint32_t>(whole, kMaxZeroMembers));
     m_vecMembers.resize(n);
     for (auto& m : m_vecMembers) rawrec::Read(s, m);
 }

@@ -219,12 +219,13 @@ TEST(PlayerInfoMessages, GoldenBodies) {
     EXPECT_EQ(Bytes(mode), B{0x00});
 }
 
-TEST(PlayerInfoMessages, TitlesStopWhenTheDataEnds) {
+TEST(PlayerInfoMessages, TitlesPastTheEndOfTheDataAreZero) {
     B b = {9, 2, 0, 0x10, 0, 0, 0, 0x20, 0};
     auto t = ReadBack<CMSG_MS_MYTITLES>(b);
-    ASSERT_EQ(t.m_vecTitles.size(), 1u);
+    ASSERT_EQ(t.m_vecTitles.size(), 2u);
     EXPECT_EQ(t.m_vecTitles[0].m_nTitleId, 0x10);
     EXPECT_EQ(t.m_vecTitles[0].m_wValue, 0x20);
+    EXPECT_EQ(t.m_vecTitles[1], TitleEntry{});
 }
 
 TEST(PlayerInfoMessages, GuildTitleMembersBoundAHostileCount) {
@@ -236,9 +237,21 @@ TEST(PlayerInfoMessages, GuildTitleMembersBoundAHostileCount) {
     ASSERT_EQ(back.m_vecMembers.size(), 2u);
     EXPECT_EQ(back.m_vecMembers[1], m.m_vecMembers[1]);
 
+    // Records past the data are appended as zeros, one per record announced.
+    B cut = Bytes(m);
+    cut[3] = 4;
+    cut.resize(cut.size() - 10);
+    auto c = ReadBack<CMSG_MS_GUILD_TITLE_MEMBER>(cut, 49);
+    ASSERT_EQ(c.m_vecMembers.size(), 4u);
+    EXPECT_EQ(c.m_vecMembers[0], m.m_vecMembers[0]);
+    EXPECT_EQ(c.m_vecMembers[1], GuildTitleMemberRecord{});
+    EXPECT_EQ(c.m_vecMembers[3], GuildTitleMemberRecord{});
+
+    // The i32 count is not trusted beyond what a 16-bit count could announce.
     B hostile = {1, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
     auto h = ReadBack<CMSG_MS_GUILD_TITLE_MEMBER>(hostile, 3);
-    EXPECT_EQ(h.m_vecMembers.size(), 1u);  // the short record, as zeros
+    EXPECT_EQ(h.m_vecMembers.size(), 0xFFFFu);
+    EXPECT_EQ(h.m_vecMembers[0], GuildTitleMemberRecord{});
 }
 
 TEST(SkillMessages, HotKeyTableAndLevelChanges) {

@@ -262,15 +262,17 @@ TEST(Messages2Golden, UpdateItemFollowsTheStreamWhileDelItemIsVarint) {
     EXPECT_LT(varBody.size(), fixedBody.size());
 }
 
-TEST(Messages2Golden, SpecialOffersKeepTheWholeOffersPresent) {
+TEST(Messages2Golden, SpecialOffersAreSizedToTheCount) {
     Bytes body = {0x05, 0x03, 0x00};  // flag, three offers
     for (int i = 0; i < 186; ++i) body.push_back(static_cast<uint8_t>(i));
     for (int i = 0; i < 20; ++i) body.push_back(0xEE);  // the second offer ends early
     Received r(body);
     CMSG_MS_SPECOFFERITEM offers;
     offers.Read(r.msg);
-    ASSERT_EQ(offers.m_vecOffers.size(), 1u);
+    ASSERT_EQ(offers.m_vecOffers.size(), 3u);  // one offer filled, the rest zero
     EXPECT_EQ(offers.m_vecOffers[0].bytes[185], 185);
+    EXPECT_EQ(offers.m_vecOffers[1], RawBlock<186>{});
+    EXPECT_EQ(offers.m_vecOffers[2], RawBlock<186>{});
     EXPECT_EQ(r.Left(), 20);
 }
 
@@ -594,25 +596,31 @@ TEST(Messages2Golden, OpenStallStateBlock) {
     EXPECT_EQ(s2.m_strItemName, "q");
 }
 
-TEST(Messages2Golden, RoleTradeRecordsStopAtTheLastWholeRecord) {
+TEST(Messages2Golden, RoleTradeRecordsAreSizedToTheCount) {
     Bytes body = {0x03, 0x00};
     body.resize(2 + 64 + 10, 0x11);
     Received r(body);
     CMSG_MS_ROLE_TRADE_RECORD rec;
     rec.Read(r.msg);
-    ASSERT_EQ(rec.m_vecRecords.size(), 1u);
+    ASSERT_EQ(rec.m_vecRecords.size(), 3u);  // the entries after the cut are zero
     EXPECT_EQ(rec.m_vecRecords[0].bytes[63], 0x11);
+    EXPECT_EQ(rec.m_vecRecords[1], RawBlock<64>{});
+    EXPECT_EQ(rec.m_vecRecords[2], RawBlock<64>{});
+    EXPECT_EQ(r.Left(), 10);
 }
 
-// A short message announcing the largest count: each list holds only what the
-// bytes left can carry, so nothing near the announced size is allocated.
-TEST(Messages2Golden, RawRecordListsAreBoundedByTheBytesLeft) {
+// A short message announcing the largest 16-bit count: each list has the announced
+// number of entries, those past the data zero (a few MiB at most).
+TEST(Messages2Golden, RawRecordListsAreSizedToTheAnnouncedCount) {
     struct Case {
         const char* name;
         Bytes head;  // the fields before the list, then the announced count
-        std::function<size_t(CBaseMessage&)> read;  // bytes the list holds after reading
+        std::function<size_t(CBaseMessage&)> read;  // entries of the list after reading
     };
-    const auto held = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    const auto held = [](const auto& v) {
+        EXPECT_TRUE(v.back() == std::decay_t<decltype(v.back())>{});
+        return v.size();
+    };
     const std::vector<Case> cases = {
         {"SPECOFFERITEM", Bytes{0x01, 0xFF, 0x7F},
          [&](CBaseMessage& m) { CMSG_MS_SPECOFFERITEM x; x.Read(m); return held(x.m_vecOffers); }},
@@ -630,7 +638,7 @@ TEST(Messages2Golden, RawRecordListsAreBoundedByTheBytesLeft) {
         Bytes body = c.head;
         body.resize(15, 0x22);
         Received r(body);
-        EXPECT_LE(c.read(r.msg), 4096u);  // the announced counts would take 256 KiB to 6 MiB
+        EXPECT_EQ(c.read(r.msg), std::string(c.name) == "ROLE_TRADE_RECORD" ? 0xFFFFu : 0x7FFFu);
     }
 }
 
@@ -812,8 +820,8 @@ TEST(Messages2Golden, GuildMemberListCounts) {
     EXPECT_EQ(back.m_vecMembers[0].PlayerTitle(), "boss");
 }
 
-TEST(Messages2Golden, GuildMemberListCutToTheRecordsPresent) {
-    // 32767 records announced, one present: the list holds that one, nothing more is read.
+TEST(Messages2Golden, GuildMemberListIsSizedToTheCount) {
+    // 32767 records announced, one present: that one, then zero records read from the end.
     Bytes body = {0x00};
     AppendLE(body, 0, 4);
     AppendLE(body, 0x7FFF, 2);
@@ -821,8 +829,9 @@ TEST(Messages2Golden, GuildMemberListCutToTheRecordsPresent) {
     Received r(body);
     CMSG_MS_GUILDMEMBER m;
     m.Read(r.msg);
-    ASSERT_EQ(m.m_vecMembers.size(), 1u);
+    ASSERT_EQ(m.m_vecMembers.size(), 0x7FFFu);
     EXPECT_EQ(m.m_vecMembers[0].nRankID, 0x01010101);
+    EXPECT_EQ(m.m_vecMembers[1], GuildMemberRecord{});
     EXPECT_EQ(r.Left(), 0);
 }
 

@@ -266,6 +266,32 @@ TEST(CTCPClientSocket, HostileLengthClosesTheLinkWithReason2)
     }
 }
 
+TEST(CTCPClientSocket, UndecodableCompressedFrameKeepsTheLink)
+{
+    const Bytes good = Message(1702004, 1, {5, 6});
+    const Bytes garbage(40, 0xFF);
+    LoopbackTcpPeer peer;
+    peer.setHandler([&](TcpConnection& conn) {
+        // A block that does not inflate, a size class with no payload, then a sound frame.
+        conn.write(RawServerFrame(uint32_t(7 + garbage.size()), garbage, 1) + RawServerFrame(7, {}, 2) +
+                   ServerFrame(good, 2));
+        conn.waitClosed(3000);
+    });
+    ASSERT_TRUE(peer.start());
+    RecordingOwner owner;
+    auto socket = Connected(owner, peer.port());
+    ASSERT_TRUE(owner.WaitFor('r', 3));
+    const auto received = owner.Of('r');
+    EXPECT_TRUE(received[0].bytes.empty());
+    EXPECT_TRUE(received[1].bytes.empty());
+    EXPECT_EQ(received[2].bytes, good);
+    EXPECT_EQ(owner.Count('d'), 0u);
+    EXPECT_EQ(socket->GetState(), kSocketConnected);
+    socket->SetOwner(nullptr);
+    socket.reset();
+    EXPECT_TRUE(peer.waitDone());
+}
+
 namespace {
 class RefusingOwner : public RecordingOwner {
 public:

@@ -210,11 +210,6 @@ TEST(FrameFormat, EmptyPlainFrameGivesAnEmptyMessage)
 
 TEST(FrameFormat, HostileFramesAreRefused)
 {
-    const std::vector<uint8_t> msg = Compressible(1000);
-    std::vector<uint8_t> lz(LZ4_compressBound(1000));
-    lz.resize(LZ4_compress_default(reinterpret_cast<const char*>(msg.data()), reinterpret_cast<char*>(lz.data()),
-                                   1000, int(lz.size())));
-
     std::vector<uint8_t> bigPlain(kMaxMessageLength + 1, 'x');
     struct Case {
         const char* what;
@@ -225,11 +220,6 @@ TEST(FrameFormat, HostileFramesAreRefused)
         {"length 6: no size class", RawFrame(0, 0, {1, 2, 3}, 6)},
         {"length beyond the largest frame", RawFrame(0, 0, {1, 2, 3}, kMaxFrameLength + 1)},
         {"length 0xFFFFFFFF", RawFrame(0, 0, {1, 2, 3}, 0xFFFFFFFFu)},
-        {"size class 4", RawFrame(1, 4, lz)},
-        {"size class 255", RawFrame(2, 255, lz)},
-        {"size class 2 for 1000 bytes", RawFrame(3, 2, lz)},
-        {"compressed frame without payload", RawFrame(0, 1, {})},
-        {"garbage LZ4 block", RawFrame(0, 1, std::vector<uint8_t>(40, 0xFF))},
         {"plain message over the limit", RawFrame(0, 0, bigPlain)},
     };
     for (const Case& c : cases) {
@@ -238,12 +228,54 @@ TEST(FrameFormat, HostileFramesAreRefused)
         EXPECT_EQ(d.status, FrameDecodeStatus::Hostile);
         EXPECT_TRUE(d.messages.empty());
     }
+}
 
-    // The same LZ4 block with its right size class is fine.
+TEST(FrameFormat, UndecodableCompressedFramesGiveAnEmptyMessageAndDecodingGoesOn)
+{
+    const std::vector<uint8_t> msg = Compressible(1000);
+    std::vector<uint8_t> lz(LZ4_compressBound(1000));
+    lz.resize(LZ4_compress_default(reinterpret_cast<const char*>(msg.data()), reinterpret_cast<char*>(lz.data()),
+                                   1000, int(lz.size())));
+    const std::vector<uint8_t> shortMsg = Compressible(20);
+    std::vector<uint8_t> shortLz(LZ4_compressBound(20));
+    shortLz.resize(LZ4_compress_default(reinterpret_cast<const char*>(shortMsg.data()),
+                                        reinterpret_cast<char*>(shortLz.data()), 20, int(shortLz.size())));
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> frame;
+    };
+    std::vector<Case> cases = {
+        {"size class 4", RawFrame(1, 4, lz)},
+        {"size class 255", RawFrame(2, 255, lz)},
+        {"size class 2 for 1000 bytes", RawFrame(3, 2, lz)},
+        {"compressor failure: size class without payload", RawFrame(0, 1, {})},
+        {"garbage LZ4 block", RawFrame(0, 1, std::vector<uint8_t>(40, 0xFF))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The bad frame, then a good one behind it in the same read.
+        std::vector<uint8_t> joined = c.frame;
+        const std::vector<uint8_t> next = RawFrame(5, 0, {9, 8, 7});
+        joined.insert(joined.end(), next.begin(), next.end());
+        const Decoded d = DecodeAll(joined);
+        ASSERT_EQ(d.status, FrameDecodeStatus::Ok);
+        ASSERT_EQ(d.messages.size(), 2u);
+        EXPECT_TRUE(d.messages[0].empty());
+        EXPECT_EQ(d.messages[1], (std::vector<uint8_t>{9, 8, 7}));
+        EXPECT_EQ(d.fill, 0u);
+    }
+
+    // The same LZ4 block with its right size class is fine, and so is a short message
+    // that lies inside its class.
     const Decoded ok = DecodeAll(RawFrame(3, 1, lz));
     ASSERT_EQ(ok.status, FrameDecodeStatus::Ok);
     ASSERT_EQ(ok.messages.size(), 1u);
     EXPECT_EQ(ok.messages[0], msg);
+    const Decoded small = DecodeAll(RawFrame(3, 1, shortLz));
+    ASSERT_EQ(small.status, FrameDecodeStatus::Ok);
+    ASSERT_EQ(small.messages.size(), 1u);
+    EXPECT_EQ(small.messages[0], shortMsg);
 }
 
 TEST(FrameFormat, ARefusingSinkStopsDecoding)

@@ -39,9 +39,10 @@ inline std::string ServerFrame(const Bytes& message, uint16_t counter = 0, uint3
 }
 
 // A frame with a length field of the caller's choice (scrambled as a sender would).
-inline std::string RawServerFrame(uint32_t lengthField, const Bytes& payload)
+inline std::string RawServerFrame(uint32_t lengthField, const Bytes& payload, uint8_t sizeClass = 0)
 {
     Bytes f(7 + payload.size(), 0);
+    f[6] = sizeClass;
     std::copy(payload.begin(), payload.end(), f.begin() + 7);
     PacketScrambler::Scramble(f.data() + 6, uint32_t(f.size() - 6), 0);
     for (int i = 0; i < 4; ++i)

@@ -669,8 +669,10 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
         if (started) {
             m_nState.store(kStateConnecting);
         } else {
-            // The box belongs to the main thread; the failure is logged here.
+            // The box belongs to the main thread: the notice goes there.
             ZRLOG("CLOUD_TCP", "%s重连失败", m_strDisplayName.c_str());
+            std::lock_guard<std::mutex> lock(m_clientMutex);
+            if (m_pClient != nullptr) m_pClient->PostToMainThread([this](ZRClient*) { ReportConnectFailure(); });
         }
         return;
     }

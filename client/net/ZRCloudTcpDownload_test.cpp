@@ -355,6 +355,24 @@ TEST(ZRCloudTcpLogin, FailureBoxWaitsWhileTheGameSceneRuns)
     EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"连接微端服务器失败！"});
 }
 
+TEST(ZRCloudTcpLogin, AWorkerReconnectThatFailsAtOnceShowsTheFailureBox)
+{
+    zrtest::ManualClock clock(0);
+    CloudRig rig;
+    // The first failure meets the game scene, so the notice stays pending; the
+    // worker's reconnect for a queued job then fails at once (no route to the address).
+    rig.notices.game = true;
+    EXPECT_FALSE(rig.cloud.Connect("255.255.255.255", 7, "pw"));
+    EXPECT_TRUE(rig.notices.Boxes().empty());
+    rig.notices.game = false;
+    rig.cloud.SetState(ZRCloudTcp::kStateDisconnected);
+    rig.cloud.RequestFile("Item.xlsx");
+    rig.cloud.appDidFinishLaunch();
+    ASSERT_TRUE(rig.UntilTicking(clock, 500, [&] { return !rig.notices.Boxes().empty(); }));
+    EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"连接微端服务器失败！"});
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
+}
+
 TEST(ZRCloudTcpJobs, FortyFiveJobsLeaveAsTwentyTwentyFiveAndReturnWhenTheLinkDrops)
 {
     zrtest::ManualClock clock(0);

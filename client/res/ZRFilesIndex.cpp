@@ -85,9 +85,12 @@ void ZRFilesIndex::ReadEntries(const uint8_t* data, size_t size) {
             } else if (length > 0) {
                 const uint32_t remaining = reader.GetSize() - reader.GetPosition();
                 if (length > remaining) {
-                    // Only what is there is read; the entry ends the stream.
+                    // Only what is there is read; the byte after it is the failed read
+                    // (logged by the reader), and the entry ends the stream.
                     name.resize(remaining);
                     if (remaining > 0) reader.Read(name.data(), remaining);
+                    uint8_t past = 0;
+                    reader.Read(&past, 1);
                     complete = false;
                 } else {
                     name.resize(length);

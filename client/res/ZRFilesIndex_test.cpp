@@ -157,6 +157,7 @@ TEST(ZRFilesIndex, UnreasonableLengthsAndShortData) {
     }
     {
         // A name cut off by the end of the data is stored with what is there.
+        zrtest::LogCapture log;
         std::string body;
         PutLe(body, 1, 8);
         PutLe(body, 10, 8);
@@ -164,5 +165,6 @@ TEST(ZRFilesIndex, UnreasonableLengthsAndShortData) {
         ZRFilesIndex index;
         EXPECT_TRUE(Parse(index, Header(2, 0, 0) + body));
         EXPECT_EQ(index.entriesV2.count("abc"), 1u);
+        EXPECT_EQ(log.count("Read超出了buffer大小！"), 1u);
     }
 }

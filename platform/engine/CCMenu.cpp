@@ -154,7 +154,7 @@ void Menu::alignItemsInColumnsWithArray(const std::vector<int>& counts) {
     for (size_t row = 0; row < counts.size() && next < items.size(); ++row) {
         const int n = counts[row];
         for (int k = 0; k < n && next < items.size(); ++k, ++next)
-            items[next]->setPosition(Vec2(width / static_cast<float>(n + 1) * static_cast<float>(k + 1) - width / 2.0f,
+            items[next]->setPosition(Vec2(width / (static_cast<float>(n) + 1.0f) * static_cast<float>(k + 1) - width / 2.0f,
                                           y - heights[row] / 2.0f));
         y -= heights[row] + kDefaultPadding;
     }
@@ -180,7 +180,7 @@ void Menu::alignItemsInRowsWithArray(const std::vector<int>& counts) {
         const int n = counts[col];
         for (int k = 0; k < n && next < items.size(); ++k, ++next)
             items[next]->setPosition(Vec2(x + widths[col] / 2.0f,
-                                          height / 2.0f - height / static_cast<float>(n + 1) * static_cast<float>(k + 1)));
+                                          height / 2.0f - height / (static_cast<float>(n) + 1.0f) * static_cast<float>(k + 1)));
         x += widths[col] + kDefaultPadding;
     }
 }
