@@ -44,6 +44,7 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapInfo.h"
+#include "testing/MainThreadPump.h"
 
 namespace {
 
@@ -460,7 +461,7 @@ TEST_F(MiniMapScreen, AWindowEffectDrawsItsFrameOnTheTopDialog) {
     res.res.SetupPaks();
     s.engine.m_pRes = &res.res;
     // The library reads the picture on first use.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
     ZRImage* image = nullptr;
     while (std::chrono::steady_clock::now() < until) {
         ZRImagePkg* pkg = res.res.GetImagePkg("effects", 1);
