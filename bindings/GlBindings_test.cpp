@@ -328,7 +328,11 @@ TEST_F(GlBindingsTest, NilTextsReachTheDriverAsEmptyTexts) {
 nilResults = {}
 function nilTexts()
   local s = gl._createShader(0x8B31)
+  for i = 1, 16 do if gl.getError() == 0 then break end end
+  gl._shaderSource(s, 'void main() {}')
   gl._shaderSource(s, nil)
+  nilResults.error = gl.getError()
+  nilResults.source = '[' .. gl._getShaderSource(s) .. ']'
   gl._compileShader(s)
   local p = gl._createProgram()
   gl._bindAttribLocation(p, 3, nil)
@@ -343,8 +347,10 @@ nilNode = cc.GLNode:create() nilNode:retain() nilNode:registerScriptDrawHandler(
     auto* node = static_cast<Node*>(tolua_tousertype(L, -1, nullptr));
     lua_settop(L, 0);
     view.renderNode(node);
-    EXPECT_EQ(zrtest::RunLuaCase(L, "return tostring(nilResults.done) .. ' ' .. nilResults.attrib .. ' ' .. nilResults.uniform"),
-              "true -1 -1");
+    // The empty source replaced the shader's text, without a driver error.
+    EXPECT_EQ(zrtest::RunLuaCase(L, "return tostring(nilResults.done) .. ' ' .. nilResults.error .. ' ' .. nilResults.source .. "
+                                    "' ' .. nilResults.attrib .. ' ' .. nilResults.uniform"),
+              "true 0 [] -1 -1");
     run("nilNode:release() nilNode = nil");
 }
 

@@ -31,8 +31,10 @@ JOBS=${ZR_JOBS:-$(nproc)}
 RUNS_FILE="$ROOT/fuzz/smoke-runs.txt"
 
 # Targets pick no video or audio device of the machine: every run sees the same
-# (offscreen) GL and a silent mixer.
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# offscreen GL and a silent mixer. The software renderer draws on the calling
+# thread (no rasteriser threads whose allocations the leak check would count)
+# and keeps no shader cache between runs.
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 
 TARGETS=()
 if [ $# -gt 0 ]; then
