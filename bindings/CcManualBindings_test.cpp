@@ -16,7 +16,9 @@
 #include <GL/glext.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "bindings/BindingModules.h"
 #include "bindings/BindingTestSupport.h"
@@ -906,6 +908,60 @@ TEST_F(CcManualTest, PropertiesNamespacesOutliveTheScriptsHoldOnTheirSet) {
          "last = set:getNextNamespace() set = nil collectgarbage() collectgarbage() return last:getString('name')",
          "second"},
         {"collectgarbage() collectgarbage() local id = last:getId() last = nil collectgarbage() return id", "other"},
+    };
+    for (const auto& [code, expected] : cases) EXPECT_EQ(call(code), expected) << code;
+    files->setDefaultResourceRootPath(savedRoot);
+}
+
+// A script owns what cc.Properties:createNonRefCounted gives it: the set and the
+// namespaces taken from it go in the first collection that finds none of their values
+// held, a cycle through a script's own field included (the set is freed then: the
+// sanitizer tree's leak check at exit finds nothing of the loop's sets).
+TEST_F(CcManualTest, PropertiesSetGoesWithTheLastValueOfItsTree) {
+    zrtest::TempDir dir("zr-properties-own");
+    dir.write("n.material", "a x\n{\n    b y\n    {\n        c z { depth = 2 }\n    }\n}\n");
+    auto* files = FileUtils::getInstance();
+    const std::string savedRoot = files->getDefaultResourceRootPath();
+    files->setDefaultResourceRootPath(dir.path());
+    run("seen = setmetatable({}, {__mode = 'v'}) seenCount = 0 depths = 0 "
+        "for i = 1, 60 do "
+        "  local set = cc.Properties:createNonRefCounted('n.material') "
+        "  local child = set:getNamespace('y') "
+        "  local grand = child:getNextNamespace() "
+        "  depths = depths + grand:getFloat('depth') "
+        "  if i % 2 == 0 then set.first = grand end "
+        "  if i % 3 == 0 then grand.back = set end "
+        "  for _, v in ipairs({set, child, grand}) do seenCount = seenCount + 1 seen[seenCount] = v end "
+        "end");
+    EXPECT_EQ(call("return depths .. ' ' .. seenCount"), "120 180");
+    EXPECT_EQ(call("collectgarbage() local n = 0 for _ in pairs(seen) do n = n + 1 end return n"), "0");
+    // A namespace kept alone keeps its set: still readable after collections.
+    EXPECT_EQ(call("local set = cc.Properties:createNonRefCounted('n.material') kept = set:getNamespace('z') "
+                   "set = nil collectgarbage() collectgarbage() return kept:getFloat('depth')"),
+              "2");
+    EXPECT_EQ(call("kept = nil collectgarbage() local n = 0 for _ in pairs(seen) do n = n + 1 end return n"), "0");
+    files->setDefaultResourceRootPath(savedRoot);
+}
+
+// The property file is read only where scripts may read (scripts may come from the
+// resource server): outside the resource folders, through "..", or nil gives nil.
+TEST_F(CcManualTest, PropertiesCreatorReadsOnlyWhereScriptsMayRead) {
+    zrtest::TempDir inside("zr-properties-in");
+    zrtest::TempDir outside("zr-properties-out");
+    inside.write("m.material", "material base { name = first }\n");
+    outside.write("m.material", "material base { name = away }\n");
+    auto* files = FileUtils::getInstance();
+    const std::string savedRoot = files->getDefaultResourceRootPath();
+    files->setDefaultResourceRootPath(inside.path());
+    const std::string away = outside.path();
+    const std::string up = "../" + std::filesystem::path(away).filename().string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"return cc.Properties:createNonRefCounted('m.material'):getString('name')", "first"},
+        {"return cc.Properties:createNonRefCounted('" + inside.path() + "/m.material#base'):getString('name')", "first"},
+        {"return tostring(cc.Properties:createNonRefCounted('" + away + "/m.material'))", "nil"},
+        {"return tostring(cc.Properties:createNonRefCounted('" + away + "/m.material#base'))", "nil"},
+        {"return tostring(cc.Properties:createNonRefCounted('" + up + "/m.material'))", "nil"},
+        {"return tostring(cc.Properties:createNonRefCounted(nil))", "nil"},
     };
     for (const auto& [code, expected] : cases) EXPECT_EQ(call(code), expected) << code;
     files->setDefaultResourceRootPath(savedRoot);

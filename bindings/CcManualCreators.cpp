@@ -9,6 +9,7 @@
 #include "bindings/CcManualSupport.h"
 #include "bindings/runtime/LuaBasicConversions.h"
 #include "engine/CCActionInterval.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCLabel.h"
 #include "engine/CCLayer.h"
 #include "engine/CCLog.h"
@@ -347,6 +348,12 @@ ZR_MANUAL(PropertiesCreateNonRefCounted, "cc.Properties:createNonRefCounted",
                            argc, 1);
     std::string path;
     if (!LuaArgToStdString(L, 2, &path, "cc.Properties:createNonRefCounted")) return kBindErrInvalid;
+    // The file (the part before "#namespace") is read under the rule for script file access.
+    const std::string file = path.substr(0, path.find('#'));
+    if (file.empty() || !FileUtils::getInstance()->scriptMayRead(file)) {
+        lua_pushnil(L);
+        return 1;
+    }
     Properties* properties = Properties::createNonRefCounted(path);
     if (properties == nullptr) {
         lua_pushnil(L);
@@ -356,9 +363,10 @@ ZR_MANUAL(PropertiesCreateNonRefCounted, "cc.Properties:createNonRefCounted",
     return 1;
 }
 
-// Frees a property set a script owns (only values registered for collection).
+// A value of a property set a script owns, or of a namespace taken from one, is
+// collected (only values registered for collection): the set goes with the last.
 int PropertiesCollector(lua_State* L) {
-    delete static_cast<Properties*>(tolua_tousertype(L, 1, nullptr));
+    delete static_cast<Properties*>(BindOwnedValueCollected(tolua_tousertype(L, 1, nullptr)));
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "engine/CCArray.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
 #include "engine/CCkmGL.h"
 #include "tolua++.h"
@@ -36,6 +37,17 @@ ssize_t Index(lua_State* L, int lo) {
 
 Ref* Object(lua_State* L, int lo) { return lua_isnil(L, lo) ? nullptr : toluafix_to_object(L, lo); }
 
+
+// The path argument of a file-reading creator, or "" when there is nothing to
+// read: nil (which the string check lets through), or a file the rule for
+// script file access keeps from scripts (scripts may come from the server).
+std::string ScriptReadablePath(lua_State* L, int lo) {
+    size_t len = 0;
+    const char* text = lua_tolstring(L, lo, &len);
+    if (text == nullptr || len == 0) return std::string();
+    std::string path(text, len);
+    return FileUtils::getInstance()->scriptMayRead(path) ? path : std::string();
+}
 
 // Pushes an element under its own registered type ("cc.Ref" when none).
 void PushElement(lua_State* L, Ref* object) { BindPushRef(L, object, "cc.Ref"); }
@@ -135,7 +147,8 @@ ARRAY_STATIC(ArrayCreateWithCapacity, "createWithCapacity", "i") {
     return 1;
 }
 ARRAY_STATIC(ArrayCreateWithContentsOfFile, "createWithContentsOfFile", "s") {
-    BindPushRef(L, __Array::createWithContentsOfFile(lua_tostring(L, 2)), "CCArray");
+    const std::string path = ScriptReadablePath(L, 2);
+    BindPushRef(L, path.empty() ? nullptr : __Array::createWithContentsOfFile(path), "CCArray");
     return 1;
 }
 ARRAY_FN(ArrayCount, "count", "", true) { lua_pushnumber(L, static_cast<double>(self->count())); return 1; }
@@ -233,7 +246,8 @@ STRING_STATIC(StringCreateWithData, "createWithData", "si") {
     return 1;
 }
 STRING_STATIC(StringCreateWithContentsOfFile, "createWithContentsOfFile", "s") {
-    BindPushRef(L, __String::createWithContentsOfFile(lua_tostring(L, 2)), "CCString");
+    const std::string path = ScriptReadablePath(L, 2);
+    BindPushRef(L, path.empty() ? nullptr : __String::createWithContentsOfFile(path), "CCString");
     return 1;
 }
 

@@ -3,7 +3,9 @@
 // model-view stack, and tolua.cast with old and short names.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <utility>
 #include <string>
 
 #include "bindings/BindingTestSupport.h"
@@ -75,8 +77,23 @@ TEST_F(DeprecatedBindingsTest, ArrayMethodsOnTheEngineArray) {
               "error in function 'count'.\n     argument #1 is 'cc.Node'; 'CCArray' expected.\n");
 }
 
+// Scripts read under the resource folders: the test's folder is the resource root.
+class ScopedResourceRoot {
+public:
+    explicit ScopedResourceRoot(const std::string& root) : _saved(FileUtils::getInstance()->getDefaultResourceRootPath()) {
+        FileUtils::getInstance()->setDefaultResourceRootPath(root);
+    }
+    ~ScopedResourceRoot() { FileUtils::getInstance()->setDefaultResourceRootPath(_saved); }
+    ScopedResourceRoot(const ScopedResourceRoot&) = delete;
+    ScopedResourceRoot& operator=(const ScopedResourceRoot&) = delete;
+
+private:
+    std::string _saved;
+};
+
 TEST_F(DeprecatedBindingsTest, ArrayFromPropertyListFile) {
     zrtest::TempDir dir;
+    ScopedResourceRoot root(dir.path());
     const std::string path = dir.path() + "/list.plist";
     std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
                            "<string>one</string><integer>12</integer><array><string>x</string></array>"
@@ -88,6 +105,33 @@ TEST_F(DeprecatedBindingsTest, ArrayFromPropertyListFile) {
     EXPECT_EQ(number("i"), 12);
     EXPECT_EQ(number("inner"), 1);
     EXPECT_EQ(text("missing"), "nil");
+}
+
+// The file creators read only where scripts may read (scripts may come from the
+// resource server): a file outside the resource folders, a path leaving them and
+// nil give nil, as a missing file does.
+TEST_F(DeprecatedBindingsTest, FileCreatorsReadOnlyWhereScriptsMayRead) {
+    zrtest::TempDir inside;
+    zrtest::TempDir outside;
+    ScopedResourceRoot root(inside.path());
+    for (const std::string& dir : {inside.path(), outside.path()}) {
+        std::ofstream(dir + "/list.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+                                              "<string>one</string><string>two</string></array></plist>\n";
+        std::ofstream(dir + "/secret.txt") << "text of " << (dir == inside.path() ? "inside" : "outside");
+    }
+    const std::string away = outside.path();
+    const std::string up = "../" + std::filesystem::path(away).filename().string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"return CCArray:createWithContentsOfFile('list.plist'):count()", "2"},
+        {"return CCString:createWithContentsOfFile('secret.txt'):getCString()", "text of inside"},
+        {"return tostring(CCArray:createWithContentsOfFile('" + away + "/list.plist'))", "nil"},
+        {"return tostring(CCString:createWithContentsOfFile('" + away + "/secret.txt'))", "nil"},
+        {"return tostring(CCString:createWithContentsOfFile('" + up + "/secret.txt'))", "nil"},
+        {"return tostring(CCArray:createWithContentsOfFile(nil))", "nil"},
+        {"return tostring(CCString:createWithContentsOfFile(nil))", "nil"},
+        {"return tostring(CCString:createWithContentsOfFile(''))", "nil"},
+    };
+    for (const auto& [code, expected] : cases) EXPECT_EQ(zrtest::RunLuaCase(L, code), expected) << code;
 }
 
 TEST_F(DeprecatedBindingsTest, StringMethods) {

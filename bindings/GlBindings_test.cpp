@@ -319,6 +319,41 @@ TEST_F(GlBindingsTest, HandlersOutliveTheCollectedScriptObjectsOfLiveNodes) {
 
 // Inside a handler: extensions split, a known colour read back, uniforms
 // read back by type, the size checks, drawSolidRect's pixels.
+// The string check lets nil through: the text arguments of the shader calls then
+// reach the driver as the empty text, never as a null one.
+TEST_F(GlBindingsTest, NilTextsReachTheDriverAsEmptyTexts) {
+    zrtest::OffscreenGL view(16, 16);
+    if (!view.ready()) GTEST_SKIP() << "no offscreen GL context";
+    run(R"(
+nilResults = {}
+function nilTexts()
+  local s = gl._createShader(0x8B31)
+  for i = 1, 16 do if gl.getError() == 0 then break end end
+  gl._shaderSource(s, 'void main() {}')
+  gl._shaderSource(s, nil)
+  nilResults.error = gl.getError()
+  nilResults.source = '[' .. gl._getShaderSource(s) .. ']'
+  gl._compileShader(s)
+  local p = gl._createProgram()
+  gl._bindAttribLocation(p, 3, nil)
+  nilResults.attrib = gl._getAttribLocation(p, nil)
+  nilResults.uniform = gl._getUniformLocation(p, nil)
+  gl._deleteProgram(p) gl._deleteShader(s)
+  nilResults.done = true
+end
+nilNode = cc.GLNode:create() nilNode:retain() nilNode:registerScriptDrawHandler(nilTexts)
+)");
+    lua_getglobal(L, "nilNode");
+    auto* node = static_cast<Node*>(tolua_tousertype(L, -1, nullptr));
+    lua_settop(L, 0);
+    view.renderNode(node);
+    // The empty source replaced the shader's text, without a driver error.
+    EXPECT_EQ(zrtest::RunLuaCase(L, "return tostring(nilResults.done) .. ' ' .. nilResults.error .. ' ' .. nilResults.source .. "
+                                    "' ' .. nilResults.attrib .. ' ' .. nilResults.uniform"),
+              "true 0 [] -1 -1");
+    run("nilNode:release() nilNode = nil");
+}
+
 TEST_F(GlBindingsTest, QueriesAndSizeChecksInsideAHandler) {
     zrtest::OffscreenGL view(64, 64);
     if (!view.ready()) GTEST_SKIP() << "no offscreen GL context";

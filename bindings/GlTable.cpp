@@ -71,6 +71,11 @@ float ArgF(lua_State* L, int lo) { return static_cast<float>(ArgNum(L, lo)); }
 float ArgZ(lua_State* L, int lo) { return static_cast<float>(Trunc64(ArgNum(L, lo))); }
 uint8_t ArgG(lua_State* L, int lo) { return static_cast<uint8_t>(Trunc64(ArgNum(L, lo)) & 0xFF); }
 uint8_t ArgB(lua_State* L, int lo) { return lua_toboolean(L, lo) != 0 ? 1 : 0; }
+// The string check lets nil through; the driver never gets a null text, so nil is the empty one.
+const char* ArgS(lua_State* L, int lo) {
+    const char* text = lua_tostring(L, lo);
+    return text != nullptr ? text : "";
+}
 
 // Elements t[1] .. t[n] of the table at lo; a missing or non-numeric one is 0.
 template <class T>
@@ -208,7 +213,7 @@ GL_FN(GlGetSupportedExtensions, "glGetSupportedExtensions", "") {
 GL_FN(GlActiveTexture, "glActiveTexture", "u") { GLV(ActiveTexture, ArgU(L, 1)); return 0; }
 GL_FN(GlAttachShader, "glAttachShader", "uu") { GLV(AttachShader, ArgU(L, 1), ArgU(L, 2)); return 0; }
 GL_FN(GlBindAttribLocation, "glBindAttribLocation", "uus") {
-    GLV(BindAttribLocation, ArgU(L, 1), ArgU(L, 2), lua_tostring(L, 3));
+    GLV(BindAttribLocation, ArgU(L, 1), ArgU(L, 2), ArgS(L, 3));
     return 0;
 }
 GL_FN(GlBindBuffer, "glBindBuffer", "uu") { GLV(BindBuffer, ArgU(L, 1), ArgU(L, 2)); return 0; }
@@ -447,7 +452,7 @@ GL_FN(GlGetAttachedShaders, "glGetAttachedShaders", "u") {
     return 1;
 }
 GL_FN(GlGetAttribLocation, "glGetAttribLocation", "us") {
-    lua_pushnumber(L, GLR(GetAttribLocation, -1, ArgU(L, 1), lua_tostring(L, 2)));
+    lua_pushnumber(L, GLR(GetAttribLocation, -1, ArgU(L, 1), ArgS(L, 2)));
     return 1;
 }
 GL_FN(GlGetError, "glGetError", "") { lua_pushnumber(L, GLR(GetError, 0u)); return 1; }
@@ -489,7 +494,7 @@ GL_FN(GlGetTexParameter, "glGetTexParameterfv", "uu") {
     return 1;
 }
 GL_FN(GlGetUniformLocation, "glGetUniformLocation", "us") {
-    lua_pushnumber(L, GLR(GetUniformLocation, -1, ArgU(L, 1), lua_tostring(L, 2)));
+    lua_pushnumber(L, GLR(GetUniformLocation, -1, ArgU(L, 1), ArgS(L, 2)));
     return 1;
 }
 
@@ -564,7 +569,7 @@ GL_FN(GlRenderbufferStorage, "glRenderbufferStorage", "uuii") {
 GL_FN(GlSampleCoverage, "glSampleCoverage", "zg") { GLV(SampleCoverage, ArgZ(L, 1), ArgG(L, 2)); return 0; }
 GL_FN(GlScissor, "glScissor", "iiii") { GLV(Scissor, ArgI(L, 1), ArgI(L, 2), ArgI(L, 3), ArgI(L, 4)); return 0; }
 GL_FN(GlShaderSource, "glShaderSource", "is") {
-    const char* source = lua_tostring(L, 2);
+    const char* source = ArgS(L, 2);
     GLV(ShaderSource, static_cast<uint32_t>(ArgI(L, 1)), 1, &source, nullptr);
     return 0;
 }

@@ -6,6 +6,8 @@
 // and up to six arguments (nil, NaN, huge numbers, strings, tables, objects),
 // each call under pcall. Script errors are expected; crashes and sanitizer
 // reports are not.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -143,8 +145,10 @@ struct BindingsFuzzState {
 BindingsFuzzState& BindingsFuzzSetUp() {
     static BindingsFuzzState state = [] {
         BindingsFuzzState s;
-        // Script file writes stay in a folder of the fuzzer's own.
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zr-fuzz-bindings";
+        // Script file writes stay in a folder of this process's own (a run beside
+        // it, of another clone, writes its own inputs).
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("zr-fuzz-bindings-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         cocos2d::FileUtils::getInstance()->setWritablePath(dir.string() + "/");
         InstallBindingModules();
@@ -442,17 +446,19 @@ void BindingsFuzzSequence(lua_State* L, const uint8_t* data, size_t size) {
     lua_pcall(L, 7, 0, 0);
 }
 
-// A value pushed from another keeps that one alive through a weak-keyed table,
-// and this interpreter has no ephemerons: each full collection frees one link of
-// such a chain (and a finaliser waits one more). Collect until nothing more goes,
-// so what an input made is gone before the next input's leak check (the script
-// heap lives in the interpreter's own mapped pages, which the leak checker does
-// not scan).
+// Collects until nothing more goes, so what an input made is gone before the
+// next input's leak check (the script heap lives in the interpreter's own
+// mapped pages, which the leak checker does not scan: an object only a script
+// value still holds shows as leaked). A value with a finaliser takes two
+// collections, and the one that finalises it frees nothing itself: stopping at
+// the first collection that freed nothing left such values (and the objects
+// they own) behind, so two in a row end it.
 void BindingsFuzzCollectAll(lua_State* L) {
-    for (int i = 0; i < 16; ++i) {
+    int idle = 0;
+    for (int i = 0; i < 64 && idle < 2; ++i) {
         const int before = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
         lua_gc(L, LUA_GCCOLLECT, 0);
-        if (lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0) >= before) break;
+        idle = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0) >= before ? idle + 1 : 0;
     }
 }
 

@@ -5,6 +5,8 @@
 // stealth notice pending), byte 1 the sender's length (0xFF: the sender "系统"),
 // then the sender and the text.
 // Seeds: `fuzz-seeds DIR` writes DIR/fuzz_chat_line.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +36,9 @@ struct Board {
     UIMainModule* module = nullptr;
 
     Board() {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "fuzz_chat_line_root";
+        // A folder of this process's own: a run beside it writes its own.
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("fuzz_chat_line_root-" + std::to_string(::getpid()));
         std::string error;
         if (!demoroot::writeScenePackages(dir.string(), &error)) std::abort();
         if (fairygui::UIPackage::addPackage((dir / "GameUI/游戏主界面-电脑端").string()) == nullptr) std::abort();

@@ -6,13 +6,15 @@
 // override mode, as a server push does). Every record read must be
 // consistent: keyed by its own id, never negative, each cell reachable
 // through the lookups of its sex.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "engine/CCFileUtils.h"
@@ -25,8 +27,11 @@ namespace {
 struct Root {
     std::filesystem::path dir;
     Root() {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("zr-fuzz-equip-" + std::to_string(rd()));
+        // A new folder of this process's own, its name always of one length (the
+        // paths the code under test reads then differ in no size between runs).
+        std::string name = (std::filesystem::temp_directory_path() / "zr-fuzz-equip-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) std::abort();
+        dir = name;
         std::filesystem::create_directories(dir / "Config");
         cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(dir.string() + "/");
         // Boxes are counted, never shown.

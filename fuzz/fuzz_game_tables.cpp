@@ -6,6 +6,9 @@
 // each table is loaded twice through its service's own loader. What is read
 // must be consistent: every record keyed by its own id, package names lower
 // case, a failed load leaving the earlier table as it was.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "engine/CCFileUtils.h"
@@ -27,8 +29,11 @@ namespace {
 struct TablesRoot {
     std::filesystem::path dir;
     TablesRoot() {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("zr-fuzz-tables-" + std::to_string(rd()));
+        // A new folder of this process's own, its name always of one length (the
+        // paths the code under test reads then differ in no size between runs).
+        std::string name = (std::filesystem::temp_directory_path() / "zr-fuzz-tables-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) std::abort();
+        dir = name;
         std::filesystem::create_directories(dir / "Config");
         cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(dir.string() + "/");
         cocos2d::setMessageBoxRecorder([](const std::string&, const std::string&) {});

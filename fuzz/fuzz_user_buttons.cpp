@@ -4,6 +4,8 @@
 // bounded number of them.
 // Input: the body bytes of one user-button message.
 // Seeds: `fuzz-seeds DIR` writes DIR/fuzz_user_buttons.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +35,9 @@ struct ButtonScreen {
     UIMainModule* module = nullptr;
 
     ButtonScreen() {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "fuzz_user_buttons_root";
+        // A folder of this process's own: a run beside it writes its own.
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("fuzz_user_buttons_root-" + std::to_string(::getpid()));
         std::string error;
         if (!demoroot::writeScenePackages(dir.string(), &error)) std::abort();
         if (fairygui::UIPackage::addPackage((dir / "GameUI/游戏主界面-电脑端").string()) == nullptr) std::abort();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds once with AddressSanitizer + UndefinedBehaviorSanitizer,
-# gives each fuzz target a few seconds, then runs every test with ctest.
+# gives each fuzz target a fixed amount of work (scripts/fuzz.sh smoke), then runs every
+# test with ctest.
 #
 # With clang there is one tree: the libraries are built with the fuzzers' coverage
 # hooks as well, and the tests and the fuzz targets link the same objects. Without
@@ -54,43 +55,14 @@ phase_start build
 cmake --build "$BUILD" -j "$JOBS"
 phase_end
 
-# intercept_tls_get_addr=0: the graphics driver's dynamic TLS can hold stale
-# entries after its GL context is gone, and the leak checker's tracer crashed
-# reading them at exit (after the test had passed). Not tracking dynamic TLS
-# blocks avoids it; no leak report needs them.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/testing/lsan.supp:print_suppressions=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+source scripts/sanitizer-env.sh
 
-# Fuzz smoke run: each target a few seconds on its own corpus folder (outside the
-# tree), as many at once as there are jobs.
+# Fuzz smoke: each target a fixed number of runs from a fixed seed over its seeds
+# and regression inputs, as many at once as there are jobs; it stops at the
+# first target that fails.
 if [ "$FUZZ" = ON ]; then
   phase_start fuzz
-  CORPUS_ROOT=$(mktemp -d)
-  trap 'rm -rf "$CORPUS_ROOT"; print_phases' EXIT
-  # Seeds: valid frames, archives and workbooks from our own writers, and the zip
-  # dictionaries, written into each target's corpus folder (<target>.dict beside it).
-  "$BUILD"/tools/fuzz-seeds/fuzz-seeds "$CORPUS_ROOT"
-  export CORPUS_ROOT ZR_FUZZ_SECONDS=${ZR_FUZZ_SECONDS:-3}
-  fuzz_one() {
-    f=$1
-    name=$(basename "$f")
-    corpus="$CORPUS_ROOT/$name"
-    mkdir -p "$corpus"
-    dict=()
-    [ -f "$CORPUS_ROOT/$name.dict" ] && dict=(-dict="$CORPUS_ROOT/$name.dict")
-    if "$f" -max_total_time="$ZR_FUZZ_SECONDS" -rss_limit_mb=2048 ${dict[@]+"${dict[@]}"} "$corpus" \
-        >"$CORPUS_ROOT/$name.log" 2>&1; then
-      echo "fuzz: $name"
-    else
-      tail -40 "$CORPUS_ROOT/$name.log"; echo "fuzz target $name failed"; return 255
-    fi
-  }
-  export -f fuzz_one
-  # xargs stops at the first target that exits with 255.
-  # Every target is a link named after it to the one fuzz program.
-  find "$BUILD"/fuzz -maxdepth 1 -name 'fuzz_*' -type l -print0 | sort -z |
-    xargs -0 -r -n 1 -P "$JOBS" bash -c 'fuzz_one "$1"' _
+  ZR_BUILD_DIR=$BUILD ZR_JOBS=$JOBS bash scripts/fuzz.sh smoke
   phase_end
 fi
 

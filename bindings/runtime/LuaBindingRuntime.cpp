@@ -210,29 +210,90 @@ void BindPushOwned(lua_State* L, void* object, const char* type) {
     if (object != nullptr && !lua_isnil(L, -1)) tolua_register_gc(L, lua_gettop(L));
 }
 
+namespace {
+
+// Trees of plain objects that scripts own through values of the root and of
+// inner objects: the number of live values per root, and the root of each
+// inner object that has a value.
+struct BindOwnedTrees {
+    std::unordered_map<void*, size_t> values;
+    std::unordered_map<void*, void*> rootOf;
+};
+
+BindOwnedTrees& OwnedTrees() {
+    static BindOwnedTrees trees;
+    return trees;
+}
+
+// Whether the value of this object is registered for collection (owned by the script).
+bool BindIsOwnedValue(lua_State* L, void* object) {
+    lua_pushstring(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool owned = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, object);
+        lua_rawget(L, -2);
+        owned = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return owned;
+}
+
+}  // namespace
+
 void BindPushInner(lua_State* L, void* object, const char* type) {
     BindPushPlain(L, object, nullptr, type);
     if (lua_isnil(L, -1) || lua_type(L, 1) != LUA_TUSERDATA) return;
-    // inner value -> receiver value, weak in the key: the link goes with the inner value.
-    static const char kOwnersKey = 0;
-    lua_pushlightuserdata(L, const_cast<char*>(&kOwnersKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_newtable(L);
-        lua_pushliteral(L, "__mode");
-        lua_pushliteral(L, "k");
-        lua_rawset(L, -3);
-        lua_setmetatable(L, -2);
-        lua_pushlightuserdata(L, const_cast<char*>(&kOwnersKey));
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
+    void* receiver = *static_cast<void**>(lua_touserdata(L, 1));
+    if (receiver == nullptr) return;
+    // Only a type whose collector frees through BindOwnedValueCollected takes part
+    // (the binding library's default collector would free the inner object itself).
+    lua_getmetatable(L, -1);
+    lua_pushstring(L, ".collector");
+    lua_rawget(L, -2);
+    const bool collects = lua_isfunction(L, -1);
+    lua_pop(L, 2);
+    if (!collects) return;
+    // Each value shares the ownership of the tree: the root goes with the last
+    // value of the tree, in the collection that takes it. (A link from the inner
+    // value to the receiver's value, in a table weak in its keys, kept the
+    // receiver strongly: a chain of namespaces took one collection per link, and
+    // a cycle through a script's own field, set.first = set:getNamespace(...),
+    // was never collected.)
+    BindOwnedTrees& trees = OwnedTrees();
+    void* root = nullptr;
+    auto inner = trees.rootOf.find(receiver);
+    if (inner != trees.rootOf.end()) {
+        root = inner->second;
+    } else if (trees.values.count(receiver) != 0) {
+        root = receiver;
+    } else if (BindIsOwnedValue(L, receiver)) {
+        root = receiver;
+        trees.values.emplace(root, 1);  // the receiver's own value
+    } else {
+        return;  // a receiver the script does not own: nothing to share
     }
-    lua_pushvalue(L, -2);
-    lua_pushvalue(L, 1);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    // A value pushed before is already counted (the runtime hands out one value per object).
+    if (tolua_register_gc(L, lua_gettop(L)) == 0) return;
+    trees.rootOf[object] = root;
+    ++trees.values[root];
+}
+
+void* BindOwnedValueCollected(void* object) {
+    if (object == nullptr) return nullptr;
+    BindOwnedTrees& trees = OwnedTrees();
+    void* root = object;
+    auto inner = trees.rootOf.find(object);
+    if (inner != trees.rootOf.end()) {
+        root = inner->second;
+        trees.rootOf.erase(inner);
+    }
+    auto count = trees.values.find(root);
+    if (count == trees.values.end()) return root == object ? object : nullptr;
+    if (--count->second != 0) return nullptr;
+    trees.values.erase(count);
+    return root;
 }
 
 void BindPushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }

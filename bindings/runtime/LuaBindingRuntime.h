@@ -92,9 +92,15 @@ void BindPushBoolean(lua_State* L, bool value);
 // A plain object owned by its script value: pushed with the type's collector.
 void BindPushOwned(lua_State* L, void* object, const char* type);
 // A plain object that lives inside the receiver at index 1 (a child freed with its
-// parent): pushed like BindPushPlain, and its value keeps the receiver's value,
-// and so the receiver, alive while the script holds it.
+// parent): pushed like BindPushPlain. When the script owns the receiver's tree (the
+// receiver was pushed with BindPushOwned, or is itself an inner object of such a
+// tree), the new value shares that ownership: the tree's root is freed when the
+// last value of its tree is collected, whatever the order.
 void BindPushInner(lua_State* L, void* object, const char* type);
+// For the collector of a type with inner objects: the value of an owned root or of
+// an inner object was collected. Returns the root to free now (the last value of
+// its tree went), else null.
+void* BindOwnedValueCollected(void* object);
 
 // Class registration steps shared by every module.
 // Declares the class (type, base or "", collector or null) in the open module

@@ -24,6 +24,7 @@
 #include "res/ZRImagePkg.h"
 #include "tools/imglib/ImgLibWriter.h"
 #include "ui/DialogStageSupport.h"
+#include "testing/MainThreadPump.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ protected:
         if (!imglib::WriteFiles(path, imglib::BuildWzl(images))) return false;
         res.dir.write("res/Pak/pak.txt", "");
         res.res.SetupPaks();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
         while (std::chrono::steady_clock::now() < until) {
             ZRImagePkg* pkg = res.res.GetImagePkg(lib, 1);
             bool ready = pkg != nullptr;

@@ -45,6 +45,7 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapInfo.h"
+#include "testing/MainThreadPump.h"
 
 namespace {
 
@@ -461,7 +462,7 @@ TEST_F(MiniMapScreen, AWindowEffectDrawsItsFrameOnTheTopDialog) {
     res.res.SetupPaks();
     s.engine.m_pRes = &res.res;
     // The library reads the picture on first use.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
     ZRImage* image = nullptr;
     while (std::chrono::steady_clock::now() < until) {
         ZRImagePkg* pkg = res.res.GetImagePkg("effects", 1);

@@ -26,6 +26,7 @@
 #include "tools/imglib/ImgLibWriter.h"
 #include "play/ZRProtocol.h"
 #include "testing/LogCapture.h"
+#include "testing/MainThreadPump.h"
 #include "ui/DialogStageSupport.h"
 #include "ui/ZRUIButton.h"
 
@@ -63,7 +64,7 @@ protected:
         s.Stop();
     }
     bool ReadyBackground(const std::string& lib) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
         while (std::chrono::steady_clock::now() < until) {
             ZRImagePkg* pkg = res.res.GetImagePkg(lib, 1);
             ZRImage* image = pkg != nullptr ? pkg->GetImage(0) : nullptr;

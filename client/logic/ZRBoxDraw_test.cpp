@@ -23,6 +23,7 @@
 #include "res/ZRImagePkg.h"
 #include "res/archive/RDManager.h"
 #include "settings/ValueSystem.h"
+#include "testing/MainThreadPump.h"
 #include "testing/OffscreenGL.h"
 #include "tools/imglib/ImgLibWriter.h"
 #include "world/ZREffect.h"
@@ -108,8 +109,8 @@ struct BoxDrawRoot {
         store.Records() = {box};
         store.Rebuild();
         ItemTemplates() = std::move(store);
-        // The images load on first use: ask until they have textures (at most 2 s).
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        // The images load on first use: ask until they have textures (bounded only against a hang).
+        const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
         while (std::chrono::steady_clock::now() < until) {
             bool all = true;
             for (ZRImage* image : {f.res.GetImagePkg("prguse3", 0)->GetImage(515), f.res.GetImagePkg("prguse3", 0)->GetImage(600),

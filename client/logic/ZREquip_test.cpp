@@ -23,6 +23,7 @@
 #include "res/ZRImagePkg.h"
 #include "res/archive/RDManager.h"
 #include "testing/LogCapture.h"
+#include "testing/MainThreadPump.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/OffscreenGL.h"
 #include "tools/imglib/ImgLibWriter.h"
@@ -523,7 +524,7 @@ TEST(ZREquip, InsideLookPixelsWithATint) {
     zrtest::MessageBoxRecorder boxes;
     const std::string text = Xml("<Item id='9'><Config type='inside' pkg='panel' ofx='5' ofy='2'/></Item>");
     ASSERT_TRUE(equip.LoadEquipXmlText(text.data(), text.size()));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
     ZRImage* image = nullptr;
     while (std::chrono::steady_clock::now() < until) {
         image = f.res.GetImagePkg("panel", 0)->GetImage(0);

@@ -21,6 +21,7 @@
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "res/archive/RDManager.h"
+#include "testing/MainThreadPump.h"
 #include "testing/OffscreenGL.h"
 #include "tools/imglib/ImgLibWriter.h"
 #include "world/ZREffect.h"
@@ -251,8 +252,8 @@ TEST(GroundItemDraw, PixelsOfTheImageAndABlendedEffectFrame) {
     SetGroundItemDrawServices(&f.res, &effects, &f.settings);
     f.io.m_valueSystem.SetBool("CXX-RAIN-显示光柱特效", true);
     f.io.m_valueSystem.SetBool("CXX-基础-物品提示", false);
-    // The images load on first use: ask until both have textures (at most 2 s).
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // The images load on first use: ask until both have textures (bounded only against a hang).
+    const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
     while (std::chrono::steady_clock::now() < until) {
         ZRImage* a = f.res.GetItemPkgs()[2]->GetImage(3);
         ZRImage* b = f.res.GetImagePkg("fx", 0)->GetImage(1);

@@ -15,6 +15,7 @@
 #include "fairygui/GButton.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgEquip.h"
+#include "testing/MainThreadPump.h"
 
 namespace {
 using namespace itemtest;
@@ -175,8 +176,8 @@ TEST(UpgradeWindowIcons, UpdateImageSetsEachPositionOnce) {
     table.Records()[1].m_wType = 10;
     table.Records()[1].m_nIcon = 7;
     table.Rebuild();
-    // The picture arrives from the resource connection's cache on first use (at most 2 s).
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // The picture arrives from the resource connection's cache on first use (bounded only against a hang).
+    const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
     for (ZRImage* image = nullptr; std::chrono::steady_clock::now() < until;) {
         image = f.res.GetImageById(7, 0, 0);
         if (image != nullptr && image->m_texture != nullptr) break;

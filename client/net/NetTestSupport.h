@@ -235,13 +235,13 @@ public:
     {
         if (!m_peer.start() || !client.Connect(&m_receiver, "127.0.0.1", m_peer.port()))
             return false;
-        if (!zrtest::PumpMainThreadUntil([&] { return client.m_pClientSocket != nullptr; }, 2000))
+        if (!zrtest::PumpMainThreadUntil([&] { return client.m_pClientSocket != nullptr; }))
             return false;
         zrtest::PumpMainThread(50);
         return true;
     }
     // Pumps the main thread until the messages came (or the server gave up).
-    bool WaitDone(int timeoutMs = 3000)
+    bool WaitDone(int timeoutMs = static_cast<int>(zrtest::kHangGuard.count()))
     {
         return zrtest::PumpMainThreadUntil([&] { return m_done.load(); }, timeoutMs);
     }

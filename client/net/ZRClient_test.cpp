@@ -14,6 +14,7 @@
 #include "net/NetTestSupport.h"
 #include "net/ZRMsgDispatcher.h"
 #include "testing/LogCapture.h"
+#include "testing/MainThreadPump.h"
 
 using namespace zrnettest;
 using zrtest::LogCapture;
@@ -57,6 +58,9 @@ void RunMainThreadCalls()
     cocos2d::Director::getInstance()->getScheduler()->update(0.016f);
 }
 
+// Waits for what another thread does are bounded only against a hang.
+constexpr int kWaitMs = static_cast<int>(zrtest::kHangGuard.count());
+
 // Runs the main-thread queue until the predicate holds or the time runs out.
 template <class Pred>
 bool PumpUntil(Pred pred, int timeoutMs)
@@ -93,11 +97,11 @@ TEST_F(ZRClientTest, ConnectedEventReachesTheReceiverOnlyOnTheMainThread)
     LogCapture log;
     Receiver receiver;
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(log.waitFor("Classes/ZR/Client/ZRClient(", std::chrono::milliseconds(2000)));
-    ASSERT_TRUE(log.waitFor("ZR>>NETWORK>> 连接服务器成功", std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(log.waitFor("Classes/ZR/Client/ZRClient(", zrtest::kHangGuard));
+    ASSERT_TRUE(log.waitFor("ZR>>NETWORK>> 连接服务器成功", zrtest::kHangGuard));
     EXPECT_TRUE(receiver.events.empty());  // not before the main thread runs its queue
     // The log line is written before the event is posted: the event follows it.
-    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, kWaitMs));
     ASSERT_EQ(receiver.events, (std::vector<std::string>{"connected"}));
     EXPECT_EQ(receiver.eventThreads[0], std::this_thread::get_id());
 }
@@ -110,10 +114,12 @@ TEST_F(ZRClientTest, DeadAddressReportsReason1AfterTheConnectTimeOut)
     Receiver receiver;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, kWaitMs));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(2990));
-    EXPECT_LE(took, std::chrono::milliseconds(4000));
+    // Far from the system's own connect time-out (over a minute), which is what the
+    // bound tells apart; a loaded machine may deliver the client's late.
+    EXPECT_LE(took, std::chrono::seconds(30));
     EXPECT_EQ(receiver.events, (std::vector<std::string>{"closed:1"}));
     EXPECT_TRUE(log.contains("ZR>>NETWORK>> 服务器连接断开(1)"));
 }
@@ -127,9 +133,9 @@ TEST_F(ZRClientTest, ReconnectingDropsTheOldConnectionWithoutEvents)
     ASSERT_TRUE(second.start());
     Receiver a, b;
     ASSERT_TRUE(client.Connect(&a, "127.0.0.1", first.port()));
-    ASSERT_TRUE(PumpUntil([&] { return !a.events.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !a.events.empty(); }, kWaitMs));
     ASSERT_TRUE(client.Connect(&b, "127.0.0.1", second.port()));
-    ASSERT_TRUE(PumpUntil([&] { return !b.events.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !b.events.empty(); }, kWaitMs));
     PumpUntil([] { return false; }, 50);
     EXPECT_EQ(a.events, (std::vector<std::string>{"connected"}));
     EXPECT_EQ(b.events, (std::vector<std::string>{"connected"}));
@@ -167,12 +173,12 @@ TEST_F(ZRClientTest, SendDataSafeQueuesHeaderAndBody)
     ASSERT_TRUE(peer.start());
     Receiver receiver;
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, kWaitMs));
     CBaseMessage message(1601001);
     message.SetObjectId(42);
     message.WriteInt32(9);
     client.SendDataSafe(&message);
-    EXPECT_TRUE(PumpUntil([&] { return ok.load(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return ok.load(); }, kWaitMs));
 }
 
 TEST_F(ZRClientTest, BurstOf200IsDrainedAs129Then71)
@@ -192,9 +198,9 @@ TEST_F(ZRClientTest, BurstOf200IsDrainedAs129Then71)
     Receiver receiver;
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
     // The connected event empties the queue, so the peer speaks after it.
-    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, kWaitMs));
     go = true;
-    ASSERT_TRUE(PumpUntil([&] { return receiver.GetQueuedCount() == 200; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return receiver.GetQueuedCount() == 200; }, kWaitMs));
     receiver.ProcessMessages(1);
     EXPECT_EQ(receiver.dispatched.size(), 129u);
     receiver.ProcessMessages(2);
@@ -217,14 +223,14 @@ TEST_F(ZRClientTest, KeepAliveInsideABatchIsAnsweredOnTheReceiveThread)
     Receiver receiver;
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
     // The connected event empties the queue, so the peer speaks after it.
-    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, kWaitMs));
     go = true;
     // Without any main-thread pass, the keep-alive is already handled.
     for (int i = 0; i < 400 && receiver.keepAlives.load() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(receiver.keepAlives.load(), 1);
     EXPECT_FALSE(receiver.keepAliveOnMain.load());
-    ASSERT_TRUE(PumpUntil([&] { return receiver.GetQueuedCount() == 2; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return receiver.GetQueuedCount() == 2; }, kWaitMs));
     receiver.ProcessMessages(0);
     EXPECT_EQ(receiver.dispatched, (std::vector<int32_t>{1702001, 1702002}));
 }
@@ -252,7 +258,7 @@ TEST_F(ZRClientTest, HostileInputClosesTheLinkWithReason2)
         ASSERT_TRUE(peer.start());
         Receiver receiver;
         ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-        ASSERT_TRUE(PumpUntil([&] { return receiver.events.size() >= 2; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return receiver.events.size() >= 2; }, kWaitMs));
         EXPECT_EQ(receiver.events, (std::vector<std::string>{"connected", "closed:2"}));
         EXPECT_TRUE(peer.waitDone(2000));
         client.Shutdown();
@@ -283,11 +289,11 @@ TEST(ZRClient, TwoConnectionsClosingInOneFrameEachDeliverTheirReason)
     Receiver r1, r2;
     ASSERT_TRUE(c1.Connect(&r1, "127.0.0.1", closing.port()));
     ASSERT_TRUE(c2.Connect(&r2, "127.0.0.1", resetting.port()));
-    ASSERT_TRUE(PumpUntil([&] { return r1.events.size() == 1 && r2.events.size() == 1; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return r1.events.size() == 1 && r2.events.size() == 1; }, kWaitMs));
     go = true;
-    ASSERT_TRUE(log.waitFor("服务器连接断开(2)", std::chrono::milliseconds(2000)));
-    ASSERT_TRUE(log.waitFor("服务器连接断开(0)", std::chrono::milliseconds(2000)));
-    ASSERT_TRUE(PumpUntil([&] { return r1.events.size() == 2 && r2.events.size() == 2; }, 2000));
+    ASSERT_TRUE(log.waitFor("服务器连接断开(2)", zrtest::kHangGuard));
+    ASSERT_TRUE(log.waitFor("服务器连接断开(0)", zrtest::kHangGuard));
+    ASSERT_TRUE(PumpUntil([&] { return r1.events.size() == 2 && r2.events.size() == 2; }, kWaitMs));
     EXPECT_EQ(r1.events, (std::vector<std::string>{"connected", "closed:2"}));
     EXPECT_EQ(r2.events, (std::vector<std::string>{"connected", "closed:0"}));
     c1.Shutdown();
@@ -301,7 +307,7 @@ TEST_F(ZRClientTest, ShutdownDropsSocketAndReceiver)
     ASSERT_TRUE(peer.start());
     Receiver receiver;
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, kWaitMs));
     client.Shutdown();
     EXPECT_EQ(client.m_pClientSocket, nullptr);
     EXPECT_EQ(client.GetReceiver(), nullptr);

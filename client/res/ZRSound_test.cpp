@@ -18,7 +18,7 @@ namespace {
 
 using cocos2d::AudioEngine;
 
-bool PumpUntil(const std::function<bool()>& done) { return zrtest::PumpMainThreadUntil(done, 5000); }
+bool PumpUntil(const std::function<bool()>& done) { return zrtest::PumpMainThreadUntil(done); }
 
 struct SoundFixture : ::testing::Test {
     restest::Fixture f;

@@ -26,6 +26,7 @@
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRShader.h"
+#include "testing/MainThreadPump.h"
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 #include "tools/imglib/ImgLibWriter.h"
@@ -76,9 +77,9 @@ protected:
         res.res.SetupPaks();
     }
     // Asks for the picture until its texture exists (the library reads it on
-    // first use); at most 2 s.
+    // first use); bounded only against a hang.
     bool ReadyImage(const std::string& lib, int32_t index) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
         while (std::chrono::steady_clock::now() < until) {
             ZRImagePkg* pkg = res.res.GetImagePkg(lib, 1);
             ZRImage* image = pkg != nullptr ? pkg->GetImage(index) : nullptr;

@@ -17,6 +17,7 @@
 #include "fairygui/GTextInput.h"
 #include "fairygui/UIEventType.h"
 #include "fairygui/UIPackage.h"
+#include "testing/MainThreadPump.h"
 #include "testing/ManualClock.h"
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
@@ -161,7 +162,7 @@ TEST_F(DialogBoxes, TheDialogSkinIsDrawnInPlaceOfThePanelBackground) {
     engine.m_pSettings = &res.settings;
     // The library reads the picture on first use.
     bool ready = false;
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
          !ready && std::chrono::steady_clock::now() < until;
          std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
         ZRImagePkg* pkg = res.res.GetImagePkg("skins", 1);

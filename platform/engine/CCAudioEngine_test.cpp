@@ -20,7 +20,7 @@ namespace {
 
 using cocos2d::AudioEngine;
 
-bool PumpUntil(const std::function<bool()>& done) { return zrtest::PumpMainThreadUntil(done, 5000); }
+bool PumpUntil(const std::function<bool()>& done) { return zrtest::PumpMainThreadUntil(done); }
 
 struct AudioFixture : ::testing::Test {
     zrtest::TempDir dir{"zr-audio"};
