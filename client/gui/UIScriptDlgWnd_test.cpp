@@ -472,7 +472,8 @@ TEST_F(ScriptDlgStage, RepliesReachTheServerAsTheirWireBytes) {
     std::vector<uint8_t> input;
     PutU64(input, id);
     input.push_back(2), input.push_back(0);  // two entries, two bytes, low first
-    PutI32(input, 1), PutText(input, "INPUTNUM"), PutText(input, "12");
+    // "inputnum" makes the same single-line input as "inputtext": it answers as INPUTTEXT.
+    PutI32(input, 1), PutText(input, "INPUTTEXT"), PutText(input, "12");
     PutI32(input, 2), PutText(input, "INPUTTEXT"), PutText(input, Utf8ToGbk("甲"));
     EXPECT_EQ(got[0], Golden(1603006, 0, input));
 
