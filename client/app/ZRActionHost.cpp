@@ -172,6 +172,11 @@ ZRScene_Game* ActionHostScene() {
 }
 }  // namespace
 
+bool ZRProgramActionHost::IsMapLayerReady() {
+    const ZRScene_Game* scene = ActionHostScene();
+    return scene != nullptr && scene->IsMapLayerActive();
+}
+
 void ZRProgramActionHost::HideTooltips() {
     if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) root->hideTooltips();
 }

@@ -30,6 +30,7 @@ public:
     bool OpenInputBox(const std::string& title, bool numeric,
                       std::function<void(const std::string&)> onOk) override;
     bool HasGameScene() override;
+    bool IsMapLayerReady() override;
     bool IsRightButtonDown() override;
     bool IsShiftHeld() override;
     bool IsFocusAttackOn() override;

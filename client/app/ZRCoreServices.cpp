@@ -254,3 +254,7 @@ bool ZRCoreServices::ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::str
 }
 
 bool ZRCoreServices::VerifyServer(const ApiUrl& parts) { return parts.CheckVerification(); }
+
+bool ZRCoreServices::WriteFileString(const std::string& relativePath, const std::string& text) {
+    return m_script.WriteFileString(relativePath, text);
+}

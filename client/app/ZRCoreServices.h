@@ -58,6 +58,7 @@ public:
     // The outside name and verification services, asked directly.
     bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) override;
     bool VerifyServer(const ApiUrl& parts) override;
+    bool WriteFileString(const std::string& relativePath, const std::string& text) override;
 
     ZRBase m_base;
     ZRMisc m_misc;

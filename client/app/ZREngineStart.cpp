@@ -165,7 +165,7 @@ bool ZRClientEngine::sceneStart() {
     ZRCoreHost& host = ZRCoreHost::Current();
     const bool indexed =
         !index.empty() && host.ParseFilesIndex(index.data(), index.size(), getBase()->GetFileCipherTable());
-    if (!indexed) ZRLOG("加载配置", "files.zrc 加载失败");
+    if (!indexed) cocos2d::log("%s(%d): ZR>>加载配置>> files.zrc 加载失败", "Classes/ZR/Res/ZRRes", 764);
     host.InitScriptSys();
 
     ZRScene_Intro* scene = ZRScene_Intro::create();
@@ -173,7 +173,7 @@ bool ZRClientEngine::sceneStart() {
         ZRMessageBox("游戏启动失败[-1]", "提示");
         return false;
     }
-    ZRLOG("SCENE", "场景启动 [%s]", scene->GetSceneName().c_str());
+    cocos2d::log("%s(%d): ZR>>SCENE>> 场景启动 [%s]", "Classes/ZR/ZR", 491, scene->GetSceneName().c_str());
     auto* director = cocos2d::Director::getInstance();
     if (director->getOpenGLView()) m_hMainWindow = director->getOpenGLView()->getWindow();
     director->runWithScene(scene);

@@ -593,7 +593,7 @@ TEST(Screenshot, ClientStartsOffscreenAndShowsItsFirstScene) {
     EXPECT_GT(lit, total / 10) << "the logo is not drawn";
     EXPECT_LT(lit, total);
     EXPECT_GE(log.find("ZR>>SCENE>> 场景启动 [启动场景]"), 0);
-    EXPECT_GE(log.find("files.zrc 加载失败"), 0);
+    EXPECT_GE(log.find("Classes/ZR/Res/ZRRes(764): ZR>>加载配置>> files.zrc 加载失败"), 0);
     EXPECT_GE(log.find("场景切换事务 [启动场景 => 离开]"), 0);
     // The shutdown saved the login values.
     cocos2d::UserDefault::destroyInstance();

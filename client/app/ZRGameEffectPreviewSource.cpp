@@ -15,6 +15,7 @@ bool ZRGameEffectPreviewSource::FindPlayerFrame(int32_t playId, uint32_t now, Ef
     if (player == nullptr) return false;
     out.finished = player->m_bFinished != 0;
     out.playId = player->m_nPlayId;
+    if (!out.finished && player->HasCylinder()) player->SelectSegmentFrames();
     out.image = player->m_pStage != nullptr ? player->m_Render.m_pImage : nullptr;
     out.x = player->m_fX;
     out.y = player->m_fY;

@@ -144,6 +144,11 @@ bool ZRGameHumanServices::FindTitle(uint32_t id, TitleRecord& out) {
     return true;
 }
 
+int32_t ZRGameHumanServices::StepTitleAnimation(uint32_t id, uint32_t now) {
+    TitleConfig* title = g_pProtection != nullptr ? g_pProtection->m_title.FindTitle(int32_t(id)) : nullptr;
+    return title != nullptr ? title->StepAnimation(now) : 0;
+}
+
 bool ZRGameHumanServices::IsEnemyName(const std::string& name) {
     UIMainModule* main = UIMainModule::GetInstance();
     ZRRainWnd* rain = main != nullptr ? main->UIGet_Rain() : nullptr;

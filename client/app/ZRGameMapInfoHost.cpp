@@ -75,6 +75,10 @@ bool ZRGameMapInfoHost::IsBlockWindowShown(const std::string& name) {
     fairygui::Window* window = blocks != nullptr ? blocks->GetWindow(name) : nullptr;
     return window != nullptr && window->isShowing();
 }
+bool ZRGameMapInfoHost::HasBlockWindow(const std::string& name) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    return blocks != nullptr && blocks->GetWindow(name) != nullptr;
+}
 fairygui::GObject* ZRGameMapInfoHost::FindBlockObject(const std::string& path) {
     ZRBlock* block = g_pEngine != nullptr ? g_pEngine->getBlock() : nullptr;
     const std::vector<fairygui::GObject*>* objects = block != nullptr ? block->GetBlockAllObj(path) : nullptr;

@@ -198,7 +198,11 @@ bool ZRGameMapLayerHost::IsCarriedStackable() {
     const CGameItem* item = CarriedItem();
     return item != nullptr && item->IsStackable();
 }
-bool ZRGameMapLayerHost::IsCarriedSlotValid() { return CarriedItem() != nullptr; }
+// The slot the carried item was taken from, as the carried box keeps it.
+bool ZRGameMapLayerHost::IsCarriedSlotValid() {
+    UIMainModule* main = CarriedMain();
+    return CarriedItem() != nullptr && main->m_uiMovingItemBox != nullptr && main->m_uiMovingItemBox->m_nWindowValue2 >= 0;
+}
 int32_t ZRGameMapLayerHost::GetCarriedCount() {
     const CGameItem* item = CarriedItem();
     return item != nullptr ? item->m_data.m_nCount : 0;
@@ -240,8 +244,12 @@ void ZRGameMapLayerHost::PutBackHeld(int32_t container) {
     if (ZRItem* items = DropItems()) items->PutBackHeld(container);
 }
 
+// A dialog is a box of its own; otherwise the single current message box is replaced.
 void ZRGameMapLayerHost::ShowMessage(const std::string& text, int32_t type, bool asDialog) {
-    (void)asDialog;  // one kind of box so far
+    if (asDialog) {
+        UIMessageBoxWnd::createByType(text, type);
+        return;
+    }
     ZRDialog::ShowMessageBox(text, type);
 }
 
@@ -253,30 +261,15 @@ void ZRGameMapLayerHost::ShowConfirmBox(const std::string& text, std::function<v
     box->m_cancelCallback = std::move(onCancel);
 }
 
-// A whole number of at most nine digits; anything else counts as no answer.
-static bool ParseAmount(const std::string& text, int32_t& value) {
-    if (text.empty() || text.size() > 9) return false;
-    int32_t v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    value = v;
-    return true;
-}
-
+// The number box's text is read as the input boxes' numbers are (a leading decimal
+// integer, 0 when there is none): an empty or non-numeric answer is 0.
 void ZRGameMapLayerHost::ShowNumberInputBox(const std::string& text, std::function<void(int32_t)> onOk,
                                             std::function<void()> onCancel) {
-    UIInputBoxWnd* box = ZRDialog::ShowInputBox(text, 0, "");
+    UIInputBoxWnd* box = ZRDialog::ShowNumberInputBox(text, "");
     if (box == nullptr) return;
     box->SetCallback(
-        [box, onOk, onCancel] {
-            int32_t amount = 0;
-            if (ParseAmount(box->GetInputText(), amount)) {
-                if (onOk) onOk(amount);
-            } else if (onCancel) {
-                onCancel();
-            }
+        [box, onOk] {
+            if (onOk) onOk(StringToIntOr(box->GetInputText(), 0));
         },
         "");
     box->SetCancelCallback(onCancel ? onCancel : std::function<void()>(), "");

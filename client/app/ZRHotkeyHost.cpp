@@ -1,4 +1,5 @@
 #include "app/ZRMainScreenHostsShared.h"
+#include "res/ZRRes.h"
 
 using namespace main_screen_hosts;
 
@@ -76,7 +77,7 @@ void ProgramHotkeyHost::CallHero() {
     ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
     if (protocol == nullptr) return;
     protocol->m_bHeroSummonAllowed = true;
-    protocol->SummonOrRecallHero(GetElapsedMs());
+    protocol->SummonOrRecallHero(ZRRes::GetGameTick());
 }
 
 void ProgramHotkeyHost::SetPendingSkillSlot(int32_t slot) {

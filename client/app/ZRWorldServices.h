@@ -111,6 +111,7 @@ public:
     // title table's show record.
     bool GetTitleTemplate(int32_t itemIndex, TitleTemplate& out) override;
     bool FindTitle(uint32_t id, TitleRecord& out) override;
+    int32_t StepTitleAnimation(uint32_t id, uint32_t now) override;
     // The running game scene's on-screen line of an id; null without a scene.
     ShowMsgEntry* AcquireShowMsgSlot(int32_t id, int32_t type) override;
     std::string MarkupToRichText(const std::string& markup) override;
@@ -204,6 +205,7 @@ public:
     void RegisterBlock(const std::string& name) override;
     void ShowBlockWindow(const std::string& name, bool show) override;
     bool IsBlockWindowShown(const std::string& name) override;
+    bool HasBlockWindow(const std::string& name) override;
     fairygui::GObject* FindBlockObject(const std::string& path) override;
     bool HasMainScreen() override;
     void ShowTip(const std::string& text) override;

@@ -185,7 +185,7 @@ void ZRBase::WindowDragStep() {
 
 bool SaveFileBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
     if (!cocos2d::FileUtils::getInstance()->writeBytesToFile(bytes.data(), bytes.size(), path, 0644)) {
-        ZRLOG("BASE", "文件保存失败！(%s)", path.c_str());
+        cocos2d::log("%s(%d): ZR>>BASE>> 文件保存失败！(%s)", "Classes/ZR/Base/ZRBase", __LINE__, path.c_str());
         return false;
     }
     return true;

@@ -80,8 +80,8 @@ void ZREngine::WaitForLoaders() const {
 }
 
 void ZREngine::appSceneChange(bool entering, ZRSceneObject* scene, fairygui::GRoot* root) {
-    ZRLOG("SCENE", "场景切换事务 [%s => %s]", scene ? scene->GetSceneName().c_str() : "",
-          entering ? "进入" : "离开");
+    cocos2d::log("%s(%d): ZR>>SCENE>> 场景切换事务 [%s => %s]", "Classes/ZR/ZR", 278,
+                 scene ? scene->GetSceneName().c_str() : "", entering ? "进入" : "离开");
     ZRService::appSceneChange(entering, scene, root);
     if (entering) {
         m_pCurrentScene.store(scene);
@@ -111,8 +111,8 @@ void ZREngine::sceneChangeTo(ZRSceneObject* scene, const char* param) {
     if (!scene) return;
     auto* director = cocos2d::Director::getInstance();
     auto* running = dynamic_cast<ZRSceneObject*>(director->getRunningScene());
-    ZRLOG("SCENE", "场景切换到 [%s => %s]", running ? running->GetSceneName().c_str() : "",
-          scene->GetSceneName().c_str());
+    cocos2d::log("%s(%d): ZR>>SCENE>> 场景切换到 [%s => %s]", "Classes/ZR/ZR", 505,
+                 running ? running->GetSceneName().c_str() : "", scene->GetSceneName().c_str());
     scene->SetParam(param ? param : "");
     director->replaceScene(scene);
 }
@@ -127,7 +127,7 @@ void ZREngine::appClearResource(uint32_t timeMs, bool full) {
     TrimActorPools(full);
     if (age > kStatisticsAgeMs) return;
     const ResourceStatistics st = GetResourceStatistics();
-    cocos2d::log("%s(%d): 统计<< 当前在用%u个图片包，共计%u张图片(其中%u张缓存)，缓存%u份精灵 >>", __FILE__, __LINE__,
+    cocos2d::log("%s(%d): 统计<< 当前在用%u个图片包，共计%u张图片(其中%u张缓存)，缓存%u份精灵 >>", "Classes/ZR/Res/ZRRes", 396,
                  st.packages, st.images, st.cachedImages, st.spriteFrames);
     if (cocos2d::Director::hasInstance()) cocos2d::Director::getInstance()->memoryTidy(full, true);
 }

@@ -11,6 +11,8 @@
 #include "engine/CCFileUtils.h"
 
 namespace {
+// Log lines of the configuration loaders name the loaders' module.
+const char* const kZrcLogSource = "Classes/ZR/Base/ZRFile";
 constexpr int kPasses = 3;
 constexpr uint8_t kStartIndex0 = 0x1F;
 constexpr uint8_t kTailByte0 = 0x5A;
@@ -116,9 +118,9 @@ bool LoadInto(const std::string& path, bool logWhenMissing, bool dataLoader, std
     if (!fu->isFileExist(packedName)) {
         if (logWhenMissing) {
             if (dataLoader)
-                ZRLOG("FILEPATH", "加载ZRC1文件(%s)失败！", packedName.c_str());
+                cocos2d::log("%s(%d): ZR>>FILEPATH>> 加载ZRC1文件(%s)失败！", kZrcLogSource, __LINE__, packedName.c_str());
             else
-                ZRLOG("FILEPATH", "加载ZRC文件(%s)失败！", packedName.c_str());
+                cocos2d::log("%s(%d): ZR>>FILEPATH>> 加载ZRC文件(%s)失败！", kZrcLogSource, __LINE__, packedName.c_str());
         }
         return false;
     }
@@ -149,7 +151,7 @@ bool SaveZrc(const std::string& path, const uint8_t* bytes, size_t count) {
     if (!PackZrc(bytes, count, packed)) return false;
     const std::string packedName = ReplaceExtension(path, "zrc");
     if (!cocos2d::FileUtils::getInstance()->writeBytesToFile(packed.data(), packed.size(), packedName, 0644)) {
-        ZRLOG("FILEPATH", "ZRC文件保存失败！%s", packedName.c_str());
+        cocos2d::log("%s(%d): ZR>>FILEPATH>> ZRC文件保存失败！%s", kZrcLogSource, __LINE__, packedName.c_str());
         return false;
     }
     return true;

@@ -98,6 +98,7 @@ TEST_F(ZrcFixture, MissingAndBrokenFiles) {
     EXPECT_TRUE(ZRFile::LoadZrcData("Nope.xml", true).isNull());
     ASSERT_EQ(logLines.size(), 2u);
     EXPECT_NE(logLines[0].find("ZR>>FILEPATH>> 加载ZRC文件(Nope.zrc)失败！"), std::string::npos) << logLines[0];
+    EXPECT_EQ(logLines[0].rfind("Classes/ZR/Base/ZRFile(", 0), 0u) << logLines[0];
     EXPECT_NE(logLines[1].find("ZR>>FILEPATH>> 加载ZRC1文件(Nope.zrc)失败！"), std::string::npos) << logLines[1];
     logLines.clear();
     dir.write("Empty.zrc", "");

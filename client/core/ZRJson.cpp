@@ -1,5 +1,6 @@
 #include "core/ZRJson.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -47,6 +48,20 @@ bool ParseJsonWithMessageBox(nlohmann::json& out, const std::string& fileName, c
     return false;
 }
 
+bool JsonToInt64(const nlohmann::json& v, int64_t& out) {
+    if (v.is_boolean()) out = v.get<bool>() ? 1 : 0;
+    else if (v.is_number_unsigned()) out = static_cast<int64_t>(v.get<uint64_t>());
+    else if (v.is_number_integer()) out = v.get<int64_t>();
+    else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d >= 9223372036854775807.0 || d < -9223372036854775807.0) return false;
+        out = static_cast<int64_t>(d);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool ParseRestReply(const char* reply, nlohmann::json& outData, std::string* errorText) {
     std::string text = reply ? std::string(reply) : std::string();
     nlohmann::json doc;
@@ -57,9 +72,8 @@ bool ParseRestReply(const char* reply, nlohmann::json& outData, std::string* err
     bool codeOk = false;
     if (doc.is_object()) {
         auto it = doc.find("Code");
-        if (it != doc.end() && (it->is_number_integer() ? it->get<int64_t>() == 0
-                                                       : (it->is_number_float() && it->get<double>() == 0.0)))
-            codeOk = true;
+        int64_t code = -1;
+        if (it != doc.end() && JsonToInt64(*it, code) && code == 0) codeOk = true;
     }
     if (!codeOk) {
         if (errorText) {

@@ -61,6 +61,11 @@ TEST(Json, RestReplies) {
         {R"({"Code":3,"Msg":"维护中"})", false, "请求失败：维护中", 0},
         {R"({"Code":3})", false, "请求失败：", 0},
         {R"({"Code":"0","Data":{"k":1}})", false, "请求失败：", 0},
+        // "Code" is read as an integer: false and fractions below one are 0.
+        {R"({"Code":false,"Data":{"k":1}})", true, "untouched", 0},
+        {R"({"Code":0.5,"Data":{"k":1}})", true, "untouched", 0},
+        {R"({"Code":true,"Msg":"x"})", false, "请求失败：x", 0},
+        {R"({"Code":-1.5,"Msg":"y"})", false, "请求失败：y", 0},
         {R"({"Code":0,"Data":null})", false, "解析接口DATA数据失败", 0},
         {R"({"Code":0,"Data":{}})", false, "解析接口DATA数据失败", 0},
         {R"({"Code":0,"Data":[]})", false, "解析接口DATA数据失败", 0},

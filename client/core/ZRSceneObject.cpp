@@ -39,6 +39,8 @@ int64_t CounterMicros() {
 }
 
 const char kUpdateKey[] = "ZRSceneObject::onUpdate";
+// The scene log lines name the scene base's own module.
+const char* const kSceneLogSource = "Classes/ZR/Scene/ZRSceneObject";
 }  // namespace
 
 ZRSceneHost& ZRSceneHost::Current() {
@@ -70,7 +72,7 @@ uint32_t ZRSceneObject::GetFrameTimeMs() const { return GetElapsedMs(); }
 
 bool ZRSceneObject::onInit(const std::string& packageName, const std::string& folder) {
     if (!init()) {
-        ZRLOG("SCENE", "场景管理(%s::onInit) => 失败", m_strName.c_str());
+        cocos2d::log("%s(%d): ZR>>SCENE>> 场景管理(%s::onInit) => 失败", kSceneLogSource, __LINE__, m_strName.c_str());
         return false;
     }
     m_strPackageName = packageName;
@@ -108,7 +110,7 @@ void ZRSceneObject::onFileLoad(const std::string& fileName, float progress) {
 
 void ZRSceneObject::onEnter() {
     const int64_t start = CounterMicros();
-    ZRLOG("SCENE", "场景管理(%s::onEnter) => 开始", m_strName.c_str());
+    cocos2d::log("%s(%d): ZR>>SCENE>> 场景管理(%s::onEnter) => 开始", kSceneLogSource, __LINE__, m_strName.c_str());
     cocos2d::Scene::onEnter();
 
     if (fairygui::GRoot* root = ZRSceneHost::Current().CreateUIRoot(this, 1000)) {
@@ -140,8 +142,8 @@ void ZRSceneObject::onEnter() {
     if (g_pEngine != nullptr) g_pEngine->appSceneChange(true, this, m_pUIRoot);
 
     const int64_t us = CounterMicros() - start;
-    ZRLOG("SCENE", "场景管理(%s::onEnter) => 完成 (用时%lld毫秒,%lld微妙)", m_strName.c_str(),
-          static_cast<long long>(us / 1000), static_cast<long long>(us));
+    cocos2d::log("%s(%d): ZR>>SCENE>> 场景管理(%s::onEnter) => 完成 (用时%lld毫秒,%lld微妙)", kSceneLogSource, __LINE__,
+                 m_strName.c_str(), static_cast<long long>(us / 1000), static_cast<long long>(us));
 }
 
 void ZRSceneObject::onEnterTransitionDidFinish() {
@@ -155,7 +157,7 @@ void ZRSceneObject::onExit() {
     // that made it exit while the director ended): it lives until the end.
     retain();
     const int64_t start = CounterMicros();
-    ZRLOG("SCENE", "场景管理(%s::onExit) => 开始", m_strName.c_str());
+    cocos2d::log("%s(%d): ZR>>SCENE>> 场景管理(%s::onExit) => 开始", kSceneLogSource, __LINE__, m_strName.c_str());
     ZRSceneHost::Current().StopBackgroundMusic();
     unscheduleUpdate();
     unschedule(kUpdateKey);
@@ -175,8 +177,8 @@ void ZRSceneObject::onExit() {
     }
     ZRSceneHost::Current().DropOwnerRegistrations(this);
     const int64_t us = CounterMicros() - start;
-    ZRLOG("SCENE", "场景管理(%s::onExit) => 完成 (用时%lld毫秒,%lld微妙)", m_strName.c_str(),
-          static_cast<long long>(us / 1000), static_cast<long long>(us));
+    cocos2d::log("%s(%d): ZR>>SCENE>> 场景管理(%s::onExit) => 完成 (用时%lld毫秒,%lld微妙)", kSceneLogSource, __LINE__,
+                 m_strName.c_str(), static_cast<long long>(us / 1000), static_cast<long long>(us));
     // Last: the derived scenes' onExit end with this call.
     release();
 }

@@ -19,11 +19,12 @@ void StepTimer(const char* label) {
     if (g_llStepTime == 0) {
         g_llStepTime = now;
         g_pszStepLabel = label;
-        ZRLOG("单步性能", "单步耗时计算开始(%s)", label);
+        cocos2d::log("%s(%d): ZR>>单步性能>> 单步耗时计算开始(%s)", "Classes/ZR/Client/ZRSettings", __LINE__, label);
         return;
     }
     const long long diff = static_cast<long long>(now - g_llStepTime);
-    ZRLOG("单步性能", "从(%s)到(%s)，共耗时(毫秒:%lld / 微秒:%lld)", g_pszStepLabel, label, diff / 1000, diff);
+    cocos2d::log("%s(%d): ZR>>单步性能>> 从(%s)到(%s)，共耗时(毫秒:%lld / 微秒:%lld)", "Classes/ZR/Client/ZRSettings", __LINE__,
+                 g_pszStepLabel, label, diff / 1000, diff);
     g_llStepTime = now;
     g_pszStepLabel = label;
 }

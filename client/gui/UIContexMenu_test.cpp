@@ -43,6 +43,7 @@
 #include "settings/ZRSettings.h"
 #include "ui/DialogStageSupport.h"
 #include "ui/UIItemComp.h"
+#include "testing/LogCapture.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
 
@@ -51,8 +52,10 @@ namespace {
 class PersonMenuScreen : public guitest::MainScreenStage {};
 
 TEST_F(PersonMenuScreen, ThePersonMenuExpelsTheMemberOfTheItemOrTheNamedOne) {
+    zrtest::LogCapture log;
     UIContexMenu* menu = module->UIGet_PlayerMenu();
     ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(log.contains("Classes/GUI/UIMain(101): ZR>>UI>> 创建UI对象(UIContexMenu)，当前共有"));
     EXPECT_EQ(module->UIGet_PlayerMenu(), menu);
     EXPECT_EQ(menu->name, "UIContexMenu");
     size_t kept = 0;

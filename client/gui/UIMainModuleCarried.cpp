@@ -151,7 +151,8 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
             ZRItem::AddItemToBag(item);
             break;
         }
-        ZRItem::PutBagItemAt(slot, item);
+        // Stored, the server told, and shown in its cell.
+        bag->PlaceItemInBagSlot(slot, item);
         s_nPutBackTick = NowMs();
         s_nPutBackSlot = slot;
         break;

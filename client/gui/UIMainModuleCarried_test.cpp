@@ -51,6 +51,23 @@ namespace {
 
 class CarriedScreen : public guitest::MainScreenStage {};
 
+// Putting a carried item back into the bag shows it in the bag cell at once.
+TEST_F(CarriedScreen, PuttingBackIntoTheBagRedrawsThatCell) {
+    ZRBag& bag = protection->m_bag;
+    bag.m_itemComps.Resize(static_cast<int32_t>(bag.m_items.size()));
+    fairygui::GButton* button = fairygui::GButton::create();
+    button->retain();
+    bag.CreateBagUIItemComp(button, 7, false);
+    UIItemComp* cell = bag.m_itemComps.At(7);
+    ASSERT_NE(cell, nullptr);
+    module->SetMovingItem(Potion(501), 0, 7);
+    module->RestoreMovingItem(0);
+    EXPECT_EQ(bag.m_items[7].m_data.m_nGuid, 501u);
+    EXPECT_EQ(cell->GetItem(), &bag.m_items[7]);
+    bag.m_itemComps.Resize(0);
+    button->release();
+}
+
 TEST_F(CarriedScreen, EachContainerTypeGetsItsItemBackOrOnlyEmptiesTheHand) {
     struct Case {
         int32_t type, slot;

@@ -17,6 +17,7 @@
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GGraph.h"
 #include "fairygui/Window.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
@@ -357,6 +358,28 @@ TEST_F(UserButtonScreen, KeptWindowsAreMadeOnceAndBlockWindowsNever) {
     fairygui::Window* made = UIMainModule::CreateGuiWindow();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->name, "Window");
+}
+
+// The status bar itself is not user interface; an icon in it is (the hit object is the icon).
+TEST_F(UserButtonScreen, AStatusIconIsUserInterfaceTheBareStatusBarIsNot) {
+    fairygui::GComponent* status = fairygui::GComponent::create();
+    status->name = "MainStatus";
+    status->setSize(300, 40);
+    status->setOpaque(true);
+    status->setPosition(100, 100);
+    screen->addChild(status);  // topmost
+    fairygui::GGraph* icon = fairygui::GGraph::create();
+    icon->drawRect(20, 20, 0, cocos2d::Color4F::WHITE, cocos2d::Color4F::WHITE);
+    icon->setPosition(0, 0);
+    status->addChild(icon);
+    auto centre = [](fairygui::GObject* o, float x, float y) {
+        return o->displayObject()->convertToWorldSpace(cocos2d::Vec2(x, o->getHeight() - y));
+    };
+    ASSERT_EQ(screen->hitTest(centre(icon, 10, 10), nullptr), icon);
+    ASSERT_EQ(screen->hitTest(centre(status, 250, 20), nullptr), status);
+    EXPECT_TRUE(module->InUIRange(centre(icon, 10, 10)));
+    EXPECT_FALSE(module->InUIRange(centre(status, 250, 20)));
+    screen->removeChild(status);
 }
 
 TEST_F(UserButtonScreen, TheUserInterfaceRangeAndTheMainWindowMode) {

@@ -73,7 +73,8 @@ UIContexMenu* UIMainModule::UIGet_PlayerMenu() {
     // The kept-window list holds the one reference; it goes with the module.
     m_pPlayerMenu = menu;
     AddWindow(menu);
-    ZRLOG("UI", "创建UI对象(%s)，当前共有%d个", "UIContexMenu", static_cast<int>(m_vecWindows.size()));
+    cocos2d::log("%s(%d): ZR>>UI>> 创建UI对象(%s)，当前共有%d个", "Classes/GUI/UIMain", 101, "UIContexMenu",
+                 static_cast<int>(m_vecWindows.size()));
     return m_pPlayerMenu;
 }
 
@@ -83,7 +84,8 @@ ZRRainWnd* UIMainModule::UIGet_Rain() {
     if (wnd == nullptr) return nullptr;
     m_pRainWnd = wnd;
     AddWindow(wnd);
-    ZRLOG("UI", "创建UI对象(%s)，当前共有%d个", "ZRRainWnd", static_cast<int>(m_vecWindows.size()));
+    cocos2d::log("%s(%d): ZR>>UI>> 创建UI对象(%s)，当前共有%d个", "Classes/GUI/UIMain", 101, "ZRRainWnd",
+                 static_cast<int>(m_vecWindows.size()));
     return m_pRainWnd;
 }
 
@@ -159,11 +161,8 @@ bool UIMainModule::InUIRange(const cocos2d::Vec2& point) {
     m_hoverUserButton = nullptr;
     if (g_nModalBoxCount != 0) return true;
     if (fairygui::GObject* hit = m_pRoot != nullptr ? m_pRoot->hitTest(point, nullptr) : nullptr) {
-        // The status row (and what lies in it) does not count as user interface.
-        bool status = false;
-        for (fairygui::GObject* o = hit; o != nullptr && o != m_pRoot; o = o->getParent())
-            status = status || o->name == "MainStatus";
-        if (hit != m_pRoot && !status) return true;
+        // The status bar itself does not count as user interface; an icon in it does.
+        if (hit != m_pRoot && hit->name != "MainStatus") return true;
     }
     if (m_hoverWindow != nullptr) return true;
     for (const auto& [id, button] : m_mapUserButtons) {

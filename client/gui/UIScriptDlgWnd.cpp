@@ -426,7 +426,8 @@ void UIScriptDlgWnd::StopSchedulers() {
 }
 
 void UIScriptDlgWnd::Close() {
-    ZRLOG("SCRIPT", "脚本(%s) [ %s 关闭]", std::to_string(m_nDlgId).c_str(), m_strName.c_str());
+    cocos2d::log("%s(%d): ZR>>SCRIPT>> 脚本(%s) [ %s 关闭]", "Classes/GUI/Windows/UIScriptDlg", __LINE__,
+                 std::to_string(m_nDlgId).c_str(), m_strName.c_str());
     HideItemSlotTips();
     retain();
     if (getParent() != nullptr) hideImmediately();

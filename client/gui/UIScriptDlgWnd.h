@@ -140,8 +140,6 @@ struct ScriptDlgInputFields {
     std::string placeholder;
     uint8_t placeholderColour = 255;
     int32_t extra = 0;
-    // "inputnum": the input takes digits only and answers as "INPUTNUM".
-    bool numeric = false;
 };
 
 // One element of the dialog markup, kept only while SetText runs.

@@ -36,6 +36,7 @@
 #include "play/ZRProtocol.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
+#include "core/ItemWindowHelpers.h"
 #include "core/ZRStringHelper.h"
 #include "res/ZRSpritePlacement.h"
 #include "ui/UIItemComp.h"
@@ -47,7 +48,7 @@ namespace {
 constexpr char kDlgShowItemPrefix[] = "Btn_AKShowItem";
 constexpr char kDlgItemBoxPrefix[] = "Btn_AKItemBox";
 
-bool IsDlgCloseName(const std::string& name) { return name == "Btn_AKClose" || name == "closeButton"; }
+bool IsDlgCloseName(const std::string& name) { return EqualsNoCase(name, "Btn_AKClose") || EqualsNoCase(name, "closeButton"); }
 
 // Walks the tree below component: nodes of type T are handed to take and
 // not entered; other components with children are entered.
@@ -337,8 +338,8 @@ void UIScriptDlgWnd::CreateInput(const ScriptDlgInputFields& cfg) {
     }
     input->setSingleLine(true);
     fairygui::FUIInput* node = input->GetInput();
-    if (node != nullptr) node->setInputMode(cfg.numeric ? 2 : fairygui::FUIInput::kInputModeSingleLine);
-    if (node != nullptr && cfg.numeric) node->setDigitsOnly(true);
+    // "inputtext" and "inputnum" make the same single-line input.
+    if (node != nullptr) node->setInputMode(fairygui::FUIInput::kInputModeSingleLine);
     input->setPosition(static_cast<float>(cfg.x), static_cast<float>(cfg.y));
     input->setSize(static_cast<float>(cfg.width), static_cast<float>(cfg.height));
     if (node != nullptr) {

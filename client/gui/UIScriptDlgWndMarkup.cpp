@@ -174,6 +174,12 @@ ScriptDlgElement UIScriptDlgWnd::ParseMarkupElement(const std::string& elementTe
     auto num = [&](size_t i, int32_t fallback) -> int32_t {
         return i < fields.size() ? ParseIntOr(0, fields[i]) : fallback;
     };
+    // A refused element draws nothing but keeps the command cut from it (an "@exit" still counts).
+    auto refused = [&e] {
+        ScriptDlgElement r;
+        r.command = e.command;
+        return r;
+    };
     const int32_t kindValue = known->second;
     switch (kindValue) {
         case ScriptDlgElement::kItemShow:
@@ -212,7 +218,7 @@ ScriptDlgElement UIScriptDlgWnd::ParseMarkupElement(const std::string& elementTe
             e.text = {textOf(9)};
             if (e.n[0] == -1) {
                 cocos2d::log("ItemBox：参数错误！");
-                return ScriptDlgElement();
+                return refused();
             }
             e.n[3] = MarkupSum({e.n[3], e.n[5] / 2});
             e.n[4] = MarkupSum({e.n[4], e.n[6] / 2});
@@ -224,7 +230,7 @@ ScriptDlgElement UIScriptDlgWnd::ParseMarkupElement(const std::string& elementTe
             e.libraryName = fields.size() > 2 ? SkinName(fields[2]) : std::string();
             if (e.n[0] == -1 || e.libraryName.empty()) {
                 cocos2d::log("Img：参数错误！");
-                return ScriptDlgElement();
+                return refused();
             }
             if (ZRImage* image = MarkupImage(e.libraryName, e.n[0])) e.width = image->m_width;
             break;
@@ -234,7 +240,7 @@ ScriptDlgElement UIScriptDlgWnd::ParseMarkupElement(const std::string& elementTe
             e.libraryName = SkinName(textOf(1));
             if (e.n[1] == -1 || e.libraryName.empty()) {
                 cocos2d::log("PlayImg：参数错误！");
-                return ScriptDlgElement();
+                return refused();
             }
             if (ZRImage* image = MarkupImage(e.libraryName, e.n[1])) e.width = image->m_width;
             break;
@@ -244,7 +250,7 @@ ScriptDlgElement UIScriptDlgWnd::ParseMarkupElement(const std::string& elementTe
             e.libraryName = SkinName(textOf(1));
             if (e.libraryName.empty()) {
                 cocos2d::log("ImgEx：参数错误！");
-                return ScriptDlgElement();
+                return refused();
             }
             if (ZRImage* image = MarkupImage(e.libraryName, e.n[1])) e.width = image->m_width;
             break;
@@ -278,7 +284,6 @@ ScriptDlgElement UIScriptDlgWnd::ParseMarkupElement(const std::string& elementTe
             in.hint = textOf(11);
             in.placeholder = textOf(12);
             in.placeholderColour = static_cast<uint8_t>(num(13, 255));
-            in.numeric = kind == "inputnum";
             e.width = in.width;
             break;
         }

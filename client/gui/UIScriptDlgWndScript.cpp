@@ -116,29 +116,52 @@ ScriptShopRates ScriptDlgShopState::CurrentRates() const {
 
 // ---------------------------------------------------------------- merchant data
 
+namespace {
+
+// json_get_ex: a present, non-null member converted to text; a failed conversion logs the
+// library's message.
+bool MerchantJsonGetEx(const nlohmann::json& doc, const char* key, std::string& out) {
+    const auto it = doc.find(key);
+    if (it == doc.end() || it->is_null()) return false;
+    try {
+        out = it->get<std::string>();
+        return true;
+    } catch (const nlohmann::json::exception& e) {
+        cocos2d::log("json_get_ex: %s", e.what());
+        return false;
+    }
+}
+
+}  // namespace
+
 void UIScriptMerchantData::Init(const std::string& text) {
     if (!text.empty() && text[0] == '{') {
-        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        if (!doc.is_discarded()) {
-            if (!doc.is_object() || !doc.contains("npc_id") || !doc["npc_id"].is_string()) {
-                cocos2d::log("UIScriptMerchantData::Init ==> JSON type error: %s", "npc_id");
-                return;
+        nlohmann::json doc;
+        bool parsed = false;
+        try {
+            doc = nlohmann::json::parse(text);
+            parsed = true;
+        } catch (const nlohmann::json::exception& e) {
+            cocos2d::log("UIScriptMerchantData::Init ==> JSON parse error: %s", e.what());
+        }
+        if (parsed) {
+            // The library's own reads: a missing member or one of another type stops the parse
+            // with the library's message, keeping what was set before it.
+            try {
+                const std::string npcId = doc.at("npc_id").get<std::string>();
+                uint64_t id = 0;
+                // A text that holds no decimal 64-bit number gives merchant 0.
+                merchantId = ParseU64Decimal(npcId, id) ? id : 0;
+                draggable = 1;
+                closeButtons = 1;
+                std::string first;
+                MerchantJsonGetEx(doc, "title", first);
+                title = doc.at("title").get<std::string>();
+            } catch (const nlohmann::json::exception& e) {
+                cocos2d::log("UIScriptMerchantData::Init ==> JSON type error: %s", e.what());
             }
-            uint64_t id = 0;
-            // A text that holds no decimal 64-bit number gives merchant 0.
-            merchantId = ParseU64Decimal(doc["npc_id"].get<std::string>(), id) ? id : 0;
-            draggable = 1;
-            closeButtons = 1;
-            if (!doc.contains("title") || !doc["title"].is_string()) {
-                if (doc.contains("title") && !doc["title"].is_null())
-                    cocos2d::log("json_get_ex: %s", "type must be string");
-                cocos2d::log("UIScriptMerchantData::Init ==> JSON type error: %s", "title");
-                return;
-            }
-            title = doc["title"].get<std::string>();
             return;
         }
-        cocos2d::log("UIScriptMerchantData::Init ==> JSON parse error: %s", "syntax error");
     }
     std::vector<std::string> fields;
     size_t start = 0;

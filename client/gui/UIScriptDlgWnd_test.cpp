@@ -97,12 +97,21 @@ TEST(ScriptDlgHelpers, MerchantTextInJsonOrCommaFields) {
     EXPECT_EQ(d.merchantId, 0u);
     EXPECT_EQ(d.draggable, 0);
     EXPECT_TRUE(d.title.empty());
-    EXPECT_TRUE(log.contains("UIScriptMerchantData::Init ==> JSON type error"));
+    EXPECT_TRUE(log.contains("UIScriptMerchantData::Init ==> JSON type error: [json.exception.out_of_range.403]"));
 
     d.Reset();
     d.Init(R"({"npc_id":123,"title":"x"})");
     EXPECT_EQ(d.merchantId, 0u);
     EXPECT_EQ(d.closeButtons, 0);
+    EXPECT_TRUE(log.contains("JSON type error: [json.exception.type_error.302] type must be string, but is number"));
+
+    // A bad title: the fields before it stay; json_get_ex logs the library's message first.
+    d.Reset();
+    d.Init(R"({"npc_id":"5","title":[1]})");
+    EXPECT_EQ(d.merchantId, 5u);
+    EXPECT_EQ(d.closeButtons, 1);
+    EXPECT_TRUE(d.title.empty());
+    EXPECT_TRUE(log.contains("json_get_ex: [json.exception.type_error.302] type must be string, but is array"));
 
     // No decimal 64-bit number: merchant 0, never an exception.
     d.Reset();
@@ -112,7 +121,7 @@ TEST(ScriptDlgHelpers, MerchantTextInJsonOrCommaFields) {
 
     d.Reset();
     d.Init("{broken");
-    EXPECT_TRUE(log.contains("UIScriptMerchantData::Init ==> JSON parse error"));
+    EXPECT_TRUE(log.contains("UIScriptMerchantData::Init ==> JSON parse error: [json.exception.parse_error.101]"));
     EXPECT_TRUE(d.imagePackage.empty());
 
     d.Reset();
@@ -167,6 +176,19 @@ TEST(ScriptDlgMarkup, ScanKeepsTextLinksAndLinesAsTheServerMeansThem) {
     }
 }
 
+// A refused element keeps the command cut from it: its "@exit" counts.
+TEST(ScriptDlgMarkup, ARefusedElementKeepsItsExitCommand) {
+    zrtest::LogCapture log;
+    for (const char* text : {"<img:-1/@exit>", "<ItemBox:-1/@Exit>"}) {
+        const ScriptDlgMarkupScan scan = UIScriptDlgWnd::ScanMarkup(text, false);
+        ASSERT_EQ(scan.elements.size(), 1u) << text;
+        EXPECT_EQ(scan.elements[0].kind, ScriptDlgElement::kRefused) << text;
+        EXPECT_EQ(scan.elements[0].width, 0) << text;
+        EXPECT_TRUE(scan.exitSeen) << text;
+    }
+    EXPECT_FALSE(UIScriptDlgWnd::ScanMarkup("<img:-1/@main>", false).exitSeen);
+}
+
 TEST(ScriptDlgMarkup, ElementsTakeTheirPlaceWidthAndFields) {
     // "关闭" is 4 GBK bytes: the link moves x by 24; the box reserves 40 / 6 = 6 spaces.
     ScriptDlgMarkupScan scan = UIScriptDlgWnd::ScanMarkup("\\<关闭/@x><ItemBox:2:5:47:10:0:36:36>", true);
@@ -219,7 +241,6 @@ TEST(ScriptDlgMarkup, ElementsTakeTheirPlaceWidthAndFields) {
     EXPECT_TRUE(log.contains("Img：参数错误！"));
     const ScriptDlgElement input = UIScriptDlgWnd::ParseMarkupElement("InputNum:4:1:2:90");
     EXPECT_EQ(input.kind, ScriptDlgElement::kInput);
-    EXPECT_TRUE(input.input.numeric);
     EXPECT_EQ(input.width, 90);
     EXPECT_EQ(input.input.height, 20);
 }
@@ -451,7 +472,8 @@ TEST_F(ScriptDlgStage, RepliesReachTheServerAsTheirWireBytes) {
     std::vector<uint8_t> input;
     PutU64(input, id);
     input.push_back(2), input.push_back(0);  // two entries, two bytes, low first
-    PutI32(input, 1), PutText(input, "INPUTNUM"), PutText(input, "12");
+    // "inputnum" makes the same single-line input as "inputtext": it answers as INPUTTEXT.
+    PutI32(input, 1), PutText(input, "INPUTTEXT"), PutText(input, "12");
     PutI32(input, 2), PutText(input, "INPUTTEXT"), PutText(input, Utf8ToGbk("甲"));
     EXPECT_EQ(got[0], Golden(1603006, 0, input));
 

@@ -14,6 +14,7 @@
 #include "fairygui/UIEventType.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRJsonText.h"
+#include "logic/ZRRank.h"
 #include "logic/ZRShopCompareTips.h"
 #include "messages/MessageHelpers.h"
 #include "settings/ValueSystem.h"
@@ -286,7 +287,7 @@ void ZRAuction::TakeDownItem(int32_t index) {
 int32_t ZRAuction::BidChecks(const AuctionItem& r, int32_t price) {
     ItemHost& host = GetItemHost();
     if (!host.HasLocalPlayer()) return 1000;
-    if (GbkToUtf8(r.m_strSeller) == host.GetRoleName()) return 2;
+    if (ZRRank::IsMe(GbkToUtf8(r.m_strSeller))) return 2;
     if (r.m_nCurrencyType >= 1 && r.m_nCurrencyType <= 10 && int64_t(price) > host.GetPlayerMoney(r.m_nCurrencyType))
         return 1;
     return 0;

@@ -4,6 +4,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
 #include "core/ZRText.h"
+#include "logic/SocialHostFake.h"
 #include "messages/MsgAuction.h"
 #include "ui/UIItemComp.h"
 
@@ -214,13 +215,23 @@ TEST_F(AuctionTest, SellBidAndBuyChecksInOrder) {
     auction.InstallList(0, 3,
                         {AuctionRecord(1, 2, 100, 300, "甲", ""), AuctionRecord(2, 2, 100, 300, "甲", "乙"),
                          AuctionRecord(3, 2, 100, 300, "演示玩家", "")});
-    host2.roleName = "演示玩家";
+    // The own-sale test asks for the local player actor's name, not the login role's.
+    struct NamedPlayer : SocialHostFake {
+        bool GetLocalPlayerName(std::string& name) override {
+            name = "演示玩家";
+            return true;
+        }
+    } social;
+    SetSocialHost(&social);
+    host2.roleName = "登录角色";
     host2.money = 150;
     EXPECT_EQ(auction.BiddingItem(3, 100), 1005);
     EXPECT_EQ(auction.BiddingItem(0, 99), 11);
     EXPECT_EQ(auction.BiddingItem(1, 100), 11);  // a bidder exists: more than the current price
     EXPECT_EQ(auction.BiddingItem(0, 301), 12);
     EXPECT_EQ(auction.BiddingItem(2, 100), 2);   // own sale before the money test
+    EXPECT_EQ(auction.BuyItem(2), 2);
+    SetSocialHost(nullptr);
     EXPECT_EQ(auction.BiddingItem(0, 200), 1);
     EXPECT_EQ(auction.BuyItem(0), 1);            // the buyout price against the money
     host2.localPlayer = false;

@@ -151,7 +151,9 @@ void ZRGuild::OnNetMessage(CBaseMessage& message) {
         }
         case 1703257: OnWorkshop(message); break;
         case 1703313: m_mapAppliedGuilds.clear(); break;
-        default: ZRLOG("MSG", "未使用协议(%s)", GetMessageName(id)); break;
+        default:
+            cocos2d::log("%s(%d): ZR>>MSG>> 未使用协议(%s)", "Classes/ZR/Logic/ZRGuild", __LINE__, GetMessageName(id));
+            break;
     }
 }
 

@@ -42,7 +42,7 @@ void ZRItem::RefreshBagItems(const std::vector<CGameItem>& items) {
     ZRBag* bag = ZRBag::GetInstance();
     ItemHost& host = GetItemHost();
     if (bag == nullptr || !host.HasMainModule() || !host.HasLocalPlayer()) return;
-    ZRLOG("LOGIC", "刷新背包逻辑");
+    cocos2d::log("%s(%d): ZR>>LOGIC>> 刷新背包逻辑", "Classes/ZR/Logic/ZRItem", __LINE__);
     ClearRefineEntries();
     host.ClearRefineCells();
     bag->ClearAllItem();
@@ -73,7 +73,7 @@ void ZRItem::RefreshBagItems(const std::vector<CGameItem>& items) {
 }
 
 void ZRItem::RefreshStorageItems(const std::vector<CGameItem>& items) {
-    ZRLOG("LOGIC", "刷新仓库逻辑");
+    cocos2d::log("%s(%d): ZR>>LOGIC>> 刷新仓库逻辑", "Classes/ZR/Logic/ZRItem", __LINE__);
     ItemHost& host = GetItemHost();
     ClearRefineEntries();
     host.ClearRefineCells();
@@ -104,7 +104,7 @@ void ZRItem::RefreshStorageItems(const std::vector<CGameItem>& items) {
 }
 
 void ZRItem::RefreshHeroBagItems(const std::vector<CGameItem>& items) {
-    ZRLOG("LOGIC", "刷新英雄背包逻辑");
+    cocos2d::log("%s(%d): ZR>>LOGIC>> 刷新英雄背包逻辑", "Classes/ZR/Logic/ZRItem", __LINE__);
     ClearRefineEntries();
     GetItemHost().ClearRefineCells();
     for (CGameItem& cell : g_HeroItems) cell.Clear();
@@ -175,6 +175,7 @@ void ZRItem::OnHeroBagItemsMessage(const CMSG_MS_ITEMS& message) {
         entries.push_back({g_HeroItems[i].m_data.m_nGuid, static_cast<uint8_t>(i)});
     }
     SendUpdateItemIndexList(3, entries);
+    host.RefreshBagWindow();
     host.RefreshHeroBagWindow();
 }
 

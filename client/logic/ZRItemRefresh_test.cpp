@@ -29,6 +29,7 @@ TEST_F(ItemRefresh, BagListPlacesAskedCellsThenOverflows) {
     zrtest::LogCapture log;
     ZRItem::RefreshBagItems(list);
     EXPECT_TRUE(log.contains("ZR>>LOGIC>> 刷新背包逻辑"));
+    EXPECT_TRUE(log.contains("Classes/ZR/Logic/ZRItem("));
     EXPECT_TRUE(host.Called("ClearRefineCells"));
     EXPECT_EQ(bag->m_items[10].m_data.m_nGuid, 1u);
     EXPECT_EQ(bag->m_items[1].m_data.m_nGuid, 4u);
@@ -181,6 +182,7 @@ TEST_F(ItemRefresh, HeroBagListIsAlwaysRenumberedWithContainer3AndItsCapacityKep
         EXPECT_EQ(values.GetInt("LUA-英雄背包当前格子数"), capacity);
         EXPECT_EQ(host.Called("Trigger 英雄/背包窗口"), capacity == 30) << capacity;
         EXPECT_TRUE(host.Called("RefreshHeroBagWindow"));
+        EXPECT_TRUE(host.Called("RefreshBagWindow"));  // the main screen's bag views too
     }
     g_pHeroInfo = previousHero;
 }

@@ -57,11 +57,19 @@ void ZRRefine::CreateItemComp(fairygui::GComponent* component, uint32_t index) {
     comp->retain();
     if (m_slots[i] != nullptr) m_slots[i]->release();
     m_slots[i] = comp;
-    component->addEventListener(fairygui::UIEventType::Click, [this, i](fairygui::EventContext*) { ClickSlot(i); });
-    component->addEventListener(fairygui::UIEventType::RollOver, [this, i](fairygui::EventContext*) { OnSlotRollOver(i); });
-    component->addEventListener(fairygui::UIEventType::RollOut, [](fairygui::EventContext*) {
-        if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
-    });
+    // A slot made again replaces the listeners it was given before instead of adding to them.
+    const fairygui::EventTag tag(this);
+    for (int event : {fairygui::UIEventType::Click, fairygui::UIEventType::RollOver, fairygui::UIEventType::RollOut})
+        component->removeEventListener(event, tag);
+    component->addEventListener(fairygui::UIEventType::Click, [this, i](fairygui::EventContext*) { ClickSlot(i); }, tag);
+    component->addEventListener(
+        fairygui::UIEventType::RollOver, [this, i](fairygui::EventContext*) { OnSlotRollOver(i); }, tag);
+    component->addEventListener(
+        fairygui::UIEventType::RollOut,
+        [](fairygui::EventContext*) {
+            if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
+        },
+        tag);
 }
 
 void ZRRefine::UpdateItems() {

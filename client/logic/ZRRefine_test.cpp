@@ -10,6 +10,7 @@
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
+#include "fairygui/UIEventType.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgEquip.h"
 #include "logic/ItemTipWindowFake.h"
@@ -80,6 +81,21 @@ TEST_F(RefineWindow, SlotsTakeBagItemsAndTradePlaces) {
     refine.ClickSlot(0);  // nothing carried: picked up from the slot
     EXPECT_FALSE(g_RefineEntries[0].m_item.IsValid());
     EXPECT_TRUE(host.Called("Carry 2 22:0"));
+}
+
+// A script that makes a slot again on the same button: one click still acts once.
+TEST_F(RefineWindow, ASlotMadeAgainActsOncePerClick) {
+    refine.CreateItemComp(buttons[0], 0);
+    refine.CreateItemComp(buttons[0], 0);
+    carried = MakeItem(kSword, 1);
+    host.carried = &carried;
+    host.carriedType = 0;
+    host.carriedCell = 12;
+    buttons[0]->dispatchEvent(fairygui::UIEventType::Click);
+    // Placed once; a second listener would have picked it up again at once.
+    EXPECT_TRUE(g_RefineEntries[0].m_item.IsValid());
+    EXPECT_EQ(g_RefineEntries[0].m_item.m_data.m_nGuid, 1u);
+    EXPECT_EQ(host.carried, nullptr);
 }
 
 TEST_F(RefineWindow, ReturnGivesTheItemsBackToTheBag) {

@@ -129,6 +129,20 @@ TEST(ZRTitle, TitleFileRules) {
     EXPECT_FALSE(TitleLoadText(titles, "<Root>"));
 }
 
+// The shared animation steps only when more than 250 ms have passed and wraps at the show count.
+TEST(ZRTitle, AnimationStepsAfterMoreThan250MsAndWrapsAtTheShowCount) {
+    TitleConfig title;
+    title.m_nShowCount = 3;
+    const struct {
+        uint32_t now;
+        int32_t frame;
+    } steps[] = {{250, 0}, {251, 1}, {501, 1}, {502, 2}, {900, 0}, {1000, 0}, {1151, 1},
+                 {1150, 2}};  // a clock behind the last step: the unsigned difference is large
+    for (const auto& s : steps) EXPECT_EQ(title.StepAnimation(s.now), s.frame) << s.now;
+    TitleConfig empty;  // no frames: always the first
+    EXPECT_EQ(empty.StepAnimation(5000), 0);
+}
+
 TEST(ZRTitle, LoaderOverridesWithTheOtherFileAndNeedsTheFirst) {
     zrtest::TempDir dir("zr-title");
     zrtest::ResourceRootScope scope(dir.path() + "/");

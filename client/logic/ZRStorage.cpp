@@ -67,6 +67,10 @@ void ZRStorage::UpdateUIItemComp() {
     if (ValidPage(page)) m_slots[page].RefreshAll();
 }
 
+void ZRStorage::RefreshOpenWindow() {
+    if (GetItemHost().IsBlockWindowShowing("仓库")) UpdateUIItemComp();
+}
+
 void ZRStorage::ShowItemInfoByIndex(int32_t column, int32_t page) {
     UIItemComp* slot = SlotAt(column, page);
     if (slot == nullptr || slot->GetItem() == nullptr) return;

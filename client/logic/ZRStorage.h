@@ -26,6 +26,8 @@ public:
     // ---- published to scripts ----
     void CreateStorageUIItemComp(fairygui::GObject* button, int32_t column, int32_t page);
     void UpdateUIItemComp();
+    // The server changed the storage: the shown page is redrawn while the window is up.
+    void RefreshOpenWindow();
     void ShowItemInfoByIndex(int32_t column, int32_t page);
     bool HasValidItemAtIdx(int32_t index) const;
     bool IsCurPageFull(int32_t page) const;

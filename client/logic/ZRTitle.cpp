@@ -100,6 +100,16 @@ bool ZRTitle::LoadTitleBytes(const char* data, size_t size) {
     return true;
 }
 
+int32_t TitleConfig::StepAnimation(uint32_t now) {
+    if (now - m_dwAnimTime > 250) {
+        m_dwAnimTime = now;
+        ++m_nAnimFrame;
+        if (m_nAnimFrame >= m_nShowCount) m_nAnimFrame = 0;
+    }
+    if (m_nAnimFrame < 0 || m_nAnimFrame >= m_nShowCount) m_nAnimFrame = 0;
+    return m_nAnimFrame;
+}
+
 TitleConfig* ZRTitle::FindTitle(int32_t id) {
     const auto it = m_mapTitles.find(id);
     return it != m_mapTitles.end() ? &it->second : nullptr;

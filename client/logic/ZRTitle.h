@@ -29,9 +29,14 @@ struct TitleConfig {
     int32_t m_nIconIndex = 0;
     std::string m_strLargeIconPkg;
     int32_t m_nLargeIconIndex = 0;
-    // Run time: the animation's last step and frame.
+    // Run time: the animation's last step and frame, shared by every actor
+    // that shows the title.
     uint32_t m_dwAnimTime = 0;
     int32_t m_nAnimFrame = 0;
+
+    // One frame step when more than 250 ms have passed since the last (unsigned
+    // difference), wrapping to 0 at the show count; the frame to draw.
+    int32_t StepAnimation(uint32_t now);
 };
 
 class ZRTitle : public ZRService {

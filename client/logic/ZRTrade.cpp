@@ -510,8 +510,8 @@ std::string ZRTrade::GetConfig() const {
 }
 
 void ZRTrade::SendChangeSetup(int32_t level, int32_t protectedBound) {
-    if (static_cast<uint16_t>(level) == m_wSellerLevelLimit && static_cast<uint16_t>(protectedBound) == m_wProtectedBound)
-        return;
+    // The full arguments against the stored values: a value beyond 16 bits is a change.
+    if (level == int32_t(m_wSellerLevelLimit) && protectedBound == int32_t(m_wProtectedBound)) return;
     CMSG_CLIENT_ITEM_TRADE_SETUP body;
     body.m_nSettingB = static_cast<uint64_t>(static_cast<int64_t>(protectedBound));
     body.m_nSettingA = static_cast<int16_t>(level);

@@ -242,16 +242,18 @@ TEST_F(MarketTradeTest, SellChecksRunInOrderAndTheRequestIsExact) {
     std::string name40, name41 = "a";
     for (int i = 0; i < 20; ++i) name40 += "买", name41 += "买";
     EXPECT_EQ(trade.SendSellItem(5, name41), 1);
-    RequestPeer peer(2);
+    RequestPeer peer(3);
     EXPECT_EQ(trade.SendSellItem(-0x7fffffff, name40), 3);
     EXPECT_EQ(trade.SendSellItem(1500, name40), 0);
     // The setup request: the i32 bound sign-extended, the level as i16.
     trade.m_wSellerLevelLimit = 10;
     trade.m_wProtectedBound = 65535;
-    trade.SendChangeSetup(10, -1);  // the stored low 16 bits match: nothing
+    trade.SendChangeSetup(10, 65535);  // the stored values: nothing
+    // The full arguments are compared: only the low 16 bits matching is a change.
     trade.SendChangeSetup(10 + 65536, -2);
+    trade.SendChangeSetup(10, -1);
     const auto& got = peer.Messages();
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
     const RequestHeader sell = SplitRequest(got[0]);
     EXPECT_EQ(sell.id, 1602060);
     std::vector<uint8_t> expected;
@@ -271,6 +273,12 @@ TEST_F(MarketTradeTest, SellChecksRunInOrderAndTheRequestIsExact) {
     PutU64(expected, UINT64_MAX - 1);
     PutU16(expected, 10);
     EXPECT_EQ(setup.body, expected);
+    const RequestHeader second = SplitRequest(got[2]);
+    EXPECT_EQ(second.id, 1602068);
+    expected.clear();
+    PutU64(expected, UINT64_MAX);
+    PutU16(expected, 10);
+    EXPECT_EQ(second.body, expected);
     // The items stay until the result.
     EXPECT_TRUE(trade.HasSellItem());
 }

@@ -36,8 +36,8 @@ void ZRHttp::SendRequest(const std::string& tag, const std::string& url, int32_t
     else if (!data.empty())
         finalUrl = url + "?" + data;
     request->setUrl(finalUrl);
-    ZRLOG("HTTP", "发送请求：%s", RedactedUrl(finalUrl).c_str());
-    if (!data.empty()) ZRLOG("HTTP", "param为：(%zu 字节)", data.size());
+    cocos2d::log("%s(%d): ZR>>HTTP>> 发送请求：%s", "Classes/ZR/IO/ZRHttp", __LINE__, RedactedUrl(finalUrl).c_str());
+    if (!data.empty()) cocos2d::log("%s(%d): ZR>>HTTP>> param为：(%zu 字节)", "Classes/ZR/IO/ZRHttp", __LINE__, data.size());
     std::shared_ptr<ZRHttp*> alive = m_pAlive;
     request->setResponseCallback([alive](HttpClient* client, HttpResponse* response) {
         if (*alive != nullptr) (*alive)->OnResponse(client, response);

@@ -139,6 +139,7 @@ TEST(ZRHttp, CallbackThenSceneOnTheMainThread) {
 
     // The log names the url without query values and the data only by its length.
     EXPECT_TRUE(log.contains("ZR>>HTTP>> 发送请求：" + peer.baseUrl() + "/query?x=&Sign="));
+    EXPECT_TRUE(log.contains("Classes/ZR/IO/ZRHttp("));
     EXPECT_FALSE(log.contains("secret"));
     EXPECT_FALSE(log.contains("S1"));
     EXPECT_TRUE(log.contains("param为：(16 字节)"));

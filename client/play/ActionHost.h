@@ -69,6 +69,8 @@ public:
 
     // ---- game scene ----
     virtual bool HasGameScene() = 0;
+    // The game scene's map layer is ready (made and set up for the map).
+    virtual bool IsMapLayerReady() = 0;
     // The connection was lost and the scene's reconnection is running.
     virtual bool IsWeakNetwork() = 0;
     virtual bool IsRightButtonDown() = 0;

@@ -32,6 +32,7 @@ public:
     void CloseWalkAwayWindow(int32_t kind) override { (void)kind; }
     void AddSecretChat(const std::string& text) override { (void)text; }
     bool HasGameScene() override { return false; }
+    bool IsMapLayerReady() override { return false; }
     bool IsWeakNetwork() override { return false; }
     bool IsRightButtonDown() override { return false; }
     bool IsShiftHeld() override { return false; }

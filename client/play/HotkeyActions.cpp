@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "core/ZRDealRequest.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "core/ZRText.h"
@@ -280,8 +279,8 @@ void A_query_team_status(const HotkeyEvent&) { ShowWindowIfPlaying("组队", "")
 
 void A_show_guild_ui(const HotkeyEvent& e) {
     if (!MainAndPlayer() || !g_host->HasGameSocket()) return;
-    // The guild window request's time is the one the trade requests share.
-    if (e.time < 0 || !TakeDealRequest(uint32_t(e.time))) return;
+    if (e.time <= g_nGuildRequestTime) return;
+    g_nGuildRequestTime = static_cast<int32_t>(static_cast<uint32_t>(e.time) + uint32_t(kGuildRequestGapMs));
     Send(MSG_C2MS_NORMAL_OPENGUILDDLG, 0, nullptr);
 }
 
@@ -470,6 +469,8 @@ void RunNamed(const std::string& name, const HotkeyEvent& e) {
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
+
+int32_t g_nGuildRequestTime = 0;
 
 void SetHotkeyHost(HotkeyHost* host) { g_host = host; }
 HotkeyHost* GetHotkeyHost() { return g_host; }

@@ -21,6 +21,11 @@ class CMsgBody;
 class ZRSettings;
 class ValueSystem;
 
+// The guild window's own request guard: the frame time after which "show_guild_ui" may
+// ask again (starts at 0, only that action moves it).
+extern int32_t g_nGuildRequestTime;
+constexpr int32_t kGuildRequestGapMs = 3000;
+
 struct HotkeyEvent {
     uint8_t fromCustomKey = 0;  // 1 when run through an F12 custom key
     int32_t time = 0;           // the caller's frame time in milliseconds

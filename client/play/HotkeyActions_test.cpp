@@ -338,20 +338,24 @@ TEST_F(HotkeyFixture, AttackModeWrapsAndRequestsNeedASocket) {
 }
 
 TEST_F(HotkeyFixture, GuildRequestIsThrottledForThreeSeconds) {
+    g_nGuildRequestTime = 0;
     g_nReqGuardTime = 0;
     bindDown("show_guild_ui", Key(VK_G));
     for (int32_t t : {1000, 2000, 4000, 4001, 5000}) OnHotkeyDown(Key(VK_G), t);
     ASSERT_EQ(host.sent.size(), 2u);
     EXPECT_EQ(host.sent[0].id, 1602078);
     EXPECT_TRUE(host.sent[0].body.empty());
-    EXPECT_EQ(g_nReqGuardTime, 7001u);
-    // A trade request holds the key for its three seconds too: the time is shared.
+    EXPECT_EQ(g_nGuildRequestTime, 7001);
+    EXPECT_EQ(g_nReqGuardTime, 0u);  // the trade guard is not touched
+    // A trade request keeps its own guard: it neither holds the key nor is moved by it.
     ASSERT_TRUE(TakeDealRequest(10000));
     OnHotkeyDown(Key(VK_G), 12000);
-    EXPECT_EQ(host.sent.size(), 2u);
-    OnHotkeyDown(Key(VK_G), 13001);
     EXPECT_EQ(host.sent.size(), 3u);
-    g_nReqGuardTime = 0;
+    EXPECT_EQ(g_nReqGuardTime, 13000u);
+    g_nReqGuardTime = 0;  // trade traffic clears its guard: the guild time stays
+    OnHotkeyDown(Key(VK_G), 14000);
+    EXPECT_EQ(host.sent.size(), 3u);
+    g_nGuildRequestTime = 0;
 }
 
 TEST_F(HotkeyFixture, HeroAndSlaveTargets) {

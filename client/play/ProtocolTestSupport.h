@@ -36,6 +36,7 @@ struct ChatLine {
 struct RecordingHost : ActionHostFake {
     bool mainScreen = true;
     bool scene = true;
+    bool mapLayerReady = true;
     bool riding = false;
     bool shiftHeld = false, focusAttack = true, rightDown = false;
     bool freeDirection = false;
@@ -85,6 +86,7 @@ struct RecordingHost : ActionHostFake {
     void ClearSceneActors() override { ++sceneActorClears; }
     void AddSecretChat(const std::string& text) override { secretChat.push_back(text); }
     bool HasGameScene() override { return scene; }
+    bool IsMapLayerReady() override { return scene && mapLayerReady; }
     bool FindFreeDirection(int32_t, int32_t& outDir, int32_t& outX, int32_t& outY) override {
         outDir = freeDir;
         outX = freeX;

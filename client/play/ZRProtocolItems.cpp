@@ -57,7 +57,7 @@ int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
     ZRActorObject* player = g_pLocalPlayer;
     ZRMap* map = Map();
     if (player == nullptr || g_bMapClearing || g_bMapSwitchWait || map == nullptr || !map->IsLoaded() ||
-        !GetActionHost().HasGameScene() || player->m_bDead)
+        !GetActionHost().IsMapLayerReady() || player->m_bDead)
         return 0;
     if (IsVending(player)) {
         GetActionHost().ShowMessageBox("正在摆摊中，无法使用物品", 10);
@@ -189,7 +189,7 @@ int32_t ZRProtocol::HeroUseItem(int32_t index) {
     request.m_item = item;
     request.m_nTarget = index;
     if (!items->BeginItemRequest(request, 1)) return 1;
-    PlayUseSound(item);
+    ZRItem::PlayHeroUseSound(item.GetItemType());
     SendHeroWearItem(uint8_t(slot), item);
     item.m_nTemplateIndex = -1;
     item.m_bySlot = 255;
@@ -210,7 +210,7 @@ void ZRProtocol::PerformHeroEat(int32_t index) {
     request.m_item = item;
     request.m_nTarget = index;
     if (!items->BeginItemRequest(request, 1)) return;
-    PlayUseSound(item);
+    ZRItem::PlayHeroUseSound(item.GetItemType());
     SendHeroEat(item.GetItemType() == kTypeFdHeart ? 1 : 0, item.m_data.m_nGuid);
     item.ConsumeOne();
     GetItemHost().RefreshHeroBagWindow();

@@ -91,6 +91,10 @@ TEST_F(ItemUseTest, PotionIntervalRefusesOnlyPotions) {
     world.protocol.m_actionSettings.nPotionIntervalMs = 1000000000;  // far beyond the clock
     EXPECT_EQ(world.protocol.UseItem(0, true, -1), 0);
     world.protocol.m_actionSettings.nPotionIntervalMs = 0;
+    confirm.mapLayerReady = false;  // the scene is there, its map layer not yet
+    EXPECT_EQ(world.protocol.UseItem(0, true, -1), 0);
+    EXPECT_EQ(bag->GetValidItemByBagIdx(0)->m_data.m_nCount, 5);
+    confirm.mapLayerReady = true;
     EXPECT_EQ(world.protocol.UseItem(0, true, -1), 1);
     EXPECT_EQ(bag->GetValidItemByBagIdx(0)->m_data.m_nCount, 4);
     EXPECT_NE(world.protocol.m_nPotionTime, 0u);
@@ -106,6 +110,23 @@ TEST_F(ItemUseTest, PotionIntervalRefusesOnlyPotions) {
     EXPECT_EQ(eat.m_nValue, 0);
     EXPECT_EQ(RequestPeer::Decode(messages[1], eat), 1602021);
     EXPECT_EQ(eat.m_nItemId, 102u);
+}
+
+// The hero's eat plays its use sound even for a potion the protection lists name
+// (only the player's own use is silent for those).
+TEST_F(ItemUseTest, HeroEatPlaysTheUseSoundForListedPotions) {
+    RequestPeer peer(1);
+    ZRProtectItem listed;
+    listed.m_sItem = "金创药";
+    protection->m_listHP.push_back(listed);
+    ASSERT_TRUE(protection->IsProtectionPotionName("金创药"));
+    g_HeroItems[0] = MakeItem(kHpPotion, 301, 3, 0);
+    g_HeroItems[1] = MakeItem(kNormal, 302, 1, 1);
+    world.protocol.PerformHeroEat(0);
+    world.protocol.PerformHeroEat(1);
+    EXPECT_EQ(host.sounds, (std::vector<int32_t>{107, 118}));
+    g_HeroItems[0] = CGameItem();
+    g_HeroItems[1] = CGameItem();
 }
 
 TEST_F(ItemUseTest, RingsAlternateOnceBothSlotsAreWorn) {

@@ -47,9 +47,9 @@ bool RemoveRecord(SkillList& list, const MagicInfo* record) {
     return false;
 }
 
-// Takes the last record with the id (and kind when >= 0) out of the list.
-MagicInfo* RemoveById(SkillList& list, int32_t id, int32_t kind = -1) {
-    MagicInfo* found = FindLastSkill(list, id, kind);
+// Takes the last record with the id out of the list.
+MagicInfo* RemoveById(SkillList& list, int32_t id) {
+    MagicInfo* found = FindLastSkill(list, id);
     if (found != nullptr) RemoveRecord(list, found);
     return found;
 }
@@ -108,9 +108,9 @@ int32_t SkillBaseManaOf(const MagicInfo& info) { return info.m_config.m_wBaseMan
 int32_t SkillManaGrowthOf(const MagicInfo& info) { return info.m_config.m_wManaSpan; }
 int32_t SkillMaxLevelOf(const MagicInfo& info) { return info.m_config.m_wMaxTrainLevel; }
 
-MagicInfo* FindLastSkill(const SkillList& list, int32_t id, int32_t kind) {
+MagicInfo* FindLastSkill(const SkillList& list, int32_t id, std::optional<int32_t> kind) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (SkillIdOf(**it) == id && (kind < 0 || SkillKindOf(**it) == kind)) return *it;
+        if (SkillIdOf(**it) == id && (!kind || SkillKindOf(**it) == *kind)) return *it;
     }
     return nullptr;
 }

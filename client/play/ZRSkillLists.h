@@ -5,6 +5,7 @@
 // records belong to the skill service's registration, the hero's to the
 // action service's record pool.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,6 @@ int32_t SkillMaxLevelOf(const MagicInfo& info);
 // growth / (divisor + 1) x (level + 1), rounded half away from zero, plus the base.
 int32_t SkillManaCost(const MagicInfo& info);
 
-// The last record of the list with the id (and, with kind >= 0, that kind), or null.
-MagicInfo* FindLastSkill(const SkillList& list, int32_t id, int32_t kind = -1);
+// The last record of the list with the id (and, when a kind is given, exactly that kind:
+// a negative kind is a kind like any other), or null.
+MagicInfo* FindLastSkill(const SkillList& list, int32_t id, std::optional<int32_t> kind = std::nullopt);

@@ -108,6 +108,8 @@ cocos2d::Sprite* ZRImage::AcquireSprite(uint32_t time) {
         sprite->setOpacity(255);
         sprite->setOpacityModifyRGB(false);
         sprite->setGLProgram(program);
+        // A blend an earlier user set (the map's additive objects) does not carry over.
+        sprite->setBlendFunc(cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED);
         sprite->setTag(0);
         return sprite;
     }

@@ -230,7 +230,8 @@ bool ZRRes::OpenRequiredPatch() {
         if (file == nullptr) return false;
         if (file->IsOpen()) return true;
     }
-    ZRLOG("RES", "本地Pak必备补丁读取失败，错误码：%d", static_cast<int>(file->m_nState));
+    cocos2d::log("%s(%d): ZR>>RES>> 本地Pak必备补丁读取失败，错误码：%d", "Classes/ZR/Res/ZRRes", __LINE__,
+                 static_cast<int>(file->m_nState));
     return false;
 }
 
@@ -241,7 +242,8 @@ ZRImageData ZRRes::ReadLocalImage(const std::string& name, int32_t index) {
     if (it == m_libraries.end()) return ZRImageData();
     std::vector<uint8_t> raw;
     if (!RDReadImage(it->second, index, raw)) {
-        ZRLOG("RES", "本地Pak获取内存块失败（可能是pak.txt配置错误）：%s|%d", name.c_str(), index);
+        cocos2d::log("%s(%d): ZR>>RES>> 本地Pak获取内存块失败（可能是pak.txt配置错误）：%s|%d", "Classes/ZR/Res/ZRRes", __LINE__,
+                     name.c_str(), index);
         return ZRImageData();
     }
     ZRImageData out;

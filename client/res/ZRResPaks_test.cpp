@@ -90,6 +90,7 @@ TEST(ZRResPaks, SubFoldersPrefixesAndFolders) {
     zrtest::LogCapture log;
     EXPECT_EQ(pkg->GetImage(40), nullptr);
     EXPECT_TRUE(log.contains("本地Pak获取内存块失败（可能是pak.txt配置错误）：items|40"));
+    EXPECT_TRUE(log.contains("Classes/ZR/Res/ZRRes("));
     EXPECT_EQ(f.ImageJobs(), 1u);
 }
 

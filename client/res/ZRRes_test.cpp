@@ -215,8 +215,10 @@ TEST(ZRRes, PurgeRules) {
     // A free sprite is reused and reset.
     parent->removeChild(sprite, false);
     sprite->setOpacity(7);
+    sprite->setBlendFunc(cocos2d::BlendFunc{0x0301, 1});  // additive, as the map's bright objects draw
     EXPECT_EQ(shown->AcquireSprite(5), sprite);
     EXPECT_EQ(sprite->getOpacity(), 255);
+    EXPECT_EQ(sprite->getBlendFunc(), cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED);
     EXPECT_EQ(shown->m_lastUse, 5u);
     parent->release();
 

@@ -113,10 +113,11 @@ int32_t ZRSound::PlayEffect(const std::string& name, int32_t loops) {
         std::unique_lock<std::mutex> lock(m_fileMutex);
         auto it = m_soundFiles.find(key);
         if (it == m_soundFiles.end()) {
+            // Marked before the download is queued: a path the download stores
+            // afterwards (on its own thread) is never overwritten by the marker.
+            m_soundFiles.emplace(key, ":request");
             lock.unlock();
             if (m_pCloud != nullptr) m_pCloud->QueueJob(ZRCloudTcp::kKindSound, name, -1);
-            lock.lock();
-            m_soundFiles[key] = ":request";
             return kInvalidAudioId;
         }
         value = it->second;

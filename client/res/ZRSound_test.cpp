@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,25 @@ TEST_F(SoundFixture, PlayEffectRequestsOnceThenPlays) {
     EXPECT_EQ(sound().PlayEffect("conv.wav", 1), ZRSound::kInvalidAudioId);
     EXPECT_EQ(SoundJobs(), 1u);
     EXPECT_EQ(ZRSound::MakeSoundKey("Sounds/a/hit.ogg"), ZRSound::MakeSoundKey("wav/hit.wav"));
+}
+
+// A download that stores its path as soon as its job is queued (on another
+// thread) keeps that path: the request marker never overwrites it.
+TEST_F(SoundFixture, APathStoredRightAfterTheRequestIsKept) {
+    constexpr int kSounds = 300;
+    // Stores each job's path the moment it sees the job; ends after the last one.
+    std::thread downloader([&] {
+        size_t seen = 0;
+        while (seen < size_t(kSounds)) {
+            const auto jobs = f.cloud().GetQueuedJobs();
+            for (; seen < jobs.size(); ++seen) sound().SetSoundFile(ZRSound::MakeSoundKey(jobs[seen].name), clip);
+        }
+    });
+    for (int i = 0; i < kSounds; ++i) sound().PlayEffect("race" + std::to_string(i) + ".wav", 1);
+    downloader.join();
+    ASSERT_EQ(SoundJobs(), size_t(kSounds));
+    for (int i = 0; i < kSounds; ++i)
+        EXPECT_EQ(sound().GetSoundFile("race" + std::to_string(i)), clip) << i;
 }
 
 TEST_F(SoundFixture, SwitchOffLooksNothingUp) {

@@ -49,7 +49,8 @@ TEST(SceneBase, EnterAndExitInOrderWithLookupsBoxesAndBlocks) {
     EXPECT_EQ(scene->GetMainComponent()->getWidth(), w.director()->getWinSize().width);
     EXPECT_EQ(w.engine->getCurrentScene(), scene);
     const int start = log.find("场景管理(查找测试::onEnter) => 开始");
-    const int change = log.find("场景切换事务 [查找测试 => 进入]");
+    EXPECT_GE(log.find("Classes/ZR/Scene/ZRSceneObject("), 0);
+    const int change = log.find("Classes/ZR/ZR(278): ZR>>SCENE>> 场景切换事务 [查找测试 => 进入]");
     const int done = log.find("场景管理(查找测试::onEnter) => 完成 (用时");
     EXPECT_TRUE(start >= 0 && start < change && change < done);
 

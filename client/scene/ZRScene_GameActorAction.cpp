@@ -167,6 +167,7 @@ void ZRScene_Game::OnMoveFail(CBaseMessage& message, tagMsgStatus& status) {
     const int32_t targetY = g_moveTargetY;
     g_moveTargetX = g_moveTargetY = -1;
     g_pLocalPlayer->m_nAttackAction = 0;
+    g_pLocalPlayer->m_Magic.m_nAttackMagicId = 0;
     g_pLocalPlayer->m_nCurAction = 0;
     g_pLocalPlayer->m_nActionTime = 0;
     g_pLocalPlayer->m_nLastAction = 0;

@@ -121,6 +121,7 @@ void ZRScene_Game::onMsgAddItemToStorage(CBaseMessage& message, tagMsgStatus&) {
         ZRItem::RemoveFromStall(reply.itemId);
         r->m_item.m_bySlot = static_cast<uint8_t>(r->m_nAskedSlot);
         ZRItem::AddItemToStorage(r->m_item);
+        if (g_pProtection != nullptr) g_pProtection->m_storage.RefreshOpenWindow();
         EndRequest(reply.itemId, 0, false, false);
         return;
     }
@@ -128,6 +129,7 @@ void ZRScene_Game::onMsgAddItemToStorage(CBaseMessage& message, tagMsgStatus&) {
     CGameItem* held = bag != nullptr ? bag->FindItemById(reply.itemId) : nullptr;
     if (held == nullptr || !held->IsValid()) return;
     ZRItem::AddItemToStorage(CGameItem(*held));
+    if (g_pProtection != nullptr) g_pProtection->m_storage.RefreshOpenWindow();
     bag->RemoveItemById(reply.itemId);
 }
 
@@ -466,7 +468,7 @@ void ZRScene_Game::onMsgRespondExchangeShopItem(CBaseMessage& message, tagMsgSta
     ZRExchangeShop& shop = g_pProtection->m_exchangeShop;
     shop.SetOffers(list.m_vecOffers);
     ItemHost& host = GetItemHost();
-    if (host.HasExchangeShopWindow()) host.TriggerUpdateCxx("兑换商店/兑换商店窗口");
+    if (host.IsBlockWindowShowing("兑换商店")) host.TriggerUpdateCxx("兑换商店/兑换商店窗口");
 }
 
 void ZRScene_Game::onMsgGuildExchangeShopItem(CBaseMessage& message, tagMsgStatus&) {

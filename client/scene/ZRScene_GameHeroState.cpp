@@ -82,6 +82,8 @@ void ZRScene_Game::OnHeroLoyalty(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_HEROLOYALTY loyalty;
     loyalty.Read(message);
     if (g_pHeroInfo != nullptr) g_pHeroInfo->m_fLoyalty = loyalty.m_fLoyalty;
+    // The hero panel shows the new loyalty at its next refresh.
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
 }
 
 // The handlers of this family by id, in registration order.

@@ -66,6 +66,7 @@ void ZRScene_Game::OnAddStorageItem(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_ADDITEM add;
     add.Read(message);
     ZRItem::AddItemToStorage(add.m_item);
+    if (g_pProtection != nullptr) g_pProtection->m_storage.RefreshOpenWindow();
 }
 
 void ZRScene_Game::OnBagItems(CBaseMessage& message, tagMsgStatus&) {
@@ -113,6 +114,7 @@ void ZRScene_Game::OnCounterStorageItemChange(CBaseMessage& message, tagMsgStatu
     CMSG_MS_COUNTERITEMCHANGE change;
     change.Read(message);
     ZRItem::SetStorageItemCount(CountChangeOf(change), change.m_nItemId);
+    if (g_pProtection != nullptr) g_pProtection->m_storage.RefreshOpenWindow();
     EndAnyCarrying();
 }
 
@@ -161,6 +163,7 @@ void ZRScene_Game::OnDelStorageItem(CBaseMessage& message, tagMsgStatus&) {
             break;
         }
     }
+    if (g_pProtection != nullptr) g_pProtection->m_storage.RefreshOpenWindow();
     EndCarrying(id);
 }
 

@@ -242,7 +242,7 @@ void ZRScene_Game::OnMessageDispatched(CBaseMessage& message, int32_t frameTime,
     if (message.GetId() != kIdChangeMap) return;
     // Held only when the server announced the clearing and a player is there to wait for.
     if (g_pLocalPlayer == nullptr || !g_bMapClearing) return;
-    cocos2d::log("%s(%d): ZR>>场景管理>> 等待切换场景(%lld)", kGameLogSource, __LINE__, SystemMs());
+    cocos2d::log("%s(%d): ZR>>场景管理>> 等待切换场景(%lld)", kGameLogSource, 10533, SystemMs());
     g_pFocusActor = nullptr;
     g_bMapSwitchWait = true;
     m_HeldChangeMap.Reset(true);

@@ -30,6 +30,7 @@
 #include "scene/ZRScene_SelectPlayer.h"
 #include "script/ZRScript.h"
 #include "settings/PlayerFiles.h"
+#include "settings/ValueSystem.h"
 #include "play/ZRProtection.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRMarkup.h"
@@ -561,6 +562,8 @@ int32_t ZRScene_Game::AppLogoutEx(bool toLogin) {
         if (client == nullptr || client->m_pClientSocket == nullptr) return false;
         return client->m_pClientSocket->SendMessage(id, &objectId, body);
     });
+    // The option files are written now, before the scripts restart below can change them.
+    if (ValueSystem* values = ValueSystem::GetInstance()) values->SaveAll();
     ZRCoreHost::Current().ClearRetainedImages();
     s_bLogoutRunning = false;
     if (toLogin) {

@@ -10,6 +10,7 @@
 
 #include "fairygui/FUIRichText.h"
 #include "engine/CCDirector.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCScheduler.h"
 #include "engine/CCLayerColor.h"
@@ -25,6 +26,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCScene.h"
 #include "scene/GameSceneTestSupport.h"
+#include "testing/TempDir.h"
 
 using namespace gametest;
 
@@ -411,7 +413,21 @@ TEST(GameSceneMsgs, LogoutForgetsWhatTheCharacterLeftInTheServices) {
     services.m_task.SetTaskInterval(300);
     ASSERT_TRUE(scheduler->isScheduled("ZRTask::OnTimer", &services.m_task));
 
+    zrtest::TempDir dir{"zr-logout"};
+    auto* fu = cocos2d::FileUtils::getInstance();
+    const std::string previousWritable = fu->getWritablePath();
+    fu->setWritablePath(dir.path());
+    const std::string player = "role_logout", server = "server_logout";
+    w.values.BindFileNames(&player, &server);
+    w.values.SetInt("CXX-测试-退出保存", 7, static_cast<int32_t>(ValueOrigin::PlayerFile));
+
     EXPECT_EQ(w.scene->AppLogoutEx(true), 0);
+    // The option files are saved by the logout itself.
+    EXPECT_TRUE(dir.exists("role_logout.vs"));
+    EXPECT_NE(dir.read("role_logout.vs").find("CXX-测试-退出保存"), std::string::npos);
+    EXPECT_TRUE(dir.exists("server_logout.vs"));
+    w.values.BindFileNames(nullptr, nullptr);
+    fu->setWritablePath(previousWritable);
     EXPECT_TRUE(services.m_chatLua.m_mapTargets.empty());
     EXPECT_FALSE(services.m_skill.m_bQueuedCastFlag);
     EXPECT_TRUE(services.m_skill.m_mapLastCast.empty());

@@ -50,13 +50,8 @@ void ZRScene_Game::OnPlayerNameInfo(CBaseMessage& message, tagMsgStatus&) {
     if (player == nullptr) return;
     player->m_strName = ServerTextUtf8(info.m_strName);
     player->m_strGuildName = ServerTextUtf8(info.m_strText2);
-    // The third text: its first part, then the rest without a trailing backslash.
-    const std::string third = ServerTextUtf8(info.m_strText3);
-    const size_t at = third.find('\\');
-    player->m_strGuildExtra = third.substr(0, at);
-    std::string rest = at == std::string::npos ? std::string() : third.substr(at + 1);
-    if (!rest.empty() && rest.back() == '\\') rest.pop_back();
-    player->m_strExtraLine = rest;
+    // The guild rank text: the rank name, then the rest.
+    SplitRankText(ServerTextUtf8(info.m_strText3), player->m_strGuildExtra, player->m_strExtraLine);
     player->m_strSpouse = ServerTextUtf8(info.m_strText4);
     player->m_strMaster = ServerTextUtf8(info.m_strText5);
     player->m_strCastleTitle = ServerTextUtf8(info.m_strText6);

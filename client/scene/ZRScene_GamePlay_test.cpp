@@ -381,7 +381,9 @@ TEST(GameScenePlay, PlayerNameInfoFillsTheLabelFieldsAndAMessageOfOnlyTheNameRes
     EXPECT_EQ(other->m_strName, "甲");
     EXPECT_EQ(other->m_strGuildName, "行会");
     EXPECT_EQ(other->m_strGuildExtra, "值");
-    EXPECT_EQ(other->m_strExtraLine, "一\\二");
+    // Split as the character service splits rank texts: the pieces after the first rejoined,
+    // one trailing backslash taken off.
+    EXPECT_EQ(other->m_strExtraLine, "一\\二\\");
     EXPECT_EQ(other->m_strSpouse, "配偶");
     EXPECT_EQ(other->m_strMaster, "师父");
     EXPECT_EQ(other->m_strCastleTitle, "沙城");
@@ -406,6 +408,8 @@ TEST(GameScenePlay, PlayerNameInfoFillsTheLabelFieldsAndAMessageOfOnlyTheNameRes
     w.Call(&ZRScene_Game::OnPlayerNameInfo, 1703005, 50, &nameOnly);
     EXPECT_EQ(other->m_strName, "乙");
     EXPECT_EQ(other->m_strGuildName, "");
+    EXPECT_EQ(other->m_strGuildExtra, "值");  // an empty rank text keeps the rank name
+    EXPECT_EQ(other->m_strExtraLine, "");
     EXPECT_EQ(other->m_strCastleTitle, "");
     EXPECT_EQ(other->m_nPkLevel, 0);
     EXPECT_EQ(other->m_bGrayName, 0);
@@ -709,9 +713,13 @@ TEST(GameScenePlay, OwnActionsAndActionsWithoutAPlayerChangeNothing) {
     EXPECT_EQ(monster->m_bHeavyHitEffect, 1);
     move.m_nX = 20;
     move.m_nY = 21;
+    player->m_Magic.m_nAttackMagicId = 44;
+    player->m_nAttackAction = 9;
     w.Call(&ZRScene_Game::OnMoveFail, 1702027, 1, &move);
     EXPECT_EQ(player->m_nCellX, 20);
     EXPECT_EQ(player->m_nCellY, 21);
+    EXPECT_EQ(player->m_nAttackAction, 0);
+    EXPECT_EQ(player->m_Magic.m_nAttackMagicId, 0);
 }
 
 TEST(GameScenePlay, HideOfTheLocalPlayerChangesNothing) {
@@ -754,6 +762,13 @@ TEST(GameScenePlay, HeroGoneEmptiesItsItemsAndActor) {
     EXPECT_TRUE(g_EquipItemsSecond[86].IsEmpty());
     EXPECT_EQ(w.scene->FindActorById(9), nullptr);
     EXPECT_TRUE(g_HeroSkillLists.skills.empty());
+    EXPECT_EQ(w.protection->m_player.m_bHeroAttrDirty, 1);
+    // A loyalty change marks the hero panel for its next refresh.
+    w.protection->m_player.m_bHeroAttrDirty = 0;
+    CMSG_MS_HEROLOYALTY loyalty;
+    loyalty.m_fLoyalty = 0.75f;
+    w.Call(&ZRScene_Game::OnHeroLoyalty, 1703243, 9, &loyalty);
+    EXPECT_FLOAT_EQ(g_pHeroInfo->m_fLoyalty, 0.75f);
     EXPECT_EQ(w.protection->m_player.m_bHeroAttrDirty, 1);
 }
 
@@ -938,6 +953,16 @@ TEST(GameScenePlay, SummonsQueueTheirNoticesOnTheMainScreen) {
     EXPECT_EQ(module->m_summonQueue, (std::vector<int32_t>{4, 5}));
     EXPECT_TRUE(module->m_uiDuwu->isVisible());
     EXPECT_EQ(w.protection->m_team.m_vecSummons.size(), 1u);
+    // A flood of call-ups keeps the last 100 notices, as the team keeps its list.
+    for (int i = 0; i < 150; ++i) {
+        CMSG_MS_UNIVERSAL summon;
+        summon.m_vecStrings = {Utf8ToGbk("队长"), Utf8ToGbk("演示地图"), ""};
+        summon.m_vecI32 = {i < 149 ? 2 : 1, 30, 22};
+        w.Call(&ZRScene_Game::onMsgSummon, 1703162, 0, &summon);
+    }
+    ASSERT_EQ(module->m_summonQueue.size(), 100u);
+    EXPECT_EQ(module->m_summonQueue.back(), 5);
+    EXPECT_EQ(module->m_summonQueue.front(), 4);
     w.scene->m_pUIMainModule = nullptr;
     module->release();
     screen->release();

@@ -120,4 +120,6 @@ void ZRScene_Game::onMsgHeroPowerUp(CBaseMessage& message, tagMsgStatus&) {
         g_bJointCharging = 0;
         g_nJointChargeStart = 0;
     }
+    // The hero panel shows the new energy at its next refresh.
+    if (g_pProtection != nullptr) g_pProtection->m_player.MarkAttrDirty(true);
 }

@@ -154,6 +154,10 @@ TEST(GameSceneSkills, HeroLevelSearchesLastToFirst) {
     EXPECT_EQ(skill->m_btLevel, 4);
     w.Call(&ZRScene_Game::onMsgHeroMagicLvExp, 1703212, LevelExp(2, 9, 8, 1, 0, 0));
     EXPECT_EQ(extra->m_btLevel, 7);
+    // A negative kind is matched exactly too: no extra record has it.
+    w.Call(&ZRScene_Game::onMsgHeroMagicLvExp, 1703212, LevelExp(-1, 9, 9, 1, 0, 0));
+    EXPECT_EQ(extra->m_btLevel, 7);
+    EXPECT_EQ(skill->m_btLevel, 4);
 }
 
 TEST(GameSceneSkills, MaximumLevelIsSignExtended) {
@@ -193,7 +197,9 @@ TEST(GameSceneSkills, PowerUpSetsTheEnergyAndEndsTheJointCast) {
         power.m_nValue1 = c.kind;
         power.m_nValue2 = c.energy;
         power.m_nValue3 = 100;
+        ASSERT_EQ(w.protection->m_player.m_bHeroAttrDirty, 0);
         w.Call(&ZRScene_Game::onMsgHeroPowerUp, 1703218, power);
+        EXPECT_EQ(w.protection->m_player.m_bHeroAttrDirty, 1);  // the hero panel redraws
         EXPECT_EQ(g_nHeroEnergyKind, c.kind);
         EXPECT_EQ(g_nHeroEnergy, c.energy);
         EXPECT_EQ(g_nHeroEnergyMax, 100);

@@ -392,6 +392,8 @@ void ZRScene_Game::onMsgSummon(CBaseMessage& message, tagMsgStatus&) {
     if (main == nullptr) return;
     // The main screen's pending notices, which its "Duwu" click shows in order.
     main->m_summonQueue.push_back(kind == 1 ? 5 : 4);
+    // Bounded as the team's own list of call-ups: the oldest notice goes.
+    if (main->m_summonQueue.size() > ZRTeam::kMaxSummons) main->m_summonQueue.erase(main->m_summonQueue.begin());
     if (main->m_uiDuwu != nullptr) main->m_uiDuwu->setVisible(true);
 }
 
@@ -482,7 +484,9 @@ void ZRScene_Game::onMsgItemCapacityChange(CBaseMessage& message, tagMsgStatus&)
     } else {
         items.EndItemRequest(change.m_nRequestItemId, 0, true, false);
     }
-    if (UIMainModule::GetInstance() != nullptr) bag.RefreshItems(true, true);
+    // Redrawn only where the multi-bag view exists, the whole bag only while it is shown.
+    ItemHost& host = GetItemHost();
+    if (host.HasMainModule() && host.HasBagView()) bag.RefreshItems(true, host.IsBagShow());
 }
 
 void ZRScene_Game::onMsgPkLevel(CBaseMessage& message, tagMsgStatus&) {

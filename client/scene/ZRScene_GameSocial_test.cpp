@@ -43,6 +43,7 @@
 #include "world/ZRATHuman_Player.h"
 #include "logic/ItemTipWindowFake.h"
 #include "logic/ItemHostFake.h"
+#include "testing/LogCapture.h"
 
 namespace ZRScene_GameSocial_test {
 
@@ -784,6 +785,30 @@ TEST(GameSceneSocial, ItemCapacityChangeSetsTheCountAndEndsTheRequest) {
     bool restored = false;
     for (const CGameItem& cell : bag.m_items) restored = restored || (cell.IsValid() && cell.m_data.m_nGuid == 61);
     EXPECT_TRUE(restored);
+
+    // The redraw: only where the multi-bag view exists, the whole bag only while it is shown
+    // (each missing cell of the redrawn range is reported once).
+    struct BagViewHost : ItemHostFake {
+        bool view = false, shown = false;
+        bool HasMainModule() override { return true; }
+        bool HasBagView() override { return view; }
+        bool IsBagShow() override { return shown; }
+    } bagHost;
+    SetItemHost(&bagHost);
+    bag.m_itemComps.Resize(static_cast<int32_t>(bag.m_items.size()));
+    auto redrawn = [&](bool view, bool shown) {
+        bagHost.view = view;
+        bagHost.shown = shown;
+        zrtest::LogCapture log;
+        change.m_nMode = 0;
+        w.CallBody(&ZRScene_Game::onMsgItemCapacityChange, 1703307, 0, change);
+        return log.count("背包格子ui");
+    };
+    EXPECT_EQ(redrawn(false, true), 0u);
+    EXPECT_EQ(redrawn(true, false), 6u);   // the quick bar
+    EXPECT_EQ(redrawn(true, true), 10u);   // every cell
+    bag.m_itemComps.Resize(0);
+    SetItemHost(nullptr);
     table.Records().clear();
     table.Rebuild();
 }

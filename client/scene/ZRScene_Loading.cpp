@@ -27,6 +27,7 @@
 std::atomic<bool> ZRScene_Loading::s_loaderRunning{false};
 
 namespace {
+const char* const kLoadingLogSource = "Classes/ZR/Scene/ZRScene_Loading";
 
 void ShowQuitBox(const std::string& text) {
     UIMessageBoxWnd::CloseCurrent();
@@ -118,14 +119,14 @@ void ZRScene_Loading::loadConfigThread(ZRScene_Loading* scene) {
         if (!ok) {
             engine->m_bLoaderBusy[0].store(false);
             if (!engine->m_bShuttingDown.load()) {
-                ZRLOG("加载配置", "加载失败");
+                cocos2d::log("%s(%d): ZR>>加载配置>> 加载失败", kLoadingLogSource, __LINE__);
                 scene->RunLaterOnMainThread(&ZRScene_Loading::onConfigFailed);
             }
             finish();
             return;
         }
         if (!engine->m_bShuttingDown.load()) {
-            ZRLOG("加载配置", "文件加载成功(%d)个文件", count);
+            cocos2d::log("%s(%d): ZR>>加载配置>> 文件加载成功(%d)个文件", kLoadingLogSource, __LINE__, count);
             scene->RunLaterOnMainThread(&ZRScene_Loading::onConfigLoaded);
         }
     }

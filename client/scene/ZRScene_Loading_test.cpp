@@ -117,6 +117,7 @@ TEST(Loading, PublishesProgressAndAFailedLoadNamesTheLastFile) {
     w.run(loading);
     ASSERT_TRUE(w.stepUntil([] { return UIMessageBoxWnd::GetCurrent() != nullptr; }));
     EXPECT_GE(log.find("ZR>>加载配置>> 加载失败"), 0);
+    EXPECT_GE(log.find("Classes/ZR/Scene/ZRScene_Loading("), 0);
     EXPECT_EQ(log.find("文件加载成功"), -1);
     EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "加载配置文件(Config/file06.xml)失败");
     EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetType(), 10);

@@ -93,7 +93,7 @@ void HandleIpcMessage(const std::string& bytes) {
         std::string code = lp ? lp->roomCode : std::string();
         if (JsonGetStringOrWarn(data, "code", code)) {
             if (lp) lp->roomCode = code;
-            ZRLOG("IPC", "匹配码已更新：(%s)", code.c_str());
+            cocos2d::log("%s(%d): ZR>>IPC>> 匹配码已更新：(%s)", "Classes/ZR/Client/ZRSettings_config", __LINE__, code.c_str());
         }
     } else if (type == "SC_QUIT") {
         QuitThroughEngine();

@@ -164,7 +164,8 @@ TEST_F(LinkFixture, MessagesFromTheLibraryThreadAreHandledOnTheMainThread) {
     runMainThreadWork();
     EXPECT_EQ(lp.roomCode, "A1B2");
     bool logged = false;
-    for (const auto& l : logLines) logged |= l.find("ZR>>IPC>> 匹配码已更新：(A1B2)") != std::string::npos;
+    for (const auto& l : logLines) logged |= l.rfind("Classes/ZR/Client/ZRSettings_config(", 0) == 0 &&
+                                              l.find("ZR>>IPC>> 匹配码已更新：(A1B2)") != std::string::npos;
     EXPECT_TRUE(logged);
 
     ASSERT_TRUE(fake.sendText(R"({"type":"SC_SET_CODE","data":{"code":"Z9"}})"));

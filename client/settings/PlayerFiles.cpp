@@ -14,6 +14,7 @@
 #include "core/ZRText.h"
 #include "engine/CCFileUtils.h"
 #include "settings/HotkeyText.h"
+#include "settings/ZRSettingsHost.h"
 #include "settings/ValueSystem.h"
 
 const char* const kDefaultItemFilterList = "Config/FilterItemList.txt";
@@ -223,18 +224,11 @@ nlohmann::json BuildCustomKeysDocument(const HotkeyTables& tables) {
 }
 
 bool SaveCustomKeys(const HotkeyTables& tables) {
-    const std::string path = PlayerFilePath(PlayerBase(), ".config1");
-    if (path.empty()) return false;
+    const std::string base = PlayerBase();
+    if (PlayerFilePath(base, ".config1").empty()) return false;
     const std::string text =
         BuildCustomKeysDocument(tables).dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
-    auto* fu = cocos2d::FileUtils::getInstance();
-    const std::string folder = fu->getWritablePath();
-    if (!fu->isDirectoryExist(folder)) fu->createDirectory(folder);
-    if (!fu->writeStringToFile(text, path)) {
-        ZRLOG("FILEPATH", "写文件失败：%s", path.c_str());
-        return false;
-    }
-    return true;
+    return ZRSettingsHost::Current().WriteFileString(base + ".config1", text);
 }
 
 void LoadPlayerFilesOnEnter() {

@@ -13,6 +13,7 @@
 #include "engine/VirtualKeys.h"
 #include "settings/HotkeyText.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettingsHostFake.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
 
@@ -189,6 +190,29 @@ TEST_F(PlayerFilesFixture, CustomKeyFileRoundTripListsEveryActionInOrder) {
     ASSERT_EQ(back.SkillKeyTable.size(), 1u);
     ASSERT_EQ(back.SkillKeyTable.at(26).Keys.size(), 1u);
     EXPECT_EQ(back.SkillKeyTable.at(26).Keys[0], (HotkeyCombo{false, true, false, VK_Q}));
+}
+
+// The key file is written by the script service's writer: its relative name and text reach the host.
+TEST_F(PlayerFilesFixture, CustomKeyFileIsWrittenThroughTheHostWriter) {
+    struct RecordingHost : ZRSettingsHostFake {
+        std::vector<std::pair<std::string, std::string>> writes;
+        bool answer = false;
+        bool WriteFileString(const std::string& relativePath, const std::string& text) override {
+            writes.emplace_back(relativePath, text);
+            return answer;
+        }
+    } host;
+    ZRSettingsHost* previous = ZRSettingsHost::Install(&host);
+    const bool failed = SaveCustomKeys(GetHotkeyTables());
+    host.answer = true;
+    const bool written = SaveCustomKeys(GetHotkeyTables());
+    ZRSettingsHost::Install(previous);
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(written);
+    ASSERT_EQ(host.writes.size(), 2u);
+    EXPECT_EQ(host.writes[0].first, "role_1.config1");
+    EXPECT_NE(host.writes[0].second.find("\"KeysF12\""), std::string::npos);
+    EXPECT_FALSE(dir.exists("role_1.config1"));  // nothing written beside the host
 }
 
 TEST_F(PlayerFilesFixture, CustomKeyFileEdgeCases) {

@@ -42,20 +42,6 @@ const json* Member(const json& obj, const char* name) {
     return it == obj.end() ? nullptr : &*it;
 }
 
-// Any JSON number or boolean, fractions cut toward zero.
-bool JsonToInt64(const json& v, int64_t& out) {
-    if (v.is_boolean()) out = v.get<bool>() ? 1 : 0;
-    else if (v.is_number_unsigned()) out = static_cast<int64_t>(v.get<uint64_t>());
-    else if (v.is_number_integer()) out = v.get<int64_t>();
-    else if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (!std::isfinite(d) || d >= 9223372036854775807.0 || d < -9223372036854775807.0) return false;
-        out = static_cast<int64_t>(d);
-    } else {
-        return false;
-    }
-    return true;
-}
 
 int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
@@ -450,7 +436,7 @@ bool ZRSettings::LoadSetupOld() {
 void ZRSettings::GetWindowTitle(std::string& out, const std::string& suffix) {
     const std::string& title = m_setupJson.login.title_name;
     if (!title.empty()) {
-        ZRLOG("源代码版本号", "%s", GetExeFileVersion().c_str());
+        cocos2d::log("%s(%d): ZR>>源代码版本号>> %s", "Classes/ZR/Client/ZRSettings", 1414, GetExeFileVersion().c_str());
         out = title;
         return;
     }

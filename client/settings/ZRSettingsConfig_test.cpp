@@ -445,7 +445,7 @@ TEST(WindowTitle, BuiltFromGameServerVersionAndSuffix) {
     s.GetWindowTitle(out, "ignored");
     EXPECT_EQ(out, "Own Title");
     s.GetWindowTitle(out, "");
-    EXPECT_EQ(log.count("ZR>>源代码版本号>> " + GetExeFileVersion()), 2u);
+    EXPECT_EQ(log.count("Classes/ZR/Client/ZRSettings(1414): ZR>>源代码版本号>> " + GetExeFileVersion()), 2u);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,9 @@ public:
     virtual bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) = 0;
     // The server verification (ApiUrl::CheckVerification asks it).
     virtual bool VerifyServer(const ApiUrl& parts) = 0;
+    // Writes a text file under the writable folder through the script service's
+    // writer (its folder made, its failure logged there); true when written.
+    virtual bool WriteFileString(const std::string& relativePath, const std::string& text) = 0;
 
     // The installed host, or the fake.
     static ZRSettingsHost& Current();

@@ -2,6 +2,7 @@
 // The settings host without resource connections or toolkit: the outside
 // name and verification services are asked directly. The base of the test
 // hosts, and what the settings hear before the program installs its host.
+#include "engine/CCFileUtils.h"
 #include "settings/ZRSettingsHost.h"
 
 class ZRSettingsHostFake : public ZRSettingsHost {
@@ -12,4 +13,8 @@ public:
         return parts.ResolveByHttpDns(table);
     }
     bool VerifyServer(const ApiUrl& parts) override { return parts.CheckVerification(); }
+    bool WriteFileString(const std::string& relativePath, const std::string& text) override {
+        auto* fu = cocos2d::FileUtils::getInstance();
+        return fu->writeStringToFile(text, fu->getWritablePath() + relativePath);
+    }
 };

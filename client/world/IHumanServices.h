@@ -113,6 +113,9 @@ public:
     // ---- item and title tables ----
     virtual bool GetTitleTemplate(int32_t itemIndex, TitleTemplate& out) = 0;
     virtual bool FindTitle(uint32_t id, TitleRecord& out) = 0;
+    // Steps the title's animation, shared by every actor showing it; the frame
+    // to draw (0 for an unknown title).
+    virtual int32_t StepTitleAnimation(uint32_t id, uint32_t now) = 0;
 
     // ---- equipment durability ----
     // The first worn slot at or below the fraction (-1 none) and its item name.

@@ -223,13 +223,6 @@ public:
     uint8_t m_bInSafeZone = 1;
     std::vector<AfterimageRecord> m_Afterimages;
     uint8_t m_bAfterimage = 0;
-    // Each animated title's own frame counter and its last tick (250 ms steps).
-    struct TitleAnimation {
-        uint32_t titleId = 0;
-        int32_t frame = 0;
-        uint32_t tick = 0;
-    };
-    std::vector<TitleAnimation> m_TitleAnimations;
     uint8_t m_bSpecial = 0;
     // Where the title images of this frame go (the draw node and anchor).
     cocos2d::Node* m_pTitleNode = nullptr;

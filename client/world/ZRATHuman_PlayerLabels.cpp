@@ -168,23 +168,11 @@ void ZRATHuman_Player::AppendTitleEntry(int32_t itemIndex, std::string& text) {
     const uint32_t titleId = static_cast<uint32_t>(tpl.titleAttrValue & 0xFFFFFFFF);
     TitleRecord record;
     if (!services.FindTitle(titleId, record)) return;
-    // Titles animate independently: each keeps its own counter and wraps at
-    // its own frame count. A title seen for the first time starts at its
-    // first frame.
-    const uint32_t now = SceneTime();
-    auto anim = std::find_if(m_TitleAnimations.begin(), m_TitleAnimations.end(),
-                             [titleId](const TitleAnimation& a) { return a.titleId == titleId; });
-    if (anim == m_TitleAnimations.end()) {
-        m_TitleAnimations.push_back({titleId, 0, now});
-        anim = m_TitleAnimations.end() - 1;
-    } else if (now - anim->tick >= 250) {
-        anim->tick = now;
-        anim->frame = record.frameCount > 0 ? (anim->frame + 1) % record.frameCount : 0;
-    }
-    if (record.frameCount <= 0 || anim->frame >= record.frameCount) anim->frame = 0;
+    // The title's animation is the title's own: every actor showing it draws the same frame.
+    const int32_t frame = services.StepTitleAnimation(titleId, SceneTime());
     ZRRes* res = Res();
     ZRImagePkg* pkg = res ? res->GetImagePkg(record.package, 1) : nullptr;
-    const int64_t index = static_cast<int64_t>(record.firstFrame) + anim->frame;
+    const int64_t index = static_cast<int64_t>(record.firstFrame) + frame;
     ZRImage* image = pkg && index <= INT32_MAX ? pkg->GetImage(static_cast<int32_t>(index)) : nullptr;
     if (!image || !image->m_texture || !m_pTitleNode) return;
     cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);

@@ -174,6 +174,19 @@ struct Services : HumanServicesFake {
         out = it->second;
         return true;
     }
+    // The title service keeps one animation per title; here a 250 ms step
+    // like the service's, recorded per call.
+    std::map<uint32_t, std::pair<uint32_t, int32_t>> titleAnimations;
+    std::vector<std::pair<uint32_t, uint32_t>> titleSteps;
+    int32_t StepTitleAnimation(uint32_t id, uint32_t now) override {
+        titleSteps.emplace_back(id, now);
+        auto& [time, frame] = titleAnimations[id];
+        if (now - time > 250) {
+            time = now;
+            if (++frame >= titles[id].frameCount) frame = 0;
+        }
+        return frame;
+    }
 };
 
 struct HeroRules : IHeroRules {
@@ -1052,9 +1065,9 @@ TEST(HumanLabels, DisplayNameOverrideIsBoundedAndShownAsValidText) {
     EXPECT_EQ(ZRATHuman_Player::SafeLabelText("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-// Two animated titles of different lengths on one player: each steps every
-// 250 ms on its own counter and wraps at its own frame count.
-TEST(HumanLabels, EachAnimatedTitleKeepsItsOwnFrameCounter) {
+// Two animated titles of different lengths: each actor draws the frame the
+// title service steps for that title, the same frame for every actor showing it.
+TEST(HumanLabels, AnimatedTitlesDrawTheTitleServicesSharedFrame) {
     HumanWorld w;
     restest::Fixture res;
     for (int32_t i = 0; i < 10; ++i) res.cloud().StoreDecodedImage(restest::Ready("title", i, 8, 4));
@@ -1073,22 +1086,31 @@ TEST(HumanLabels, EachAnimatedTitleKeepsItsOwnFrameCounter) {
     cocos2d::Node* node = cocos2d::Node::create();
     node->retain();
     {
-        ZRATHuman_Player p;
+        ZRATHuman_Player p, q;
         p.m_pTitleNode = node;
-        std::vector<int32_t> first, second;
+        q.m_pTitleNode = node;
+        std::vector<int32_t> first, second, other;
         for (uint32_t step = 0; step < 8; ++step) {
-            w.host.frameTime = 1000 + step * 250;
+            w.host.frameTime = 1000 + step * 260;
             std::string text;
             p.AppendTitleEntry(5, text);
             p.AppendTitleEntry(6, text);
+            q.AppendTitleEntry(5, text);
             ASSERT_EQ(p.m_BuffIcons.size(), 2u) << step;
+            ASSERT_EQ(q.m_BuffIcons.size(), 1u) << step;
             first.push_back(imageOf(p.m_BuffIcons[0]));
             second.push_back(imageOf(p.m_BuffIcons[1]));
+            other.push_back(imageOf(q.m_BuffIcons[0]));
             p.ClearBuffIcons();
+            q.ClearBuffIcons();
         }
-        EXPECT_EQ(first, (std::vector<int32_t>{0, 1, 2, 0, 1, 2, 0, 1}));
-        EXPECT_EQ(second, (std::vector<int32_t>{4, 5, 6, 7, 8, 4, 5, 6}));
+        EXPECT_EQ(first, (std::vector<int32_t>{1, 2, 0, 1, 2, 0, 1, 2}));
+        EXPECT_EQ(second, (std::vector<int32_t>{5, 6, 7, 8, 4, 5, 6, 7}));
+        EXPECT_EQ(other, first);  // the second actor shows the same frame, not one of its own
+        ASSERT_EQ(w.services.titleSteps.size(), 24u);
+        EXPECT_EQ(w.services.titleSteps[0], (std::pair<uint32_t, uint32_t>{700, 1000}));
         p.m_pTitleNode = nullptr;
+        q.m_pTitleNode = nullptr;
     }
     node->release();
     ZRATHuman_Player::SetResources(nullptr);

@@ -603,7 +603,8 @@ void ZRActorObject::PushMsg(ZRClientMessage& message) {
         // A server that floods one actor must not grow memory without bound.
         const char* what = GetMessageDescription(m_nCurAction);
         ZRLOG("场景管理", "消息未处理：%s", what ? what : "");
-        m_nCurAction = 0;
+        // The running action is ended as any action ends (its time, the own moves' cooldown).
+        EndAction(WorldFrameTime());
         m_MsgQueue.clear();
     }
 }

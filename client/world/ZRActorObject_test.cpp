@@ -251,12 +251,14 @@ TEST(ZRActorObject, AFloodedQueueIsDropped) {
     TestActor a;
     zrtest::LogCapture log;
     a.m_nCurAction = MSG_MS2C_ACT_HIT;
+    a.m_nActionTime = 500;
     for (size_t i = 0; i < ZRActorObject::kMaxQueued; ++i) a.PushMsg(*Move(MSG_MS2C_ACT_WALK, 2, 1, 1));
     EXPECT_EQ(a.GetQueuedCount(), 1024u);
     EXPECT_FALSE(log.contains("消息未处理"));
     a.PushMsg(*Move(MSG_MS2C_ACT_WALK, 2, 1, 1));
     EXPECT_EQ(a.GetQueuedCount(), 0u);
     EXPECT_EQ(a.m_nCurAction, 0);
+    EXPECT_EQ(a.m_nActionTime, 0);  // ended as an action ends
     EXPECT_TRUE(log.contains("消息未处理："));
 }
 

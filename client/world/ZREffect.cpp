@@ -419,6 +419,16 @@ void EffectPlayer::StepCylinder(uint32_t now) {
     if (expired >= n) m_bFinished = 1;
 }
 
+void EffectPlayer::SelectSegmentFrame(const CylinderSegment& segment) {
+    if (!m_pStage) return;
+    m_Render.StartAt(m_pStage->start + segment.frame, m_nOffsetX, m_nOffsetY, BlockBase(m_nDir, m_nFramesPerDir));
+}
+
+void EffectPlayer::SelectSegmentFrames() {
+    for (const CylinderSegment& s : m_Segments)
+        if (s.frame >= 0) SelectSegmentFrame(s);
+}
+
 void EffectPlayer::DrawInto(uint32_t now, cocos2d::Node* node, bool window) {
     if (!node || !m_pStage || m_bFinished) return;
     const int32_t x = static_cast<int32_t>(m_fX);
@@ -426,7 +436,7 @@ void EffectPlayer::DrawInto(uint32_t now, cocos2d::Node* node, bool window) {
     if (HasCylinder()) {
         for (const CylinderSegment& s : m_Segments) {
             if (s.frame < 0) continue;
-            m_Render.StartAt(m_pStage->start + s.frame, m_nOffsetX, m_nOffsetY, BlockBase(m_nDir, m_nFramesPerDir));
+            SelectSegmentFrame(s);
             m_Render.DrawConfigured(now, node, x + static_cast<int32_t>(s.x), y + static_cast<int32_t>(s.y),
                                     m_nOffsetX, m_nOffsetY, 0x200000);
         }

@@ -129,6 +129,10 @@ public:
     void FaceDestination();
     bool IsFlying() const { return m_nState >= kFlyingToActor && m_nState <= kFlyingToPoint; }
     bool HasCylinder() const { return m_pStage && m_pStage->cylinder > 0; }
+    // Selects the frame of one cylinder segment in the render (its image loaded).
+    void SelectSegmentFrame(const CylinderSegment& segment);
+    // Selects every live segment's frame in turn: the render keeps the last one.
+    void SelectSegmentFrames();
     // The source and target, looked up again by id: an actor that left the
     // scene is never touched through a stale pointer.
     ZRActorObject* Source() const;

@@ -375,7 +375,7 @@ std::string ZRMapInfo::CoordTipText(const MapPoint& cell) const {
 }
 
 void ZRMapInfo::showCoord(float x, float y) {
-    if (!g_pMapInfoHost || !g_pMapInfoHost->IsBlockWindowShown(kMapBlock)) return;
+    if (!g_pMapInfoHost || !g_pMapInfoHost->HasBlockWindow(kMapBlock)) return;
     if (fairygui::GObject* image = g_pMapInfoHost->FindBlockObject(kMapImageBlock)) ShowMapCoordTips(image, x, y);
 }
 

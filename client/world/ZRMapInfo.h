@@ -59,6 +59,8 @@ public:
     virtual void RegisterBlock(const std::string& name) = 0;
     virtual void ShowBlockWindow(const std::string& name, bool show) = 0;
     virtual bool IsBlockWindowShown(const std::string& name) = 0;
+    // Whether the block window has been made (shown or hidden).
+    virtual bool HasBlockWindow(const std::string& name) = 0;
     virtual fairygui::GObject* FindBlockObject(const std::string& path) = 0;
     // The main screen's tip object: shown with the text next to the pointer,
     // taken off the UI root; false / nothing without a main screen.

@@ -63,6 +63,7 @@ struct Host : IMapInfoHost {
     bool changed = false;
     bool wearsMove = false;
     bool windowShown = false;
+    bool windowMade = false;
     bool mainScreen = true;
     fairygui::GObject* blockObject = nullptr;
 
@@ -100,6 +101,7 @@ struct Host : IMapInfoHost {
         windowShown = show;
     }
     bool IsBlockWindowShown(const std::string&) override { return windowShown; }
+    bool HasBlockWindow(const std::string&) override { return windowMade || windowShown; }
     fairygui::GObject* FindBlockObject(const std::string& path) override {
         return path == "地图/地图展示" ? blockObject : nullptr;
     }
@@ -354,15 +356,18 @@ TEST(ZRMapInfo, CoordinateTipInsideTheMapBothBoundsIncluded) {
     f.info.ShowMapCoordTips(f.image, 0, 0);
     EXPECT_TRUE(f.host.r.tips.empty());
     EXPECT_EQ(f.host.r.hides, 0);
-    // showCoord goes through the window's map image, only while it is shown.
+    // showCoord goes through the window's map image once the window exists, shown or not.
     f.host.mainScreen = true;
     f.host.blockObject = f.image;
     const cocos2d::Vec2 p = f.Over(15, 20);
     f.info.showCoord(p.x, p.y);
     EXPECT_TRUE(f.host.r.tips.empty());
-    f.host.windowShown = true;
+    f.host.windowMade = true;  // made, then hidden
     f.info.showCoord(p.x, p.y);
     EXPECT_EQ(f.host.r.tips, std::vector<std::string>{"  10,20  "});
+    f.host.windowShown = true;
+    f.info.showCoord(p.x, p.y);
+    EXPECT_EQ(f.host.r.tips.size(), 2u);
 }
 
 TEST(ZRMapInfo, ResultsAndLookups) {
