@@ -50,7 +50,7 @@ uint32_t ZRGuild::s_nUpgradeGate = 0;
 
 ZRGuild::ZRGuild() : ZRService(nullptr) {}
 
-ZRGuild::~ZRGuild() = default;
+ZRGuild::~ZRGuild() { *m_pAlive = nullptr; }
 
 void ZRGuild::configFileQuery(int mode, std::vector<std::string>& names) {
     names.push_back(m_strConfigFile);

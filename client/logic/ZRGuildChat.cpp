@@ -27,7 +27,9 @@ void ZRGuild::AddGuildChat(const std::string& line) {
 
 void ZRGuild::SetListitemRenderer(fairygui::GList* list, const std::string& function) {
     if (list == nullptr) return;
-    list->itemFiller = [this, function](int index, fairygui::GObject* item) { RenderChatItem(function, index, item); };
+    list->itemFiller = [alive = m_pAlive, function](int index, fairygui::GObject* item) {
+        if (ZRGuild* self = *alive) self->RenderChatItem(function, index, item);
+    };
 }
 
 void ZRGuild::RenderChatItem(const std::string& function, int32_t index, fairygui::GObject* item) {

@@ -201,7 +201,10 @@ ZRScript::ZRScript(ZRService* parent) : ZRService(parent) {
         m_dragAgent->setDraggable(true);
         m_dragAgent->setSize(100, 100);
         m_dragAgent->addEventListener(
-            fairygui::UIEventType::DragEnd, [this](fairygui::EventContext*) { OnAgentDragEnd(); },
+            fairygui::UIEventType::DragEnd,
+            [alive = m_pAlive](fairygui::EventContext*) {
+                if (ZRScript* self = *alive) self->OnAgentDragEnd();
+            },
             fairygui::EventTag::None);
     }
     if (cocos2d::Director::hasInstance()) {
@@ -232,6 +235,7 @@ void ZRScript::OnAgentDragEnd() {
 }
 
 ZRScript::~ZRScript() {
+    *m_pAlive = nullptr;
     if (m_dragAgent != nullptr) {
         m_dragAgent->removeFromParent();
         m_dragAgent->release();

@@ -117,10 +117,12 @@ void ZRScript::CreateClickEvent(fairygui::GButton* button, const std::string& co
     if (button == nullptr) return;
     std::string line = command;
     if (!line.empty() && line.back() != ' ') line.push_back(' ');
-    button->addEventListener(fairygui::UIEventType::Click, [this, line](fairygui::EventContext*) {
-        m_bChatCmdShown = false;
+    button->addEventListener(fairygui::UIEventType::Click, [alive = m_pAlive, line](fairygui::EventContext*) {
+        ZRScript* self = *alive;
+        if (self == nullptr) return;
+        self->m_bChatCmdShown = false;
         if (ZRScriptBlocks* blocks = GetBlocks()) blocks->SetBlockAllObjVisibleForScript(kUi1ChatCmdBlock, false);
-        SetChatInput(line);
+        self->SetChatInput(line);
     });
 }
 

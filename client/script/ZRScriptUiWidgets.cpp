@@ -67,11 +67,15 @@ std::string ZRScript::GetValueOfCombox(fairygui::GComboBox* combo, int32_t index
 void ZRScript::AutoCloseCombox(fairygui::GComponent* area, fairygui::GComboBox* combo) {
     if (area == nullptr || combo == nullptr) return;
     m_bComboClicked = false;
-    combo->addEventListener(fairygui::UIEventType::Click, [this](fairygui::EventContext*) { m_bComboClicked = true; });
+    combo->addEventListener(fairygui::UIEventType::Click, [alive = m_pAlive](fairygui::EventContext*) {
+        if (ZRScript* self = *alive) self->m_bComboClicked = true;
+    });
     if (area->hasEventListener(fairygui::UIEventType::Click)) return;
-    area->addEventListener(fairygui::UIEventType::Click, [this](fairygui::EventContext*) {
-        if (m_bComboClicked) {
-            m_bComboClicked = false;
+    area->addEventListener(fairygui::UIEventType::Click, [alive = m_pAlive](fairygui::EventContext*) {
+        ZRScript* self = *alive;
+        if (self == nullptr) return;
+        if (self->m_bComboClicked) {
+            self->m_bComboClicked = false;
             return;
         }
         if (s_pHost != nullptr) s_pHost->RequestHide(2);
