@@ -452,7 +452,9 @@ void GRoot::hideTooltips() {
     GObject* shown = _tooltipWin;
     _tooltipWin = nullptr;
     if (shown->getParent() != nullptr) removeChild(shown);
-    shown->release();
+    // Let go at the frame's end: a touch on the window itself hides it, and
+    // that touch still walks up from it and delivers to it.
+    shown->autorelease();
 }
 
 void GRoot::onStageTouch(int eventType) {

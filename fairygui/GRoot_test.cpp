@@ -420,10 +420,15 @@ TEST_F(RootStage, TouchingTheTooltipWindowThatTheTouchHides) {
     Box* popup = Box::create(kWhite, 10, 10);
     root->showPopup(popup);
     popup->setPosition(0, 0);
+    int touched = 0;
+    tip->addEventListener(UIEventType::TouchBegin, [&](EventContext*) { ++touched; });
+    const WeakPtr weakTip(tip);
     input.press(110, 105);
     EXPECT_EQ(root->getTooltipWindow(), nullptr);
-    EXPECT_EQ(root->getTouchTarget(), nullptr);  // the touched window is gone
-    EXPECT_FALSE(root->hasAnyPopup());           // a touch outside the popup
+    EXPECT_EQ(touched, 1);              // the touch still reached it
+    EXPECT_FALSE(root->hasAnyPopup());  // a touch outside the popup
+    clock.stepDirector();
+    EXPECT_EQ(weakTip.ptr(), nullptr);  // let go at the frame's end
     input.move(112, 105);
     input.release(112, 105);
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "engine/CCGeometry.h"
-#include "fairygui/WeakPtr.h"
 
 namespace cocos2d {
 class Touch;
@@ -23,7 +22,7 @@ public:
 
     InputEvent() = default;
 
-    GObject* getTarget() const { return _target.ptr(); }
+    GObject* getTarget() const { return _target; }
     cocos2d::Touch* getTouch() const { return _touch; }
     const cocos2d::Vec2& getPosition() const { return _pos; }
     int getX() const { return static_cast<int>(_pos.x); }
@@ -41,9 +40,7 @@ public:
 private:
     friend class InputProcessor;
 
-    // Weak: the input stays current after its target may have gone (a
-    // tooltip window the root hides on the next touch).
-    WeakPtr _target;
+    GObject* _target = nullptr;
     cocos2d::Touch* _touch = nullptr;
     cocos2d::Vec2 _pos;
     int32_t _touchId = -1;

@@ -305,9 +305,6 @@ public:
     uint8_t m_bNameColourRecheck = 0;
 
 private:
-    // Set to null as the service goes: the list renderer it installs holds
-    // this, not the service (a script's `new` makes one that lives a frame).
-    std::shared_ptr<ZRGuild*> m_pAlive = std::make_shared<ZRGuild*>(this);
     void ClearTitleOrder();
     void OnGuildList(CBaseMessage& message);
     void OnGuildHome(CBaseMessage& message);

@@ -5,7 +5,6 @@
 // methods of the option store, files and text checks.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -750,9 +749,6 @@ public:
 private:
     fairygui::GObject* m_dragAgent = nullptr;
     cocos2d::Value m_dropData;
-    // Set to null as the service goes: the UI callbacks it installs hold this,
-    // not the service (a script's `new` makes one that lives a frame).
-    std::shared_ptr<ZRScript*> m_pAlive = std::make_shared<ZRScript*>(this);
 
     static ZRScriptHost* s_pHost;
     static ZRScriptBlocks* s_pBlocks;

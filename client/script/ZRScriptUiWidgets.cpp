@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ZRColor.h"
+
+#include "core/ZRLiveSerial.h"
 #include "core/ZRDealRequest.h"
 #include "core/ZREngine.h"
 #include "core/ZRJson.h"
@@ -67,12 +69,13 @@ std::string ZRScript::GetValueOfCombox(fairygui::GComboBox* combo, int32_t index
 void ZRScript::AutoCloseCombox(fairygui::GComponent* area, fairygui::GComboBox* combo) {
     if (area == nullptr || combo == nullptr) return;
     m_bComboClicked = false;
-    combo->addEventListener(fairygui::UIEventType::Click, [alive = m_pAlive](fairygui::EventContext*) {
-        if (ZRScript* self = *alive) self->m_bComboClicked = true;
+    const ZRLiveSerial<ZRScript>::Handle alive = ZRLiveSerial<ZRScript>::Of(this);
+    combo->addEventListener(fairygui::UIEventType::Click, [alive](fairygui::EventContext*) {
+        if (ZRScript* self = ZRLiveSerial<ZRScript>::Find(alive)) self->m_bComboClicked = true;
     });
     if (area->hasEventListener(fairygui::UIEventType::Click)) return;
-    area->addEventListener(fairygui::UIEventType::Click, [alive = m_pAlive](fairygui::EventContext*) {
-        ZRScript* self = *alive;
+    area->addEventListener(fairygui::UIEventType::Click, [alive](fairygui::EventContext*) {
+        ZRScript* self = ZRLiveSerial<ZRScript>::Find(alive);
         if (self == nullptr) return;
         if (self->m_bComboClicked) {
             self->m_bComboClicked = false;

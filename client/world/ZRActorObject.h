@@ -246,7 +246,7 @@ public:
     uint8_t m_bGreenPoint = 0;
     int32_t m_nCurTitle = 0;
     int32_t m_nTitleExtra = 0;
-    std::vector<cocos2d::Sprite*> m_BuffIcons;  // title images, each retained while listed
+    std::vector<cocos2d::Sprite*> m_BuffIcons;
     int32_t m_nHonourLevel1 = 0, m_nHonourLevel2 = 0, m_nHonourLevel3 = 0;
     int32_t m_nLineValue1 = 0, m_nLineValue2 = 0;
     int32_t m_nInternalPower = -1;
