@@ -260,6 +260,8 @@ std::string ZRTrade::GetOrderInfo() const {
     return JsonDumpText(json);
 }
 
+void ZRTrade::SetSellComp(fairygui::GComponent* component) { m_pSellComp = component; }
+
 void ZRTrade::UpdateUi() {
     m_upper.RefreshAll();
     m_lower.RefreshAll();

@@ -66,7 +66,7 @@ public:
     bool HasSellItem() const;
     void BackItemToBag();
     void ClearSellItem();
-    void SetSellComp(fairygui::GComponent* component) { m_pSellComp = component; }
+    void SetSellComp(fairygui::GComponent* component);
     void OpenBag();
     std::string GetConfig() const;
     void SendChangeSetup(int32_t level, int32_t protectedBound);
