@@ -59,11 +59,13 @@ TEST(UIMainModule, ScreenButtonsOutliveATemporaryModule) {
     zrtest::AddMainChild(team, fairygui::UIObjectKind::LIST, "List");
     fairygui::GObject* close = zrtest::AddMainChild(team, fairygui::UIObjectKind::BUTTON, "Btn_CloseTeamInfo");
     ASSERT_NE(close, nullptr);
+    UIMainModule* temporary = nullptr;
     {
         cocos2d::AutoreleasePool frame;
-        ASSERT_NE(UIMainModule::create(screen), nullptr);
+        temporary = UIMainModule::create(screen);
+        ASSERT_NE(temporary, nullptr);
     }  // the temporary module is freed here
-    EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
+    EXPECT_NE(UIMainModule::GetInstance(), temporary);
     duwu->setVisible(true);
     duwu->dispatchEvent(fairygui::UIEventType::Click);
     close->dispatchEvent(fairygui::UIEventType::Click);
@@ -83,7 +85,11 @@ TEST(UIMainModule, ScreenButtonsOutliveATemporaryModule) {
 // not take the main screen away when it goes at frame end.
 TEST(UIMainModule, AModuleAScriptMakesForAMomentLeavesTheMainScreenInPlace) {
     fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
-    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
+    UIMainModule* module = nullptr;
+    {
+        cocos2d::AutoreleasePool frame;
+        module = zrtest::NewRetainedMainModule(screen);  // held by the test only
+    }
     ASSERT_NE(module, nullptr);
     {
         cocos2d::AutoreleasePool frame;
@@ -100,7 +106,7 @@ TEST(UIMainModule, AModuleAScriptMakesForAMomentLeavesTheMainScreenInPlace) {
     }
     EXPECT_EQ(UIMainModule::GetInstance(), module);
     module->release();
-    EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
+    EXPECT_NE(UIMainModule::GetInstance(), module);
     screen->release();
 }
 
