@@ -93,6 +93,9 @@ UIMainModule::UIMainModule() {
     m_tipsSpare = std::make_unique<Tooltips>();
     m_tipsButton = std::make_unique<Tooltips>();
     m_tipsMap = std::make_unique<Tooltips>();
+    // A bare module (a script's `new`) never replaces a main screen; it only
+    // fills the place while there is none.
+    if (g_mainModule == nullptr) g_mainModule = this;
 }
 
 UIMainModule::~UIMainModule() {
@@ -134,8 +137,8 @@ UIMainModule* UIMainModule::create(fairygui::GComponent* component) {
 
 bool UIMainModule::init(fairygui::GComponent* component) {
     if (component == nullptr || !fairygui::FindLiveComponent(component)) return false;
-    // A bare module (a script's `new`) never becomes the main screen; a built
-    // one does from here on (the build's own look-ups already find it).
+    // A built module is the main screen from here on (the build's own look-ups
+    // already find it).
     if (std::find(g_builtModules.begin(), g_builtModules.end(), this) == g_builtModules.end())
         g_builtModules.push_back(this);
     g_mainModule = this;
