@@ -324,11 +324,11 @@ bool GRoot::hidePopup(GObject* popup) {
         }
     }
     if (k < 0) return false;
-    for (int i = static_cast<int>(_popupStack.size()) - 1; i >= k; --i) {
-        WeakPtr w = _popupStack[static_cast<size_t>(i)];
-        _popupStack.erase(_popupStack.begin() + i);
-        closePopup(w.ptr());
-    }
+    // Taken off the stack before any closes: an exit handler may show or hide
+    // popups meanwhile.
+    std::vector<WeakPtr> closing(_popupStack.begin() + k, _popupStack.end());
+    _popupStack.erase(_popupStack.begin() + k, _popupStack.end());
+    for (auto it = closing.rbegin(); it != closing.rend(); ++it) closePopup(it->ptr());
     return true;
 }
 
@@ -348,11 +348,11 @@ void GRoot::closePopupsOutside() {
     while (mc != nullptr && mc != this) {
         for (size_t i = 0; i < _popupStack.size(); ++i) {
             if (_popupStack[i].ptr() != mc) continue;
-            for (size_t j = _popupStack.size() - 1; j > i; --j) {
-                WeakPtr w = _popupStack[j];
-                _popupStack.pop_back();
-                closePopup(w.ptr());
-            }
+            // The ones above it, taken off before any closes (exit handlers
+            // may change the stack).
+            std::vector<WeakPtr> closing(_popupStack.begin() + static_cast<ptrdiff_t>(i) + 1, _popupStack.end());
+            _popupStack.resize(i + 1);
+            for (auto it = closing.rbegin(); it != closing.rend(); ++it) closePopup(it->ptr());
             return;
         }
         mc = mc->findParent();
@@ -452,7 +452,9 @@ void GRoot::hideTooltips() {
     GObject* shown = _tooltipWin;
     _tooltipWin = nullptr;
     if (shown->getParent() != nullptr) removeChild(shown);
-    shown->release();
+    // Let go at the frame's end: a touch on the window itself hides it, and
+    // that touch still walks up from it and delivers to it.
+    shown->autorelease();
 }
 
 void GRoot::onStageTouch(int eventType) {

@@ -409,6 +409,74 @@ TEST_F(RootStage, TooltipWindowIsHeldWhileShown) {
     EXPECT_EQ(root->getTooltipWindow(), nullptr);
 }
 
+// A touch on the tooltip window itself: the root hides (and frees) it before
+// the touch reaches its target; the touch goes on without it.
+TEST_F(RootStage, TouchingTheTooltipWindowThatTheTouchHides) {
+    Box* tip = Box::create(kRed, 60, 20);  // held by the root only
+    root->showTooltipsWin(tip);
+    clock.stepDirector(2, 0.1f);
+    ASSERT_EQ(tip->getParent(), root);
+    tip->setPosition(100, 100);
+    Box* popup = Box::create(kWhite, 10, 10);
+    root->showPopup(popup);
+    popup->setPosition(0, 0);
+    int touched = 0;
+    tip->addEventListener(UIEventType::TouchBegin, [&](EventContext*) { ++touched; });
+    const WeakPtr weakTip(tip);
+    input.press(110, 105);
+    EXPECT_EQ(root->getTooltipWindow(), nullptr);
+    EXPECT_EQ(touched, 1);              // the touch still reached it
+    EXPECT_FALSE(root->hasAnyPopup());  // a touch outside the popup
+    clock.stepDirector();
+    EXPECT_EQ(weakTip.ptr(), nullptr);  // let go at the frame's end
+    input.move(112, 105);
+    input.release(112, 105);
+}
+
+// A popup's exit handler that hides or shows popups while the stack is being
+// closed: every popup closes once, a popup shown meanwhile stays.
+TEST_F(RootStage, PopupExitHandlersMayChangeTheStack) {
+    Box* first = keep(Box::create(kRed, 10, 10));
+    Box* second = keep(Box::create(kRed, 10, 10));
+    Box* third = keep(Box::create(kRed, 10, 10));
+    Box* late = keep(Box::create(kWhite, 10, 10));
+    int exits = 0;
+    third->addEventListener(UIEventType::Exit, [&](EventContext*) {
+        ++exits;
+        root->hidePopup();  // everything else goes from inside the loop
+    });
+    root->showPopup(first);
+    root->showPopup(second);
+    root->showPopup(third);
+    EXPECT_TRUE(root->hidePopup(first));
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(root->hasAnyPopup());
+    for (Box* b : {first, second, third}) EXPECT_EQ(b->getParent(), nullptr);
+    // Closing from outside: the exit handler opens a new popup meanwhile.
+    third->removeEventListeners();
+    third->addEventListener(UIEventType::Exit, [&](EventContext*) {
+        ++exits;
+        root->hidePopup(second);
+        root->showPopup(late);
+    });
+    root->showPopup(first);
+    root->showPopup(second);
+    root->showPopup(third);
+    first->setPosition(0, 0);
+    first->setSize(100, 100);
+    second->setPosition(200, 10);
+    third->setPosition(200, 50);
+    clock.stepDirector();
+    input.press(5, 5);  // inside the first: the ones above it close
+    input.release(5, 5);
+    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(first->getParent(), root);
+    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(third->getParent(), nullptr);
+    EXPECT_EQ(late->getParent(), root);
+    root->hidePopup();
+}
+
 TEST_F(RootStage, SizeAndScaleLevelFollowTheView) {
     cocos2d::Director* d = cocos2d::Director::getInstance();
     struct Case {

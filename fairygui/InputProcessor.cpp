@@ -292,9 +292,11 @@ bool InputProcessor::onTouchBegan(cocos2d::Touch* touch) {
     record->touch = touch;
     setBegin(record, target);
     refreshCurrentInput(record, target);
+    // Held weakly before the root's callback runs: hiding the tooltips there
+    // can free the touched object.
+    WeakPtr weak(target);
     ActiveScope active(this);
     if (_captureCallback) _captureCallback(UIEventType::TouchBegin);
-    WeakPtr weak(target);
     if (GObject* t = weak.ptr()) t->bubbleEvent(UIEventType::TouchBegin);
     handleRollOver(record, weak.ptr());
     return true;
@@ -302,9 +304,10 @@ bool InputProcessor::onTouchBegan(cocos2d::Touch* touch) {
 
 void InputProcessor::pointerMoved(TouchRecord* record, GObject* target) {
     refreshCurrentInput(record, target);
+    WeakPtr weak(target);
     ActiveScope active(this);
     if (_captureCallback) _captureCallback(UIEventType::TouchMove);
-    handleRollOver(record, target);
+    handleRollOver(record, weak.ptr());
     if (!record->began) return;
     bool ownerMonitors = false;
     const std::vector<WeakPtr> monitors = record->touchMonitors;
@@ -331,10 +334,11 @@ void InputProcessor::onTouchMoved(cocos2d::Touch* touch) {
 void InputProcessor::touchEnded(TouchRecord* record, GObject* target, bool isTouch) {
     setEnd(record);
     refreshCurrentInput(record, target);
+    WeakPtr weak(target);
     ActiveScope active(this);
     if (_captureCallback) _captureCallback(UIEventType::TouchEnd);
+    target = weak.ptr();
 
-    WeakPtr weak(target);
     if (!record->touchMonitors.empty()) {
         const std::vector<WeakPtr> monitors = record->touchMonitors;
         for (const WeakPtr& w : monitors) {
@@ -422,9 +426,10 @@ void InputProcessor::onPointerDown(cocos2d::EventMouse* event) {
     record->touch = nullptr;
     setBegin(record, target);
     refreshCurrentInput(record, target);
+    WeakPtr weak(target);
     ActiveScope active(this);
     if (_captureCallback) _captureCallback(UIEventType::TouchBegin);
-    target->bubbleEvent(UIEventType::TouchBegin);
+    if (GObject* t = weak.ptr()) t->bubbleEvent(UIEventType::TouchBegin);
 }
 
 void InputProcessor::onPointerUp(cocos2d::EventMouse* event) {

@@ -2,6 +2,7 @@
 #include "logic/ZRChatLua.h"
 #include "settings/ValueOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -39,6 +40,10 @@ bool g_bStealthNoticePending = false;
 
 namespace {
 UIMainModule* g_mainModule = nullptr;
+// Every module initialised on a component, oldest first. The main screen is
+// the newest of them: a module a script builds for a moment takes over, and
+// when it goes the one before it is the main screen again.
+std::vector<UIMainModule*> g_builtModules;
 IChatLineSender* g_chatLineSender = nullptr;
 
 const char kSystemName[] = "系统";
@@ -88,7 +93,9 @@ UIMainModule::UIMainModule() {
     m_tipsSpare = std::make_unique<Tooltips>();
     m_tipsButton = std::make_unique<Tooltips>();
     m_tipsMap = std::make_unique<Tooltips>();
-    g_mainModule = this;
+    // A bare module (a script's `new`) never replaces a main screen; it only
+    // fills the place while there is none.
+    if (g_mainModule == nullptr) g_mainModule = this;
 }
 
 UIMainModule::~UIMainModule() {
@@ -102,7 +109,8 @@ UIMainModule::~UIMainModule() {
         m_pAutoSpeakScheduler = nullptr;
     }
     ReleaseScriptDlgs();
-    if (g_mainModule == this) g_mainModule = nullptr;
+    std::erase(g_builtModules, this);
+    if (g_mainModule == this) g_mainModule = g_builtModules.empty() ? nullptr : g_builtModules.back();
     ReleaseChatBoard();
     if (m_pRoot != nullptr) m_pRoot->release();
     // Last constructed first.
@@ -129,6 +137,11 @@ UIMainModule* UIMainModule::create(fairygui::GComponent* component) {
 
 bool UIMainModule::init(fairygui::GComponent* component) {
     if (component == nullptr || !fairygui::FindLiveComponent(component)) return false;
+    // A built module is the main screen from here on (the build's own look-ups
+    // already find it).
+    if (std::find(g_builtModules.begin(), g_builtModules.end(), this) == g_builtModules.end())
+        g_builtModules.push_back(this);
+    g_mainModule = this;
     m_pRoot = component;
     m_pRoot->retain();
     m_pQiYu = component->getChild("qy");

@@ -335,6 +335,22 @@ void UIMainModule::ReleaseBuild() {
                          fairygui::UIEventType::TouchMove, fairygui::UIEventType::TouchEnd})
             m_pUiRoot->removeEventListener(type, tag);
     }
+    {
+        // The screen's buttons can outlive the module (a script may build a
+        // second module on the same component): take this module's clicks off.
+        const fairygui::EventTag tag(this);
+        auto dropClick = [&tag](fairygui::GComponent* button) {
+            if (button != nullptr && fairygui::FindLiveComponent(button))
+                button->removeEventListener(fairygui::UIEventType::Click, tag);
+        };
+        dropClick(_uiQiYuExit);
+        dropClick(m_uiDuwu);
+        dropClick(m_uiFocusUnlock);
+        dropClick(m_uiLiveButton);
+        if (m_uiCompTeam != nullptr && fairygui::FindLiveComponent(m_uiCompTeam))
+            for (const char* name : {"Btn_OpenTeamInfo", "Btn_CloseTeamInfo"})
+                dropClick(dynamic_cast<fairygui::GComponent*>(m_uiCompTeam->getChild(name)));
+    }
     if (m_uiMovingItemButton != nullptr) {
         m_uiMovingItemButton->removeFromParent();
         m_uiMovingItemButton->release();

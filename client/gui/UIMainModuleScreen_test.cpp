@@ -216,7 +216,7 @@ TEST_F(MainScreen, OnlyTheTwoFirstSystemListsRaiseTheFailureBox) {
         zrtest::AddRequiredMainChildren(bare);
         bare->removeChild(bare->getChild(c.missing));
         EXPECT_EQ(UIMainModule::create(bare), nullptr);
-        EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
+        EXPECT_EQ(UIMainModule::GetInstance(), module);  // a failed build leaves the main screen in place
         EXPECT_EQ(boxes.count(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_EQ(boxes.last().title, "UI获取失败");

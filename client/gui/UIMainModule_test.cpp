@@ -9,6 +9,7 @@
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GRoot.h"
+#include "fairygui/UIEventType.h"
 #include "fairygui/Window.h"
 #include "fairygui/UIObjectFactory.h"
 #include "gui/MainScreenTestSupport.h"
@@ -47,6 +48,68 @@ TEST(UIMainModule, MadeOnALiveComponentAndSetsItsNoticeText) {
     module->release();
     screen->release();
     bare->release();
+}
+
+// A script may build a module on the game's screen that goes at frame end while
+// the screen stays: the buttons' clicks must not reach the freed module.
+TEST(UIMainModule, ScreenButtonsOutliveATemporaryModule) {
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    fairygui::GObject* duwu = zrtest::AddMainChild(screen, fairygui::UIObjectKind::BUTTON, "Duwu");
+    auto* team = dynamic_cast<fairygui::GComponent*>(zrtest::AddMainChild(screen, fairygui::UIObjectKind::COMPONENT, "CompTeam"));
+    ASSERT_NE(duwu, nullptr);
+    ASSERT_NE(team, nullptr);
+    zrtest::AddMainChild(team, fairygui::UIObjectKind::LIST, "List");
+    fairygui::GObject* close = zrtest::AddMainChild(team, fairygui::UIObjectKind::BUTTON, "Btn_CloseTeamInfo");
+    ASSERT_NE(close, nullptr);
+    UIMainModule* temporary = nullptr;
+    {
+        cocos2d::AutoreleasePool frame;
+        temporary = UIMainModule::create(screen);
+        ASSERT_NE(temporary, nullptr);
+    }  // the temporary module is freed here
+    EXPECT_NE(UIMainModule::GetInstance(), temporary);
+    duwu->setVisible(true);
+    duwu->dispatchEvent(fairygui::UIEventType::Click);
+    close->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_TRUE(duwu->isVisible());  // nobody answered
+    // The module that lives on answers its own clicks.
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
+    ASSERT_NE(module, nullptr);
+    duwu->setVisible(true);
+    duwu->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_FALSE(duwu->isVisible());  // an empty summon queue hides it
+    close->dispatchEvent(fairygui::UIEventType::Click);
+    module->release();
+    screen->release();
+}
+
+// A script's `UIMainModule:new()` (or a module it builds for a moment) must
+// not take the main screen away when it goes at frame end.
+TEST(UIMainModule, AModuleAScriptMakesForAMomentLeavesTheMainScreenInPlace) {
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = nullptr;
+    {
+        cocos2d::AutoreleasePool frame;
+        module = zrtest::NewRetainedMainModule(screen);  // held by the test only
+    }
+    ASSERT_NE(module, nullptr);
+    {
+        cocos2d::AutoreleasePool frame;
+        auto* bare = new UIMainModule();
+        bare->autorelease();
+        EXPECT_EQ(UIMainModule::GetInstance(), module);  // an unbuilt module is no main screen
+    }
+    EXPECT_EQ(UIMainModule::GetInstance(), module);
+    {
+        cocos2d::AutoreleasePool frame;
+        UIMainModule* other = UIMainModule::create(screen);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(UIMainModule::GetInstance(), other);  // the newest built one
+    }
+    EXPECT_EQ(UIMainModule::GetInstance(), module);
+    module->release();
+    EXPECT_NE(UIMainModule::GetInstance(), module);
+    screen->release();
 }
 
 namespace {

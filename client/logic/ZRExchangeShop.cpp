@@ -55,7 +55,11 @@ int32_t ExchangeObjectValue(const fairygui::GObject* object) {
 
 ZRExchangeShop::ZRExchangeShop() : ZRService(nullptr) {}
 
-ZRExchangeShop::~ZRExchangeShop() = default;
+ZRExchangeShop::~ZRExchangeShop() {
+    // The slots' listeners call this shop.
+    for (fairygui::WeakPtr& slot : m_apSlotObjects)
+        if (fairygui::GObject* object = slot.ptr()) object->removeEventListeners();
+}
 
 void ZRExchangeShop::OnSceneEnter(ZRSceneObject* scene) {
     ZRService::OnSceneEnter(scene);
@@ -132,13 +136,13 @@ void ZRExchangeShop::CreateItemComp(fairygui::GObject* object, int32_t slot) {
     m_apSlotObjects[slot] = object;
     object->removeEventListeners();
     object->addEventListener(fairygui::UIEventType::Click, [this, slot](fairygui::EventContext* context) {
-        fairygui::GObject* o = m_apSlotObjects[slot];
+        fairygui::GObject* o = m_apSlotObjects[slot].ptr();
         if (o == nullptr) return;
         const bool twice = context != nullptr && context->getInput() != nullptr && context->getInput()->isDoubleClick();
         onItemClick(o->getTag(), ExchangeObjectValue(o), kSlots, twice);
     });
     object->addEventListener(fairygui::UIEventType::RollOver, [this, slot](fairygui::EventContext*) {
-        fairygui::GObject* o = m_apSlotObjects[slot];
+        fairygui::GObject* o = m_apSlotObjects[slot].ptr();
         if (o != nullptr) onItemRollOver(o->getTag(), ExchangeObjectValue(o), kSlots);
     });
     object->addEventListener(fairygui::UIEventType::RollOut, [this](fairygui::EventContext*) { onItemRollOut(); });
@@ -154,8 +158,9 @@ void ZRExchangeShop::UpdateItemComp(float) {
     for (int32_t s = 0; s < kSlots; ++s) {
         const int32_t index = m_anSlotOffer[s];
         if (m_anIconSet[s] != 0 || index < 0 || static_cast<size_t>(index) >= m_offers.size()) continue;
-        if (m_apSlotObjects[s] == nullptr) continue;
-        if (host.SetIconFromImage(m_apSlotObjects[s], m_offers[static_cast<size_t>(index)].m_item.GetIcon()))
+        fairygui::GObject* object = m_apSlotObjects[s].ptr();
+        if (object == nullptr) continue;
+        if (host.SetIconFromImage(object, m_offers[static_cast<size_t>(index)].m_item.GetIcon()))
             m_anIconSet[s] = 1;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "fairygui/WeakPtr.h"
 #include "messages/Records.h"
 
 class CBTArray;
@@ -66,7 +67,9 @@ public:
     int32_t m_anIconSet[kSlots] = {};
     // Counts the offer lists (every replacement or emptying).
     uint32_t m_nOffersGeneration = 0;
-    fairygui::GObject* m_apSlotObjects[kSlots] = {};
+    // The script window's slot objects, held weakly: the window goes with every
+    // log-out or script reload while the shop stays.
+    fairygui::WeakPtr m_apSlotObjects[kSlots];
 
 private:
     void ClearSlotOffers();

@@ -4,6 +4,8 @@
 
 #include "ZRShopTestSupport.h"
 #include "core/ZRText.h"
+#include "engine/CCAutoreleasePool.h"
+#include "fairygui/GButton.h"
 #include "messages/MsgTrade.h"
 
 using namespace shoptest;
@@ -13,7 +15,12 @@ namespace {
 class ExchangeHost : public TradeHost {
 public:
     bool HasExchangeShopWindow() override { return exchangeWindow; }
+    bool SetIconFromImage(fairygui::GObject* object, int32_t) override {
+        iconTags.push_back(object->getTag());
+        return false;
+    }
     bool exchangeWindow = true;
+    std::vector<int> iconTags;
 };
 
 ExchangeShopItem ExchangeOffer(int32_t templateId, uint64_t guid, bool materials) {
@@ -143,4 +150,20 @@ TEST_F(ExchangeTest, OfferDetailsAndTheRequests) {
     ASSERT_EQ(shop.m_offers.size(), 1u);
     EXPECT_EQ(shop.m_offers[0].m_item.GetTemplateId(), kSunWater);
     EXPECT_TRUE(host.Called("Trigger 兑换商店/兑换商店窗口"));
+}
+
+// A log-out releases the script window and its slot objects while the shop
+// stays: the icon pass finds no slot object.
+TEST_F(ExchangeTest, SlotObjectsReleasedWithTheirWindowAreForgotten) {
+    shop.UpdateItem(1);
+    {
+        cocos2d::AutoreleasePool frame;
+        fairygui::GObject* slot = fairygui::GButton::create();
+        slot->setTag(3);
+        shop.CreateItemComp(slot, 0);
+        shop.UpdateItemComp(0.1f);
+        EXPECT_EQ(host.iconTags, (std::vector<int>{3}));
+    }
+    shop.UpdateItemComp(0.1f);
+    EXPECT_EQ(host.iconTags, (std::vector<int>{3}));
 }

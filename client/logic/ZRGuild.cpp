@@ -1,5 +1,7 @@
 #include "logic/ZRGuild.h"
 
+#include "core/ZRLiveSerial.h"
+
 #include "logic/GuildHostFake.h"
 
 #include <tinyxml2.h>
@@ -48,9 +50,11 @@ GuildHost& GetGuildHost() { return g_pGuildHost != nullptr ? *g_pGuildHost : g_g
 
 uint32_t ZRGuild::s_nUpgradeGate = 0;
 
-ZRGuild::ZRGuild() : ZRService(nullptr) {}
+// The list renderer this service installs holds a handle to it, not the
+// service: a script's `new` makes one that lives a frame.
+ZRGuild::ZRGuild() : ZRService(nullptr) { ZRLiveSerial<ZRGuild>::Add(this); }
 
-ZRGuild::~ZRGuild() = default;
+ZRGuild::~ZRGuild() { ZRLiveSerial<ZRGuild>::Remove(this); }
 
 void ZRGuild::configFileQuery(int mode, std::vector<std::string>& names) {
     names.push_back(m_strConfigFile);

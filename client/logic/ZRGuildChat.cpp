@@ -1,6 +1,8 @@
 // The guild chat lines the guild window lists, its list renderer, and the
 // workshop offers' icons and tooltips.
 #include "core/ZRText.h"
+
+#include "core/ZRLiveSerial.h"
 #include "fairygui/GList.h"
 #include "logic/ItemHost.h"
 #include "logic/ItemTipData.h"
@@ -27,7 +29,9 @@ void ZRGuild::AddGuildChat(const std::string& line) {
 
 void ZRGuild::SetListitemRenderer(fairygui::GList* list, const std::string& function) {
     if (list == nullptr) return;
-    list->itemFiller = [this, function](int index, fairygui::GObject* item) { RenderChatItem(function, index, item); };
+    list->itemFiller = [alive = ZRLiveSerial<ZRGuild>::Of(this), function](int index, fairygui::GObject* item) {
+        if (ZRGuild* self = ZRLiveSerial<ZRGuild>::Find(alive)) self->RenderChatItem(function, index, item);
+    };
 }
 
 void ZRGuild::RenderChatItem(const std::string& function, int32_t index, fairygui::GObject* item) {

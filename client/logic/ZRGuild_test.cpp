@@ -9,6 +9,7 @@
 
 #include "ItemTestSupport.h"
 #include "core/ZRText.h"
+#include "fairygui/GList.h"
 #include "messages/MsgTrade.h"
 #include "messages/MsgUI.h"
 #include "settings/ValueSystem.h"
@@ -683,6 +684,23 @@ TEST_F(GuildFixture, ChatRendererSummonsAndWarArea) {
     EXPECT_TRUE(guild.m_strWarDefender.empty());
     EXPECT_TRUE(guild.m_vecWarNames.empty());
     EXPECT_EQ(guild.m_strWarMap, "3");  // the maps stay
+}
+
+// A guild service a script makes with `new` goes at frame end; the list keeps
+// the renderer it installed, which must then render nothing.
+TEST_F(GuildFixture, AListRendererOfAServiceThatWentRendersNothing) {
+    auto* list = fairygui::GList::create();
+    list->retain();
+    {
+        ZRGuild temp;
+        temp.AddGuildChat("line");
+        temp.SetListitemRenderer(list, "OnChat");
+        list->itemFiller(0, nullptr);
+    }
+    ASSERT_TRUE(static_cast<bool>(list->itemFiller));
+    list->itemFiller(0, nullptr);
+    EXPECT_EQ(guildHost.lua, (std::vector<std::string>{"OnChat:line"}));
+    list->release();
 }
 
 TEST_F(GuildFixture, GainNeedsAMasterAndGainPointsNoticeIsSentEvenEmpty) {

@@ -221,8 +221,8 @@ void ZRMall::OnMallTypeChanged(int32_t type) {
 }
 
 void ZRMall::OnTypeButtonClick(int32_t type) {
-    if (type >= 0 && type < kOfferLists && m_pTypeButtons[size_t(type)] != nullptr)
-        m_pTypeButtons[size_t(type)]->setSelected(true);
+    if (type >= 0 && type < kOfferLists)
+        if (auto* button = static_cast<fairygui::GButton*>(m_pTypeButtons[size_t(type)].ptr())) button->setSelected(true);
     ZRLOG("MALL", "商城切换type: %d", type);
     OnMallTypeChanged(type);
 }
@@ -454,7 +454,7 @@ void ZRMall::OnItemCompClick(int32_t slot, bool doubleClick) {
         return;
     }
     ZRLOG("MALL", "商品点击: %d", slot);
-    fairygui::GButton* button = m_pItemComps[size_t(slot)];
+    auto* button = static_cast<fairygui::GButton*>(m_pItemComps[size_t(slot)].ptr());
     if (button != nullptr) button->setSelected(true);
     host.SetBlockObjectsText(kMallDescBlock, std::string());
     if (button == nullptr) return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "fairygui/WeakPtr.h"
 
 namespace fairygui {
 class GButton;
@@ -170,8 +171,10 @@ public:
     std::array<bool, kSlots> m_bSlotIconReady{};
     int32_t m_nCurPage = 1;
     int32_t m_nTotalPages = 1;
-    std::array<fairygui::GButton*, kSlots> m_pItemComps{};
-    std::array<fairygui::GButton*, kOfferLists> m_pTypeButtons{};
+    // The script window's buttons (GButton), held weakly: the window goes with a
+    // log-out or a script reload while the service stays.
+    std::array<fairygui::WeakPtr, kSlots> m_pItemComps{};
+    std::array<fairygui::WeakPtr, kOfferLists> m_pTypeButtons{};
     bool m_bWndOpen = false;
     // The goods lists (the service lives for the whole run).
     std::array<std::vector<Offer>, kOfferLists> m_offers;

@@ -230,6 +230,27 @@ TEST_F(MallTest, WindowCallsWaitForTheOpenWindow) {
                                                     "OnMallUpdate", "CloseMallWnd", "Trigger 商城/商城窗口"}));
 }
 
+// A log-out or a script reload releases the mall window's buttons while the
+// service stays: clicks that arrive later find no button.
+TEST_F(MallTest, ButtonsReleasedWithTheirWindowAreForgotten) {
+    {
+        cocos2d::AutoreleasePool frame;
+        mall.CreateItemComp(fairygui::GButton::create(), 0);
+        mall.CreateButtonType(fairygui::GButton::create(), 1);
+    }
+    EXPECT_EQ(mall.m_pItemComps[0].ptr(), nullptr);
+    EXPECT_EQ(mall.m_pTypeButtons[1].ptr(), nullptr);
+    mall.OnItemCompClick(0, false);
+    mall.OnTypeButtonClick(1);
+    EXPECT_EQ(mall.m_nMallType, 1);
+    // A button of the next window is used again.
+    auto* kept = fairygui::GButton::create();
+    kept->retain();
+    mall.CreateItemComp(kept, 0);
+    EXPECT_EQ(mall.m_pItemComps[0].ptr(), kept);
+    kept->release();
+}
+
 // ---- recharge over HTTP ---------------------------------------------------------
 
 namespace {

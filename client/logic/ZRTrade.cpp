@@ -260,10 +260,13 @@ std::string ZRTrade::GetOrderInfo() const {
     return JsonDumpText(json);
 }
 
+void ZRTrade::SetSellComp(fairygui::GComponent* component) { m_pSellComp = component; }
+
 void ZRTrade::UpdateUi() {
     m_upper.RefreshAll();
     m_lower.RefreshAll();
-    if (m_pSellComp != nullptr && m_pSellComp->isVisible()) m_sell.RefreshAll();
+    fairygui::GObject* sell = m_pSellComp.ptr();
+    if (sell != nullptr && sell->isVisible()) m_sell.RefreshAll();
 }
 
 // ---- slots ----------------------------------------------------------------------
@@ -587,12 +590,13 @@ void ZRTrade::OnBlacklistResult(int32_t code) {
 
 void ZRTrade::OpenBag() {
     ItemHost& host = GetItemHost();
-    if (!host.HasMainModule() || !host.HasLocalPlayer() || m_pSellComp == nullptr) return;
+    fairygui::GObject* sell = m_pSellComp.ptr();
+    if (!host.HasMainModule() || !host.HasLocalPlayer() || sell == nullptr) return;
     float width = 0, height = 0, tw = 0, th = 0;
     if (!host.GetBlockWindowSize(kTradeWindow, tw, th) || !host.GetGameWindowSize(width, height)) return;
-    const float x = std::max(0.0f, (width - (m_pSellComp->getWidth() + tw + 2)) * 0.5f);
+    const float x = std::max(0.0f, (width - (sell->getWidth() + tw + 2)) * 0.5f);
     host.SetBlockWindowPos(kTradeWindow, std::round(x), 180);
     host.OpenBagWindow();
-    const float h = m_pSellComp->isVisible() ? std::round(m_pSellComp->getHeight()) : 0.0f;
+    const float h = sell->isVisible() ? std::round(sell->getHeight()) : 0.0f;
     host.PlaceBagWindow(static_cast<int32_t>(std::lround(x + tw + 8)), static_cast<int32_t>(std::lround(180 + 5 + h)));
 }

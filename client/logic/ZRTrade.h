@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "fairygui/WeakPtr.h"
 #include "logic/ZRItemCompArr.h"
 #include "messages/CGameItem.h"
 #include "messages/Records.h"
@@ -65,7 +66,7 @@ public:
     bool HasSellItem() const;
     void BackItemToBag();
     void ClearSellItem();
-    void SetSellComp(fairygui::GComponent* component) { m_pSellComp = component; }
+    void SetSellComp(fairygui::GComponent* component);
     void OpenBag();
     std::string GetConfig() const;
     void SendChangeSetup(int32_t level, int32_t protectedBound);
@@ -113,7 +114,9 @@ public:
     ZRItemCompArr m_sell;   // "[寄售交易]出售物品格子"
     CGameItem m_items[kSlots];  // behind the sell slots
     std::vector<TradeOrderEntry> m_orders;
-    fairygui::GComponent* m_pSellComp = nullptr;
+    // The script window's sell panel, held weakly: a log-out or a script
+    // reload releases the window while the service stays.
+    fairygui::WeakPtr m_pSellComp;
 
 private:
     void SendListRequest(int32_t kind);

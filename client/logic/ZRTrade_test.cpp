@@ -474,3 +474,17 @@ TEST_F(MarketTradeTest, OpenBagPlacesTheWindowAndTheBag) {
     EXPECT_TRUE(market.Called("OpenBag"));
     EXPECT_TRUE(market.Called("PlaceBag 747,305"));
 }
+
+// A log-out or a script reload releases the window and its sell panel while
+// the service stays: the refresh and the bag placement find no panel.
+TEST_F(MarketTradeTest, ASellPanelReleasedWithItsWindowIsForgotten) {
+    {
+        cocos2d::AutoreleasePool frame;
+        auto* sell = fairygui::GButton::create();
+        sell->setSize(300, 120);
+        trade.SetSellComp(sell);
+    }
+    trade.UpdateUi();
+    trade.OpenBag();
+    EXPECT_FALSE(market.Called("OpenBag"));
+}

@@ -66,11 +66,15 @@ void ZRZodiac::UpdateMyItems() { SetSlotItems(m_rows[0].data(), &g_EquipItems[kF
 void ZRZodiac::UpdateZeroItems() { SetSlotItems(m_rows[2].data(), &g_EquipItemsSecond[kFirstWornSlot], nullptr); }
 
 void ZRZodiac::UpdateOtherItems() {
+    // Every viewed-player message rebuilds the map, so its entries cannot be
+    // kept; the slot refers to the entry's copy in the viewed worn array, which
+    // stays put and is refreshed from the map with it.
     for (int32_t i = 0; i < kSlots; ++i) {
         UIItemComp* slot = m_rows[1][static_cast<size_t>(i)];
         if (slot == nullptr) continue;
-        auto it = g_ViewedEquipMap.find(kFirstWornSlot + i);
-        UIItemComp::SetItem(slot, it != g_ViewedEquipMap.end() ? &it->second : nullptr, -1);
+        const int32_t worn = kFirstWornSlot + i;
+        const bool found = g_ViewedEquipMap.find(worn) != g_ViewedEquipMap.end();
+        UIItemComp::SetItem(slot, found ? &g_EquipItemsThird[worn] : nullptr, -1);
     }
 }
 

@@ -48,14 +48,36 @@ TEST_F(ZodiacTest, RowsReferToTheWornEntries) {
     g_EquipItems[33] = itemtest::MakeItem(itemtest::kRing, 70);
     g_EquipItemsSecond[33] = itemtest::MakeItem(itemtest::kBracelet, 71);
     g_ViewedEquipMap[31] = itemtest::MakeItem(itemtest::kGlove, 72);
+    g_EquipItemsThird[31] = g_ViewedEquipMap[31];  // as the viewed-player message copies it
     zodiac->UpdateMyItems();
     zodiac->UpdateZeroItems();
     zodiac->UpdateOtherItems();
     EXPECT_EQ(zodiac->m_rows[0][3]->GetItem(), &g_EquipItems[33]);
     EXPECT_EQ(zodiac->m_rows[2][3]->GetItem(), &g_EquipItemsSecond[33]);
-    EXPECT_EQ(zodiac->m_rows[1][1]->GetItem(), &g_ViewedEquipMap[31]);
+    EXPECT_EQ(zodiac->m_rows[1][1]->GetItem(), &g_EquipItemsThird[31]);  // the map entry's lasting copy
     EXPECT_EQ(zodiac->m_rows[1][2]->GetItem(), nullptr);  // not in the viewed map
     zodiac->UpdateItems(0.5f);  // no window open: nothing to redraw, nothing fails
+    g_EquipItemsThird[31] = CGameItem();
+}
+
+// A second viewed player rebuilds the map before any script refills the row:
+// hovering the row still reads live items (the new player's).
+TEST_F(ZodiacTest, TheViewedRowSurvivesTheNextViewedPlayer) {
+    zodiac->CreateOtherItemComp(buttons[0], 1);
+    g_ViewedEquipMap[31] = itemtest::MakeItem(itemtest::kGlove, 72);
+    SyncViewedEquipFromMap();
+    zodiac->UpdateOtherItems();
+    ASSERT_NE(zodiac->m_rows[1][1]->GetItem(), nullptr);
+    // The next viewed-player state, as its handler stores it.
+    g_ViewedEquipMap.clear();
+    g_ViewedEquipMap[31] = itemtest::MakeItem(itemtest::kRing, 73);
+    SyncViewedEquipFromMap();
+    const CGameItem* shown = zodiac->m_rows[1][1]->GetItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->m_nTemplateIndex, g_ViewedEquipMap[31].m_nTemplateIndex);
+    zodiac->OnSlotRollOver(1, 1);
+    zodiac->UpdateItems(0.5f);
+    for (CGameItem& item : g_EquipItemsThird) item = CGameItem();
 }
 
 TEST_F(ZodiacTest, ClicksTakeOffAndPutOn) {

@@ -640,7 +640,11 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
     if (state == kStateConnecting) {
         // A server that takes the connection and never answers the password would
         // hold the queued jobs for ever: the same deadline as a job's applies.
-        if (m_bPasswordPending.load() && ElapsedMs(now, m_nPasswordSentAt.load()) > kJobDeadlineMs) {
+        // The pass may have read its clock before the main thread stamped the
+        // send: a send time after `now` has not begun to count (signed, so
+        // still right across the clock's wrap).
+        if (m_bPasswordPending.load() &&
+            static_cast<int32_t>(ElapsedMs(now, m_nPasswordSentAt.load())) > static_cast<int32_t>(kJobDeadlineMs)) {
             ZRLOG("CLOUD_TCP", "%s密码验证无应答，重新连接", m_strDisplayName.c_str());
             CloseUnansweredLink(now);
         }

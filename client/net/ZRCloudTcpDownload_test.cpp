@@ -334,6 +334,32 @@ TEST(ZRCloudTcpLogin, AnUnansweredPasswordIsSentAgainThenGivesUp)
     EXPECT_TRUE(peer.MessagesOf(MSG_UPDATE_C_FILE).empty());
 }
 
+// The worker reads its clock, then the main thread stamps the password's send
+// time: that pass sees a send time just after its own "now". The fresh link is
+// kept; the deadline counts from the send.
+TEST(ZRCloudTcpLogin, APassThatReadItsClockBeforeThePasswordWasSentKeepsTheLink)
+{
+    struct Case {
+        uint32_t sentAt;
+    };
+    for (const Case c : {Case{5000}, Case{0xFFFFFFF0u}}) {  // also just before the clock wraps
+        SCOPED_TRACE(c.sentAt);
+        zrtest::ManualClock clock(c.sentAt);
+        CloudRig rig(1);
+        rig.cloud.SetState(ZRCloudTcp::kStateConnecting);
+        rig.cloud.SendPassword();  // stamped at c.sentAt
+        zrtest::LogCapture log;
+        rig.cloud.NetworkPass(c.sentAt - 2);  // the clock read 2 ms earlier
+        EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateConnecting);
+        EXPECT_FALSE(log.contains("密码验证无应答"));
+        rig.cloud.NetworkPass(c.sentAt + ZRCloudTcp::kJobDeadlineMs);
+        EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateConnecting);
+        rig.cloud.NetworkPass(c.sentAt + ZRCloudTcp::kJobDeadlineMs + 1);
+        EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
+        EXPECT_TRUE(log.contains("密码验证无应答"));
+    }
+}
+
 TEST(ZRCloudTcpLogin, FailureBoxWaitsWhileTheGameSceneRuns)
 {
     CloudRig rig;

@@ -117,6 +117,9 @@ void ZRRes::appClearResource(uint32_t now, bool force) {
 
 void ZRRes::DeletePackages() {
     for (auto& entry : m_packages) {
+        // The global names one of these: it must not outlive it (a shutdown
+        // that skips appWillTerminate comes here from the destructor).
+        if (g_magiconPkg == entry.second) g_magiconPkg = nullptr;
         if (entry.second != nullptr) entry.second->release();
         entry.second = nullptr;
     }

@@ -64,6 +64,18 @@ TEST(ZRRes, ConstructionAndLaunch) {
     EXPECT_EQ(g_magiconPkg, nullptr);
 }
 
+// A shutdown that skips the terminate step: the service's destructor lets the
+// packages go, and the global skill-icon package with them.
+TEST(ZRRes, TheSkillIconPackageGoesWithTheServiceWithoutTheTerminateStep) {
+    {
+        Fixture f;
+        ASSERT_TRUE(f.res.appDidFinishLaunch());
+        ASSERT_NE(g_magiconPkg, nullptr);
+    }
+    EXPECT_EQ(g_magiconPkg, nullptr);
+    EXPECT_EQ(GetUiImage(5, 0, 0), nullptr);  // reads no freed package
+}
+
 TEST(ZRRes, ImageIdsAndItemSlots) {
     Fixture f;
     ASSERT_TRUE(f.res.appDidFinishLaunch());

@@ -104,7 +104,11 @@ public:
     std::string LoadGameTables() override {
         ++loads;
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait_for(lock, std::chrono::seconds(5), [this] { return !blocking.load() || abort.load(); });
+        // The abort flag is set without a notification (as the loader sees it):
+        // look at it every millisecond, at most five seconds.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (blocking.load() && !abort.load() && std::chrono::steady_clock::now() < deadline)
+            m_cv.wait_for(lock, std::chrono::milliseconds(1));
         return abort.load() ? std::string("终止加载！") : result;
     }
     void LoadConfigEnterGame() override { ++enterGame; }

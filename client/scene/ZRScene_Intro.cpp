@@ -17,6 +17,7 @@
 #include "net/ZRHttp.h"
 #include "scene/ZRSceneIO.h"
 #include "scene/ZRScene_Loading.h"
+#include "settings/ServerPick.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 
@@ -76,17 +77,41 @@ void ZRScene_Intro::showLogo() {
     addChild(m_pLogo);
 }
 
-void ZRScene_Intro::requestServerList() {
-    ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
-    ZRHttp* http = ZRSceneIO::Get().http;
-    if (settings == nullptr || http == nullptr) return;
-    const std::string url = settings->m_server.ServerListUrl();
-    http->SendRequest(kServerListTag, url, ZRHttp::kTypeGet, "", nullptr);
+void ZRScene_Intro::requestServerList(ServerListPick pick) {
+    // The checks may wait on the network, so they run here on the worker's own
+    // copy; the main thread takes over what they found and sends the request.
+    const HostAddressTable before = pick.hosts;
+    const int32_t index = PickServerIn(pick.servers, pick.hosts);
+    HostAddressTable found;
+    for (auto& [host, addresses] : pick.hosts) {
+        const auto it = before.find(host);
+        if (it == before.end() || it->second != addresses) found[host] = std::move(addresses);
+    }
+    std::string host = index >= 0 ? pick.servers[static_cast<size_t>(index)].host : std::string();
+    std::string url = index >= 0 ? ServerListUrlFor(pick.servers[static_cast<size_t>(index)], pick.appId) : std::string();
+    cocos2d::Director::postToMainThread([index, found = std::move(found), host = std::move(host),
+                                         url = std::move(url)]() mutable {
+        ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+        ZRHttp* http = ZRSceneIO::Get().http;
+        if (settings == nullptr || http == nullptr) return;
+        LaunchParameters& lp = settings->GetLaunchParameters();
+        for (auto& [name, addresses] : found) lp.hostAddresses[name] = std::move(addresses);
+        if (index >= 0) {
+            if (static_cast<size_t>(index) < lp.servers.size()) lp.servers[static_cast<size_t>(index)].host = host;
+            settings->m_server.m_strServerListUrl = std::move(url);
+        }
+        http->SendRequest(kServerListTag, settings->m_server.m_strServerListUrl, ZRHttp::kTypeGet, "", nullptr);
+    });
 }
 
 void ZRScene_Intro::startRequestWorker() {
+    ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings == nullptr || ZRSceneIO::Get().http == nullptr) return;
+    // A copy for the worker: the live records stay the main thread's.
+    const LaunchParameters& lp = settings->GetLaunchParameters();
+    ServerListPick pick{lp.servers, lp.hostAddresses, lp.appId};
     try {
-        std::thread(&ZRScene_Intro::requestServerList).detach();
+        std::thread(&ZRScene_Intro::requestServerList, std::move(pick)).detach();
     } catch (const std::system_error& e) {
         ZRLOG("SCENE", "服务器列表线程启动失败: %s", e.what());
         showServerListRetry(e.what());

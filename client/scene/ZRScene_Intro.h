@@ -2,9 +2,12 @@
 // The first scene: fades in the logo, fetches the server list and moves on to
 // the loading scene once the logo has been up for two seconds and the list is
 // there. A list that cannot be fetched or read asks whether to retry.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/ZRSceneObject.h"
+#include "settings/LaunchParameters.h"
 
 namespace cocos2d {
 class Sprite;
@@ -27,8 +30,16 @@ public:
     void onUpdate(float dt) override;
 
     void showLogo();
-    // Worker thread: builds the address and queues the request.
-    static void requestServerList();
+    // What the list request's worker picks from: copies of the launch's
+    // servers, host-address table and edition id.
+    struct ServerListPick {
+        std::vector<ServerEntry> servers;
+        std::map<std::string, std::vector<std::string>> hosts;
+        std::string appId;
+    };
+    // Worker thread: picks the server on its copy, then hands what it found to
+    // the main thread, which stores it and sends the request.
+    static void requestServerList(ServerListPick pick);
     void showServerListRetry(const std::string& error);
 
     bool IsListReady() const { return m_bListReady; }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "SceneTestSupport.h"
@@ -13,6 +15,8 @@
 #include "net/ZRHttp.h"
 #include "scene/ZRSceneIO.h"
 #include "scene/ZRScene_Loading.h"
+#include "settings/ZRSettings.h"
+#include "settings/ZRSettingsHostFake.h"
 #include "testing/LoopbackHttpPeer.h"
 
 using scenetest::World;
@@ -123,4 +127,66 @@ TEST(Intro, TheNoListAppIdSendsNothingAndTheLogoFadesIn) {
         }
         EXPECT_EQ(w.peer.requestCount(), 0u);
     }
+}
+
+namespace {
+
+// A name service that answers only when the test lets it: the worker waits in
+// it while the main thread goes on.
+class HeldNameService : public ZRSettingsHostFake {
+public:
+    bool VerifyServer(const ApiUrl&) override { return false; }
+    bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) override {
+        std::unique_lock<std::mutex> lock(mutex);
+        tableSeen = &table;
+        entered = true;
+        cv.notify_all();
+        cv.wait(lock, [this] { return released; });
+        table[parts.host] = {"127.0.0.1"};
+        return true;
+    }
+    void waitEntered() {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait(lock, [this] { return entered; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        cv.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool entered = false;
+    bool released = false;
+    const void* tableSeen = nullptr;
+};
+
+}  // namespace
+
+// The list worker checks the server's address (which may wait on the name
+// service) on its own copy: the main thread's records do not change under it,
+// and take what it found, with the request, on the main thread.
+TEST(Intro, TheListWorkerLeavesTheLiveServerRecordsToTheMainThread) {
+    IntroWorld w("zr-test");
+    HeldNameService names;
+    ZRSettingsHost* previous = ZRSettingsHost::Install(&names);
+    LaunchParameters& lp = w.settings.GetLaunchParameters();
+    lp.servers = {ServerEntry{"http://zr-list.test", "list", w.peer.port(), 0}};
+    ZRScene_Intro* intro = ZRScene_Intro::create();
+    w.run(intro);
+    names.waitEntered();
+    // The worker waits in the name service, on a table of its own: the title
+    // bar reads and writes the live one meanwhile.
+    EXPECT_NE(names.tableSeen, static_cast<const void*>(&lp.hostAddresses));
+    EXPECT_TRUE(lp.hostAddresses.empty());
+    EXPECT_EQ(lp.servers[0].host, "http://zr-list.test");
+    names.release();
+    ASSERT_TRUE(w.stepUntil([&] { return intro->IsListReady(); }));
+    ASSERT_EQ(lp.hostAddresses.count("zr-list.test"), 1u);
+    EXPECT_EQ(lp.hostAddresses["zr-list.test"], (std::vector<std::string>{"127.0.0.1"}));
+    EXPECT_EQ(w.settings.m_server.m_strServerListUrl,
+              "http://zr-list.test:" + std::to_string(w.peer.port()) + "/list?edition_access_id=zr-test");
+    EXPECT_EQ(w.peer.requestCount(), 1u);  // reached through the pinned address
+    ClearHostPins();
+    ZRSettingsHost::Install(previous);
 }

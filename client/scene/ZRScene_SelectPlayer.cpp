@@ -303,6 +303,8 @@ void ZRScene_SelectPlayer::onExit() {
         if (client->GetReceiver() == static_cast<IClientSocketProxy*>(this)) client->SetReceiver(nullptr);
     }
     HideRoleAnimations(-1);
+    // Any other way out: the loader never outlives the scene it reports to.
+    if (ZRGameEntryHost* host = EntryHost()) ZRGameEntryHost::AbortAndWait(*host, kLoaderPollMs);
     ZRSceneObject::onExit();
 }
 
@@ -415,6 +417,9 @@ void ZRScene_SelectPlayer::OnQuitClick(fairygui::EventContext* context) {
 }
 
 void ZRScene_SelectPlayer::ReturnToLoginScene() {
+    // Every way back (quit button, Escape's OK) stops the loader first: it
+    // writes settings records the next scene reads and reports to this scene.
+    if (ZRGameEntryHost* host = EntryHost()) ZRGameEntryHost::AbortAndWait(*host, kLoaderPollMs);
     const ZRSceneIO& io = ZRSceneIO::Get();
     const int32_t code = io.platformCode != nullptr ? *io.platformCode : 0;
     const int32_t flag = io.platformFlag != nullptr ? *io.platformFlag : 0;

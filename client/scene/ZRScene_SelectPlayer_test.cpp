@@ -876,6 +876,29 @@ TEST(SelectPlayer, LoaderStartsOnceWhenTheSecondResourceConnectionIsIdleAndQuitA
     EXPECT_EQ(w.host.error, "终止加载！");
 }
 
+// Escape's OK goes back to the login like the quit button: the loader is
+// stopped and has ended before the next scene is made.
+TEST(SelectPlayer, ReturningToTheLoginWhileTheLoaderRunsStopsItFirst) {
+    SelectWorld w;
+    ZRCloudTcp gateway(nullptr, 1);
+    ZRSceneIO io = ZRSceneIO::Get();
+    io.gateway = &gateway;
+    ZRSceneIO::Set(io);
+    w.host.blocking = true;
+    TestSelectPlayer* scene = w.enter("");
+    w.clock.stepDirector(3);
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.host.loads.load() == 1; }));
+    ASSERT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderRunning);
+    scene->ReturnToLoginScene();  // what the box's OK runs
+    EXPECT_TRUE(w.host.abort.load());
+    EXPECT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderDone);
+    EXPECT_EQ(w.host.error, "终止加载！");
+    w.clock.stepDirector(2);
+    auto* current = dynamic_cast<ZRSceneObject*>(w.director()->getRunningScene());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetType(), 4);
+}
+
 TEST(SelectPlayer, FinishedLoaderErrorIsShownOnEveryStart) {
     SelectWorld w;
     ZRCloudTcp gateway(nullptr, 1);

@@ -1,5 +1,7 @@
 #include "script/ZRScript.h"
 
+#include "core/ZRLiveSerial.h"
+
 #include "engine/EventToLuaTrans.h"
 
 #include <algorithm>
@@ -192,6 +194,9 @@ int g_scriptServices = 0;
 }  // namespace
 
 ZRScript::ZRScript(ZRService* parent) : ZRService(parent) {
+    // The UI callbacks this service installs hold a handle to it, not the
+    // service: a script's `new` makes one that lives a frame.
+    ZRLiveSerial<ZRScript>::Add(this);
     ++g_scriptServices;
     SetScriptDataHook(&ReadScriptDataHook);
     m_dragAgent = fairygui::UIObjectFactory::newObject(fairygui::UIObjectKind::TEXT);
@@ -201,7 +206,10 @@ ZRScript::ZRScript(ZRService* parent) : ZRService(parent) {
         m_dragAgent->setDraggable(true);
         m_dragAgent->setSize(100, 100);
         m_dragAgent->addEventListener(
-            fairygui::UIEventType::DragEnd, [this](fairygui::EventContext*) { OnAgentDragEnd(); },
+            fairygui::UIEventType::DragEnd,
+            [alive = ZRLiveSerial<ZRScript>::Of(this)](fairygui::EventContext*) {
+                if (ZRScript* self = ZRLiveSerial<ZRScript>::Find(alive)) self->OnAgentDragEnd();
+            },
             fairygui::EventTag::None);
     }
     if (cocos2d::Director::hasInstance()) {
@@ -232,6 +240,7 @@ void ZRScript::OnAgentDragEnd() {
 }
 
 ZRScript::~ZRScript() {
+    ZRLiveSerial<ZRScript>::Remove(this);
     if (m_dragAgent != nullptr) {
         m_dragAgent->removeFromParent();
         m_dragAgent->release();

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/UIMessageBoxWnd.h"
+
+#include "core/ZRLiveSerial.h"
 #include "core/ZRColor.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
@@ -117,10 +119,13 @@ void ZRScript::CreateClickEvent(fairygui::GButton* button, const std::string& co
     if (button == nullptr) return;
     std::string line = command;
     if (!line.empty() && line.back() != ' ') line.push_back(' ');
-    button->addEventListener(fairygui::UIEventType::Click, [this, line](fairygui::EventContext*) {
-        m_bChatCmdShown = false;
+    const ZRLiveSerial<ZRScript>::Handle alive = ZRLiveSerial<ZRScript>::Of(this);
+    button->addEventListener(fairygui::UIEventType::Click, [alive, line](fairygui::EventContext*) {
+        ZRScript* self = ZRLiveSerial<ZRScript>::Find(alive);
+        if (self == nullptr) return;
+        self->m_bChatCmdShown = false;
         if (ZRScriptBlocks* blocks = GetBlocks()) blocks->SetBlockAllObjVisibleForScript(kUi1ChatCmdBlock, false);
-        SetChatInput(line);
+        self->SetChatInput(line);
     });
 }
 

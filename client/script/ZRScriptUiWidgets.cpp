@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ZRColor.h"
+
+#include "core/ZRLiveSerial.h"
 #include "core/ZRDealRequest.h"
 #include "core/ZREngine.h"
 #include "core/ZRJson.h"
@@ -67,11 +69,16 @@ std::string ZRScript::GetValueOfCombox(fairygui::GComboBox* combo, int32_t index
 void ZRScript::AutoCloseCombox(fairygui::GComponent* area, fairygui::GComboBox* combo) {
     if (area == nullptr || combo == nullptr) return;
     m_bComboClicked = false;
-    combo->addEventListener(fairygui::UIEventType::Click, [this](fairygui::EventContext*) { m_bComboClicked = true; });
+    const ZRLiveSerial<ZRScript>::Handle alive = ZRLiveSerial<ZRScript>::Of(this);
+    combo->addEventListener(fairygui::UIEventType::Click, [alive](fairygui::EventContext*) {
+        if (ZRScript* self = ZRLiveSerial<ZRScript>::Find(alive)) self->m_bComboClicked = true;
+    });
     if (area->hasEventListener(fairygui::UIEventType::Click)) return;
-    area->addEventListener(fairygui::UIEventType::Click, [this](fairygui::EventContext*) {
-        if (m_bComboClicked) {
-            m_bComboClicked = false;
+    area->addEventListener(fairygui::UIEventType::Click, [alive](fairygui::EventContext*) {
+        ZRScript* self = ZRLiveSerial<ZRScript>::Find(alive);
+        if (self == nullptr) return;
+        if (self->m_bComboClicked) {
+            self->m_bComboClicked = false;
             return;
         }
         if (s_pHost != nullptr) s_pHost->RequestHide(2);

@@ -11,6 +11,9 @@
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
 #include "core/ZRFile.h"
+#include "fairygui/GButton.h"
+#include "fairygui/GComboBox.h"
+#include "fairygui/UIEventType.h"
 #include "engine/CCFileUtils.h"
 #include "engine/EventToLuaTrans.h"
 #include "res/ZRFilesIndex.h"
@@ -58,6 +61,10 @@ struct RecordingHost : ZRScriptHostFake {
     bool gameScene = false;
     std::vector<std::string> chat;
     std::vector<std::string> vibrations;
+    std::vector<std::string> inputs;
+    std::vector<int32_t> hides;
+    void SetChatInput(const std::string& text) override { inputs.push_back(text); }
+    void RequestHide(int32_t mask) override { hides.push_back(mask); }
     static std::vector<std::string> sent;
     static int RecordSend(lua_State* L) {
         std::string line = lua_tostring(L, 1);
@@ -606,6 +613,32 @@ TEST_F(ZRScriptTest, ReturnAskResetsTheCursorAndShopAndAsksOnlyWhileASceneRuns) 
     EXPECT_EQ(host.cursorResets, 1);
     EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr) << "no scene: no question";
     EXPECT_EQ(host.returns, 0);
+}
+
+// A service a script makes with `new` goes at frame end; the clicks it wired
+// to the windows stay and must find it gone, while a live one still answers.
+TEST_F(ZRScriptTest, ClicksWiredByAServiceThatWentDoNothing) {
+    auto* button = fairygui::GButton::create();
+    auto* area = fairygui::GComponent::create();
+    auto* combo = fairygui::GComboBox::create();
+    for (fairygui::GObject* o : std::initializer_list<fairygui::GObject*>{button, area, combo}) o->retain();
+    {
+        ZRScript temp;
+        temp.CreateClickEvent(button, "@go");
+        temp.AutoCloseCombox(area, combo);
+    }
+    button->dispatchEvent(fairygui::UIEventType::Click);
+    combo->dispatchEvent(fairygui::UIEventType::Click);
+    area->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_TRUE(host.inputs.empty());
+    EXPECT_TRUE(host.hides.empty());
+    ZRScript live;
+    auto* other = fairygui::GButton::create();
+    other->retain();
+    live.CreateClickEvent(other, "@go");
+    other->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(host.inputs, (std::vector<std::string>{"@go "}));
+    for (fairygui::GObject* o : std::initializer_list<fairygui::GObject*>{button, area, combo, other}) o->release();
 }
 
 TEST_F(ZRScriptTest, SmallHelpers) {

@@ -13,6 +13,7 @@
 #include "core/ZRDirection.h"
 #include "core/ZRJson.h"
 #include "engine/CCDirector.h"
+#include "settings/ServerPick.h"
 #include "settings/ZRSettings.h"
 
 namespace {
@@ -36,18 +37,22 @@ std::string EncodeQueryValue(const std::string& value) {
 }
 }  // namespace
 
+std::string ServerListUrlFor(const ServerEntry& entry, const std::string& appId) {
+    std::string url = entry.host;
+    if (entry.port_v > 0) {
+        int64_t port = entry.port_v;
+        if (entry.port_r > 0) port += RandomInt(0, entry.port_r - 1);
+        url += ":" + std::to_string(port);
+    }
+    url += "/" + entry.dir;
+    url += "?edition_access_id=" + EncodeQueryValue(appId);
+    return url;
+}
+
 const std::string& ZRServer::ServerListUrl() {
     const ServerEntry* entry = m_settings.PickServer();
     if (entry == nullptr) return m_strServerListUrl;
-    std::string url = entry->host;
-    if (entry->port_v > 0) {
-        int64_t port = entry->port_v;
-        if (entry->port_r > 0) port += RandomInt(0, entry->port_r - 1);
-        url += ":" + std::to_string(port);
-    }
-    url += "/" + entry->dir;
-    url += "?edition_access_id=" + EncodeQueryValue(m_settings.GetLaunchParameters().appId);
-    m_strServerListUrl = std::move(url);
+    m_strServerListUrl = ServerListUrlFor(*entry, m_settings.GetLaunchParameters().appId);
     return m_strServerListUrl;
 }
 

@@ -1,5 +1,7 @@
 #include "settings/ZRSettings.h"
 
+#include "settings/ServerPick.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -313,25 +315,30 @@ bool ZRSettings::LoadLaunchConfig() {
     return true;
 }
 
-ServerEntry* ZRSettings::PickServer() {
-    for (ServerEntry& entry : m_launchParams.servers) {
+int32_t PickServerIn(std::vector<ServerEntry>& servers, HostAddressTable& hosts) {
+    for (size_t i = 0; i < servers.size(); ++i) {
+        ServerEntry& entry = servers[i];
         std::string address = entry.host;
         if (entry.port_v > 0) {
             const int32_t extra = entry.port_r > 0 ? RandomInt(0, entry.port_r - 1) : 0;
             address += ":" + std::to_string(static_cast<int64_t>(entry.port_v) + extra);
         }
-        if (!CheckUrl(address)) continue;
+        if (!CheckUrlIn(hosts, address)) continue;
         if (address.size() > 7) {
             const size_t colon = address.find(':', 7);
             if (colon != std::string::npos) entry.host = address.substr(0, colon);
         }
-        return &entry;
+        return static_cast<int32_t>(i);
     }
-    return nullptr;
+    return -1;
 }
 
-bool ZRSettings::RewriteUrlHost(const ApiUrl& parts, std::string& outUrl) {
-    const auto& table = m_launchParams.hostAddresses;
+ServerEntry* ZRSettings::PickServer() {
+    const int32_t index = PickServerIn(m_launchParams.servers, m_launchParams.hostAddresses);
+    return index >= 0 ? &m_launchParams.servers[static_cast<size_t>(index)] : nullptr;
+}
+
+bool RewriteUrlHostIn(const HostAddressTable& table, const ApiUrl& parts, std::string& outUrl) {
     if (parts.url.empty() || parts.host.empty() || table.empty()) return false;
     const auto it = table.find(parts.host);
     if (it == table.end() || it->second.empty()) return false;
@@ -343,15 +350,20 @@ bool ZRSettings::RewriteUrlHost(const ApiUrl& parts, std::string& outUrl) {
     return true;
 }
 
-bool ZRSettings::CheckUrl(std::string& url) {
+bool ZRSettings::RewriteUrlHost(const ApiUrl& parts, std::string& outUrl) {
+    return RewriteUrlHostIn(m_launchParams.hostAddresses, parts, outUrl);
+}
+
+bool CheckUrlIn(HostAddressTable& hosts, std::string& url) {
     if (url.find("http") == std::string::npos) return true;
     const ApiUrl parts(url);
-    if (RewriteUrlHost(parts, url)) return true;
-    if (VerifyServer(parts)) return true;
-    if (ZRSettingsHost::Current().ResolveHostByHttpDns(parts, m_launchParams.hostAddresses))
-        return RewriteUrlHost(parts, url);
+    if (RewriteUrlHostIn(hosts, parts, url)) return true;
+    if (ZRSettings::VerifyServer(parts)) return true;
+    if (ZRSettingsHost::Current().ResolveHostByHttpDns(parts, hosts)) return RewriteUrlHostIn(hosts, parts, url);
     return false;
 }
+
+bool ZRSettings::CheckUrl(std::string& url) { return CheckUrlIn(m_launchParams.hostAddresses, url); }
 
 bool ZRSettings::VerifyServer(const ApiUrl& parts) {
     if (parts.url.empty() || parts.host.empty()) return false;

@@ -1,4 +1,6 @@
 #include "ui/ZRUIButton.h"
+
+#include "fairygui/WeakPtr.h"
 #include "core/ZREngineServices.h"
 
 #include <cmath>
@@ -332,10 +334,13 @@ void AutoClosePopup(AutoClosePopupState* state, fairygui::GObject* area, fairygu
     state->openTime = RunningSeconds();
     state->insideClick = false;
     const fairygui::EventTag tag(state);
+    // The popup is held weakly by the listeners of the other two objects: a
+    // script may dispose of it while they stay.
     area->addEventListener(
         fairygui::UIEventType::Click,
-        [state, popup, callback](fairygui::EventContext*) {
-            if (RunningSeconds() > state->openTime && !state->insideClick && popup->isVisible()) {
+        [state, weak = fairygui::WeakPtr(popup), callback](fairygui::EventContext*) {
+            fairygui::GObject* popup = weak.ptr();
+            if (popup != nullptr && RunningSeconds() > state->openTime && !state->insideClick && popup->isVisible()) {
                 popup->setVisible(false);
                 if (callback) callback();
                 return;
@@ -347,9 +352,10 @@ void AutoClosePopup(AutoClosePopupState* state, fairygui::GObject* area, fairygu
         fairygui::UIEventType::Click, [state](fairygui::EventContext*) { state->insideClick = true; }, tag);
     opener->addEventListener(
         fairygui::UIEventType::Click,
-        [state, popup](fairygui::EventContext*) {
+        [state, weak = fairygui::WeakPtr(popup)](fairygui::EventContext*) {
             state->openTime = RunningSeconds();
-            if (!popup->isVisible()) popup->setVisible(true);
+            fairygui::GObject* popup = weak.ptr();
+            if (popup != nullptr && !popup->isVisible()) popup->setVisible(true);
         },
         tag);
 }

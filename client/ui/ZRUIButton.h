@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/CCAction.h"
 #include "engine/CCTypes.h"
+#include "fairygui/WeakPtr.h"
 
 namespace cocos2d {
 class EventListenerTouchOneByOne;
@@ -80,8 +82,10 @@ public:
     std::string m_strHoverText;
     int32_t m_nLocation = 0;
     float m_fAnchorX = 0, m_fAnchorY = 0;
-    fairygui::GObject* m_pParentWindow = nullptr;
-    cocos2d::Node* m_pParentNode = nullptr;
+    // Held weakly: the window a script gave may be released while the button
+    // (kept by the main screen) stays.
+    fairygui::WeakPtr m_pParentWindow;
+    cocos2d::WeakNodePtr m_pParentNode;
     std::array<cocos2d::Sprite*, 3> m_pSprites{nullptr, nullptr, nullptr};
     cocos2d::Label* m_pTitleLabel = nullptr;
     cocos2d::EventListenerTouchOneByOne* m_pTouchListener = nullptr;

@@ -181,4 +181,26 @@ TEST(AutoClose, TheOpeningClickKeepsThePopupLaterOutsideClicksHideIt) {
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// A script disposes of the popup while the area and the opener stay: their
+// clicks find it gone.
+TEST(AutoClose, APopupDisposedOfBeforeItsAreaIsForgotten) {
+    fairygui::GComponent* area = fairygui::GComponent::create();
+    fairygui::GComponent* opener = fairygui::GComponent::create();
+    area->retain();
+    opener->retain();
+    AutoClosePopupState state;
+    int closed = 0;
+    {
+        cocos2d::AutoreleasePool frame;
+        fairygui::GComponent* popup = fairygui::GComponent::create();
+        AutoClosePopup(&state, area, popup, opener, [&] { ++closed; });
+    }  // the popup is freed here
+    state.openTime -= 1.0f;
+    area->dispatchEvent(fairygui::UIEventType::Click);
+    opener->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(closed, 0);
+    opener->release();
+    area->release();
+}
+
 }  // namespace

@@ -190,6 +190,9 @@ void ZRATHuman_Player::AppendTitleEntry(int32_t itemIndex, std::string& text) {
                               static_cast<float>(Display().m_nTitleImageOffsetY);
     sprite->setPosition(cocos2d::Vec2(x, y));
     sprite->setLocalZOrder(static_cast<int>(image->m_texture->getName() | 0x200000u));
+    // The map layer empties this node every frame; the list keeps its own
+    // reference so the next frame's clear never touches a freed sprite.
+    sprite->retain();
     m_BuffIcons.push_back(sprite);
     m_pTitleNode->addChild(sprite);
     if (m_pChatLabel && m_pChatLabel->getParent() && std::fabs(m_pChatLabel->getPositionY() - y) <= 15.0f)

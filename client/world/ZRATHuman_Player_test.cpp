@@ -1116,6 +1116,45 @@ TEST(HumanLabels, AnimatedTitlesDrawTheTitleServicesSharedFrame) {
     ZRATHuman_Player::SetResources(nullptr);
 }
 
+// The map layer empties the title node at the start of every frame; the next
+// clear (next frame, removal, destruction) must still find live sprites.
+TEST(HumanLabels, TitleImagesOutliveTheFrameThatEmptiesTheirNode) {
+    HumanWorld w;
+    restest::Fixture res;
+    res.cloud().StoreDecodedImage(restest::Ready("title", 0, 8, 4));
+    ZRATHuman_Player::SetResources(&res.res);
+    w.services.titleTemplates[5] = {"", true, 700};
+    w.services.titles[700] = {"title", 0, 1};
+    cocos2d::Node* node = cocos2d::Node::create();
+    node->retain();
+    {
+        ZRATHuman_Player p;
+        {
+            cocos2d::AutoreleasePool frame;
+            p.m_pTitleNode = node;
+            std::string text;
+            p.AppendTitleEntry(5, text);
+            ASSERT_EQ(p.m_BuffIcons.size(), 1u);
+        }  // the frame ends: only the node and the list hold the sprite
+        node->removeAllChildrenWithCleanup(false);  // the next frame's clear
+        ASSERT_EQ(p.m_BuffIcons.size(), 1u);
+        EXPECT_EQ(p.m_BuffIcons[0]->getParent(), nullptr);
+        EXPECT_EQ(p.m_BuffIcons[0]->getReferenceCount(), 1u);
+        p.ClearBuffIcons();
+        EXPECT_TRUE(p.m_BuffIcons.empty());
+        // Once more, left listed for the destructor to clear.
+        {
+            cocos2d::AutoreleasePool frame;
+            std::string text;
+            p.AppendTitleEntry(5, text);
+        }
+        node->removeAllChildrenWithCleanup(false);
+        p.m_pTitleNode = nullptr;
+    }
+    node->release();
+    ZRATHuman_Player::SetResources(nullptr);
+}
+
 TEST(HumanLabels, ColourNotifiesTheScripts) {
     HumanWorld w;
     ZRATHuman_Player me, other;

@@ -717,9 +717,14 @@ void ZRActorObject::SpawnMoveEffects() {
 }
 
 void ZRActorObject::ClearBuffIcons() {
-    for (cocos2d::Sprite* icon : m_BuffIcons)
-        if (icon) icon->removeFromParentAndCleanup(true);
-    m_BuffIcons.clear();
+    // Each icon is held by one reference of the list (taken when it was added).
+    std::vector<cocos2d::Sprite*> icons;
+    icons.swap(m_BuffIcons);
+    for (cocos2d::Sprite* icon : icons) {
+        if (!icon) continue;
+        icon->removeFromParentAndCleanup(true);
+        icon->release();
+    }
 }
 
 std::pair<float, float> ZRActorObject::GetDrawPoint() const {

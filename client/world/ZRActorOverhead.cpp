@@ -182,22 +182,19 @@ void ShowFloatingDamage(ZRActorObject* actor, int64_t amount, uint64_t& attacker
             picture->setAnchorPoint(cocos2d::Vec2(0.5f, 0.0f));
             picture->setPosition(cocos2d::Vec2(static_cast<float>(actor->m_nScreenX - 30),
                                                static_cast<float>(actor->m_nScreenY) + height));
-            picture->retain();
+            // The layer is the picture's only owner: a picture still up when
+            // the map layer empties it goes with it.
             const std::string name = actor->m_strName + std::to_string(kind) + "pic";
             if (cocos2d::Node* previous = layer->getChildByName(name)) {
                 previous->stopAllActions();
                 previous->removeFromParentAndCleanup(true);
-                previous->release();
             }
             picture->setName(name);
             layer->addChild(picture, kind == 1 ? 0 : kCutPictureZ);
             picture->runAction(cocos2d::Sequence::create(
                 {cocos2d::Spawn::create({cocos2d::FadeOut::create(2.0f),
                                          cocos2d::MoveBy::create(2.0f, cocos2d::Vec2(0.0f, 100.0f))}),
-                 cocos2d::CallFuncN::create([](cocos2d::Node* node) {
-                     node->removeFromParentAndCleanup(true);
-                     node->release();
-                 })}));
+                 cocos2d::RemoveSelf::create(true)}));
         }
     }
 

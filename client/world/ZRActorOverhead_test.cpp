@@ -395,6 +395,35 @@ TEST_F(OverheadTest, FloatingNumbersStackShowAndStayCapped) {
     EXPECT_EQ(numbers->getChildrenCount(), full);
 }
 
+// The damage layer is the only owner of a blast picture: one still up when
+// the map layer empties it (its exit) goes with it, one that has faded out
+// takes itself off.
+TEST_F(OverheadTest, DamagePicturesGoWithTheLayerThatShowsThem) {
+    Actor a;
+    a.m_strName = "Wolf";
+    uint64_t attacker = 5;
+    cocos2d::Node* picture = nullptr;
+    {
+        cocos2d::AutoreleasePool frame;
+        ShowFloatingDamage(&a, -12, attacker, 1, 0);
+        picture = numbers->getChildByName("Wolf1pic");
+        ASSERT_NE(picture, nullptr);
+        picture->retain();
+    }
+    EXPECT_EQ(picture->getReferenceCount(), 2u);  // the layer's and the test's
+    numbers->removeAllChildren();                 // what the map layer's exit does
+    EXPECT_EQ(picture->getReferenceCount(), 1u);
+    picture->release();
+    {
+        cocos2d::AutoreleasePool frame;
+        ShowFloatingDamage(&a, -12, attacker, 1, 0);
+    }
+    ASSERT_NE(numbers->getChildByName("Wolf1pic"), nullptr);
+    cocos2d::ActionManager* actions = cocos2d::Director::getInstance()->getActionManager();
+    for (int i = 0; i < 25; ++i) actions->update(0.1f);
+    EXPECT_EQ(numbers->getChildByName("Wolf1pic"), nullptr);
+}
+
 TEST_F(OverheadTest, MarkedActorsAreAnnouncedOncePerStayInRange) {
     values().SetBool("CXX-提示-角色标记显示", true);
     f.settings.m_hangUp.tips_actor = {"Boss(Ann)", "Orc"};

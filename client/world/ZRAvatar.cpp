@@ -218,7 +218,7 @@ void HumanPreview::SetAction(uint32_t now, const std::string& name) {
 }
 
 void HumanPreview::Update(uint32_t now) {
-    if (!m_pComponent) return;
+    if (!m_pComponent.ptr()) return;
     if (m_nRestartDelay != 0 && Due(now, m_nStartTime, m_nRestartDelay)) {
         SetAction(now, m_strAction);
         m_nStartTime = now;
@@ -237,7 +237,8 @@ void HumanPreview::Update(uint32_t now) {
 
 void HumanPreview::Draw(uint32_t now) {
     RemoveSprites();
-    cocos2d::Node* node = m_pComponent ? m_pComponent->displayObject() : nullptr;
+    fairygui::GObject* component = m_pComponent.ptr();
+    cocos2d::Node* node = component ? component->displayObject() : nullptr;
     if (!node) return;
     struct Part {
         bool present;
@@ -321,7 +322,7 @@ void MonsterPreview::SetAction(uint32_t now, const std::string& name) {
 }
 
 void MonsterPreview::Update(uint32_t now) {
-    if (!m_pComponent || !m_bHasSlots) return;
+    if (!m_pComponent.ptr() || !m_bHasSlots) return;
     if (m_nRestartDelay != 0 && Due(now, m_nStartTime, m_nRestartDelay)) {
         SetAction(now, m_strAction);
         m_nStartTime = now;
@@ -340,7 +341,8 @@ void MonsterPreview::Update(uint32_t now) {
 
 void MonsterPreview::Draw(uint32_t now) {
     RemoveSprite();
-    cocos2d::Node* node = m_pComponent ? m_pComponent->displayObject() : nullptr;
+    fairygui::GObject* component = m_pComponent.ptr();
+    cocos2d::Node* node = component ? component->displayObject() : nullptr;
     if (!node || !m_bCurrent) return;
     ZRImage* image = ZRAvatar::FindImage(m_current.pkg, m_current.start + m_nCounter);
     if (!image) return;
@@ -376,7 +378,8 @@ void EffectPreview::Update(uint32_t now) {
     }
     if (frame.finished || frame.playId != m_nPlayId || frame.image == m_pShown) return;
     RemoveSprite();
-    cocos2d::Node* node = m_pComponent ? m_pComponent->displayObject() : nullptr;
+    fairygui::GObject* component = m_pComponent.ptr();
+    cocos2d::Node* node = component ? component->displayObject() : nullptr;
     ZRImage* image = frame.image;
     if (!node || !image || !image->m_texture) return;
     m_pShown = image;

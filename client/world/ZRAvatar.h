@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ZRService.h"
+#include "fairygui/WeakPtr.h"
 #include "res/AnimationConfig.h"
 #include "world/ZRActorConfig.h"
 
@@ -114,7 +115,7 @@ public:
     // The "Human" action entry of a name.
     static size_t ActionEntry(const std::string& name);
 
-    fairygui::GObject* m_pComponent = nullptr;
+    fairygui::WeakPtr m_pComponent;  // the window's object; it may go first
     int32_t m_nX = 0, m_nY = 0;
     int32_t m_nDir = 0;
     uint8_t m_bySex = 0;
@@ -149,7 +150,7 @@ public:
     // The action message of a name (0 for the first slot).
     static int32_t ActionMessage(const std::string& name);
 
-    fairygui::GObject* m_pComponent = nullptr;
+    fairygui::WeakPtr m_pComponent;  // the window's object; it may go first
     int32_t m_nX = 0, m_nY = 0;
     float m_fScale = 1.0f;
     // A private copy of the look: its texts and numbers, and the slot records
@@ -186,7 +187,7 @@ public:
     static void SetSource(IEffectPreviewSource* source);
     void Update(uint32_t now);
 
-    fairygui::GObject* m_pComponent = nullptr;
+    fairygui::WeakPtr m_pComponent;  // the window's object; it may go first
     int32_t m_nEffectId = 0;
     int32_t m_nLevel = 0;
     float m_fStartX = 0.0f, m_fStartY = 0.0f;

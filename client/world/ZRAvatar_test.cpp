@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
@@ -413,6 +414,39 @@ TEST(ZRAvatar, MonsterPreviewRestartsAfterItsDelay) {
                                                      {"BigHit", 1702015}, {"Spell", 1702016}, {"Struck", 1702031},
                                                      {"Die", 1702032},    {"", 0},             {"Fly", 0}};
     for (const auto& [name, id] : names) EXPECT_EQ(MonsterPreview::ActionMessage(name), id) << name;
+}
+
+// A window released while its previews live on (a log-out releases every
+// script window, a guild's previews stay): the next frames draw nothing.
+TEST(ZRAvatar, PreviewsOutliveTheirWindowObject) {
+    PreviewFixture f;
+    for (int i = 0; i < 30; ++i) f.images.shapes[{"mon", 100 + i}] = {8, 8, 2, -3, {}};
+    AnimationConfig dress;
+    dress.pkg = "hum";
+    f.services.records = {{1, dress}};
+    for (int i = 0; i < 400; ++i) f.images.shapes[{"hum", i}] = {};
+    MonsterPreview monster;
+    HumanPreview human;
+    EffectPreview effect;
+    {
+        cocos2d::AutoreleasePool frame;
+        fairygui::GComponent* gone = fairygui::GComponent::create();
+        gone->setSize(100, 120);
+        ASSERT_TRUE(DrawMonOrNpcPreview(monster, gone, 20, 30, 4, 10, 1.0f, "Hit", 3000));
+        ASSERT_TRUE(human.Init(gone, 10, 20, 2, 0, 0, 1, 0, "Hit", 0));
+        effect.m_pComponent = gone;
+        ASSERT_NE(monster.m_pSprite, nullptr);
+    }  // the window object is freed
+    EXPECT_EQ(monster.m_pComponent.ptr(), nullptr);
+    for (uint32_t now = 0; now <= 3300; now += 50) {
+        monster.Update(now);
+        human.Update(now);
+        effect.Update(now);
+    }
+    monster.Draw(4000);
+    human.Draw(4000);
+    EXPECT_EQ(monster.m_pSprite, nullptr);
+    EXPECT_EQ(human.m_pDress, nullptr);
 }
 
 // A human preview (dress, hair, weapon as solid quads) against a frame of bare

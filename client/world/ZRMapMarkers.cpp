@@ -25,7 +25,18 @@ float Round(float v) { return std::round(v); }
 
 ZRMapMarkers::~ZRMapMarkers() {
     for (auto& node : m_labels)
-        for (auto& entry : node.second) ReleaseLabels(entry.second);
+        for (auto& entry : node.second.records) ReleaseLabels(entry.second);
+}
+
+void ZRMapMarkers::DropGoneNodes() {
+    for (auto it = m_labels.begin(); it != m_labels.end();) {
+        if (it->second.node.get() != nullptr) {
+            ++it;
+            continue;
+        }
+        for (auto& entry : it->second.records) ReleaseLabels(entry.second);
+        it = m_labels.erase(it);
+    }
 }
 
 ZRRes* ZRMapMarkers::GetRes() const {
@@ -119,15 +130,16 @@ const std::map<int32_t, MapMarker>* ZRMapMarkers::Find(const std::string& mapId)
 
 size_t ZRMapMarkers::GetLabelRecordCount(cocos2d::Node* node) const {
     auto it = m_labels.find(node);
-    return it == m_labels.end() ? 0 : it->second.size();
+    return it == m_labels.end() || it->second.node.get() != node ? 0 : it->second.records.size();
 }
 
 void ZRMapMarkers::Clear(cocos2d::Node* node) {
     if (!node) return;
     while (node->getChildByTag(kIconTag)) node->removeChildByTag(kIconTag, true);
+    DropGoneNodes();
     auto it = m_labels.find(node);
     if (it == m_labels.end()) return;
-    for (auto& entry : it->second) ReleaseLabels(entry.second);
+    for (auto& entry : it->second.records) ReleaseLabels(entry.second);
     m_labels.erase(it);
 }
 
@@ -141,7 +153,12 @@ void ZRMapMarkers::Draw(cocos2d::Node* node, const std::string& mapId, int32_t k
     while (node->getChildByTag(kIconTag)) node->removeChildByTag(kIconTag, true);
     const float sx = node->getScaleX() != 0.0f ? node->getScaleX() : 1.0f;
     const float sy = node->getScaleY() != 0.0f ? node->getScaleY() : 1.0f;
-    std::map<int32_t, Labels>& labels = m_labels[node];
+    // Labels of drawing nodes that went (a released world-map window) go back
+    // to the pool first; a new node at a freed one's address starts afresh.
+    DropGoneNodes();
+    NodeLabels& held = m_labels[node];
+    held.node = node;
+    std::map<int32_t, Labels>& labels = held.records;
 
     auto ensure = [&](cocos2d::Label*& label) {
         if (!label && res) {

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/CCAction.h"
+
 namespace cocos2d {
 class Label;
 class Node;
@@ -73,6 +75,13 @@ private:
     void ReleaseLabels(Labels& labels);
 
     std::unordered_map<std::string, std::map<int32_t, MapMarker>> m_markers;
-    std::unordered_map<cocos2d::Node*, std::map<int32_t, Labels>> m_labels;
+    // The labels drawn into one node; the node is only named weakly, so the
+    // labels of a window that has gone are given back (DropGoneNodes).
+    struct NodeLabels {
+        cocos2d::WeakNodePtr node;
+        std::map<int32_t, Labels> records;
+    };
+    void DropGoneNodes();
+    std::unordered_map<cocos2d::Node*, NodeLabels> m_labels;
     ZRRes* m_pRes = nullptr;
 };

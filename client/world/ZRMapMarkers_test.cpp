@@ -17,6 +17,7 @@
 #include "res/ResTestSupport.h"
 #include "res/archive/RDManager.h"
 #include "testing/MessageBoxRecorder.h"
+#include "engine/CCAutoreleasePool.h"
 #include "tools/imglib/ImgLibWriter.h"
 #include "world/ZRMap.h"
 
@@ -197,6 +198,32 @@ TEST(ZRMapMarkers, DrawFiltersPlacesAndCountsDown) {
     // Nothing for a map without markers.
     t.markers.Draw(t.node, "m9", 0);
     EXPECT_EQ(t.node->getChildrenCount(), 0);
+}
+
+// A world-map window released without a clear: the labels drawn into its
+// node go back to the pool at the next drawing, not held for ever.
+TEST(ZRMapMarkers, LabelsOfANodeThatWentGoBackToThePool) {
+    MarkerFixture t;
+    MapMarker a;
+    a.id = 1;
+    a.name = "Gate";
+    t.markers.Set("m1", a);
+    cocos2d::Node* gone = nullptr;
+    cocos2d::Node* label = nullptr;  // the pool's, alive past the node
+    {
+        cocos2d::AutoreleasePool frame;
+        gone = cocos2d::Node::create();
+        gone->setContentSize(cocos2d::Size(200, 100));
+        t.markers.Draw(gone, "m1", 0);
+        ASSERT_EQ(t.markers.GetLabelRecordCount(gone), 1u);
+        ASSERT_EQ(gone->getChildrenCount(), 1);
+        label = gone->getChildren()[0];
+    }  // the window's node is freed here
+    EXPECT_EQ(t.markers.GetLabelRecordCount(gone), 0u);
+    // The next drawing, into another node: the gone node's label went back to
+    // the pool first and is the one taken again.
+    t.markers.Draw(t.node, "m1", 0);
+    EXPECT_EQ(t.NameLabel("Gate"), label);
 }
 
 TEST(ZRMapMarkers, ScriptMarkersStartAt20000AndShowEverywhere) {

@@ -31,11 +31,15 @@ std::mutex& PostLock() {
     static std::mutex lock;
     return lock;
 }
+// The director posts go to, under the post lock. Cleared before the director
+// is deleted: the instance pointer itself stays set while its destructor runs
+// (it may still reach getInstance), so posts must not read that one.
+Director* g_postTarget = nullptr;
 }  // namespace
 
 bool Director::postToMainThread(std::function<void()> call) {
     std::lock_guard<std::mutex> lock(PostLock());
-    Director* d = s_instance.load();
+    Director* d = g_postTarget;
     if (d == nullptr || d->_postsClosed || d->_scheduler == nullptr) return false;
     d->_scheduler->performFunctionInCocosThread(std::move(call));
     return true;
@@ -46,6 +50,8 @@ Director* Director::getInstance() {
     if (d == nullptr) {
         d = new Director();
         s_instance.store(d);
+        std::lock_guard<std::mutex> lock(PostLock());
+        g_postTarget = d;
     }
     return d;
 }
@@ -56,6 +62,7 @@ void Director::destroyInstance() {
     {
         std::lock_guard<std::mutex> lock(PostLock());
         d->_postsClosed = true;
+        if (g_postTarget == d) g_postTarget = nullptr;
     }
     delete d;  // its destructor may still reach getInstance(), so clear afterwards
     s_instance.store(nullptr);

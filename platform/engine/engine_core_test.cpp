@@ -2,10 +2,12 @@
 // numbers, the log sink and message boxes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -432,6 +434,31 @@ TEST(Director, ResetEventReachesItsListenersOnce) {
     EXPECT_EQ(kept, 1);
     EXPECT_EQ(removed, 0);
     EXPECT_EQ(other, 0);
+}
+
+// A worker posts while the main thread makes and ends directors: a post goes
+// to a live director or is refused, never to one being freed, and every call
+// that was queued goes with its director.
+TEST(Director, PostsFromAnotherThreadWhileDirectorsComeAndGo) {
+    auto token = std::make_shared<int>(0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> accepted{0}, refused{0};
+    std::thread poster([&] {
+        while (!stop.load()) {
+            if (cocos2d::Director::postToMainThread([token] { ++*token; })) ++accepted;
+            else ++refused;
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        cocos2d::Director::getInstance();
+        std::this_thread::yield();
+        cocos2d::Director::destroyInstance();
+    }
+    stop = true;
+    poster.join();
+    EXPECT_GT(accepted.load() + refused.load(), 0);
+    EXPECT_EQ(token.use_count(), 1);  // nothing queued outlived its director
+    EXPECT_EQ(*token, 0);             // and nothing ran off the main thread's frames
 }
 
 }  // namespace engine_core_test
