@@ -287,7 +287,7 @@ public:
     static void SortStoragePage();
 
     // ---- merges, drops, sounds ----
-    bool SendItemSumCount(int32_t container, CGameItem& receiving, CGameItem& merged);
+    bool SendItemSumCount(int32_t container, CGameItem& receiving, const CGameItem& merged);
     void OnSumCountFail(uint64_t receivingId, bool restoreCarried);
     const PendingMerge* FindPendingMerge(uint64_t receivingId) const;
     CGameItem& PendingDrop(bool hero) { return m_pendingDrop[hero ? 1 : 0]; }
