@@ -56,7 +56,7 @@ struct tagItemRequest {
 // A stack count change as the count-change messages give it.
 struct ItemCountChange {
     uint16_t m_wCount = 0;
-    int32_t m_nNotice = 0;         // the message's notify value
+    uint16_t m_wNotice = 0;        // the low 16 bits of the message's notify value
     std::string m_strName;         // UTF-8
 };
 // The change a count-change message carries (its name turned to UTF-8).
