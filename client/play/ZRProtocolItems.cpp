@@ -32,7 +32,6 @@ constexpr int32_t kTypeFdHeart = 3;
 constexpr int32_t kTypeTreasureBox = 5;
 constexpr int32_t kTypeSkillBook = 8;
 constexpr int32_t kAttrUseCondition = 4097;
-constexpr int32_t kAttrEquipSlot = 268;
 constexpr int32_t kPotionAttrs[] = {512, 514, 515, 516, 517};
 constexpr int32_t kMaxWearSlot = 86;
 constexpr int32_t kHeroBagLastIndex = 39;
@@ -113,11 +112,8 @@ int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
         }
         default: {
             if (slot == -1) {
-                const int64_t given = item->GetAttrValue(kAttrEquipSlot, -1);
-                // A server value beyond the slot range is refused before it is narrowed.
-                if (item->HasAttr(kAttrEquipSlot) && (given > kMaxWearSlot || given < -1)) return 0;
-                slot = item->HasAttr(kAttrEquipSlot) ? int32_t(given)
-                                                     : WearSlotOfType(item->GetItemType(), *item, false, Settings());
+                slot = ZRItem::GetEquipSlotAttr(*item);
+                if (slot == -1) slot = WearSlotOfType(item->GetItemType(), *item, false, Settings());
             }
             // No slot (-1) is a use by eating; any other negative value names no cell.
             if (slot > kMaxWearSlot || slot < -1) return 0;
