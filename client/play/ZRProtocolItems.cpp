@@ -170,8 +170,12 @@ int32_t ZRProtocol::HeroUseItem(int32_t index) {
         return 1;
     }
     if (type == kTypeSkillBook) {
-        GetActionHost().ShowConfirmBox("是否确认开始练习 \"" + item.GetName() + "\"？", "提示",
-                                       [this, index] { PerformHeroEat(index); });
+        // The cell may hold another item by the time the box is answered.
+        const uint64_t itemId = item.m_data.m_nGuid;
+        GetActionHost().ShowConfirmBox("是否确认开始练习 \"" + item.GetName() + "\"？", "提示", [this, index, itemId] {
+            const CGameItem& now = g_HeroItems[index];
+            if (now.IsValid() && now.m_data.m_nGuid == itemId) PerformHeroEat(index);
+        });
         return 1;
     }
     const int32_t slot = WearSlotOfType(type, item, true, Settings());

@@ -163,6 +163,31 @@ TEST_F(ItemUseTest, SkillBookAsksFirstAndItsOkSendsTheUse) {
     EXPECT_EQ(eat.m_nItemId, 201u);
 }
 
+TEST_F(ItemUseTest, TheHerosSkillBookOkUsesOnlyTheBookItAskedAbout) {
+    InitHeroInfo()->m_bHeroExists = 1;
+    g_HeroItems[4] = MakeItem(kBook, 401, 1, 4);
+    EXPECT_EQ(world.protocol.HeroUseItem(4), 1);
+    ASSERT_EQ(confirm.confirms.size(), 1u);
+    // The hero bag changed while the box was open: the potion now there is not eaten.
+    g_HeroItems[4] = MakeItem(kHpPotion, 402, 5, 4);
+    confirm.ok();
+    EXPECT_EQ(items->PendingRequestCount(1), 0u);
+    EXPECT_EQ(g_HeroItems[4].m_data.m_nCount, 5);
+    // Answered while the book is still there: it is used.
+    g_HeroItems[4] = MakeItem(kBook, 401, 1, 4);
+    RequestPeer peer(1);
+    EXPECT_EQ(world.protocol.HeroUseItem(4), 1);
+    ASSERT_EQ(confirm.confirms.size(), 2u);
+    confirm.ok();
+    EXPECT_EQ(items->PendingRequestCount(1), 1u);
+    CMSG_CLIENT_EAT eat;
+    EXPECT_EQ(RequestPeer::Decode(peer.Messages().at(0), eat), 1602142);
+    EXPECT_EQ(eat.m_nItemId, 401u);
+    items->EndItemRequest(401, 1, false, false);
+    g_HeroItems[4].Clear();
+    InitHeroInfo()->m_bHeroExists = 0;
+}
+
 TEST_F(ItemUseTest, BusyTreasureBoxKeepsTheItem) {
     Put(3, kBoxItem, 301, 2);
     EXPECT_EQ(world.protocol.UseItem(3, true, -1), 1);
