@@ -27,6 +27,7 @@
 #include "play/ZRProtection.h"
 #include "engine/CCFileUtils.h"
 #include "settings/ZRSettings.h"
+#include "testing/LogCapture.h"
 #include "testing/TempDir.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRHeroInfo.h"
@@ -58,7 +59,9 @@ struct HuntRecHost : AutoPlayHostFake {
     bool hasHero = false;
     bool pointsActive = false;
     bool wndBuilt = true;
+    bool luaResult = true;  // false: the script call failed (missing or erring)
     std::vector<std::string> luaCalls;
+    std::vector<std::string> consoleLines;
     std::vector<bool> toggles;
     std::vector<std::string> pointTexts;
     HuntRecHost() { SetAutoPlayHost(this); }
@@ -67,7 +70,11 @@ struct HuntRecHost : AutoPlayHostFake {
     bool PlayerHasHero() override { return hasHero; }
     bool CallLuaBool(const std::string& name, bool value) override {
         luaCalls.push_back(name + (value ? " true" : " false"));
-        return true;
+        return luaResult;
+    }
+    void ConsoleLine(const std::string& text, int32_t level) override {
+        (void)level;
+        consoleLines.push_back(text);
     }
     bool IsRainWndBuilt() override { return wndBuilt; }
     bool IsHuntPointsActive() override { return pointsActive; }
@@ -175,6 +182,18 @@ TEST(AutoHuntController, StartRefusedWithoutServerPermissionAndStopLines) {
     EXPECT_EQ(message.GetObjectId(), 10001u);
     EXPECT_EQ(hunt.m_nState, 0);
     EXPECT_EQ(g_pFocusActor, nullptr);
+}
+
+TEST(AutoHuntController, AFailedScriptCallIsReportedOnlyByTheScriptCall) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    zrtest::LogCapture log;
+    hw.host.luaResult = false;  // the script function raised an error
+    hunt.SetHunting(true, false, "");
+    hunt.SetHunting(false, false, "");
+    EXPECT_EQ(hw.host.luaCalls, (std::vector<std::string>{"Cb_GuajiStateChange true", "Cb_GuajiStateChange false"}));
+    EXPECT_FALSE(log.contains("not global func"));
+    EXPECT_TRUE(hw.host.consoleLines.empty());
 }
 
 TEST(AutoHuntController, StartRequestCarriesThePlayerIdAndStateErrorsStop) {
