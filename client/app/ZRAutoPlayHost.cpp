@@ -78,10 +78,6 @@ public:
     bool CallLuaBool(const std::string& name, bool value) override {
         return ZRScript::callLuaFunctionBool(name, value);
     }
-    void ConsoleLine(const std::string& text, int32_t level) override {
-        (void)level;
-        GetActionHost().SendConsoleLine(text);
-    }
     bool IsRainWndBuilt() override { return AutoPlayRainWnd() != nullptr; }
     bool IsHuntPointsActive() override {
         const ZRRainWnd* wnd = AutoPlayRainWnd();

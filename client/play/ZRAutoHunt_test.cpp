@@ -61,7 +61,6 @@ struct HuntRecHost : AutoPlayHostFake {
     bool wndBuilt = true;
     bool luaResult = true;  // false: the script call failed (missing or erring)
     std::vector<std::string> luaCalls;
-    std::vector<std::string> consoleLines;
     std::vector<bool> toggles;
     std::vector<std::string> pointTexts;
     HuntRecHost() { SetAutoPlayHost(this); }
@@ -72,10 +71,7 @@ struct HuntRecHost : AutoPlayHostFake {
         luaCalls.push_back(name + (value ? " true" : " false"));
         return luaResult;
     }
-    void ConsoleLine(const std::string& text, int32_t level) override {
-        (void)level;
-        consoleLines.push_back(text);
-    }
+
     bool IsRainWndBuilt() override { return wndBuilt; }
     bool IsHuntPointsActive() override { return pointsActive; }
     void SetHuntPointsActive(bool on) override { pointsActive = on; }
@@ -193,7 +189,7 @@ TEST(AutoHuntController, AFailedScriptCallIsReportedOnlyByTheScriptCall) {
     hunt.SetHunting(false, false, "");
     EXPECT_EQ(hw.host.luaCalls, (std::vector<std::string>{"Cb_GuajiStateChange true", "Cb_GuajiStateChange false"}));
     EXPECT_FALSE(log.contains("not global func"));
-    EXPECT_TRUE(hw.host.consoleLines.empty());
+    EXPECT_FALSE(log.contains("并未找到全局函数"));
 }
 
 TEST(AutoHuntController, StartRequestCarriesThePlayerIdAndStateErrorsStop) {
