@@ -93,7 +93,10 @@ bool ZRAutoHunt::IsValidTarget(const ZRActorObject* actor) const {
     }
     if (targetType == 1) return false;
     const std::string& owner = actor->GetOwnerName();
-    if (actor->m_nKind == kHuntSummonedKind && !owner.empty()) {
+    // One name serves as a creature's master and a monster's claimer: the
+    // player's own name marks his claim (his own creatures are his followers,
+    // refused below), so the master rules are for other players' creatures.
+    if (actor->m_nKind == kHuntSummonedKind && !owner.empty() && owner != player->m_strName) {
         if (!attackPlayers || HuntOptionOn("CXX-RAIN-不攻击宝宝")) return false;
         if (owner == HuntHeroName()) return false;
     }

@@ -293,6 +293,12 @@ TEST(AutoHuntTargets, FilterRulesInOrder) {
     // still a target; only the player's follower list keeps a creature safe.
     pet->owner = "我";
     EXPECT_TRUE(hunt.IsValidTarget(pet));
+    hw.host.attackPlayers = false;  // the master rules are for other players' creatures
+    EXPECT_TRUE(hunt.IsValidTarget(pet));
+    pet->owner = "别人";
+    EXPECT_FALSE(hunt.IsValidTarget(pet));
+    pet->owner = "我";
+    hw.host.attackPlayers = true;
     ZRATHuman_Player me;
     me.m_strName = "我";
     me.m_nObjectId = hw.w.player.m_nObjectId;
