@@ -9,7 +9,6 @@
 #include "fairygui/GTextInput.h"
 #include "gui/UIMainModule.h"
 #include "gui/ZRRainWnd.h"
-#include "play/ActionHost.h"
 #include "play/ZRAutoHuntHost.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
