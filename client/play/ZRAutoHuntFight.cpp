@@ -249,8 +249,8 @@ bool ZRAutoHunt::ShieldAndJointStep(uint32_t now) {
     ZRProtocol* protocol = Protocol();
     if (player == nullptr || protocol == nullptr) return false;
     AutoPlayHost& host = GetAutoPlayHost();
-    // The series skill the server announced goes first.
-    if (g_bSeriesSkillReady != 0) SendFireSeriesSkill(now);
+    // The series skill the server announced goes first (the fire-series request).
+    if (g_bSeriesSkillReady != 0) protocol->FireSeriesSkill(now);
     if (HuntOptionOn("CXX-技能-自动开盾") && (player->m_nStateFlags & (kStatusMagicShieldA | kStatusMagicShieldB)) == 0 &&
         IsAttackIntervalPassed(now)) {
         // The skill service's shield cast (skill 31 at the player's own cell).

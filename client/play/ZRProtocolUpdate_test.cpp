@@ -158,8 +158,11 @@ TEST(ZRProtocolUpdate, HeroSummonFirstAtOnceThenNotWithin10000Ms) {
 
 TEST(ZRProtocolUpdate, ARecalledWeakHeroIsNotSummonedAgainWithin10000Ms) {
     Stepper s;
+    s.protection->SetProtocol(&s.w.protocol);
     s.protection->m_hero.m_bHeroEnabled = true;
     s.values.SetBool("CXX-基础-自动召唤英雄", true);
+    s.values.SetBool("CXX-保护-英雄血量召回", true);
+    s.values.SetInt("CXX-保护-英雄血量召回-百分比", 10);
     HeroInfo* hero = InitHeroInfo();
     hero->m_bHeroExists = 1;
     hero->m_Ability.m_nMaxHP = hero->m_Ability.m_nMaxMP = hero->m_Ability.m_nMP = 100;

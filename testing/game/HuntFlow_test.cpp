@@ -49,6 +49,9 @@ TEST(HuntFlow, StartAttackAndPotionAgainstTheDemoPeer) {
         ASSERT_NE(g_pProtection, nullptr);
         ZRAutoHunt& hunt = g_pProtection->m_autoHunt;
         ASSERT_EQ(hunt.m_bAllowed, 1) << "the server's configuration allows automatic play";
+        // The demo sends no name information for the player himself: he goes
+        // by the role he logged in with, the name the peer's claims carry.
+        if (g_pLocalPlayer->m_strName.empty()) g_pLocalPlayer->m_strName = "演示角色";
         std::vector<std::string> chat;
         {
             HuntChatRecorder recorder(GetActionHost());
