@@ -9,7 +9,6 @@
 #include "fairygui/GTextInput.h"
 #include "gui/UIMainModule.h"
 #include "gui/ZRRainWnd.h"
-#include "play/ActionHost.h"
 #include "play/ZRAutoHuntHost.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
@@ -77,10 +76,6 @@ public:
     void LogoutToRoleSelection() override { LeaveForRoleSelection(); }
     bool CallLuaBool(const std::string& name, bool value) override {
         return ZRScript::callLuaFunctionBool(name, value);
-    }
-    void ConsoleLine(const std::string& text, int32_t level) override {
-        (void)level;
-        GetActionHost().SendConsoleLine(text);
     }
     bool IsRainWndBuilt() override { return AutoPlayRainWnd() != nullptr; }
     bool IsHuntPointsActive() override {

@@ -18,6 +18,26 @@ std::vector<std::string_view> SplitText(std::string_view text, std::string_view 
     return pieces;
 }
 
+std::vector<std::string_view> SplitTextLimited(std::string_view text, std::string_view delimiter, size_t maxCount) {
+    std::vector<std::string_view> pieces;
+    if (text.empty() || maxCount == 0) return pieces;
+    if (delimiter.empty()) {
+        pieces.push_back(text);
+        return pieces;
+    }
+    size_t from = 0;
+    while (pieces.size() < maxCount) {
+        const size_t at = text.find(delimiter, from);
+        if (at == std::string_view::npos) {
+            if (from < text.size()) pieces.push_back(text.substr(from));
+            break;
+        }
+        if (at > from) pieces.push_back(text.substr(from, at - from));
+        from = at + delimiter.size();
+    }
+    return pieces;
+}
+
 std::string RepeatText(size_t count, const char* text, size_t length) {
     if (count == 0 || length == 0 || text == nullptr || length > kRepeatTextLimit / count) return std::string();
     std::string out;

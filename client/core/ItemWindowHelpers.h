@@ -17,6 +17,10 @@ class GComponent;
 // delimiter always added; an empty delimiter gives the whole text; an empty text
 // gives nothing. The views point into text.
 std::vector<std::string_view> SplitText(std::string_view text, std::string_view delimiter);
+// The same with empty pieces skipped and at most maxCount pieces; text left
+// after the last delimiter is the last piece while the count allows, and what
+// follows the limit is dropped.
+std::vector<std::string_view> SplitTextLimited(std::string_view text, std::string_view delimiter, size_t maxCount);
 // The text count times; empty for a zero count or length, or beyond kRepeatTextLimit bytes.
 constexpr size_t kRepeatTextLimit = size_t(1) << 29;
 std::string RepeatText(size_t count, const char* text, size_t length);

@@ -34,6 +34,25 @@ TEST(ItemWindowHelpers, SplitText) {
     EXPECT_EQ(SplitText(text, ";")[1].data(), text.data() + 3);
 }
 
+TEST(ItemWindowHelpers, SplitTextLimited) {
+    struct Case {
+        std::string text, delimiter;
+        size_t max;
+        V pieces;
+    } cases[] = {
+        {",a,,b,c", ",", 2, {"a", "b"}},
+        {",a,,b,c", ",", 5, {"a", "b", "c"}},
+        {"a,b,", ",", 5, {"a", "b"}},
+        {"a,b", ",", 0, {}},
+        {"", ",", 3, {}},
+        {"a,b", "", 3, {"a,b"}},
+        {"x<><>y", "<>", 3, {"x", "y"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Strings(SplitTextLimited(c.text, c.delimiter, c.max)), c.pieces) << c.text;
+    const std::string text = ",,ab";
+    EXPECT_EQ(SplitTextLimited(text, ",", 1)[0].data(), text.data() + 2);
+}
+
 TEST(ItemWindowHelpers, RepeatAndStrip) {
     EXPECT_EQ(RepeatText(3, "ab", 2), "ababab");
     EXPECT_EQ(RepeatText(0, "ab", 2), "");

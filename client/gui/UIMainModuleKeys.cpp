@@ -328,7 +328,7 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
     ClearMovingItem();
     if (type != 15) return false;
     if (!sameSpot) return true;
-    // An item offered on the player's stall stays where it is.
-    if (!(record.m_nPriceType > 0)) GetMainScreenHost().UseItem(slot, 1, -1);
+    // An item offered on the player's stall (the quick bar is the bag's) stays where it is.
+    if (!ShowsStallOffer(0, record)) GetMainScreenHost().UseItem(slot, 1, -1);
     return false;
 }

@@ -84,6 +84,10 @@ public:
         return true;
     }
     std::string GetMapName() override { return "demo"; }
+    void UseItem(int32_t slot, int32_t count, int32_t target) override {
+        (void)count, (void)target;
+        used.push_back(slot);
+    }
     std::vector<MainScreenStatus> GetPlayerStatuses() override { return statuses; }
     bool FindStatusDefinition(uint16_t id, bool& shown, int32_t& icon) override {
         if (id == 0) return false;
@@ -96,6 +100,7 @@ public:
     int64_t server = 1'700'000'000'000;
     int64_t ping = 0;
     int reconnectEnded = 0;
+    std::vector<int32_t> used;  // bag cells the main screen used
     MainScreenPlayer player{30, 50, 100, 20, 80, 7, 9, 3, 10, 11, 12, 0};
     std::vector<MainScreenStatus> statuses;
 };
@@ -338,6 +343,37 @@ TEST_F(MainScreen, AnItemCarriedFromAScriptDialogGoesBackAs1603008) {
     // Out of the quick bar's range: the index error is logged.
     EXPECT_FALSE(module->onQuickBarClick(6, false));
     EXPECT_TRUE(log.contains("下标越界！"));
+    ItemTemplates().Clear();
+}
+
+TEST_F(MainScreen, TheSameSpotUseLeavesAnItemOfferedOnTheStall) {
+    ItemTemplates().Records().resize(1);
+    ItemTemplates().Records()[0].m_nId = 1;
+    ItemTemplates().Records()[0].m_strName = "金创药";
+    ItemTemplates().Records()[0].m_wQuickBar = 1;
+    ItemTemplates().Rebuild();
+    protection->m_bag.m_items.resize(46);
+    const struct {
+        int32_t lock, priceType;
+        bool used;
+    } rows[] = {
+        {0, 0, true},
+        {1, 0, false},  // the lock mark's test: offered on the stall
+        {0, 1, true},   // the price type is no stall mark
+    };
+    for (const auto& r : rows) {
+        CGameItem potion(1);
+        potion.m_data.m_nGuid = 77;
+        potion.m_nLock = r.lock;
+        potion.m_nPriceType = r.priceType;
+        EXPECT_EQ(ShowsStallOffer(0, potion), r.lock > 0);
+        protection->m_bag.m_items[1].Clear();
+        game.used.clear();
+        module->SetMovingItem(potion, 15, 1);
+        EXPECT_FALSE(module->onQuickBarClick(1, true));
+        EXPECT_TRUE(protection->m_bag.m_items[1].IsValid());
+        EXPECT_EQ(game.used, r.used ? std::vector<int32_t>{1} : std::vector<int32_t>{}) << r.lock << r.priceType;
+    }
     ItemTemplates().Clear();
 }
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "core/ItemWindowHelpers.h"
 #include "core/ZRColor.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
@@ -60,19 +61,6 @@ int32_t ParseUserButtonNumber(std::string_view text, int32_t fallback) {
     return static_cast<int32_t>(value);
 }
 
-std::vector<std::string_view> SplitUserButtonField(std::string_view text, char separator, size_t maxPieces) {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    while (pieces.size() < maxPieces && start <= text.size()) {
-        size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start) pieces.push_back(text.substr(start, end - start));
-        if (end >= text.size()) break;
-        start = end + 1;
-    }
-    return pieces;
-}
-
 bool UserButtonWordIs(std::string_view word, std::string_view name) {
     if (word.size() != name.size()) return false;
     for (size_t i = 0; i < word.size(); ++i) {
@@ -121,21 +109,21 @@ bool ParseUserButtonEntry(const std::vector<std::string>& received, const std::v
     }
     if (UserButtonWordIs(word, "addbuttonex")) {
         if (HasField(converted, 1)) {
-            const auto p = SplitUserButtonField(converted[1], '|', 4);
+            const auto p = SplitTextLimited(converted[1], "|", 4);
             int32_t* targets[3] = {&cfg.id, &cfg.x, &cfg.y};
             for (size_t i = 0; i < p.size() && i < 3; ++i) *targets[i] = ParseUserButtonNumber(p[i], 0);
             if (p.size() > 3) cfg.draggable = ParseUserButtonNumber(p[3], 0) != 0;
         }
         if (HasField(converted, 2)) skin(2);
         if (HasField(converted, 3)) {
-            const auto p = SplitUserButtonField(converted[3], '|', 3);
+            const auto p = SplitTextLimited(converted[3], "|", 3);
             int32_t* targets[3] = {&cfg.normalImage, &cfg.overImage, &cfg.downImage};
             for (size_t i = 0; i < p.size(); ++i) *targets[i] = ParseUserButtonNumber(p[i], 0);
         }
         if (HasField(converted, 8)) {
-            const auto title = SplitUserButtonField(converted[8], '|', 2);
+            const auto title = SplitTextLimited(converted[8], "|", 2);
             if (!title.empty() && title[0] != "-1") cfg.title = title[0];
-            const auto hover = SplitUserButtonField(received[8], '|', 2);
+            const auto hover = SplitTextLimited(received[8], "|", 2);
             if (hover.size() > 1) cfg.hoverText = hover[1];
         }
         if (HasField(converted, 9)) {
@@ -283,7 +271,7 @@ void UIMainModule::CreateUserButton(const UserButtonFields& cfg) {
         if (sprite != nullptr) sprite->setLocalZOrder(order);
 
     const std::string title(cfg.title);
-    const auto pieces = SplitUserButtonField(title, '/', 2);
+    const auto pieces = SplitTextLimited(title, "/", 2);
     std::string text = title;
     if (pieces.size() == 2) {
         const uint32_t index = static_cast<uint32_t>(ParseUserButtonNumber(pieces[0], 0)) % 256;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ItemWindowHelpers.h"
 #include "core/UIMessageBoxWnd.h"
 #include "gui/MainScreenHostFake.h"
 #include "core/ZRColor.h"
@@ -87,7 +88,7 @@ TEST(UserButtonFields, SplitDropsEmptyRunsAndStopsAtTheCount) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> got;
-        for (std::string_view p : SplitUserButtonField(c.text, c.text[0] == '1' && c.text[1] == '/' ? '/' : '|', c.max))
+        for (std::string_view p : SplitTextLimited(c.text, c.text[0] == '1' && c.text[1] == '/' ? "/" : "|", c.max))
             got.emplace_back(p);
         EXPECT_EQ(got, c.pieces) << c.text;
     }

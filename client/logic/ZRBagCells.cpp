@@ -184,8 +184,8 @@ bool ZRBag::ClickItemByIndex(int32_t index, float x, float y, bool doubleClick) 
             case 40: {
                 if (source == 0 && carried.GetTemplateName() == kGoldName) return false;
                 if (cell.IsValid()) {
-                    CGameItem merged(carried);
-                    if (items != nullptr && items->SendItemSumCount(0, cell, merged)) return false;
+                    // The carried item itself, so that its icon hides while the merge waits.
+                    if (items != nullptr && items->SendItemSumCount(0, cell, *carriedPtr)) return false;
                     CGameItem kept(cell);
                     kept.m_bySlot = carried.m_bySlot;
                     PlaceItemInBagSlot(index, carried);

@@ -136,6 +136,8 @@ TEST_F(BagCells, MergeBeforeSwap) {
     Carry(MakeItem(kHpPotion, 3, 4, 20), 0, 20);
     bag->ClickItemByIndex(10, 0, 0, false);  // same potion: a merge request, no swap
     EXPECT_EQ(bag->m_items[10].m_data.m_nGuid, 1u);
+    EXPECT_TRUE(host.Called("HideIcon")) << "the carried stack hides while the merge waits";
+    EXPECT_EQ(bag->m_items[10].m_data.m_nCount, 9);
     Carry(MakeItem(kRing, 4, 1, 21), 0, 21);
     bag->ClickItemByIndex(11, 0, 0, false);  // different: the two trade places
     EXPECT_EQ(bag->m_items[11].m_data.m_nGuid, 4u);

@@ -11,6 +11,7 @@
 #include "logic/BoxHostFake.h"
 #include "logic/ItemRequests.h"
 #include "logic/ZRItem.h"
+#include "logic/ZRSuits.h"
 #include "messages/MsgEquip.h"
 #include "res/ZRRes.h"
 
@@ -123,7 +124,8 @@ ZRBox::Cell ZRBox::GetCell(int32_t index) const {
 std::string ZRBox::ShowItemInfo(const std::string& text, uint8_t colourIndex, int32_t index) {
     if (index > kCentreCell || index < 0) return std::string();
     const Cell cell = GetCell(index);
-    std::string line = fmt::format("{}\\数量{}", GbkToUtf8(cell.name), cell.count);
+    // The prize name is the server's text: escaped before it joins the markup.
+    std::string line = fmt::format("{}\\数量{}", EscapeXmlText(GbkToUtf8(cell.name).c_str()), cell.count);
     if (index == m_nCurIndex && (m_nState == kOpened || m_nState == kStopped)) line += text;
     line = fmt::format("<font color='{}'>{}</font>", ZRColor::PaletteToHex(colourIndex), line);
     if (ZRItem* items = ZRItem::GetInstance()) {

@@ -266,6 +266,10 @@ TEST_F(BoxTest, CellLineAndNamesWithoutTerminator) {
     box.m_nState = ZRBox::kStopped;
     EXPECT_NE(box.ShowItemInfo("!", 1, 2).find("金币\\数量100!</font>"), std::string::npos);
     EXPECT_EQ(box.ShowItemInfo("!", 1, 9), "");
+    // A server name that looks like markup is shown as text.
+    std::memset(cell + 4, 0, 37);
+    std::memcpy(cell + 4, "<b>a&b", 6);
+    EXPECT_NE(box.ShowItemInfo("", 1, 2).find("&lt;b&gt;a&amp;b\\数量100</font>"), std::string::npos);
     // A name filling all 37 bytes is read to its end and no further.
     std::memset(cell + 4, 'A', 37);
     EXPECT_EQ(box.GetCell(2).name, std::string(37, 'A'));

@@ -18,7 +18,6 @@ namespace {
 constexpr int32_t kEiatGender = 256;
 constexpr int32_t kEiatJob = 257;
 constexpr int32_t kEiatLevel = 258;
-constexpr int32_t kBetterEiatEquipSlot = 268;
 constexpr int32_t kEiatExtLevel0 = 5392;
 constexpr int32_t kAnyGender = 9;
 
@@ -120,8 +119,7 @@ using CompareFn = bool (*)(const CGameItem&, int32_t, int32_t);
 bool BetterCheck(const CGameItem& item, int32_t& slot, bool present, int32_t job, CompareFn compare) {
     if (!present || !item.IsUpgradableType()) return false;
     if (!CheckGenderCondition(item) || !CheckJobCondition(item)) return false;
-    if (const tagItemAttr* own = item.FindAttr(kBetterEiatEquipSlot); own != nullptr && own->m_nValue1 != -1)
-        return compare(item, job, static_cast<int32_t>(own->m_nValue1));
+    if (const int32_t own = ZRItem::GetEquipSlotAttr(item); own != -1) return compare(item, job, own);
     const tagItemTemplate* tpl = item.GetTemplate();
     if (tpl == nullptr) return false;
     const int32_t type = tpl->m_wType;

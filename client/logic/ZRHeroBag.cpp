@@ -157,8 +157,8 @@ bool ZRHeroBag::ClickItem(int32_t cell, float x, float y) {
         case kHeroBagContainer: {
             if (item == nullptr) return false;
             if (item->IsValid()) {
-                CGameItem merged(moving);
-                if (items != nullptr && items->SendItemSumCount(kHeroBagContainer, *item, merged)) return false;
+                // The carried item itself, so that its icon hides while the merge waits.
+                if (items != nullptr && items->SendItemSumCount(kHeroBagContainer, *item, *carried)) return false;
                 CGameItem kept(*item);
                 kept.m_bySlot = moving.m_bySlot;
                 item->CopyFrom(&moving);

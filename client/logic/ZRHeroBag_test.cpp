@@ -96,6 +96,27 @@ TEST_F(HeroBagWindow, PickUpPutDownAndSwap) {
     EXPECT_EQ(swap.m_vecEntries, (std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{77, 9}, {55, 7}}));
 }
 
+TEST_F(HeroBagWindow, AMergeHidesTheCarriedStackWhileItWaits) {
+    g_HeroItems[5] = MakeItem(kHpPotion, 55, 5, 5);
+    g_HeroItems[6] = MakeItem(kHpPotion, 66, 4, 6);
+    heroBag.RefreshItems();
+    RequestPeer peer(1);
+    EXPECT_FALSE(heroBag.ClickItem(6, 0, 0));  // pick up the four
+    EXPECT_FALSE(heroBag.ClickItem(5, 0, 0));  // onto the five: a merge, no swap
+    EXPECT_EQ(g_HeroItems[5].m_data.m_nGuid, 55u);
+    EXPECT_EQ(g_HeroItems[5].m_data.m_nCount, 9);
+    EXPECT_TRUE(host.Called("HideIcon"));
+    ASSERT_NE(host.carried, nullptr);
+    EXPECT_EQ(host.carried->m_data.m_nGuid, 66u);
+    CMSG_CLIENT_ITEMSUMCOUNT merge;
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(RequestPeer::Decode(got[0], merge), 1602129);
+    EXPECT_EQ(merge.m_nSrcItemId, 55u);
+    EXPECT_EQ(merge.m_nDstItemId, 66u);
+    EXPECT_EQ(merge.m_nValue, 2);
+}
+
 TEST_F(HeroBagWindow, TakeOffAndMovesFromTheBag) {
     heroBag.RefreshItems();
     RequestPeer peer(3);

@@ -56,7 +56,7 @@ struct tagItemRequest {
 // A stack count change as the count-change messages give it.
 struct ItemCountChange {
     uint16_t m_wCount = 0;
-    int32_t m_nNotice = 0;         // the message's notify value
+    uint16_t m_wNotice = 0;        // the low 16 bits of the message's notify value
     std::string m_strName;         // UTF-8
 };
 // The change a count-change message carries (its name turned to UTF-8).
@@ -287,7 +287,7 @@ public:
     static void SortStoragePage();
 
     // ---- merges, drops, sounds ----
-    bool SendItemSumCount(int32_t container, CGameItem& receiving, CGameItem& merged);
+    bool SendItemSumCount(int32_t container, CGameItem& receiving, const CGameItem& merged);
     void OnSumCountFail(uint64_t receivingId, bool restoreCarried);
     const PendingMerge* FindPendingMerge(uint64_t receivingId) const;
     CGameItem& PendingDrop(bool hero) { return m_pendingDrop[hero ? 1 : 0]; }

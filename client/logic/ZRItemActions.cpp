@@ -50,7 +50,7 @@ int64_t ParseAmount(const std::string& text) {
 
 // ---- merging ---------------------------------------------------------------
 
-bool ZRItem::SendItemSumCount(int32_t container, CGameItem& receiving, CGameItem& merged) {
+bool ZRItem::SendItemSumCount(int32_t container, CGameItem& receiving, const CGameItem& merged) {
     if (!receiving.IsValid() || !merged.IsValid()) return false;
     if (receiving.GetTemplateId() != merged.GetTemplateId()) return false;
     if (receiving.IsBound() != merged.IsBound()) return false;

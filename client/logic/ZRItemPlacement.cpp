@@ -337,7 +337,7 @@ bool ZRItem::SetBagItemCount(const ItemCountChange& change, uint64_t itemId) {
             }
         }
     }
-    if (change.m_nNotice != 0 && delta != 0) {
+    if (change.m_wNotice != 0 && delta != 0) {
         std::string text;
         if (delta < 0)
             FormatToString(text, "失去 %s * %d ", change.m_strName, -delta);
@@ -357,7 +357,7 @@ bool ZRItem::SetStorageItemCount(const ItemCountChange& change, uint64_t itemId)
             break;
         }
     }
-    if (change.m_nNotice == 1) GetItemHost().ShowNotice(change.m_strName + " 在仓库内被发现", true);
+    if (change.m_wNotice == 1) GetItemHost().ShowNotice(change.m_strName + " 在仓库内被发现", true);
     return changed;
 }
 
@@ -380,7 +380,7 @@ bool ZRItem::SetHeroBagItemCount(const ItemCountChange& change, uint64_t itemId)
     }
     ItemHost& host = GetItemHost();
     host.RefreshHeroBagWindow();
-    if (change.m_nNotice == 1) host.ShowNotice(change.m_strName + " 在英雄包裹内被发现", true);
+    if (change.m_wNotice == 1) host.ShowNotice(change.m_strName + " 在英雄包裹内被发现", true);
     return changed;
 }
 
@@ -465,7 +465,7 @@ void ZRItem::OnBagItemArrived(const CMSG_MS_ADDITEM& message) {
 ItemCountChange CountChangeOf(const CMSG_MS_COUNTERITEMCHANGE& message) {
     ItemCountChange change;
     change.m_wCount = static_cast<uint16_t>(message.m_nCount);
-    change.m_nNotice = message.m_nNotice;
+    change.m_wNotice = static_cast<uint16_t>(static_cast<uint32_t>(message.m_nNotice) & 0xFFFFu);
     change.m_strName = GbkToUtf8(message.m_strItemName);
     return change;
 }

@@ -255,7 +255,7 @@ TEST_F(ItemPlacement, CountChangesNoticesAndPendingRequests) {
         host.notices.clear();
         ItemCountChange change;
         change.m_wCount = c.count;
-        change.m_nNotice = c.notice;
+        change.m_wNotice = uint16_t(c.notice);
         change.m_strName = "金创药";
         EXPECT_EQ(ZRItem::SetBagItemCount(change, c.id), c.changed) << c.count;
         if (c.notice_text) {
@@ -279,10 +279,24 @@ TEST_F(ItemPlacement, CountChangesNoticesAndPendingRequests) {
     EXPECT_EQ(items->PendingRequestCount(0), 0u);
 }
 
+TEST(ItemCountChanges, TheRecordKeepsTheLowSixteenBitsOfTheNoticeFlag) {
+    const struct {
+        int32_t sent;
+        uint16_t kept;
+    } cases[] = {{0, 0}, {1, 1}, {65536, 0}, {65537, 1}, {-1, 0xFFFF}, {0x12345, 0x2345}};
+    for (const auto& c : cases) {
+        CMSG_MS_COUNTERITEMCHANGE message;
+        message.m_nNotice = c.sent;
+        message.m_nCount = 7;
+        EXPECT_EQ(CountChangeOf(message).m_wNotice, c.kept) << c.sent;
+        EXPECT_EQ(CountChangeOf(message).m_wCount, 7);
+    }
+}
+
 TEST_F(ItemPlacement, StorageAndHeroCountNoticesShowEvenWithoutACell) {
     ItemCountChange change;
     change.m_wCount = 3;
-    change.m_nNotice = 1;
+    change.m_wNotice = 1;
     change.m_strName = "回城卷";
     EXPECT_FALSE(ZRItem::SetStorageItemCount(change, 99));
     EXPECT_FALSE(ZRItem::SetHeroBagItemCount(change, 99));
@@ -290,7 +304,7 @@ TEST_F(ItemPlacement, StorageAndHeroCountNoticesShowEvenWithoutACell) {
     EXPECT_EQ(host.notices[0], "rich:回城卷 在仓库内被发现");
     EXPECT_EQ(host.notices[1], "rich:回城卷 在英雄包裹内被发现");
     g_ItemList[3] = MakeItem(kScroll, 99, 8);
-    change.m_nNotice = 2;
+    change.m_wNotice = 2;
     EXPECT_TRUE(ZRItem::SetStorageItemCount(change, 99));
     EXPECT_EQ(g_ItemList[3].m_data.m_nCount, 3);
     EXPECT_EQ(host.notices.size(), 2u);

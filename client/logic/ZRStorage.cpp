@@ -147,7 +147,7 @@ void ZRStorage::OnSlotClick(int32_t column, int32_t page) {
             // The merge is tried with the carried item itself: the item service
             // hides the carried icon when it merges that very item.
             ZRItem* items = ZRItem::GetInstance();
-            if (items != nullptr && items->SendItemSumCount(1, cell, const_cast<CGameItem&>(*carriedPtr))) return;
+            if (items != nullptr && items->SendItemSumCount(1, cell, *carriedPtr)) return;
             CGameItem copy = cell;
             copy.m_bySlot = carried.m_bySlot;
             cell = carried;

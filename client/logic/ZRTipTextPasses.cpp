@@ -202,32 +202,15 @@ void TipInlineImagePass(std::string& text, float childX, float childY, TipImageP
     text = GbkToUtf8(out);
 }
 
-void ScriptDialogDivider(int32_t width, std::string& text) {
-    if (text.empty()) return;
-    const std::string divider = fmt::format("<img src='Image/Tips/Divider.png'  width='{}'/>", width * 6.0);
-    const std::string word = "DividerLine";
-    std::string out;
-    size_t from = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, from)) {
-        out.append(text, from, at - from);
-        out += divider;
-        from = at + word.size();
-    }
-    if (from == 0) return;
-    out.append(text, from, std::string::npos);
-    text.swap(out);
-}
-
 std::string ResTipImageSource::SkinLibraryName(uint32_t index) {
     return m_pRes != nullptr ? m_pRes->GetSkinLibraryName(index) : std::string();
 }
 
 bool ResTipImageSource::ImageSize(const std::string& lib, int32_t frame, int32_t& width, int32_t& height) {
     if (m_pRes == nullptr || !IsPlainLibraryName(lib)) return false;
-    const auto& packages = m_pRes->GetPackages();
-    auto it = packages.find(lib);
-    if (it == packages.end() || it->second == nullptr) return false;
-    ZRImage* image = it->second->GetImage(frame);
+    ZRImagePkg* pkg = m_pRes->FindImagePkg(lib);
+    if (pkg == nullptr) return false;
+    ZRImage* image = pkg->GetImage(frame);
     if (image == nullptr) return false;
     width = image->m_width;
     height = image->m_height;

@@ -63,8 +63,6 @@ void TipDividerAndMarginPass(std::string& text);
 // text's position.
 void TipInlineImagePass(std::string& text, float childX, float childY, TipImagePassState& state,
                         TipImageSource& source);
-// Every "DividerLine" as a divider n characters wide.
-void ScriptDialogDivider(int32_t width, std::string& text);
 // A library name that may reach the image packages: no separators, "..", NUL
 // or absolute path.
 bool IsPlainLibraryName(const std::string& name);

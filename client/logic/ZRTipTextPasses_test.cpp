@@ -129,13 +129,4 @@ TEST(TipTextPasses, LongLinesEndAtTheStepLimit) {
     EXPECT_EQ(text.size(), static_cast<size_t>(kTipLineSteps) * 3);
 }
 
-TEST(TipTextPasses, ScriptDialogDivider) {
-    std::string text = "a DividerLine b DividerLine";
-    ScriptDialogDivider(10, text);
-    EXPECT_EQ(text, "a <img src='Image/Tips/Divider.png'  width='60'/> b <img src='Image/Tips/Divider.png'  width='60'/>");
-    std::string empty;
-    ScriptDialogDivider(10, empty);
-    EXPECT_EQ(empty, "");
-}
-
 }  // namespace

@@ -17,7 +17,6 @@ public:
         (void)name, (void)value;
         return false;
     }
-    void ConsoleLine(const std::string& text, int32_t level) override { (void)text, (void)level; }
     bool IsRainWndBuilt() override { return false; }
     bool IsHuntPointsActive() override { return false; }
     void SetHuntPointsActive(bool on) override { (void)on; }

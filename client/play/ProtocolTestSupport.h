@@ -162,6 +162,7 @@ struct World {
         g_nKeyHoldTime = 0;
         g_bRunFirstStep = g_bFreeRun = g_bFreeWalk = g_bFreeAttack = g_bFreeSpell = false;
         g_bFireSeriesBlocked = 0;
+        g_bSeriesSkillReady = 0;
         for (WalkAwayAnchor& a : g_WalkAwayAnchors) a = WalkAwayAnchor{};
     }
     static mapwriter::MapLayout DefaultLayout() {

@@ -168,7 +168,8 @@ void ZRAutoHunt::SetHunting(bool on, bool notifyServer, const std::string& reaso
     const ZRSettings* settings = Settings();
     const bool rain = settings != nullptr && settings->m_clientSetup.RainEnable;
     if (m_bHunting != 0) {
-        if (!host.CallLuaBool("Cb_GuajiStateChange", true)) HuntLuaMissing("Cb_GuajiStateChange");
+        // The script call reports a missing global itself.
+        host.CallLuaBool("Cb_GuajiStateChange", true);
         if (ZRProtocol* protocol = Protocol(); protocol != nullptr && protocol->m_bRouteActive) {
             protocol->m_bRouteActive = false;
             if (ZRMap* map = Map()) map->GetWalkPath().clear();
@@ -208,7 +209,7 @@ void ZRAutoHunt::SetHunting(bool on, bool notifyServer, const std::string& reaso
         LoadOptions(-1);
     } else {
         if (notifyServer) SendHuntState(false);
-        if (!host.CallLuaBool("Cb_GuajiStateChange", false)) HuntLuaMissing("Cb_GuajiStateChange");
+        host.CallLuaBool("Cb_GuajiStateChange", false);
         g_moveTargetX = -1;
         g_pFocusActor = nullptr;
         Reset();
@@ -216,11 +217,6 @@ void ZRAutoHunt::SetHunting(bool on, bool notifyServer, const std::string& reaso
                     220, 0, 0);
     }
     if (rain && host.IsRainWndBuilt()) host.SetHuntToggle(m_bHunting != 0);
-}
-
-void HuntLuaMissing(const std::string& name) {
-    cocos2d::log("====================>callLuaFunction  Error : not global func: %s", name.c_str());
-    GetAutoPlayHost().ConsoleLine("====================> c++调用lua并未找到全局函数: " + name, 4);
 }
 
 void ZRAutoHunt::SetNeedContinue(uint32_t now) {

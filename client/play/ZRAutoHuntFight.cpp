@@ -16,6 +16,7 @@
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "settings/ZRSettings.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRHeroInfo.h"
 #include "world/ZRMap.h"
@@ -37,20 +38,6 @@ int32_t FightWornPoisonKind() {
     if (worn.FindAttr(1536) != nullptr) return 1;
     if (worn.FindAttr(1537) != nullptr) return 2;
     return 0;
-}
-
-int32_t FightFollowerCount(std::vector<ZRActorObject*>* out) {
-    IWorldHost* world = GetWorldHost();
-    if (world == nullptr || g_pLocalPlayer == nullptr) return 0;
-    int32_t n = 0;
-    for (ZRActorObject* actor : world->GetActors()) {
-        if (actor->m_nKind != ZRActorObject::kKindMonster || actor->GetOwnerName().empty() ||
-            actor->GetOwnerName() != g_pLocalPlayer->m_strName)
-            continue;
-        ++n;
-        if (out != nullptr) out->push_back(actor);
-    }
-    return n;
 }
 
 // Puts the bag cell's amulet or poison on (the wear request for the amulet
@@ -262,6 +249,8 @@ bool ZRAutoHunt::ShieldAndJointStep(uint32_t now) {
     ZRProtocol* protocol = Protocol();
     if (player == nullptr || protocol == nullptr) return false;
     AutoPlayHost& host = GetAutoPlayHost();
+    // The series skill the server announced goes first (the fire-series request).
+    if (g_bSeriesSkillReady != 0) protocol->FireSeriesSkill(now);
     if (HuntOptionOn("CXX-技能-自动开盾") && (player->m_nStateFlags & (kStatusMagicShieldA | kStatusMagicShieldB)) == 0 &&
         IsAttackIntervalPassed(now)) {
         // The skill service's shield cast (skill 31 at the player's own cell).
@@ -281,6 +270,7 @@ bool ZRAutoHunt::ShieldAndJointStep(uint32_t now) {
     for (int32_t skill = 60; skill <= 65; ++skill) {
         if (!HuntPlayerHasSkill(skill)) continue;
         protocol->LastAttackTime() = now;
+        m_tLastAction = now;
         CastJointSkill(now);
         m_tLastJointSkill = now;
         return true;
@@ -317,10 +307,10 @@ bool ZRAutoHunt::SupportStep(uint32_t now, int32_t amulets) {
         ZRActorObject* hero = FindActor(g_pHeroInfo->m_nHeroId);
         if (CastBuffOn(now, 14, hero, kStatusShield) || CastBuffOn(now, 15, hero, kStatusArmour)) return true;
     }
-    std::vector<ZRActorObject*> followers;
-    FightFollowerCount(&followers);
+    // A copy: a cast may not change the list under the loop.
+    const std::vector<ZRActorObject*> followers = PlayerSummons();
     for (ZRActorObject* f : followers) {
-        if (f->m_bDead) continue;
+        if (f == nullptr || f->m_bDead) continue;
         if (std::abs(f->m_nCellX - player->m_nCellX) + 2 > CastDistance() ||
             std::abs(f->m_nCellY - player->m_nCellY) + 2 > CastDistance())
             continue;
@@ -343,7 +333,7 @@ bool ZRAutoHunt::TaoistStep(uint32_t now, ZRActorObject* target) {
         const int32_t limit = settings != nullptr ? settings->m_setupOld.slave_num : 1;
         const int32_t extraLevel = settings != nullptr ? settings->m_setupOld.slave_level_num : 55;
         const int32_t allowed = limit + (player->m_Ability.m_nLevel >= extraLevel ? 1 : 0);
-        if (FightFollowerCount(nullptr) < allowed) {
+        if (int64_t(PlayerSummons().size()) < allowed) {
             if (amulets >= 5) {
                 for (int32_t skill : {55, 1107, 30, 17}) {
                     if (!HuntPlayerHasSkill(skill)) continue;

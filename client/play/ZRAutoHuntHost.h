@@ -28,10 +28,9 @@ public:
     virtual void ShowScreenNotice(const std::string& text, bool markup) = 0;
     // Stops every script dialog's timers and logs out to role selection.
     virtual void LogoutToRoleSelection() = 0;
-    // A global script function called with one boolean; false when it is not a function.
+    // A global script function called with one boolean; false when it is not a
+    // function (the call logs that itself) or when it failed.
     virtual bool CallLuaBool(const std::string& name, bool value) = 0;
-    // A console line at a level.
-    virtual void ConsoleLine(const std::string& text, int32_t level) = 0;
 
     // ---- the assistant options window ----
     virtual bool IsRainWndBuilt() = 0;

@@ -17,7 +17,6 @@ bool HuntListHas(const std::vector<std::string>& list, const std::string& name);
 int64_t HuntDist2(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int32_t HuntChebyshev(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // The log and console lines of a script global that is not a function.
-void HuntLuaMissing(const std::string& name);
 // The local player has learned the skill (the skill service's table).
 bool HuntPlayerHasSkill(int32_t skillId);
 // The skill service's test whether automatic play may cast the skill at the

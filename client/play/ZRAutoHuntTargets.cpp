@@ -37,12 +37,6 @@ std::string HuntHeroName() {
     return g_pHeroInfo != nullptr && g_pHeroInfo->m_bHeroExists != 0 ? g_pHeroInfo->m_strName : std::string();
 }
 
-// One of the local player's own summoned creatures.
-bool HuntIsFollower(const ZRActorObject* actor) {
-    return g_pLocalPlayer != nullptr && actor->m_nKind == kHuntSummonedKind &&
-           !actor->GetOwnerName().empty() && actor->GetOwnerName() == g_pLocalPlayer->m_strName;
-}
-
 // maxHP x weight / -50 truncated, held inside 64 bits (a huge HP or weight never
 // converts an out-of-range float).
 int64_t HuntHpTerm(int64_t maxHp, float weight) {
@@ -99,7 +93,10 @@ bool ZRAutoHunt::IsValidTarget(const ZRActorObject* actor) const {
     }
     if (targetType == 1) return false;
     const std::string& owner = actor->GetOwnerName();
-    if (actor->m_nKind == kHuntSummonedKind && !owner.empty()) {
+    // One name serves as a creature's master and a monster's claimer: the
+    // player's own name marks his claim (his own creatures are his followers,
+    // refused below), so the master rules are for other players' creatures.
+    if (actor->m_nKind == kHuntSummonedKind && !owner.empty() && owner != player->m_strName) {
         if (!attackPlayers || HuntOptionOn("CXX-RAIN-不攻击宝宝")) return false;
         if (owner == HuntHeroName()) return false;
     }
@@ -109,7 +106,7 @@ bool ZRAutoHunt::IsValidTarget(const ZRActorObject* actor) const {
     if (HuntListHas(m_attackMonsters, actor->m_strName)) return mode != 0;
     if (mode != 0) return false;
     if (settings != nullptr && HuntListHas(settings->m_hangUp.monster, actor->m_strName)) return false;
-    return !HuntIsFollower(actor);
+    return !IsPlayerSummon(actor);
 }
 
 int32_t ZRAutoHunt::CountTargetsAround(int32_t x, int32_t y, int32_t radius) const {

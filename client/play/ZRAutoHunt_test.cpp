@@ -27,7 +27,9 @@
 #include "play/ZRProtection.h"
 #include "engine/CCFileUtils.h"
 #include "settings/ZRSettings.h"
+#include "testing/LogCapture.h"
 #include "testing/TempDir.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRHeroInfo.h"
 
 namespace {
@@ -57,6 +59,7 @@ struct HuntRecHost : AutoPlayHostFake {
     bool hasHero = false;
     bool pointsActive = false;
     bool wndBuilt = true;
+    bool luaResult = true;  // false: the script call failed (missing or erring)
     std::vector<std::string> luaCalls;
     std::vector<bool> toggles;
     std::vector<std::string> pointTexts;
@@ -66,8 +69,9 @@ struct HuntRecHost : AutoPlayHostFake {
     bool PlayerHasHero() override { return hasHero; }
     bool CallLuaBool(const std::string& name, bool value) override {
         luaCalls.push_back(name + (value ? " true" : " false"));
-        return true;
+        return luaResult;
     }
+
     bool IsRainWndBuilt() override { return wndBuilt; }
     bool IsHuntPointsActive() override { return pointsActive; }
     void SetHuntPointsActive(bool on) override { pointsActive = on; }
@@ -176,6 +180,18 @@ TEST(AutoHuntController, StartRefusedWithoutServerPermissionAndStopLines) {
     EXPECT_EQ(g_pFocusActor, nullptr);
 }
 
+TEST(AutoHuntController, AFailedScriptCallIsReportedOnlyByTheScriptCall) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    zrtest::LogCapture log;
+    hw.host.luaResult = false;  // the script function raised an error
+    hunt.SetHunting(true, false, "");
+    hunt.SetHunting(false, false, "");
+    EXPECT_EQ(hw.host.luaCalls, (std::vector<std::string>{"Cb_GuajiStateChange true", "Cb_GuajiStateChange false"}));
+    EXPECT_FALSE(log.contains("not global func"));
+    EXPECT_FALSE(log.contains("并未找到全局函数"));
+}
+
 TEST(AutoHuntController, StartRequestCarriesThePlayerIdAndStateErrorsStop) {
     HuntWorld hw;
     ZRAutoHunt& hunt = hw.Hunt();
@@ -273,8 +289,28 @@ TEST(AutoHuntTargets, FilterRulesInOrder) {
     hw.w.res.settings.m_hangUp.swt[7] = true;
     EXPECT_FALSE(hunt.IsValidTarget(pet));
     hw.w.res.settings.m_hangUp.swt[7] = false;
+    // Claimed by the player (the server's claim notice writes the owner name):
+    // still a target; only the player's follower list keeps a creature safe.
     pet->owner = "我";
+    EXPECT_TRUE(hunt.IsValidTarget(pet));
+    hw.host.attackPlayers = false;  // the master rules are for other players' creatures
+    EXPECT_TRUE(hunt.IsValidTarget(pet));
+    pet->owner = "别人";
     EXPECT_FALSE(hunt.IsValidTarget(pet));
+    pet->owner = "我";
+    hw.host.attackPlayers = true;
+    ZRATHuman_Player me;
+    me.m_strName = "我";
+    me.m_nObjectId = hw.w.player.m_nObjectId;
+    me.m_nCellX = me.m_nCellY = 10;
+    g_pLocalPlayer = &me;
+    EXPECT_TRUE(hunt.IsValidTarget(pet));
+    me.m_Pets = {pet};
+    EXPECT_FALSE(hunt.IsValidTarget(pet));
+    pet->owner.clear();
+    EXPECT_FALSE(hunt.IsValidTarget(pet)) << "a follower without a name notice yet";
+    me.m_Pets.clear();
+    g_pLocalPlayer = &hw.w.player;
     m->m_bDead = 1;
     EXPECT_FALSE(hunt.IsValidTarget(m));
 }
@@ -673,8 +709,12 @@ TEST(AutoHuntTargets, TheSettingsWindowOffersTheHuntsNearbyNames) {
 namespace {
 
 struct FightHost : AutoPlayHostFake {
+    int32_t anger = 0;
+    int32_t angerThreshold = 0;
     FightHost() { SetAutoPlayHost(this); }
     ~FightHost() override { SetAutoPlayHost(nullptr); }
+    int32_t GetHeroAnger() override { return anger; }
+    int32_t GetHeroAngerThreshold() override { return angerThreshold; }
 };
 
 struct FightWorld {
@@ -802,6 +842,36 @@ TEST(AutoHuntFight, RotationSecondaryCountdownAndMainSkill) {
     // Below the stop-casting MP nothing is cast.
     fw.Values().SetInt("CXX-RAIN-停止施法的魔法值", 101);
     EXPECT_FALSE(hunt.CastRotation(20000, target));
+}
+
+TEST(AutoHuntFight, ShieldAndJointStepFiresTheAnnouncedSeriesFirstAndTheJointSkillStampsTheAction) {
+    FightWorld fw;
+    ZRAutoHunt& hunt = fw.Hunt();
+    fw.w.player.m_nJob = 1;
+    fw.w.player.m_nInternalPower = 10;
+    fw.Values().SetBool("CXX-技能-自动开盾", false);
+    itemtest::RequestPeer peer(1);
+    EXPECT_FALSE(hunt.ShieldAndJointStep(10000));  // nothing announced: nothing sent
+    g_bSeriesSkillReady = 1;
+    EXPECT_FALSE(hunt.ShieldAndJointStep(12000));  // no hero out: no joint skill
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    CBaseMessage fire;
+    fire.Attach(got[0].data(), int32_t(got[0].size()));
+    EXPECT_EQ(fire.GetId(), 1602119);
+    EXPECT_EQ(fire.GetObjectId(), fw.w.player.m_nObjectId);
+    g_bSeriesSkillReady = 0;
+
+    HeroInfo* hero = InitHeroInfo();
+    hero->m_bHeroExists = 1;
+    fw.host.anger = fw.host.angerThreshold = 5;
+    fw.Learn(60);
+    hunt.m_tLastAction = 0;
+    EXPECT_TRUE(hunt.ShieldAndJointStep(20000));
+    EXPECT_EQ(hunt.m_tLastJointSkill, 20000u);
+    EXPECT_EQ(hunt.m_tLastAction, 20000u);
+    EXPECT_EQ(fw.w.protocol.LastAttackTime(), 20000u);
+    hero->m_bHeroExists = 0;
 }
 
 TEST(AutoHuntFight, TheRotationWaitsOutThePlayersPush) {
@@ -1036,7 +1106,7 @@ TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
     EXPECT_EQ(spell.m_wMagicId, 1107);
     EXPECT_LE(std::abs(spell.m_nTargetX - 10), 1);
     EXPECT_LE(std::abs(spell.m_nTargetY - 10), 1);
-    // With the creature limit reached (one below level 55) no more summons.
+    // A monster the player has claimed is no creature of his: the summon goes on.
     struct OwnedActor : protocoltest::Actor {
         OwnedActor() : protocoltest::Actor(ZRActorObject::kKindMonster) {}
         const std::string& GetOwnerName() const override { return owner; }
@@ -1046,12 +1116,27 @@ TEST(AutoHuntFight, TaoistSummonsWithFiveAmuletsElseEquipsOne) {
     own.m_nCellX = own.m_nCellY = 9;
     fw.w.world.actors.push_back(&own);
     hunt.TaoistStep(80000, target);
-    EXPECT_EQ(fw.w.player.GetQueuedCount(), 0u);
+    EXPECT_EQ(fw.w.player.GetQueuedCount(), 1u) << "a claimed monster counts for nothing";
+    fw.w.player.RemoveQueuedRequests();
+    // With the creature limit reached (one below level 55) no more summons:
+    // the count is the player's follower list.
+    ZRATHuman_Player me;
+    me.m_strName = "我";
+    me.m_nObjectId = fw.w.player.m_nObjectId;
+    me.m_nCellX = me.m_nCellY = 10;
+    me.m_nJob = 2;
+    me.m_Ability = fw.w.player.m_Ability;
+    me.m_Pets = {&own};
+    g_pLocalPlayer = &me;
+    hunt.TaoistStep(90000, target);
+    EXPECT_EQ(me.GetQueuedCount(), 0u);
     // SetupOld.json's "guaji" allows two creatures: the one follower no longer holds it back.
     LoadSetupOldText(fw.w.res.settings, R"({"guaji":{"slave_num":2}})");
-    hunt.TaoistStep(90000, target);
-    EXPECT_EQ(fw.w.player.GetQueuedCount(), 1u);
-    fw.w.player.RemoveQueuedRequests();
+    hunt.TaoistStep(100000, target);
+    EXPECT_EQ(me.GetQueuedCount(), 1u);
+    me.RemoveQueuedRequests();
+    me.m_Pets.clear();
+    g_pLocalPlayer = &fw.w.player;
     fw.w.world.actors.pop_back();
     g_EquipItems[9].Clear();
 }

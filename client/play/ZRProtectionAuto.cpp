@@ -227,6 +227,9 @@ void ZRProtection::CheckHeroRecall(uint32_t now) {
     if (hero == nullptr || hero->m_bHeroExists == 0 || protocol == nullptr) return;
     if (now - protocol->m_nHeroSummonTime <= kHeroRecallGapMs) return;
     RefreshHeroInfo(*hero);
+    // The automatic summon waits its full gap from here: a recalled hero is
+    // not called straight back.
+    protocol->m_nLastAutoSummonTime = now;
     const char* notice = nullptr;
     if (ShouldProtect(hero->m_Ability.m_nHP, hero->m_Ability.m_nMaxHP, "英雄血量召回"))
         notice = "〖提示〗英雄HP过低，自动召回.";

@@ -390,8 +390,10 @@ TEST(ProtectionRules, HeroRecallByHpWithTheDefaultThreshold) {
     hero->m_Ability.m_nMP = 100;
     hero->m_Ability.m_nHP = 10;
     pw.w.protocol.m_nHeroSummonTime = 0;
+    pw.w.protocol.m_nLastAutoSummonTime = 0;
     p.CheckHeroRecall(20000);
     EXPECT_TRUE(pw.w.host.chat.empty());
+    EXPECT_EQ(pw.w.protocol.m_nLastAutoSummonTime, 20000u) << "the automatic summon waits from every check";
     hero->m_Ability.m_nHP = 9;
     p.CheckHeroRecall(20001);
     ASSERT_EQ(pw.w.host.chat.size(), 1u);

@@ -53,6 +53,9 @@ int32_t g_nFirstStepCount = 0;
 uint32_t g_nKeyHoldTime = 0;
 std::string g_strLastWhisperTarget;
 uint8_t g_bFireSeriesBlocked = 0;
+uint16_t g_nSeriesSkillId = 0;
+int32_t g_nSeriesSkillNeed = 0;
+uint8_t g_bSeriesSkillReady = 0;
 WalkAwayAnchor g_WalkAwayAnchors[kWalkAwayAnchorCount];
 
 namespace {

@@ -71,6 +71,13 @@ extern uint32_t g_nKeyHoldTime;
 extern std::string g_strLastWhisperTarget;
 // Set by other code: no fire-series request while set.
 extern uint8_t g_bFireSeriesBlocked;
+// The series skill the ready message announced: the low 16 bits of its eight
+// bytes, the joint-skill count it needs, and whether it may be fired now (the
+// cast flag is the hero record's g_bSeriesSkillFired). The game scene's
+// handlers write them; the hunt's fight step reads the ready flag.
+extern uint16_t g_nSeriesSkillId;
+extern int32_t g_nSeriesSkillNeed;
+extern uint8_t g_bSeriesSkillReady;
 
 // ---- skill casting ----
 // Cast delay + 200 of the last cast with an effect, 0 after one without (the

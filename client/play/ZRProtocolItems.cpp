@@ -32,7 +32,6 @@ constexpr int32_t kTypeFdHeart = 3;
 constexpr int32_t kTypeTreasureBox = 5;
 constexpr int32_t kTypeSkillBook = 8;
 constexpr int32_t kAttrUseCondition = 4097;
-constexpr int32_t kAttrEquipSlot = 268;
 constexpr int32_t kPotionAttrs[] = {512, 514, 515, 516, 517};
 constexpr int32_t kMaxWearSlot = 86;
 constexpr int32_t kHeroBagLastIndex = 39;
@@ -113,11 +112,8 @@ int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
         }
         default: {
             if (slot == -1) {
-                const int64_t given = item->GetAttrValue(kAttrEquipSlot, -1);
-                // A server value beyond the slot range is refused before it is narrowed.
-                if (item->HasAttr(kAttrEquipSlot) && (given > kMaxWearSlot || given < -1)) return 0;
-                slot = item->HasAttr(kAttrEquipSlot) ? int32_t(given)
-                                                     : WearSlotOfType(item->GetItemType(), *item, false, Settings());
+                slot = ZRItem::GetEquipSlotAttr(*item);
+                if (slot == -1) slot = WearSlotOfType(item->GetItemType(), *item, false, Settings());
             }
             // No slot (-1) is a use by eating; any other negative value names no cell.
             if (slot > kMaxWearSlot || slot < -1) return 0;
@@ -174,8 +170,12 @@ int32_t ZRProtocol::HeroUseItem(int32_t index) {
         return 1;
     }
     if (type == kTypeSkillBook) {
-        GetActionHost().ShowConfirmBox("是否确认开始练习 \"" + item.GetName() + "\"？", "提示",
-                                       [this, index] { PerformHeroEat(index); });
+        // The cell may hold another item by the time the box is answered.
+        const uint64_t itemId = item.m_data.m_nGuid;
+        GetActionHost().ShowConfirmBox("是否确认开始练习 \"" + item.GetName() + "\"？", "提示", [this, index, itemId] {
+            const CGameItem& now = g_HeroItems[index];
+            if (now.IsValid() && now.m_data.m_nGuid == itemId) PerformHeroEat(index);
+        });
         return 1;
     }
     const int32_t slot = WearSlotOfType(type, item, true, Settings());

@@ -9,6 +9,7 @@
 #include "play/ProtocolTestSupport.h"
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
+#include "world/HumanServicesFake.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRHeroInfo.h"
 
@@ -27,6 +28,7 @@ enum : int32_t {
     kInscription = 8008,
     kStored = 8009,
     kSlotted = 8010,
+    kIpPotion = 8011,
 };
 
 struct ConfirmHost : protocoltest::RecordingHost {
@@ -56,6 +58,7 @@ protected:
             Desc(kInscription, "铭文", "EIT_INSCRIPTION", 0, {}),
             Desc(kStored, "储物袋", "EIT_NORMAL", 0, {{"527", 1, 0}}),
             Desc(kSlotted, "腰牌", "EIT_NORMAL", 0, {{"268", 9, 0}}),
+            Desc(kIpPotion, "内力丹", "EIT_CONSUME", 0, {{"0", 10, 0}, {"518", 20, 0}}),
         };
         std::string bytes, error;
         ASSERT_TRUE(itemtables::WorkbookBytes({itemtables::ItemSheet(extra)}, bytes, &error)) << error;
@@ -179,6 +182,31 @@ TEST_F(ItemUseTest, SkillBookAsksFirstAndItsOkSendsTheUse) {
     CMSG_CLIENT_EAT eat;
     EXPECT_EQ(RequestPeer::Decode(peer.Messages().at(0), eat), 1602021);
     EXPECT_EQ(eat.m_nItemId, 201u);
+}
+
+TEST_F(ItemUseTest, TheHerosSkillBookOkUsesOnlyTheBookItAskedAbout) {
+    InitHeroInfo()->m_bHeroExists = 1;
+    g_HeroItems[4] = MakeItem(kBook, 401, 1, 4);
+    EXPECT_EQ(world.protocol.HeroUseItem(4), 1);
+    ASSERT_EQ(confirm.confirms.size(), 1u);
+    // The hero bag changed while the box was open: the potion now there is not eaten.
+    g_HeroItems[4] = MakeItem(kHpPotion, 402, 5, 4);
+    confirm.ok();
+    EXPECT_EQ(items->PendingRequestCount(1), 0u);
+    EXPECT_EQ(g_HeroItems[4].m_data.m_nCount, 5);
+    // Answered while the book is still there: it is used.
+    g_HeroItems[4] = MakeItem(kBook, 401, 1, 4);
+    RequestPeer peer(1);
+    EXPECT_EQ(world.protocol.HeroUseItem(4), 1);
+    ASSERT_EQ(confirm.confirms.size(), 2u);
+    confirm.ok();
+    EXPECT_EQ(items->PendingRequestCount(1), 1u);
+    CMSG_CLIENT_EAT eat;
+    EXPECT_EQ(RequestPeer::Decode(peer.Messages().at(0), eat), 1602142);
+    EXPECT_EQ(eat.m_nItemId, 401u);
+    items->EndItemRequest(401, 1, false, false);
+    g_HeroItems[4].Clear();
+    InitHeroInfo()->m_bHeroExists = 0;
 }
 
 TEST_F(ItemUseTest, BusyTreasureBoxKeepsTheItem) {
@@ -308,12 +336,39 @@ TEST_F(ItemUseTest, EveryItemTypeSendsItsRequest) {
 }
 
 TEST_F(ItemUseTest, SlotAttributeOutsideTheSlotsRefuses) {
-    for (int64_t value : {int64_t(87), int64_t(-2), (int64_t(1) << 32) + 3}) {
+    // The slot is the value's low 32 bits: 2^32 + 87 is slot 87.
+    for (int64_t value : {int64_t(87), int64_t(-2), (int64_t(1) << 32) + 87}) {
         Put(6, kNormal, 601);
         bag->GetValidItemByBagIdx(6)->m_data.m_vecAttr.push_back(tagItemAttr{268, value, 0});
         EXPECT_EQ(world.protocol.UseItem(6, true, -1), 0) << value;
     }
     EXPECT_EQ(items->PendingRequestCount(0), 0u);
+}
+
+TEST_F(ItemUseTest, TheInternalPowerStepTakesTheQuickBarFirstThenTheBagFromTheBottom) {
+    struct PowerServices : HumanServicesFake {
+        PowerServices() { SetHumanServices(this); }
+        ~PowerServices() override { SetHumanServices(nullptr); }
+        int32_t GetInternalPowerMax(int32_t) override { return 100; }
+    } services;
+    values.SetBool("CXX-基础-持久警告", false);
+    values.SetBool("CXX-基础-自动修理", false);
+    values.SetBool("CXX-物品-自动拾取", false);
+    world.player.m_nInternalPower = 10;
+    world.protocol.m_actionSettings.nPotionIntervalMs = 0;
+    Put(10, kIpPotion, 201);
+    Put(20, kIpPotion, 202);
+    RequestPeer peer(2);
+    world.protocol.UpdateOptions(100000);  // the bag from the bottom up
+    Put(2, kIpPotion, 203);                // the quick bar goes first
+    world.protocol.UpdateOptions(200000);
+    const auto& messages = peer.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    CMSG_CLIENT_EAT eat;
+    EXPECT_EQ(RequestPeer::Decode(messages[0], eat), 1602021);
+    EXPECT_EQ(eat.m_nItemId, 202u);
+    EXPECT_EQ(RequestPeer::Decode(messages[1], eat), 1602021);
+    EXPECT_EQ(eat.m_nItemId, 203u);
 }
 
 TEST_F(ItemUseTest, MoneyTypeIsComparedAtFullWidth) {

@@ -6,6 +6,7 @@
 #include "core/ZREngine.h"
 #include "play/ZRProtocol.h"
 #include "settings/ValueSystem.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
@@ -69,8 +70,7 @@ bool IsListedActorInFront(const std::vector<ZRActorObject*>& actors, int32_t dir
     GetNextCell(g_pLocalPlayer->m_nCellX, g_pLocalPlayer->m_nCellY, dir, x, y);
     for (ZRActorObject* actor : actors) {
         if (actor == nullptr || actor->m_nCellX != x || actor->m_nCellY != y) continue;
-        // The player's summoned creatures: monsters whose owner is the player.
-        if (!actor->GetOwnerName().empty() && actor->GetOwnerName() == g_pLocalPlayer->m_strName) continue;
+        if (IsPlayerSummon(actor)) continue;
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // The cell predicates of the attack command on a written map.
 #include "play/ProtocolTestSupport.h"
 #include "settings/ValueSystem.h"
+#include "world/ZRATHuman_Player.h"
 
 namespace {
 
@@ -56,17 +57,24 @@ TEST(ZRProtocolTargets, ThrustAndReachAlongADirection) {
 
 TEST(ZRProtocolTargets, ListedActorInFrontButNotTheOwnCreature) {
     World w;
-    w.player.m_strName = "勇士";
-    Summoned pet, stranger;
-    pet.owner = "勇士";
-    pet.m_nCellX = 11;
-    pet.m_nCellY = 10;
+    ZRATHuman_Player me;
+    me.m_strName = "勇士";
+    me.m_nCellX = me.m_nCellY = 10;
+    g_pLocalPlayer = &me;
+    Summoned pet, claimed, stranger;
+    me.m_Pets = {&pet};  // a follower needs no owner name
+    claimed.owner = "勇士";  // claimed by the player, not his creature
     stranger.owner = "别人";
-    stranger.m_nCellX = 11;
-    stranger.m_nCellY = 10;
+    for (Summoned* a : {&pet, &claimed, &stranger}) {
+        a->m_nCellX = 11;
+        a->m_nCellY = 10;
+    }
     EXPECT_FALSE(IsListedActorInFront({&pet}, 2));
+    EXPECT_TRUE(IsListedActorInFront({&claimed}, 2));
     EXPECT_TRUE(IsListedActorInFront({&pet, &stranger}, 2));
     EXPECT_FALSE(IsListedActorInFront({&stranger}, 6));
+    me.m_Pets.clear();
+    g_pLocalPlayer = &w.player;
 }
 
 }  // namespace

@@ -214,16 +214,8 @@ void ZRProtocol::UpdateOptions(uint32_t now) {
     if (player != nullptr && services.GetInternalPowerMax(player->m_nSeriesEnergy) > 5 &&
         player->m_nInternalPower < 30 && now - m_nPlayerPowerItemTime > kPowerItemStepMs) {
         m_nPlayerPowerItemTime = now;
-        if (ZRBag* bag = ZRBag::GetInstance()) {
-            for (int32_t i = 0; i < bag->GetIndexMaxAll(); ++i) {
-                const CGameItem* item = bag->GetValidItemByBagIdx(i);
-                if (item == nullptr) continue;
-                if (RestoresInternalPower(*item, kAttrAddIpPoint) || RestoresInternalPower(*item, kAttrAddIpPointPer)) {
-                    UseItem(i, true, -1);
-                    break;
-                }
-            }
-        }
+        // The quick bar first, then the bag from the bottom up.
+        if (const int32_t at = ZRItem::FindIpPotion(); at >= 0) UseItem(at, true, -1);
     }
     if (g_pHeroInfo != nullptr) {
         RefreshHeroInfo(*g_pHeroInfo);

@@ -156,6 +156,32 @@ TEST(ZRProtocolUpdate, HeroSummonFirstAtOnceThenNotWithin10000Ms) {
     EXPECT_EQ(s.w.protocol.m_timerHero.m_nTime, 22250u);
 }
 
+TEST(ZRProtocolUpdate, ARecalledWeakHeroIsNotSummonedAgainWithin10000Ms) {
+    Stepper s;
+    s.protection->SetProtocol(&s.w.protocol);
+    s.protection->m_hero.m_bHeroEnabled = true;
+    s.values.SetBool("CXX-基础-自动召唤英雄", true);
+    s.values.SetBool("CXX-保护-英雄血量召回", true);
+    s.values.SetInt("CXX-保护-英雄血量召回-百分比", 10);
+    HeroInfo* hero = InitHeroInfo();
+    hero->m_bHeroExists = 1;
+    hero->m_Ability.m_nMaxHP = hero->m_Ability.m_nMaxMP = hero->m_Ability.m_nMP = 100;
+    hero->m_Ability.m_nHP = 9;
+    s.w.protocol.m_nHeroSummonTime = 0;
+    s.w.world.frameTime = 30000;
+    s.w.protocol.AutoSummonHero(30000);
+    EXPECT_EQ(s.w.protocol.m_nHeroSummonTime, 30000u) << "the recall request";
+    hero->m_bHeroExists = 0;  // the server took the hero back
+    std::vector<uint32_t> summons;
+    for (uint32_t now = 30250; now <= 41000; now += 250) {
+        const uint32_t before = s.w.protocol.m_nLastAutoSummonTime;
+        s.w.world.frameTime = now;
+        s.w.protocol.AutoSummonHero(now);
+        if (s.w.protocol.m_nLastAutoSummonTime != before) summons.push_back(now);
+    }
+    EXPECT_EQ(summons, (std::vector<uint32_t>{40250}));
+}
+
 TEST(ZRProtocolUpdate, RemovedActorsAreRecycledOnTheFirstRunAfter9000Ms) {
     Stepper s;
     Actor early, late;

@@ -128,13 +128,22 @@ void ZRRes::DeletePackages() {
 
 // ---------------------------------------------------------------- packages
 
+namespace {
+// The package key of a library name: "myself#" names the own libraries.
+std::string ImagePkgKey(ZRSettings* settings, const std::string& name) {
+    if (name.find(kOwnLibraryMarker) == std::string::npos) return name;
+    const std::string replacement = (settings != nullptr ? settings->m_strOwnLibraryPrefix : std::string()) + "#";
+    return StringReplaceAll(name, kOwnLibraryMarker, replacement);
+}
+}  // namespace
+
+ZRImagePkg* ZRRes::FindImagePkg(const std::string& name) const {
+    auto it = m_packages.find(ImagePkgKey(GetSettings(), name));
+    return it != m_packages.end() ? it->second : nullptr;
+}
+
 ZRImagePkg* ZRRes::GetImagePkg(const std::string& name, uint8_t flags) {
-    std::string key = name;
-    if (key.find(kOwnLibraryMarker) != std::string::npos) {
-        ZRSettings* settings = GetSettings();
-        const std::string replacement = (settings != nullptr ? settings->m_strOwnLibraryPrefix : std::string()) + "#";
-        key = StringReplaceAll(key, kOwnLibraryMarker, replacement);
-    }
+    const std::string key = ImagePkgKey(GetSettings(), name);
     auto it = m_packages.find(key);
     if (it == m_packages.end()) return CreateImagePkg(key, flags);
     if (it->second->GetFlags() != flags) it->second->SetFlags(flags);

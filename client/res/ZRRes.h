@@ -57,6 +57,9 @@ public:
     void appClearResource(uint32_t now, bool force) override;
 
     ZRImagePkg* GetImagePkg(const std::string& name, uint8_t flags);
+    // The package GetImagePkg would return for the name, when it exists; none
+    // is created and no flags change.
+    ZRImagePkg* FindImagePkg(const std::string& name) const;
     ZRImagePkg* CreateImagePkg(const std::string& key, uint8_t flags);
     ZRImage* GetImageById(int32_t id, int32_t unused, int32_t time);
     ZRImage* GetSkinImage(int32_t id, int32_t offset, int32_t unused, int32_t time);

@@ -116,6 +116,13 @@ TEST(ZRRes, OwnLibraryPrefixAndFlags) {
     EXPECT_EQ(a->GetFlags(), 4);
     // 0x10 adds 0x02 on creation.
     EXPECT_EQ(f.res.GetImagePkg("eager", 0x10)->GetFlags(), 0x12);
+    // The lookup without creation takes the same names and changes no flags.
+    const size_t count = f.res.GetPackages().size();
+    EXPECT_EQ(f.res.FindImagePkg("myself#hum"), a);
+    EXPECT_EQ(f.res.FindImagePkg("P#hum"), a);
+    EXPECT_EQ(a->GetFlags(), 4);
+    EXPECT_EQ(f.res.FindImagePkg("myself#none"), nullptr);
+    EXPECT_EQ(f.res.GetPackages().size(), count);
 }
 
 TEST(ZRRes, ImageFromCacheRowWithoutTheConnection) {

@@ -38,12 +38,6 @@ struct ServerClockBase {
 inline std::atomic<uint64_t>& g_nServerTimeBase = ServerClockBase::s_nServerTime;
 inline std::atomic<uint64_t>& g_nLocalTimeBase = ServerClockBase::s_nLocalTick;
 
-// The series skill the ready message announced: the low 16 bits of its eight
-// bytes, the joint-skill count it needs, and whether it may be fired now (the
-// cast flag is the hero record's g_bSeriesSkillFired).
-extern uint16_t g_nSeriesSkillId;
-extern int32_t g_nSeriesSkillNeed;
-extern uint8_t g_bSeriesSkillReady;
 
 namespace cocos2d {
 class LayerColor;

@@ -240,7 +240,7 @@ void ZRScene_Game::OnMoveObjNameInfo(CBaseMessage& message, tagMsgStatus&) {
     auto* monster = actor->m_nKind == 2 ? dynamic_cast<ZRATMonster*>(actor) : nullptr;
     if (monster != nullptr) monster->m_strExtraName = swapped;
     if (auto* player = dynamic_cast<ZRATHuman_Player*>(g_pLocalPlayer);
-        player != nullptr && owner == player->m_strName && !IsPlayerSummon(actor))
+        player != nullptr && !owner.empty() && owner == player->m_strName && !IsPlayerSummon(actor))
         player->m_Pets.push_back(actor);
     if (!owner.empty() && monster != nullptr) {
         monster->m_strOwnerName = owner;

@@ -210,14 +210,16 @@ TEST_F(GameItems, HeroAddAndCountChangeNotices) {
     Dispatch(1703236, &change);
     EXPECT_EQ(Bag().m_items[8].m_data.m_nCount, 2);
     EXPECT_EQ(host.notices, (std::vector<std::string>{"rich:金戒指 在英雄包裹内被发现", "失去 回城卷 * 3 "}));
-    // The notify value counts whole: 65536 asks for the line, 65537 is not the storage's 1.
+    // Only the low 16 bits of the notify value count: 65536 asks for no line,
+    // 65537 is the storage's 1.
     host.notices.clear();
     change.m_nNotice = 65536;
     change.m_nCount = 4;
     Dispatch(1703236, &change);
+    EXPECT_EQ(Bag().m_items[8].m_data.m_nCount, 4);
     change.m_nNotice = 65537;
     Dispatch(1703238, &change);
-    EXPECT_EQ(host.notices, (std::vector<std::string>{"获得 回城卷 * 2 "}));
+    EXPECT_EQ(host.notices, (std::vector<std::string>{"rich:回城卷 在仓库内被发现"}));
 }
 
 TEST_F(GameItems, DeletedQuickBarItemIsRecordedForTwoHundredMs) {

@@ -343,6 +343,12 @@ TEST(GameScenePlay, NamesSwapAtTheBackslashThenLoseTrailingDigits) {
     auto* owner = dynamic_cast<ZRATHuman_Player*>(player);
     w.Call(&ZRScene_Game::OnMoveObjNameInfo, 1703004, 40, &info);
     EXPECT_EQ(owner->m_Pets.size(), 1u);
+    // Without an owner a creature is nobody's, also while the player has no name yet.
+    owner->m_Pets.clear();
+    player->m_strName.clear();
+    info.m_strText2.clear();
+    w.Call(&ZRScene_Game::OnMoveObjNameInfo, 1703004, 40, &info);
+    EXPECT_TRUE(owner->m_Pets.empty());
 }
 
 TEST(GameScenePlay, TheServersOwnerTextClaimsTheMonster) {

@@ -19,10 +19,6 @@
 #include "world/ZRHeroInfo.h"
 #include "scene/ZRScene_GameTable.h"
 
-uint16_t g_nSeriesSkillId = 0;
-int32_t g_nSeriesSkillNeed = 0;
-uint8_t g_bSeriesSkillReady = 0;
-
 namespace {
 
 constexpr uint32_t kSeriesText = 0xFF005A00u;  // (0, 90, 0)

@@ -90,6 +90,8 @@ std::string ItemCountText(int64_t n, int32_t shownCount) {
     return "x" + std::to_string(n / 100000000) + "E";
 }
 
+bool ShowsStallOffer(int32_t containerType, const CGameItem& item) { return containerType == 0 && item.m_nLock > 0; }
+
 UIItemComp* UIItemComp::create(fairygui::GComponent* component, int32_t containerType) {
     auto* slot = new UIItemComp();
     if (slot->Layout(component, containerType)) {
@@ -279,9 +281,7 @@ void UIItemComp::RefreshView() {
         if (m_uiIcon != nullptr) m_uiIcon->setURL(std::string());
         return;
     }
-    // On the bag's slots an item offered on the player's stall (its first stall
-    // field, m_nLock, above 0) shows the lock too.
-    Show(m_uiLock, m_bLocked || (m_nContainerType == 0 && m_pItem->m_nLock > 0));
+    Show(m_uiLock, m_bLocked || ShowsStallOffer(m_nContainerType, *m_pItem));
     SetCountText(m_pItem->IsEmpty() ? 0 : m_pItem->m_data.m_nCount);
     Show(m_uiBinding, m_pItem->IsBound());
     // The level mark: the row's third text, in the row's colour when it has one.

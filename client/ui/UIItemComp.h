@@ -22,6 +22,11 @@ class GTextField;
 
 class CGameItem;
 
+// A slot of the bag (container type 0) shows an item offered on the player's
+// stall, its first stall field (m_nLock) above 0, with the lock mark; the quick
+// bar's same-spot use leaves such an item where it is.
+bool ShowsStallOffer(int32_t containerType, const CGameItem& item);
+
 class UIItemComp : public cocos2d::Ref {
 public:
     // Autoreleased; null for a null component.

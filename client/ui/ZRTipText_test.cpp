@@ -124,6 +124,10 @@ TEST(TipText, StripMarkupTagsAndDividers) {
     std::string empty;
     ReplaceDividerLines(3, empty);
     EXPECT_TRUE(empty.empty());
+    std::string dialog = "a DividerLine b DividerLine";  // a script dialog's text, 10 characters wide
+    ReplaceDividerLines(10, dialog);
+    EXPECT_EQ(dialog,
+              "a <img src='Image/Tips/Divider.png'  width='60'/> b <img src='Image/Tips/Divider.png'  width='60'/>");
 }
 
 }  // namespace

@@ -260,10 +260,15 @@ bool WeaponOrderTable::IsFront(int32_t frame, int32_t sex) {
     return WeaponFlags()[static_cast<size_t>(index)] != 0;
 }
 
-bool IsPlayerSummon(const ZRActorObject* actor) {
+const std::vector<ZRActorObject*>& PlayerSummons() {
+    static const std::vector<ZRActorObject*> kNone;
     const auto* player = dynamic_cast<const ZRATHuman_Player*>(g_pLocalPlayer);
-    if (player == nullptr) return false;
-    return std::find(player->m_Pets.begin(), player->m_Pets.end(), actor) != player->m_Pets.end();
+    return player != nullptr ? player->m_Pets : kNone;
+}
+
+bool IsPlayerSummon(const ZRActorObject* actor) {
+    const std::vector<ZRActorObject*>& pets = PlayerSummons();
+    return actor != nullptr && std::find(pets.begin(), pets.end(), actor) != pets.end();
 }
 
 cocos2d::Sprite* LoadRetainedSprite(const std::string& path) {

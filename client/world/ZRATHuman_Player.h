@@ -253,3 +253,5 @@ cocos2d::Sprite* LoadRetainedSprite(const std::string& path);
 // The actor is one of the local player's own summoned creatures (by identity);
 // false while there is no local player.
 bool IsPlayerSummon(const ZRActorObject* actor);
+// The local player's follower list; empty while there is no local player.
+const std::vector<ZRActorObject*>& PlayerSummons();

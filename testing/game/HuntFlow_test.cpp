@@ -1,6 +1,7 @@
 // Automatic play on the demo map against the demo peer: the client asks to
-// start, the peer allows it, the hunt attacks a demo monster on its own, and
-// after the peer's blow the automatic protection drinks a potion.
+// start, the peer allows it and claims the monsters for the player, the hunt
+// attacks a claimed monster on its own, and after the peer's blow the
+// automatic protection drinks a potion.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,6 +49,9 @@ TEST(HuntFlow, StartAttackAndPotionAgainstTheDemoPeer) {
         ASSERT_NE(g_pProtection, nullptr);
         ZRAutoHunt& hunt = g_pProtection->m_autoHunt;
         ASSERT_EQ(hunt.m_bAllowed, 1) << "the server's configuration allows automatic play";
+        // The demo sends no name information for the player himself: he goes
+        // by the role he logged in with, the name the peer's claims carry.
+        if (g_pLocalPlayer->m_strName.empty()) g_pLocalPlayer->m_strName = "演示角色";
         std::vector<std::string> chat;
         {
             HuntChatRecorder recorder(GetActionHost());
@@ -59,11 +63,19 @@ TEST(HuntFlow, StartAttackAndPotionAgainstTheDemoPeer) {
         for (const std::string& line : chat) std::printf("local chat %s\n", line.c_str());
         ASSERT_FALSE(chat.empty());
         EXPECT_EQ(chat.front(), "[挂机] 开始自动挂机...");
+        // The answer claims the two living monsters for the player: claimed
+        // by him, they stay his to hunt.
+        ASSERT_TRUE(s.StepUntil([&] {
+            IWorldHost* world = GetWorldHost();
+            ZRActorObject* claimed = world != nullptr ? world->FindActorById(40002) : nullptr;
+            return claimed != nullptr && claimed->GetOwnerName() == g_pLocalPlayer->m_strName;
+        }));
         // The hunt walks to a monster and hits it; the blow that came with the
         // answer makes the protection use the potion bundle it came with.
         ASSERT_TRUE(s.StepUntil([&] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->m_Ability.m_nHP == 20; }));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602021"); }));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("demo-peer: attack 1601009"); }));
+        EXPECT_TRUE(game.PeerSaw("client 1601009 hit target=40001") || game.PeerSaw("client 1601009 hit target=40002"));
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(game.PeerSawInOrder({"client 1607001", "peer 1712002", "demo-peer: autoplay start"}));

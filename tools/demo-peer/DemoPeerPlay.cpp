@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoPeer.h"
 #include "DemoScenario.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgCharacter.h"
@@ -66,6 +67,8 @@ namespace {
 // "金创药包" of the demo's item table, and the id the peer gives it.
 constexpr int32_t kHuntPotionBundle = 106;
 constexpr uint64_t kHuntPotionBundleId = 1009;
+// The demo's monsters still alive when automatic play starts.
+constexpr const char* kHuntClaimedMonsters[] = {"40001", "40002"};
 }  // namespace
 
 bool DescribeHuntRequest(CBaseMessage& in, ActionRequestView& out) {
@@ -101,6 +104,17 @@ bool DescribeHuntRequest(CBaseMessage& in, ActionRequestView& out) {
         if (!BuildStep(hurt, *health, line, error)) return false;
         out.replies.push_back(std::move(health));
         out.replyLines.push_back(line + " hp=20");
+        // The two living monsters are claimed for the player: his claim
+        // keeps them his to hunt.
+        for (const char* monster : kHuntClaimedMonsters) {
+            ScenarioStep claim;
+            claim.id = 1703081;
+            claim.fields = {{"object", monster}, {"owner", DemoRole().name}};
+            auto notice = std::make_unique<CBaseMessage>();
+            if (!BuildStep(claim, *notice, line, error)) return false;
+            out.replies.push_back(std::move(notice));
+            out.replyLines.push_back(line + " object=" + monster);
+        }
     }
     out.note = start ? "demo-peer: autoplay start" : "demo-peer: autoplay stop";
     return true;

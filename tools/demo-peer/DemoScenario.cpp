@@ -472,6 +472,15 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return Spaced(v.raw("name"));
          }},
+        // MSG_MS2C_NORMAL_OUTPUTINFORMATION: the player who claims a monster.
+        {1703081,
+         {Text("owner")},
+         [](const Values& v, CBaseMessage& out, std::string&) {
+             CMSG_MS_OUTPUTINFORMATION m;
+             v.text("owner", m.m_strText);
+             m.Write(out);
+             return Spaced(v.raw("owner"));
+         }},
         // MSG_MS2C_NORMAL_HINT: kind (7 mid-screen notice, 2 marquee, 10 at
         // the pointer ...), text, palette colours, size, time, x and y.
         {1703001,

@@ -19,6 +19,7 @@
 #include "messages/MsgAppearance.h"
 #include "messages/MsgAuction.h"
 #include "messages/MsgCharacter.h"
+#include "messages/MsgChat.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgScriptDlg.h"
 #include "messages/MsgSession.h"
@@ -587,7 +588,7 @@ TEST(DemoScenario, AutoPlayStartAndStopAnswers) {
         value.Read(answer);
         EXPECT_EQ(value.m_vecI32, std::vector<int32_t>{1});
         if (request == 1607001) {
-            ASSERT_EQ(view.replies.size(), 3u);
+            ASSERT_EQ(view.replies.size(), 5u);
             EXPECT_EQ(view.note, "demo-peer: autoplay start");
             CBaseMessage& bundle = *view.replies[1];
             EXPECT_EQ(bundle.GetId(), 1703018);
@@ -603,6 +604,17 @@ TEST(DemoScenario, AutoPlayStartAndStopAnswers) {
             health.Read(hurt);
             EXPECT_EQ(health.m_nHP, 20);
             EXPECT_EQ(health.m_nMaxHP, 100);
+            // The two living monsters are claimed for the demo role.
+            for (size_t i = 3; i < 5; ++i) {
+                CBaseMessage& claim = *view.replies[i];
+                EXPECT_EQ(claim.GetId(), 1703081);
+                EXPECT_EQ(claim.GetObjectId(), i == 3 ? 40001u : 40002u);
+                claim.SetReadPos(CBaseMessage::kHeaderLength);
+                CMSG_MS_OUTPUTINFORMATION owner;
+                owner.Read(claim);
+                EXPECT_EQ(GbkToUtf8(owner.m_strText), "演示角色");
+            }
+            EXPECT_EQ(view.replyLines.back(), "peer 1703081 演示角色 object=40002");
         } else {
             EXPECT_EQ(view.replies.size(), 1u);
             EXPECT_EQ(view.note, "demo-peer: autoplay stop");
