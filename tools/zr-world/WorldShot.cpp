@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/ZRIO.h"
+#include "core/ZRStringHelper.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCNode.h"
@@ -59,6 +60,8 @@ constexpr int32_t kDemoDress = 100;   // body, and wings as its map effect
 constexpr int32_t kDemoHair = 200;
 constexpr int32_t kDemoHelmet = 300;  // worn by every third player, over the hair
 constexpr int32_t kDemoWeapon = 400;  // blade, and a blended glow as its map effect
+// The look of the demo peer's monsters (its scenario's "look" of race 80).
+constexpr uint32_t kDemoMonsterLook = 1;
 // Stand frames of direction d: 8d .. 8d + 3 (start 0, 4 frames, 4 skipped).
 constexpr int kLookFrames = 64;
 
@@ -295,6 +298,28 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
         for (int i = 0; i < 2; ++i)
             monster[static_cast<size_t>(80 + 10 * k + i)] =
                 Solid(20, 12, -10, 64, 240, 220, static_cast<uint8_t>(40 + i * 80));
+    }
+    // The demo peer's monsters wear look kDemoMonsterLook, which has no avatar
+    // entry: the client plays it from its own generated layout. Every frame of
+    // every action and direction of that layout is drawn, each action in its
+    // own shade; the death frames sink to the ground.
+    {
+        ZRActorConfig layout;
+        AvatarConfig* look = layout.GetAvatarConfig(kDemoMonsterLook);
+        for (uint32_t d = 0; look != nullptr && d < 8; ++d) {
+            const ActionSlots* slots = look->GetActionConfig(d);
+            for (size_t a = 0; slots != nullptr && a < ActionSlots::kCount; ++a) {
+                const AnimationConfig* r = slots->slots[a];
+                if (r == nullptr || ToLowerCopy(r->pkg) != "mon1" || r->start < 0) continue;
+                for (int32_t i = 0; i < r->frame; ++i) {
+                    const size_t at = static_cast<size_t>(r->start) + static_cast<size_t>(i);
+                    if (at >= monster.size()) monster.resize(at + 1, Solid(1, 1, 0, 0, 1, 1, 1));
+                    const int h = a == ActionSlots::kDeath ? std::max(12, 56 - 5 * i) : 56;
+                    monster[at] = Solid(36, h, -18, h - 6, static_cast<uint8_t>(150 + (i % 4) * 25),
+                                        static_cast<uint8_t>(30 + d * 20), static_cast<uint8_t>(40 + a * 18));
+                }
+            }
+        }
     }
     libraries.push_back({"mon1", monster});
     std::vector<imglib::Entry> fx;
