@@ -40,6 +40,7 @@
 #include "testing/TempDir.h"
 #include "DemoSettingsFiles.h"
 #include "core/ZRFile.h"
+#include "core/ZRText.h"
 #include "engine/CCAudioEngine.h"
 #include "res/ZRFilesIndex.h"
 #include "settings/HotkeyText.h"
@@ -135,6 +136,12 @@ TEST(DemoRoot, TheStartUpFilesKeysAndSoundsAreThere) {
     EXPECT_EQ(parsed.GetVersion(), 2);
     EXPECT_EQ(parsed.GetPacking(), ZRFilesIndex::kPackingLz4);
     EXPECT_TRUE(parsed.entriesV2.empty());
+
+    // The default item filter, in GB18030: gold and the demo items, each picked
+    // up and named on the ground as without a line, none marked rare.
+    const std::string filter = GbkToUtf8(ReadAll(root + "Config/FilterItemList.txt"));
+    EXPECT_EQ(filter.rfind("0\t金币\t0\t1\t1\t0\t249\n", 0), 0u) << filter;
+    EXPECT_NE(filter.find("\t金创药(小量)\t0\t1\t1\t0\t249\n"), std::string::npos) << filter;
 
     for (const char* options : {"Config/VsPlayer.json", "Config/VsServer.json"}) {
         const nlohmann::json doc = nlohmann::json::parse(ReadAll(root + options));

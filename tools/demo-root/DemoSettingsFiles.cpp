@@ -9,7 +9,9 @@
 
 #include "DemoAccount.h"
 #include "DemoRoot.h"
+#include "ItemTables.h"
 #include "core/ZRFile.h"
+#include "core/ZRText.h"
 #include "res/ZRFilesIndex.h"
 #include "settings/HotkeyText.h"
 #include "settings/PlayerFiles.h"
@@ -105,6 +107,13 @@ std::string demoCustomKeysJson() {
 
 std::string demoCustomKeysFileName() { return std::to_string(demoaccount::kRoleId) + ".config1"; }
 
+std::string demoItemFilterList() {
+    std::string text = "0\t金币\t0\t1\t1\t0\t249\n";
+    for (const itemtables::ItemDesc& item : itemtables::DemoItems())
+        text += "1\t" + item.name + "\t0\t1\t1\t0\t249\n";
+    return Utf8ToGbk(text);
+}
+
 std::string demoFilesIndex() {
     return BuildFilesIndex(2, ZRFilesIndex::kPackingLz4, true, GetFileCipherTable(), {});
 }
@@ -161,6 +170,7 @@ bool writeDemoSettingsFiles(const std::string& dir, const Options& options, std:
         !writeSettingsFile(dir, "Config/DefaultHotkeys.json", demoDefaultHotkeysJson(), error) ||
         !writeSettingsFile(dir, "Config/VsPlayer.json", kEmptyOptionFile, error) ||
         !writeSettingsFile(dir, "Config/VsServer.json", kEmptyOptionFile, error) ||
+        !writeSettingsFile(dir, "Config/FilterItemList.txt", demoItemFilterList(), error) ||
         !writeSettingsFile(dir, "files.zrc", demoFilesIndex(), error))
         return false;
     for (const DemoSound& sound : demoSounds())

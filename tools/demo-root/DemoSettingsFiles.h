@@ -36,6 +36,11 @@ std::string demoDefaultHotkeysJson();
 std::string demoCustomKeysJson();
 std::string demoCustomKeysFileName();
 
+// "Config/FilterItemList.txt", the item filter a role without one of its own
+// starts from (GB18030): gold and every demo item, picked up and named on the
+// ground, none marked rare.
+std::string demoItemFilterList();
+
 // "files.zrc": the index of the packed files the root ships (none: every file
 // of the demo is plain), in the packed form an install's index has.
 std::string demoFilesIndex();
