@@ -251,34 +251,45 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                         zrtest::SdlInput(director->getOpenGLView()).keyUp("Return");
                         flow.noticeDone = true;
                     }
-                } else if (flow.noticeDone && flow.chatStep < 5) {
+                } else if (flow.noticeDone && flow.chatStep < 7) {
                     UIMainModule* main = UIMainModule::GetInstance();
                     fairygui::GTextInput* input = main != nullptr ? main->GetChatInput() : nullptr;
                     zrtest::SdlInput keys(director->getOpenGLView());
                     const int since = flow.gameFrames - flow.chatStepAt;
-                    if (flow.chatStep == 0) {
-                        keys.key("Return");
-                        flow.chatStep = 1;
+                    auto next = [&] {
+                        ++flow.chatStep;
                         flow.chatStepAt = flow.gameFrames;
-                    } else if (flow.chatStep == 1 && since >= 5) {
+                    };
+                    // Each key is held for a few frames, as a user's press is.
+                    if (flow.chatStep == 0) {
+                        // The window has the keyboard (the platform's stand-in
+                        // for the focus, as the offscreen window has none).
+                        cocos2d::desktop::SetFakeKeyboard(true, false);
+                        keys.keyDown("Return");
+                        next();
+                    } else if (flow.chatStep == 1 && since >= 4) {
+                        keys.keyUp("Return");
+                        next();
+                    } else if (flow.chatStep == 2 && since >= 4) {
                         flow.chatFocusedAfterEnter =
                             input != nullptr && input->GetInput() != nullptr && input->GetInput()->isFocused();
                         keys.text(kChatLine);
-                        flow.chatStep = 2;
-                        flow.chatStepAt = flow.gameFrames;
-                    } else if (flow.chatStep == 2 && since >= 5) {
+                        next();
+                    } else if (flow.chatStep == 3 && since >= 4) {
                         flow.chatTextBeforeSend = input != nullptr ? input->getText() : std::string();
-                        keys.key("Return");
-                        flow.chatStep = 3;
-                        flow.chatStepAt = flow.gameFrames;
-                    } else if (flow.chatStep == 3) {
+                        keys.keyDown("Return");
+                        next();
+                    } else if (flow.chatStep == 4 && since >= 4) {
+                        keys.keyUp("Return");
+                        next();
+                    } else if (flow.chatStep == 5) {
                         flow.chatEchoed = linesWith(std::string("client 1602151 say ") + kChatLine) > 0 &&
                                           linesWith(std::string(": ") + kChatLine) > 0;
                         if (flow.chatEchoed || since > 60 * 10) {
-                            flow.chatStep = 4;
-                            flow.chatStepAt = flow.gameFrames;
+                            cocos2d::desktop::ClearFakeKeyboard();
+                            next();
                         }
-                    } else if (flow.chatStep == 4) {
+                    } else if (flow.chatStep == 6) {
                         // The storage list of the scenario opens the storage
                         // window and the bag beside it; the player stays in view.
                         ZRBlock* blocks = ZRBlock::GetInstance();
@@ -289,7 +300,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                         if ((flow.storageShown && flow.bagShownWithStorage && since >= 10) || since > 60 * 15) {
                             TakePicture(flow.windowsPicture, flow.windowsPictureWidth, flow.windowsPictureHeight);
                             if (bag != nullptr && bag->isShowing()) bag->hideImmediately();
-                            flow.chatStep = 5;
+                            next();
                         }
                     }
                 } else if (flow.noticeDone && flow.bagOpenedAt == 0) {

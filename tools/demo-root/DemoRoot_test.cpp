@@ -43,6 +43,7 @@
 #include "core/ZRText.h"
 #include "engine/CCAudioEngine.h"
 #include "res/ZRFilesIndex.h"
+#include "settings/HangUpSettings.h"
 #include "settings/HotkeyText.h"
 #include "settings/PlayerFiles.h"
 #include "settings/VirtualKeyNames.h"
@@ -143,10 +144,16 @@ TEST(DemoRoot, TheStartUpFilesKeysAndSoundsAreThere) {
     EXPECT_EQ(filter.rfind("0\t金币\t0\t1\t1\t0\t249\n", 0), 0u) << filter;
     EXPECT_NE(filter.find("\t金创药(小量)\t0\t1\t1\t0\t249\n"), std::string::npos) << filter;
 
-    for (const char* options : {"Config/VsPlayer.json", "Config/VsServer.json"}) {
-        const nlohmann::json doc = nlohmann::json::parse(ReadAll(root + options));
-        for (const char* kind : {"bool", "int", "double", "string"}) EXPECT_TRUE(doc.at(kind).empty()) << options;
-    }
+    // The default option files: the server's empty, the role's holding the
+    // hang-up settings as a new role's.
+    const nlohmann::json server = nlohmann::json::parse(ReadAll(root + "Config/VsServer.json"));
+    for (const char* kind : {"bool", "int", "double", "string"}) EXPECT_TRUE(server.at(kind).empty()) << kind;
+    const nlohmann::json player = nlohmann::json::parse(ReadAll(root + "Config/VsPlayer.json"));
+    ASSERT_EQ(player.at("string").size(), 1u);
+    EXPECT_EQ(player.at("string").at("CXX-挂机").get<std::string>(), HangUpSettings().ToJson());
+    EXPECT_TRUE(player.at("bool").empty());
+    for (const char* other : {"Config/AvatarOther.xml", "Config/TitleOther.xml", "Config/EquipOther.xml"})
+        EXPECT_FALSE(ReadAll(root + other).empty()) << other;
 
     // The role's F12 keys: the client's own form, nothing set; an existing
     // file (the role's saved keys) is kept.
@@ -355,26 +362,35 @@ TEST(DemoRoot, TheQuickBarAndTheBagWindowHoldEveryBagCell) {
 
     auto* bag = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(demoroot::kItemWindowsPackage, "背包"));
     ASSERT_NE(bag, nullptr);
-    float gridBottom = 0;
+    EXPECT_EQ(bag->getWidth(), demoroot::kItemWindowBagWidth);
+    EXPECT_EQ(bag->getHeight(), demoroot::kItemWindowBagHeight);
+    float gridBottom = 0, gridRight = 0;
+    const int perRow = demoroot::kItemWindowBagPerRow;
     for (int i = 0; i < demoroot::kItemWindowBagCells; ++i) {
         fairygui::GObject* cell = bag->getChild("格子" + std::to_string(i));
         ASSERT_NE(cell, nullptr) << i;
         ExpectItemCell(cell, "bag " + std::to_string(i));
         fairygui::GObject* first = bag->getChild("格子0");
-        EXPECT_FLOAT_EQ(cell->getX(), first->getX() + (i % 8) * (cell->getWidth() + 6)) << i;
-        EXPECT_FLOAT_EQ(cell->getY(), first->getY() + (i / 8) * (cell->getHeight() + 6)) << i;
+        EXPECT_FLOAT_EQ(cell->getX(), first->getX() + (i % perRow) * (cell->getWidth() + 6)) << i;
+        EXPECT_FLOAT_EQ(cell->getY(), first->getY() + (i / perRow) * (cell->getHeight() + 6)) << i;
         gridBottom = std::max(gridBottom, cell->getY() + cell->getHeight());
+        gridRight = std::max(gridRight, cell->getX() + cell->getWidth());
     }
     EXPECT_EQ(bag->getChild("格子" + std::to_string(demoroot::kItemWindowBagCells)), nullptr);
-    std::vector<std::string> below = {"信息", "合成", "英雄背包"};
+    // The info line under the grid; the buttons (title row) and the money
+    // (right of the grid) clear of it; everything inside the window.
+    const float gridTop = bag->getChild("格子0")->getY();
+    std::vector<std::string> others = {"信息", "合成", "英雄背包"};
     for (const auto& [word, key] : demoroot::moneyAmountKeys()) {
-        below.push_back(word + "名称");
-        below.push_back(word + "数量");
+        others.push_back(word + "名称");
+        others.push_back(word + "数量");
     }
-    for (const std::string& name : below) {
+    for (const std::string& name : others) {
         fairygui::GObject* o = bag->getChild(name);
         ASSERT_NE(o, nullptr) << name;
-        EXPECT_GT(o->getY(), gridBottom) << name;
+        if (name == "信息") EXPECT_GT(o->getY(), gridBottom) << name;
+        EXPECT_TRUE(o->getX() >= gridRight || o->getY() >= gridBottom || o->getY() + o->getHeight() <= gridTop) << name;
+        EXPECT_GE(o->getX(), 0) << name;
         EXPECT_LE(o->getX() + o->getWidth(), bag->getWidth()) << name;
         EXPECT_LE(o->getY() + o->getHeight(), bag->getHeight()) << name;
     }

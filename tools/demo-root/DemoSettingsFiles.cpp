@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "core/ZRFile.h"
 #include "core/ZRText.h"
 #include "res/ZRFilesIndex.h"
+#include "settings/HangUpSettings.h"
 #include "settings/HotkeyText.h"
 #include "settings/PlayerFiles.h"
 #include "settings/SetupJsonConfig.h"
@@ -24,9 +26,17 @@ namespace {
 
 using nlohmann::json;
 
-// The option files the client falls back to for a role and a server without
-// files of their own: no option set.
+// The option file the client falls back to for a server without one of its
+// own: no option set.
 constexpr const char* kEmptyOptionFile = "{\n    \"bool\": {},\n    \"double\": {},\n    \"int\": {},\n    \"string\": {}\n}\n";
+
+// The sets of looks, titles and equipment an install adds to the main tables:
+// the demo adds none.
+constexpr std::pair<const char*, const char*> kOtherTables[] = {
+    {"Config/AvatarOther.xml", "<Avatars></Avatars>\n"},
+    {"Config/TitleOther.xml", "<Titles></Titles>\n"},
+    {"Config/EquipOther.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Settings></Settings>\n"},
+};
 
 bool writeSettingsFile(const std::string& dir, const std::string& relative, const std::string& bytes,
                        std::string* error) {
@@ -107,6 +117,12 @@ std::string demoCustomKeysJson() {
 
 std::string demoCustomKeysFileName() { return std::to_string(demoaccount::kRoleId) + ".config1"; }
 
+std::string demoPlayerOptionFile() {
+    json doc = {{"bool", json::object()}, {"double", json::object()}, {"int", json::object()}, {"string", json::object()}};
+    doc["string"]["CXX-挂机"] = HangUpSettings().ToJson();
+    return doc.dump(4, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
 std::string demoItemFilterList() {
     std::string text = "0\t金币\t0\t1\t1\t0\t249\n";
     for (const itemtables::ItemDesc& item : itemtables::DemoItems())
@@ -168,11 +184,13 @@ std::vector<uint8_t> demoToneWav(int milliseconds, int hertz) {
 bool writeDemoSettingsFiles(const std::string& dir, const Options& options, std::string* error) {
     if (!writeSettingsFile(dir, "Config/Setup.json", demoSetupJson(options), error) ||
         !writeSettingsFile(dir, "Config/DefaultHotkeys.json", demoDefaultHotkeysJson(), error) ||
-        !writeSettingsFile(dir, "Config/VsPlayer.json", kEmptyOptionFile, error) ||
+        !writeSettingsFile(dir, "Config/VsPlayer.json", demoPlayerOptionFile(), error) ||
         !writeSettingsFile(dir, "Config/VsServer.json", kEmptyOptionFile, error) ||
         !writeSettingsFile(dir, "Config/FilterItemList.txt", demoItemFilterList(), error) ||
         !writeSettingsFile(dir, "files.zrc", demoFilesIndex(), error))
         return false;
+    for (const auto& [path, text] : kOtherTables)
+        if (!writeSettingsFile(dir, path, text, error)) return false;
     for (const DemoSound& sound : demoSounds())
         if (!writeRootFile(std::filesystem::path(dir) / sound.path, demoToneWav(sound.milliseconds, sound.hertz),
                            error))

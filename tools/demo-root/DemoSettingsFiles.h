@@ -1,7 +1,8 @@
 // The demo root's settings and start-up files as an install ships them: the
 // whole "Config/Setup.json", the default hot keys, the files index, the
-// default option files, the per-role F12 key file and the sounds the client
-// plays from the root.
+// default option files and item filter, the added look, title and equipment
+// tables (empty), the per-role F12 key file and the sounds the client plays
+// from the root.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,11 @@ std::string demoCustomKeysFileName();
 // starts from (GB18030): gold and every demo item, picked up and named on the
 // ground, none marked rare.
 std::string demoItemFilterList();
+
+// "Config/VsPlayer.json", the options a role without an option file of its
+// own starts from: the hang-up settings' record ("CXX-挂机") as the client
+// writes it for a new role, nothing else.
+std::string demoPlayerOptionFile();
 
 // "files.zrc": the index of the packed files the root ships (none: every file
 // of the demo is plain), in the packed form an install's index has.
