@@ -75,6 +75,7 @@ struct Flow {
     // wait for it ended).
     int chatStep = 0, chatStepAt = 0;
     bool chatFocusedAfterEnter = false;
+    std::string chatEnterState;  // what the main screen's key handling saw at the first Enter
     std::string chatTextBeforeSend;
     bool chatEchoed = false;
     // The picture once the server's storage list opened the storage and bag
@@ -168,7 +169,11 @@ void PressEnter() {
 }  // namespace
 
 TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
-    demopeer::DemoClientSetup setup;
+    // The map change of the demo's play stays away: on a slow machine it would
+    // come amid the keys the test presses (it has flows of its own).
+    demopeer::DemoClientSetup::Setup options;
+    options.peer.mapChangeMs = 0;
+    demopeer::DemoClientSetup setup(options);
     std::string error;
     ASSERT_TRUE(setup.Start(&error)) << error;
     demopeer::DemoPeer& peer = setup.Peer();
@@ -251,7 +256,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                         zrtest::SdlInput(director->getOpenGLView()).keyUp("Return");
                         flow.noticeDone = true;
                     }
-                } else if (flow.noticeDone && flow.chatStep < 7) {
+                } else if (flow.noticeDone && flow.chatStep < 8) {
                     UIMainModule* main = UIMainModule::GetInstance();
                     fairygui::GTextInput* input = main != nullptr ? main->GetChatInput() : nullptr;
                     zrtest::SdlInput keys(director->getOpenGLView());
@@ -260,36 +265,44 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                         ++flow.chatStep;
                         flow.chatStepAt = flow.gameFrames;
                     };
-                    // Each key is held for a few frames, as a user's press is.
+                    // Once the scenario's entry play is all there (its last
+                    // step the bonus points), each key held for a few
+                    // frames, as a user's press is.
                     if (flow.chatStep == 0) {
+                        if (linesWith("peer 1703182") > 0) next();
+                    } else if (flow.chatStep == 1 && since >= 20) {
                         // The window has the keyboard (the platform's stand-in
                         // for the focus, as the offscreen window has none).
                         cocos2d::desktop::SetFakeKeyboard(true, false);
                         keys.keyDown("Return");
-                        next();
-                    } else if (flow.chatStep == 1 && since >= 4) {
-                        keys.keyUp("Return");
+                        flow.chatEnterState = "modal boxes " + std::to_string(g_nModalBoxCount) + ", keys held " +
+                                              std::to_string(main != nullptr ? main->PressedKeyCount() : 0) +
+                                              ", Return down " +
+                                              std::to_string(cocos2d::desktop::IsVirtualKeyDown(13) ? 1 : 0);
                         next();
                     } else if (flow.chatStep == 2 && since >= 4) {
+                        keys.keyUp("Return");
+                        next();
+                    } else if (flow.chatStep == 3 && since >= 4) {
                         flow.chatFocusedAfterEnter =
                             input != nullptr && input->GetInput() != nullptr && input->GetInput()->isFocused();
                         keys.text(kChatLine);
                         next();
-                    } else if (flow.chatStep == 3 && since >= 4) {
+                    } else if (flow.chatStep == 4 && since >= 4) {
                         flow.chatTextBeforeSend = input != nullptr ? input->getText() : std::string();
                         keys.keyDown("Return");
                         next();
-                    } else if (flow.chatStep == 4 && since >= 4) {
+                    } else if (flow.chatStep == 5 && since >= 4) {
                         keys.keyUp("Return");
                         next();
-                    } else if (flow.chatStep == 5) {
+                    } else if (flow.chatStep == 6) {
                         flow.chatEchoed = linesWith(std::string("client 1602151 say ") + kChatLine) > 0 &&
                                           linesWith(std::string(": ") + kChatLine) > 0;
                         if (flow.chatEchoed || since > 60 * 10) {
                             cocos2d::desktop::ClearFakeKeyboard();
                             next();
                         }
-                    } else if (flow.chatStep == 6) {
+                    } else if (flow.chatStep == 7) {
                         // The storage list of the scenario opens the storage
                         // window and the bag beside it; the player stays in view.
                         ZRBlock* blocks = ZRBlock::GetInstance();
@@ -366,7 +379,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
 
     // Enter opened the chat input, the typed line stood in it, Enter sent it
     // and the peer echoed it.
-    EXPECT_TRUE(flow.chatFocusedAfterEnter);
+    EXPECT_TRUE(flow.chatFocusedAfterEnter) << flow.chatEnterState;
     EXPECT_EQ(flow.chatTextBeforeSend, kChatLine);
     EXPECT_TRUE(flow.chatEchoed) << "the peer did not receive and echo the chat line";
 

@@ -388,10 +388,35 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
         error = std::string("cannot write the label font: ") + e.what();
         return false;
     }
+    // The overhead bars of every kind the client draws (other players green,
+    // team members blue, mana, the rest red) and their background.
     if (!WriteSolidPng(base / "Image/Bar/blood_bar_red.png", 40, 5, 220, 30, 30) ||
+        !WriteSolidPng(base / "Image/Bar/blood_bar_green.png", 40, 5, 40, 200, 60) ||
+        !WriteSolidPng(base / "Image/Bar/blood_bar_blue.png", 40, 5, 40, 140, 230) ||
+        !WriteSolidPng(base / "Image/Bar/blood_bar_mp.png", 40, 5, 70, 80, 220) ||
         !WriteSolidPng(base / "Image/Bar/blood_bar_bg.png", 42, 7, 20, 20, 20)) {
         error = "cannot write the bar images";
         return false;
+    }
+    // The stall's bag and the stall looks the client keeps ready. The engine
+    // takes a picture by its content: the looks are PNG pictures under the
+    // names the client asks for.
+    if (!WriteSolidPng(base / "Image/Stall/StallBag.png", 24, 20, 150, 100, 50)) {
+        error = "cannot write the stall bag";
+        return false;
+    }
+    for (const int look : {5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18}) {
+        const fs::path png = base / "Image/Stall" / ("StallLooks" + std::to_string(look) + ".png");
+        std::error_code renamed;
+        if (!WriteSolidPng(png, 60, 40, static_cast<uint8_t>(120 + look * 6), 90, static_cast<uint8_t>(200 - look * 6))) {
+            error = "cannot write the stall looks";
+            return false;
+        }
+        fs::rename(png, fs::path(png).replace_extension(".webp"), renamed);
+        if (renamed) {
+            error = "cannot write the stall looks";
+            return false;
+        }
     }
     // No packed archives: an empty password list.
     if (!WriteText(base / "Pak/pak.txt", "") || !WriteText(base / "Config/Actions.xml", kActions) || !WriteText(base / "Config/Avatar.xml", kAvatars) ||
