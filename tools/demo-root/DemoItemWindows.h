@@ -33,11 +33,12 @@ const std::vector<ItemWindow>& itemWindows();
 // hero bag from 0 in rows of 8; and the equipment slots of "角色" (0 ..).
 inline constexpr int kItemWindowBagCells = 40;
 inline constexpr int kItemWindowBagPerRow = 10;
-// The bag window's size: the client puts it right of the storage, at the
-// storage's height; the storage comes up at the top left, so the bag spans
-// the screen's top from x 490 and ends above the player in the middle.
-inline constexpr int kItemWindowBagWidth = 790;
-inline constexpr int kItemWindowBagHeight = 262;
+// The bag window's size: the client puts it right of the storage (x 490), at
+// the storage's height; the storage comes up at the top left, so the bag
+// stands at the screen's top clear of the storage on a window 1024 or more
+// wide, and ends above the player in the middle.
+inline constexpr int kItemWindowBagWidth = 514;
+inline constexpr int kItemWindowBagHeight = 310;
 inline constexpr int kItemWindowHeroBagCells = 8;
 inline constexpr int kItemWindowEquipSlots = 14;
 // Skill cells of each skill row of "角色" (the player's and the hero's): the

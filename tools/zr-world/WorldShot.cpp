@@ -315,8 +315,9 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
                     const size_t at = static_cast<size_t>(r->start) + static_cast<size_t>(i);
                     if (at >= monster.size()) monster.resize(at + 1, Solid(1, 1, 0, 0, 1, 1, 1));
                     const int h = a == ActionSlots::kDeath ? std::max(12, 56 - 5 * i) : 56;
+                    // Blue stays low: no shade reads as the screen tests' magenta marker.
                     monster[at] = Solid(36, h, -18, h - 6, static_cast<uint8_t>(150 + (i % 4) * 25),
-                                        static_cast<uint8_t>(30 + d * 20), static_cast<uint8_t>(40 + a * 18));
+                                        static_cast<uint8_t>(30 + d * 20), static_cast<uint8_t>(30 + a * 8));
                 }
             }
         }
@@ -408,7 +409,7 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
     for (const int look : {5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18}) {
         const fs::path png = base / "Image/Stall" / ("StallLooks" + std::to_string(look) + ".png");
         std::error_code renamed;
-        if (!WriteSolidPng(png, 60, 40, static_cast<uint8_t>(120 + look * 6), 90, static_cast<uint8_t>(200 - look * 6))) {
+        if (!WriteSolidPng(png, 60, 40, static_cast<uint8_t>(120 + look * 6), static_cast<uint8_t>(90 + look * 4), 60)) {
             error = "cannot write the stall looks";
             return false;
         }
