@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/ZREngine.h"
 #include "engine/CCLabel.h"
 #include "engine/CCSprite.h"
@@ -23,21 +25,23 @@ using zrgametest::GameSession;
 
 namespace {
 
-// The root's Setup.json with the display groups put in front of its own.
+// The root's Setup.json with these display values over its own.
 bool AddDisplayGroups(const std::string& root) {
     const std::string path = root + "/Config/Setup.json";
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t open = text.find('{');
-    if (!in.good() && text.empty()) return false;
-    if (open == std::string::npos) return false;
-    text.insert(open + 1, R"(
+    nlohmann::json setup;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in.good()) return false;
+        setup = nlohmann::json::parse(in, nullptr, false);
+    }
+    if (!setup.is_object()) return false;
+    setup.merge_patch(nlohmann::json::parse(R"({
   "scene": {"y_name_monster": 37, "y_name_npc": 41, "y_hp_bar": 26, "hero_arrow": 1, "hero_arrow_effect": 6021},
   "npc": {"name_bold": true},
   "skill": {"tdd_rush": 345},
-  "name_color": {"war_enemy": 70},)");
+  "name_color": {"war_enemy": 70}})"));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
+    out << setup.dump(2);
     return static_cast<bool>(out);
 }
 

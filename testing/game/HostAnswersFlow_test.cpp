@@ -163,7 +163,10 @@ const std::vector<FlowCase>& Cases() {
          [](GameFixture&, GameSession&) {
              ItemFilterTable* table = GetItemFilterTable();
              ASSERT_NE(table, nullptr);
-             // One rule of the item service's filter table, as its file gives it.
+             // One rule of the item service's filter table, as its file gives it,
+             // alone in it (the demo's default list is put back afterwards).
+             const ItemFilterTable demoRules = *table;
+             table->clear();
              ItemFilterEntry rule;
              rule.name = rule.displayName = "演示宝石";
              rule.itemId = 99001;
@@ -188,7 +191,7 @@ const std::vector<FlowCase>& Cases() {
              lua_pop(L, 2);
              list->itemFiller = nullptr;
              list->setNumItems(0);
-             table->erase(rule.itemId);
+             *table = demoRules;
          }},
         {"a key press closes an open tip",
          [](GameFixture&, GameSession& s) {

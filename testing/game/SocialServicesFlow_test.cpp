@@ -70,7 +70,7 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
         EXPECT_EQ(mail.ReadMail(std::to_string(mail.m_mails.front().m_nMailGuid)), 0);
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1604004"); }));
         // The write window's currency list follows the "mail" group of the
-        // settings file; the demo's Setup.json has none: currencies 1 to 3.
+        // settings file; the demo's Setup.json keeps the default: currencies 1 to 3.
         const nlohmann::json money = nlohmann::json::parse(mail.GetWriteMoneyCbxValue());
         ASSERT_EQ(money.size(), 3u);
         EXPECT_EQ(money[0]["值"], "1");

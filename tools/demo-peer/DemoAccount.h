@@ -12,6 +12,8 @@ namespace demoaccount {
 inline constexpr const char* kAccount = "demo";
 inline constexpr const char* kDefaultPassword = "demo-2024";
 inline constexpr const char* kPasswordVariable = "ZR_DEMO_PASSWORD";
+// The id of the account's one role (its per-role files are named by it).
+inline constexpr int kRoleId = 10001;
 
 inline std::string Password() {
     const char* value = std::getenv(kPasswordVariable);

@@ -28,7 +28,9 @@
 #include "engine/CCDesktop.h"
 #include "engine/CCGLView.h"
 #include "fairygui/GButton.h"
+#include "fairygui/FUIInput.h"
 #include "fairygui/GList.h"
+#include "fairygui/GTextInput.h"
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRBag.h"
@@ -67,6 +69,20 @@ struct Flow {
     // opened as the client opens it: the bag's cell count, its quick-bar
     // count, the indices without a cell, and where the cells' objects are.
     bool noticeDone = false;
+    // Then Enter opens the chat input, the line is typed and Enter sends it,
+    // all as window-system key and text events: the input's focus after the
+    // first Enter, and the frame the peer's echo of the line arrived (or the
+    // wait for it ended).
+    int chatStep = 0, chatStepAt = 0;
+    bool chatFocusedAfterEnter = false;
+    std::string chatEnterState;  // what the main screen's key handling saw at the first Enter
+    std::string chatTextBeforeSend;
+    bool chatEchoed = false;
+    // The picture once the server's storage list opened the storage and bag
+    // windows (or the wait for them ended), and whether both were up.
+    std::vector<uint8_t> windowsPicture;
+    int windowsPictureWidth = 0, windowsPictureHeight = 0;
+    bool storageShown = false, bagShownWithStorage = false;
     int bagOpenedAt = 0;  // the game frame the bag window was opened in
     int bagCount = -1, quickBarCount = -1;
     std::vector<int> cellsMissing;
@@ -127,6 +143,23 @@ bool ClickOn(fairygui::GObject* obj) {
     return true;
 }
 
+// The chat line the test types.
+constexpr const char* kChatLine = "hello";
+
+// Pixels of the demo player's body (its dress, in the shades of its eight
+// directions) inside the rectangle.
+int PlayerPixels(const std::vector<uint8_t>& picture, int width, int height, int x0, int y0, int x1, int y1) {
+    int found = 0;
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+            const uint8_t* p = picture.data() + (static_cast<size_t>(y) * width + x) * 4;
+            const int shade = p[0] - 200;
+            if (shade >= -28 && shade <= 28 && std::abs(p[1] - (60 + shade)) <= 3 && std::abs(p[2] - (50 + shade)) <= 3)
+                ++found;
+        }
+    return found;
+}
+
 void PressEnter() {
     zrtest::SdlInput input(cocos2d::Director::getInstance()->getOpenGLView());
     input.keyDown("Return");
@@ -136,7 +169,11 @@ void PressEnter() {
 }  // namespace
 
 TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
-    demopeer::DemoClientSetup setup;
+    // The map change of the demo's play stays away: on a slow machine it would
+    // come amid the keys the test presses (it has flows of its own).
+    demopeer::DemoClientSetup::Setup options;
+    options.peer.mapChangeMs = 0;
+    demopeer::DemoClientSetup setup(options);
     std::string error;
     ASSERT_TRUE(setup.Start(&error)) << error;
     demopeer::DemoPeer& peer = setup.Peer();
@@ -219,6 +256,66 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                         zrtest::SdlInput(director->getOpenGLView()).keyUp("Return");
                         flow.noticeDone = true;
                     }
+                } else if (flow.noticeDone && flow.chatStep < 8) {
+                    UIMainModule* main = UIMainModule::GetInstance();
+                    fairygui::GTextInput* input = main != nullptr ? main->GetChatInput() : nullptr;
+                    zrtest::SdlInput keys(director->getOpenGLView());
+                    const int since = flow.gameFrames - flow.chatStepAt;
+                    auto next = [&] {
+                        ++flow.chatStep;
+                        flow.chatStepAt = flow.gameFrames;
+                    };
+                    // Once the scenario's entry play is all there (its last
+                    // step the bonus points), each key held for a few
+                    // frames, as a user's press is.
+                    if (flow.chatStep == 0) {
+                        if (linesWith("peer 1703182") > 0) next();
+                    } else if (flow.chatStep == 1 && since >= 20) {
+                        // The window has the keyboard (the platform's stand-in
+                        // for the focus, as the offscreen window has none).
+                        cocos2d::desktop::SetFakeKeyboard(true, false);
+                        keys.keyDown("Return");
+                        flow.chatEnterState = "modal boxes " + std::to_string(g_nModalBoxCount) + ", keys held " +
+                                              std::to_string(main != nullptr ? main->PressedKeyCount() : 0) +
+                                              ", Return down " +
+                                              std::to_string(cocos2d::desktop::IsVirtualKeyDown(13) ? 1 : 0);
+                        next();
+                    } else if (flow.chatStep == 2 && since >= 4) {
+                        keys.keyUp("Return");
+                        next();
+                    } else if (flow.chatStep == 3 && since >= 4) {
+                        flow.chatFocusedAfterEnter =
+                            input != nullptr && input->GetInput() != nullptr && input->GetInput()->isFocused();
+                        keys.text(kChatLine);
+                        next();
+                    } else if (flow.chatStep == 4 && since >= 4) {
+                        flow.chatTextBeforeSend = input != nullptr ? input->getText() : std::string();
+                        keys.keyDown("Return");
+                        next();
+                    } else if (flow.chatStep == 5 && since >= 4) {
+                        keys.keyUp("Return");
+                        next();
+                    } else if (flow.chatStep == 6) {
+                        flow.chatEchoed = linesWith(std::string("client 1602151 say ") + kChatLine) > 0 &&
+                                          linesWith(std::string(": ") + kChatLine) > 0;
+                        if (flow.chatEchoed || since > 60 * 10) {
+                            cocos2d::desktop::ClearFakeKeyboard();
+                            next();
+                        }
+                    } else if (flow.chatStep == 7) {
+                        // The storage list of the scenario opens the storage
+                        // window and the bag beside it; the player stays in view.
+                        ZRBlock* blocks = ZRBlock::GetInstance();
+                        fairygui::Window* storage = blocks != nullptr ? blocks->GetWindow("仓库") : nullptr;
+                        fairygui::Window* bag = blocks != nullptr ? blocks->GetWindow("背包") : nullptr;
+                        flow.storageShown = storage != nullptr && storage->isShowing();
+                        flow.bagShownWithStorage = bag != nullptr && bag->isShowing();
+                        if ((flow.storageShown && flow.bagShownWithStorage && since >= 10) || since > 60 * 15) {
+                            TakePicture(flow.windowsPicture, flow.windowsPictureWidth, flow.windowsPictureHeight);
+                            if (bag != nullptr && bag->isShowing()) bag->hideImmediately();
+                            next();
+                        }
+                    }
                 } else if (flow.noticeDone && flow.bagOpenedAt == 0) {
                     const ZRBag* bag = ZRBag::GetInstance();
                     UIMainModule* main = UIMainModule::GetInstance();
@@ -279,6 +376,30 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
     EXPECT_TRUE(flow.noticeClicked);
     EXPECT_EQ(flow.modalAfterClick, 1);
     EXPECT_EQ(flow.modalAfterEnter, 0);
+
+    // Enter opened the chat input, the typed line stood in it, Enter sent it
+    // and the peer echoed it.
+    EXPECT_TRUE(flow.chatFocusedAfterEnter) << flow.chatEnterState;
+    EXPECT_EQ(flow.chatTextBeforeSend, kChatLine);
+    EXPECT_TRUE(flow.chatEchoed) << "the peer did not receive and echo the chat line";
+
+    // With the storage and bag windows up, the player in the middle of the
+    // screen is still in view.
+    EXPECT_TRUE(flow.storageShown);
+    EXPECT_TRUE(flow.bagShownWithStorage);
+    ASSERT_FALSE(flow.windowsPicture.empty());
+    {
+        const int cx = flow.windowsPictureWidth / 2, cy = flow.windowsPictureHeight / 2;
+        EXPECT_GE(PlayerPixels(flow.windowsPicture, flow.windowsPictureWidth, flow.windowsPictureHeight, cx - 80,
+                               cy - 120, cx + 80, cy + 60),
+                  500)
+            << "the player's body in the middle of the screen";
+    }
+
+    // A clean demo's log holds no failure and no setting the client missed.
+    for (const std::string& line : setup.Log().lines())
+        for (const char* fault : {"失败", "未加载到配置"})
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
 
     // Every bag index has its cell once the server sized the bag (6 quick-bar
     // and 40 main cells) and the bag window is open: the quick-bar cells on the

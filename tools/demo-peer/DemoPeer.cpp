@@ -49,7 +49,7 @@ Role DemoRole() {
     r.job = 0;
     r.level = 1;
     r.sex = 0;
-    r.id = 10001;
+    r.id = demoaccount::kRoleId;
     return r;
 }
 

@@ -78,14 +78,16 @@ struct Pane {
 
 // The bag's money: per currency its word and the amount text the client
 // refreshes through "背包/<key>" (the key is the word and "数量"), in two
-// columns of five from y down.
-void addBagMoneyTexts(Pane& bag, int top) {
+// rows of five from (left, top).
+constexpr int kBagMoneyColumn = 98;
+constexpr int kBagMoneyRow = 24;
+void addBagMoneyTexts(Pane& bag, int left, int top) {
     int row = 0;
     for (const BagMoney& m : kBagMoney) {
         const std::string key = std::string(m.word) + "数量";
-        const int x = 10 + (row / 5) * 205, y = top + (row % 5) * 26;
-        bag.text(std::string(m.word) + "名称", m.word, x, y, 95, 24, "");
-        bag.text(key, "", x + 95, y, 105, 24, std::string("背包/") + key);
+        const int x = left + (row % 5) * kBagMoneyColumn, y = top + (row / 5) * kBagMoneyRow;
+        bag.text(std::string(m.word) + "名称", m.word, x, y, 58, kBagMoneyRow, "");
+        bag.text(key, "", x + 58, y, kBagMoneyColumn - 58, kBagMoneyRow, std::string("背包/") + key);
         ++row;
     }
 }
@@ -122,16 +124,20 @@ std::vector<uint8_t> itemWindowPackage() {
     p.items.push_back(fuipack::buttonItem(p.strings, "btn", "按钮", 80, 28, {70, 110, 160, 255}));
     p.items.push_back(fuipack::buttonItem(p.strings, "close", "关闭", 40, 28, {150, 60, 60, 255}));
 
-    // The bag: the grid of its main cells, below it the info line, the
-    // buttons and the money.
-    constexpr int kBagRows = (kItemWindowBagCells + 7) / 8;
+    // The bag, low: beside the storage at the top of the screen it leaves the
+    // player in the middle in view. The grid of its main cells with the info
+    // line and the money under it, the buttons in the title row.
+    constexpr int kBagRows = (kItemWindowBagCells + kItemWindowBagPerRow - 1) / kItemWindowBagPerRow;
+    constexpr int kBagGridRight = 10 + kItemWindowBagPerRow * (kCell + 6) - 6;
     constexpr int kBagGridBottom = 34 + kBagRows * (kCell + 6) - 6;
-    Pane bag(p, "b", "背包", 420, kBagGridBottom + 240);
-    bag.cells("格子", kItemWindowBagCells, 8, 10, 34);
-    bag.text("信息", "", 10, kBagGridBottom + 12, 400, 40, "");
-    bag.button("合成", "合成", 10, kBagGridBottom + 72, "背包/合成按钮");
-    bag.button("英雄背包", "英雄背包", 100, kBagGridBottom + 72, "背包/英雄背包按钮");
-    addBagMoneyTexts(bag, kBagGridBottom + 108);
+    static_assert(kBagGridBottom + 28 + 2 * kBagMoneyRow <= kItemWindowBagHeight &&
+                  kBagGridRight + 10 <= kItemWindowBagWidth && 10 + 5 * kBagMoneyColumn <= kItemWindowBagWidth);
+    Pane bag(p, "b", "背包", kItemWindowBagWidth, kItemWindowBagHeight);
+    bag.cells("格子", kItemWindowBagCells, kItemWindowBagPerRow, 10, 34);
+    bag.text("信息", "", 10, kBagGridBottom + 4, kBagGridRight - 10, 24, "");
+    bag.button("合成", "合成", 120, 2, "背包/合成按钮");
+    bag.button("英雄背包", "英雄背包", 210, 2, "背包/英雄背包按钮");
+    addBagMoneyTexts(bag, 10, kBagGridBottom + 28);
     bag.add("w0", "背包");
 
     Pane role(p, "r", "角色", 640, 520);

@@ -28,10 +28,17 @@ struct ItemWindow {
 };
 const std::vector<ItemWindow>& itemWindows();
 
-// Cells each bag window shows, in rows of 8: the bag all its main cells (from
-// its first cell after the quick bar, which the main screen shows), the hero
-// bag from 0; and the equipment slots of "角色" (0 ..).
+// Cells each bag window shows: the bag all its main cells (from its first
+// cell after the quick bar, which the main screen shows) in rows of 10, the
+// hero bag from 0 in rows of 8; and the equipment slots of "角色" (0 ..).
 inline constexpr int kItemWindowBagCells = 40;
+inline constexpr int kItemWindowBagPerRow = 10;
+// The bag window's size: the client puts it right of the storage (x 490), at
+// the storage's height; the storage comes up at the top left, so the bag
+// stands at the screen's top clear of the storage on a window 1024 or more
+// wide, and ends above the player in the middle.
+inline constexpr int kItemWindowBagWidth = 514;
+inline constexpr int kItemWindowBagHeight = 310;
 inline constexpr int kItemWindowHeroBagCells = 8;
 inline constexpr int kItemWindowEquipSlots = 14;
 // Skill cells of each skill row of "角色" (the player's and the hero's): the

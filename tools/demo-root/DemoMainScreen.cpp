@@ -200,6 +200,12 @@ function zrDemoPlaceWindow(window)
     window:setPosition(root:getWidth() - window:getWidth() - 10, root:getHeight() - window:getHeight() - 110)
 end
 
+-- The storage comes up at the top left, and the client puts the bag right
+-- of it at its height: both stay above the player in the middle.
+function zrDemoPlaceStorage(window)
+    window:setPosition(10, 10)
+end
+
 -- Windows the client updates before the player first opens them (the
 -- storage's page count arrives on entering): made hidden on entering.
 function zrDemoPrepareWindows()

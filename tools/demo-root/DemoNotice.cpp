@@ -1,5 +1,7 @@
 #include "DemoNotice.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -86,18 +88,28 @@ bool writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
     return writeRootFile(path, bytes, error);
 }
 
-// Each picture one solid colour, side by side in one atlas.
+// Each picture a round face of its own colour (dark eyes and smile, clear
+// around it), side by side in one atlas.
 bool writeEmojiAtlas(const std::filesystem::path& path, std::string* error) {
     const std::vector<std::string> names = demoEmojiNames();
     const int width = kEmojiSize * static_cast<int>(names.size());
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * kEmojiSize * 4);
+    const double centre = (kEmojiSize - 1) / 2.0;
+    const double radius = kEmojiSize / 2.0 - 1.0;
     for (int y = 0; y < kEmojiSize; ++y) {
         for (int x = 0; x < width; ++x) {
             const DemoRgb c = demoEmojiColour(names[static_cast<size_t>(x / kEmojiSize)]);
+            const double dx = (x % kEmojiSize) - centre, dy = y - centre;
+            const double d = std::sqrt(dx * dx + dy * dy);
             unsigned char* px = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            px[0] = static_cast<unsigned char>(c.r);
-            px[1] = static_cast<unsigned char>(c.g);
-            px[2] = static_cast<unsigned char>(c.b);
+            if (d > radius) continue;  // clear
+            const bool eye = dy >= -5 && dy <= -2 && std::abs(std::abs(dx) - 4) <= 1.0;
+            const bool smile = dy >= 2 && d >= 5.5 && d <= 7.5 && std::abs(dx) <= 6;
+            const bool rim = d > radius - 1.0;
+            const bool dark = eye || smile || rim;
+            px[0] = static_cast<unsigned char>(dark ? 90 : c.r);
+            px[1] = static_cast<unsigned char>(dark ? 50 : c.g);
+            px[2] = static_cast<unsigned char>(dark ? 20 : c.b);
             px[3] = 255;
         }
     }
@@ -122,7 +134,7 @@ std::vector<std::string> demoEmojiNames() {
 DemoRgb demoEmojiColour(const std::string& name) {
     const std::vector<std::string> names = demoEmojiNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return {255, static_cast<int>(16 * i), 255 - static_cast<int>(16 * i)};
+        if (names[i] == name) return {255, 230 - static_cast<int>(8 * i), 40 + static_cast<int>(6 * i)};
     return {};
 }
 

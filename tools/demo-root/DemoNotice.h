@@ -10,7 +10,8 @@ namespace demoroot {
 
 // The emoticon names, as the chat's emoji tags write them (lower case).
 std::vector<std::string> demoEmojiNames();
-// The one colour each picture is filled with (RGB), distinct per name.
+// The colour of each picture's face (RGB), distinct per name; its eyes,
+// smile and rim are dark, around the face it is clear.
 struct DemoRgb {
     int r = 0, g = 0, b = 0;
 };

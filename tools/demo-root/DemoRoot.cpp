@@ -8,18 +8,13 @@
 #include "DemoMainScreen.h"
 #include "DemoNotice.h"
 #include "DemoQuestShopWindows.h"
+#include "DemoSettingsFiles.h"
 #include "DemoTradeWindows.h"
 #include "DemoUi.h"
 #include "ItemTables.h"
 #include "engine/CCTexture2D.h"
 
 namespace demoroot {
-
-// The tooltips' grade rows (colour, label, unused, value), keyed by the item
-// quality attribute; row 0 is the plain type line of items without one.
-const char* const kDemoItemInfo =
-    "  \"item_info\": { \"level_enum\": 11, \"tips_item\": [[\"#ffffff\", \"类型\", \"\", \"\"], "
-    "[\"#00ff00\", \"品质\", \"\", \"精良\"], [\"#ff9b00\", \"品质\", \"\", \"稀有\"]] }\n";
 
 bool writeRootFile(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
     std::error_code ec;
@@ -81,18 +76,14 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
                                "\",\n  \"gameName\": \"砾岚客户端\",\n  \"resolutionFixed\": false,\n"
                                "  \"lockMapMode\": true,\n"
                                "  \"Servers\": [ " + servers + " ]\n}\n";
-    std::string login = "\"multi_open\": " + std::to_string(options.multiOpen);
-    if (!options.extraLogin.empty()) login += ", " + options.extraLogin;
     // The files the services' configuration loaders read, in their least valid form.
     const std::pair<const char*, std::string> files[] = {
         {"Setup/Config.json", config},
-        {"Config/Setup.json", "{\n  \"login\": { " + login + " },\n" + kDemoItemInfo + "}\n"},
         {"Config/SetupOld.json", "{}\n"},
         {"Config/Filter.xml", "<Data></Data>\n"},
         {"Config/Icon.xml", "<Icons></Icons>\n"},
         {"Config/Effects.xml", "<Effects></Effects>\n"},
         {"Config/StringTable.xml", "<String type=\"demo\"></String>\n"},
-        {"Config/DefaultHotkeys.json", "{}\n"},
         // The game tables the demo has no entries for: present, so they load
         // without a failure box (client setup, titles,
         // item groups, effect packages).
@@ -130,6 +121,9 @@ bool writeDemoRoot(const std::string& dir, const Options& options, std::string* 
     };
     for (const auto& file : files)
         if (!writeFile(dir, file.first, file.second, error)) return false;
+    // Setup.json, the default keys, the files index, the option files, the
+    // sounds and the role's F12 key file.
+    if (!writeDemoSettingsFiles(dir, options, error)) return false;
     for (const auto& file : demoMarkerFiles())
         if (!writeFile(dir, file.first, file.second, error)) return false;
     // The item templates, written by the item-table writer.

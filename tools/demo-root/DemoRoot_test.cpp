@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -35,7 +36,17 @@
 #include "engine/CCUserDefault.h"
 #include "settings/RememberedLogin.h"
 #include "settings/SetupJsonConfig.h"
+#include "testing/LogCapture.h"
 #include "testing/TempDir.h"
+#include "DemoSettingsFiles.h"
+#include "core/ZRFile.h"
+#include "core/ZRText.h"
+#include "engine/CCAudioEngine.h"
+#include "res/ZRFilesIndex.h"
+#include "settings/HangUpSettings.h"
+#include "settings/HotkeyText.h"
+#include "settings/PlayerFiles.h"
+#include "settings/VirtualKeyNames.h"
 
 namespace {
 
@@ -57,10 +68,21 @@ TEST(DemoRoot, DemoSettingsNameTheListServerAndTheLoginGroup) {
     EXPECT_NE(config.find("\"host\": \"127.0.0.1\", \"dir\": \"api/server_list\", \"port_v\": 41234, \"port_r\": 0"),
               std::string::npos);
     const std::string setup = ReadAll(dir.path() + "/Config/Setup.json");
-    EXPECT_NE(setup.find("\"multi_open\": 1, \"forget_passkey\": true, \"real_name\": false"), std::string::npos);
-    // The tooltips' grade rows, read back as the settings read them.
+    // The login group and the tooltips' grade rows, read back as the settings
+    // read them: every key the client reads is there.
     SetupJsonConfig parsed;
-    ASSERT_TRUE(parsed.FromJson(nlohmann::json::parse(setup)));
+    {
+        zrtest::LogCapture log;
+        ASSERT_TRUE(parsed.FromJson(nlohmann::json::parse(setup)));
+        EXPECT_EQ(log.count("未加载到配置"), 0u);
+        EXPECT_EQ(log.count("配置取值失败"), 0u);
+    }
+    EXPECT_EQ(parsed.login.multi_open, 1);
+    EXPECT_TRUE(parsed.login.forget_passkey);
+    EXPECT_FALSE(parsed.login.real_name);
+    // Where the demo has no value of its own the client's default stands.
+    EXPECT_EQ(parsed.guaji.skill_fail_dt, SetupJsonConfig().guaji.skill_fail_dt);
+    EXPECT_EQ(parsed.setup.cloud_password, "");
     EXPECT_EQ(parsed.item_info.level_enum, 11);
     ASSERT_EQ(parsed.item_info.tips_item.size(), 3u);
     EXPECT_EQ(parsed.item_info.tips_item[0][0], "#ffffff");
@@ -71,6 +93,91 @@ TEST(DemoRoot, DemoSettingsNameTheListServerAndTheLoginGroup) {
     zrtest::TempDir plain;
     ASSERT_TRUE(demoroot::writeDemoRoot(plain.path(), demoroot::Options(), &error)) << error;
     EXPECT_NE(ReadAll(plain.path() + "/Setup/Config.json").find("\"appId\": \"e1111111\""), std::string::npos);
+}
+
+// The start-up files an install has: the default keys (read as the settings
+// read them), the files index, the option files, the role's F12 keys and the
+// sounds, which the mixer plays.
+TEST(DemoRoot, TheStartUpFilesKeysAndSoundsAreThere) {
+    zrtest::TempDir dir;
+    const std::string writable = dir.path() + "/writable";
+    std::string error;
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path() + "/root", demoroot::DemoOptions(41234, writable), &error))
+        << error;
+    const std::string root = dir.path() + "/root/";
+
+    HotkeyTables tables;
+    const nlohmann::json keys = nlohmann::json::parse(ReadAll(root + "Config/DefaultHotkeys.json"));
+    ReadHotkeyTable(tables.ChatBoardHotKeys, keys.at("ChatBoardHotKeys"));
+    ReadHotkeyTable(tables.ClientHotKeysKeyDown, keys.at("ClientHotKeysKeyDown"));
+    ReadHotkeyTable(tables.ClientHotKeysKeyUp, keys.at("ClientHotKeysKeyUp"));
+    EXPECT_EQ(tables.ChatBoardHotKeys.size() + tables.ClientHotKeysKeyDown.size() + tables.ClientHotKeysKeyUp.size(),
+              demoroot::demoHotkeys().size());
+    struct Case {
+        bool ctrl;
+        const char* key;
+        const char* action;
+    };
+    for (const Case& c : {Case{false, "ENTER", "chat_board_enter"}, Case{false, "SPACE", "chat_board_space"},
+                          Case{false, "PAGE UP", "chat_board_page_up"}, Case{false, "PAGE DOWN", "chat_board_page_down"},
+                          Case{true, "↑", "chat_board_scroll_up"}, Case{true, "↓", "chat_board_scroll_down"},
+                          Case{false, "B", "open_bag"}, Case{false, "C", "show_player_info"},
+                          Case{false, "TAB", "show_map_info"}, Case{false, "M", "show_big_map"}}) {
+        HotkeyCombo combo;
+        combo.Ctrl = c.ctrl;
+        combo.KeyCode = KeyNameToCode(c.key);
+        ASSERT_GE(combo.KeyCode, 0) << c.key;
+        EXPECT_EQ(FindHotkeyActions(tables, combo, true), (std::set<std::string>{c.action})) << c.key;
+    }
+
+    // The files index: the packed form, no entry (every demo file is plain).
+    const std::string index = ReadAll(root + "files.zrc");
+    ZRFilesIndex parsed;
+    ASSERT_TRUE(parsed.Parse(reinterpret_cast<const uint8_t*>(index.data()), index.size(), GetFileCipherTable()));
+    EXPECT_EQ(parsed.GetVersion(), 2);
+    EXPECT_EQ(parsed.GetPacking(), ZRFilesIndex::kPackingLz4);
+    EXPECT_TRUE(parsed.entriesV2.empty());
+
+    // The default item filter, in GB18030: gold and the demo items, each picked
+    // up and named on the ground as without a line, none marked rare.
+    const std::string filter = GbkToUtf8(ReadAll(root + "Config/FilterItemList.txt"));
+    EXPECT_EQ(filter.rfind("0\t金币\t0\t1\t1\t0\t249\n", 0), 0u) << filter;
+    EXPECT_NE(filter.find("\t金创药(小量)\t0\t1\t1\t0\t249\n"), std::string::npos) << filter;
+
+    // The default option files: the server's empty, the role's holding the
+    // hang-up settings as a new role's.
+    const nlohmann::json server = nlohmann::json::parse(ReadAll(root + "Config/VsServer.json"));
+    for (const char* kind : {"bool", "int", "double", "string"}) EXPECT_TRUE(server.at(kind).empty()) << kind;
+    const nlohmann::json player = nlohmann::json::parse(ReadAll(root + "Config/VsPlayer.json"));
+    ASSERT_EQ(player.at("string").size(), 1u);
+    EXPECT_EQ(player.at("string").at("CXX-挂机").get<std::string>(), HangUpSettings().ToJson());
+    EXPECT_TRUE(player.at("bool").empty());
+    for (const char* other : {"Config/AvatarOther.xml", "Config/TitleOther.xml", "Config/EquipOther.xml"})
+        EXPECT_FALSE(ReadAll(root + other).empty()) << other;
+
+    // The role's F12 keys: the client's own form, nothing set; an existing
+    // file (the role's saved keys) is kept.
+    const std::string f12 = writable + "/" + std::to_string(demoaccount::kRoleId) + ".config1";
+    const nlohmann::json custom = nlohmann::json::parse(ReadAll(f12));
+    EXPECT_EQ(custom.at("Version").get<std::string>(), kCustomKeyVersion);
+    ASSERT_EQ(custom.at("KeysF12").size(), static_cast<size_t>(kF12KeyCount));
+    EXPECT_TRUE(custom.at("KeysSkill").empty());
+    std::ofstream(f12, std::ios::trunc) << "{}";
+    ASSERT_TRUE(demoroot::writeDemoRoot(dir.path() + "/root", demoroot::DemoOptions(41234, writable), &error));
+    EXPECT_EQ(ReadAll(f12), "{}");
+
+    // The sounds the client plays from the root: tones the mixer decodes under
+    // the names the client asks for.
+    ASSERT_EQ(demoroot::demoSounds().size(), 3u);
+    for (const demoroot::DemoSound& sound : demoroot::demoSounds()) {
+        const std::string bytes = ReadAll(root + sound.path);
+        ASSERT_GT(bytes.size(), 44u) << sound.path;
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+        const int id = cocos2d::AudioEngine::play2d(root + sound.path, false, 0.0f);
+        EXPECT_NE(id, cocos2d::AudioEngine::INVALID_AUDIO_ID) << sound.path;
+        if (id != cocos2d::AudioEngine::INVALID_AUDIO_ID) cocos2d::AudioEngine::stop(id);
+    }
+    cocos2d::AudioEngine::end();
 }
 
 TEST(DemoRoot, EveryPackageAndEveryModuleScriptIsWritten) {
@@ -255,26 +362,35 @@ TEST(DemoRoot, TheQuickBarAndTheBagWindowHoldEveryBagCell) {
 
     auto* bag = dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject(demoroot::kItemWindowsPackage, "背包"));
     ASSERT_NE(bag, nullptr);
-    float gridBottom = 0;
+    EXPECT_EQ(bag->getWidth(), demoroot::kItemWindowBagWidth);
+    EXPECT_EQ(bag->getHeight(), demoroot::kItemWindowBagHeight);
+    float gridBottom = 0, gridRight = 0;
+    const int perRow = demoroot::kItemWindowBagPerRow;
     for (int i = 0; i < demoroot::kItemWindowBagCells; ++i) {
         fairygui::GObject* cell = bag->getChild("格子" + std::to_string(i));
         ASSERT_NE(cell, nullptr) << i;
         ExpectItemCell(cell, "bag " + std::to_string(i));
         fairygui::GObject* first = bag->getChild("格子0");
-        EXPECT_FLOAT_EQ(cell->getX(), first->getX() + (i % 8) * (cell->getWidth() + 6)) << i;
-        EXPECT_FLOAT_EQ(cell->getY(), first->getY() + (i / 8) * (cell->getHeight() + 6)) << i;
+        EXPECT_FLOAT_EQ(cell->getX(), first->getX() + (i % perRow) * (cell->getWidth() + 6)) << i;
+        EXPECT_FLOAT_EQ(cell->getY(), first->getY() + (i / perRow) * (cell->getHeight() + 6)) << i;
         gridBottom = std::max(gridBottom, cell->getY() + cell->getHeight());
+        gridRight = std::max(gridRight, cell->getX() + cell->getWidth());
     }
     EXPECT_EQ(bag->getChild("格子" + std::to_string(demoroot::kItemWindowBagCells)), nullptr);
-    std::vector<std::string> below = {"信息", "合成", "英雄背包"};
+    // The info line under the grid; the buttons (title row) and the money
+    // (right of the grid) clear of it; everything inside the window.
+    const float gridTop = bag->getChild("格子0")->getY();
+    std::vector<std::string> others = {"信息", "合成", "英雄背包"};
     for (const auto& [word, key] : demoroot::moneyAmountKeys()) {
-        below.push_back(word + "名称");
-        below.push_back(word + "数量");
+        others.push_back(word + "名称");
+        others.push_back(word + "数量");
     }
-    for (const std::string& name : below) {
+    for (const std::string& name : others) {
         fairygui::GObject* o = bag->getChild(name);
         ASSERT_NE(o, nullptr) << name;
-        EXPECT_GT(o->getY(), gridBottom) << name;
+        if (name == "信息") EXPECT_GT(o->getY(), gridBottom) << name;
+        EXPECT_TRUE(o->getX() >= gridRight || o->getY() >= gridBottom || o->getY() + o->getHeight() <= gridTop) << name;
+        EXPECT_GE(o->getX(), 0) << name;
         EXPECT_LE(o->getX() + o->getWidth(), bag->getWidth()) << name;
         EXPECT_LE(o->getY() + o->getHeight(), bag->getHeight()) << name;
     }

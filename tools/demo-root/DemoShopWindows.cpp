@@ -110,7 +110,7 @@ std::string ShopModuleHandlers(const std::string& module) {
     // ---- 仓库 ----
     if (module == "仓库/仓库窗口")
         return "    Custom = function(obj, event)\n"
-               "        if event == \"onShow\" then zrDemoPlaceWindow(obj) end\n"
+               "        if event == \"onShow\" then zrDemoPlaceStorage(obj) end\n"
                "        if event == \"UpdatePage\" or event == \"onEnter\" then ZRStorage:UpdateUIItemComp() end\n"
                "    end,\n";
     if (module == "仓库/页码")

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/ZRIO.h"
+#include "core/ZRStringHelper.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCNode.h"
@@ -59,6 +60,8 @@ constexpr int32_t kDemoDress = 100;   // body, and wings as its map effect
 constexpr int32_t kDemoHair = 200;
 constexpr int32_t kDemoHelmet = 300;  // worn by every third player, over the hair
 constexpr int32_t kDemoWeapon = 400;  // blade, and a blended glow as its map effect
+// The look of the demo peer's monsters (its scenario's "look" of race 80).
+constexpr uint32_t kDemoMonsterLook = 1;
 // Stand frames of direction d: 8d .. 8d + 3 (start 0, 4 frames, 4 skipped).
 constexpr int kLookFrames = 64;
 
@@ -296,6 +299,29 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
             monster[static_cast<size_t>(80 + 10 * k + i)] =
                 Solid(20, 12, -10, 64, 240, 220, static_cast<uint8_t>(40 + i * 80));
     }
+    // The demo peer's monsters wear look kDemoMonsterLook, which has no avatar
+    // entry: the client plays it from its own generated layout. Every frame of
+    // every action and direction of that layout is drawn, each action in its
+    // own shade; the death frames sink to the ground.
+    {
+        ZRActorConfig layout;
+        AvatarConfig* look = layout.GetAvatarConfig(kDemoMonsterLook);
+        for (uint32_t d = 0; look != nullptr && d < 8; ++d) {
+            const ActionSlots* slots = look->GetActionConfig(d);
+            for (size_t a = 0; slots != nullptr && a < ActionSlots::kCount; ++a) {
+                const AnimationConfig* r = slots->slots[a];
+                if (r == nullptr || ToLowerCopy(r->pkg) != "mon1" || r->start < 0) continue;
+                for (int32_t i = 0; i < r->frame; ++i) {
+                    const size_t at = static_cast<size_t>(r->start) + static_cast<size_t>(i);
+                    if (at >= monster.size()) monster.resize(at + 1, Solid(1, 1, 0, 0, 1, 1, 1));
+                    const int h = a == ActionSlots::kDeath ? std::max(12, 56 - 5 * i) : 56;
+                    // Blue stays low: no shade reads as the screen tests' magenta marker.
+                    monster[at] = Solid(36, h, -18, h - 6, static_cast<uint8_t>(150 + (i % 4) * 25),
+                                        static_cast<uint8_t>(30 + d * 20), static_cast<uint8_t>(30 + a * 8));
+                }
+            }
+        }
+    }
     libraries.push_back({"mon1", monster});
     std::vector<imglib::Entry> fx;
     for (int i = 0; i < 12; ++i) fx.push_back(Solid(1, 1, 0, 0, 1, 1, 1));
@@ -363,10 +389,35 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
         error = std::string("cannot write the label font: ") + e.what();
         return false;
     }
+    // The overhead bars of every kind the client draws (other players green,
+    // team members blue, mana, the rest red) and their background.
     if (!WriteSolidPng(base / "Image/Bar/blood_bar_red.png", 40, 5, 220, 30, 30) ||
+        !WriteSolidPng(base / "Image/Bar/blood_bar_green.png", 40, 5, 40, 200, 60) ||
+        !WriteSolidPng(base / "Image/Bar/blood_bar_blue.png", 40, 5, 40, 140, 230) ||
+        !WriteSolidPng(base / "Image/Bar/blood_bar_mp.png", 40, 5, 70, 80, 220) ||
         !WriteSolidPng(base / "Image/Bar/blood_bar_bg.png", 42, 7, 20, 20, 20)) {
         error = "cannot write the bar images";
         return false;
+    }
+    // The stall's bag and the stall looks the client keeps ready. The engine
+    // takes a picture by its content: the looks are PNG pictures under the
+    // names the client asks for.
+    if (!WriteSolidPng(base / "Image/Stall/StallBag.png", 24, 20, 150, 100, 50)) {
+        error = "cannot write the stall bag";
+        return false;
+    }
+    for (const int look : {5, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18}) {
+        const fs::path png = base / "Image/Stall" / ("StallLooks" + std::to_string(look) + ".png");
+        std::error_code renamed;
+        if (!WriteSolidPng(png, 60, 40, static_cast<uint8_t>(120 + look * 6), static_cast<uint8_t>(90 + look * 4), 60)) {
+            error = "cannot write the stall looks";
+            return false;
+        }
+        fs::rename(png, fs::path(png).replace_extension(".webp"), renamed);
+        if (renamed) {
+            error = "cannot write the stall looks";
+            return false;
+        }
     }
     // No packed archives: an empty password list.
     if (!WriteText(base / "Pak/pak.txt", "") || !WriteText(base / "Config/Actions.xml", kActions) || !WriteText(base / "Config/Avatar.xml", kAvatars) ||
