@@ -9,6 +9,7 @@
 
 #include "logic/ZRAttrLines.h"
 #include "logic/ZRTipTextPasses.h"
+#include "ui/ZRTipText.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [key, entry] : entries)
         if (entry.m_strLib.size() > 260 || entry.m_nLoop != -1) std::abort();
     std::string divided = input;
-    ScriptDialogDivider(static_cast<int32_t>(size % 50), divided);
+    ReplaceDividerLines(static_cast<int32_t>(size % 50), divided);
     (void)ApplyAttrValues(input, static_cast<int32_t>(size % 4), 1.5f, -2.0f);
     (void)ApplyAttrValuesWithExtra(input, 3, 1.5f, -2.0f, 7);
     (void)BuildDescPieces({input, input, input}, {"\t", "\t\t"}, {"#1", "#2", "#3"}, true);
