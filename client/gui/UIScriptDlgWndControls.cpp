@@ -429,7 +429,7 @@ void UIScriptDlgWnd::onCloseClick() {
 
 void UIScriptDlgWnd::onUrlClick(const std::string& link) {
     if (link.empty()) return;
-    if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.PlayEffect("105.wav", 0);
+    if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.PlayEffect("105.wav", 1);
     SendAllInputText();
     RunCommand(link);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ZRText.h"
+#include "engine/CCAudioEngine.h"
 #include "engine/CCSprite.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgSession.h"
@@ -23,10 +24,12 @@
 #include "gui/UIScriptDlgWnd.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
+#include "res/ZRSound.h"
 #include "tools/imglib/ImgLibWriter.h"
 #include "play/ZRProtocol.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
+#include "testing/WavWriter.h"
 #include "ui/DialogStageSupport.h"
 #include "ui/ZRUIButton.h"
 
@@ -277,6 +280,29 @@ TEST_F(ScriptDlgBackground, ADrawnPictureRunsItsCommandOnARelease) {
     module->m_hoverWindow = nullptr;
     SetMainScreenHost(nullptr);
     s.engine.m_pProtocol = nullptr;
+}
+
+// A link clicked in a dialog plays the click sound once before its command runs.
+TEST_F(ScriptDlgBackground, ALinkClickPlaysTheClickSoundOnce) {
+    const std::string clip = res.dir.path() + "/105.wav";
+    ASSERT_TRUE(zrtest::WriteToneWav(clip, 25));
+    ASSERT_NE(ValueSystem::GetInstance(), nullptr);
+    ValueSystem::GetInstance()->SetBool(ZRSound::kOptionSound, true);
+    ZRSound& sound = res.res.m_sound;
+    sound.SetSoundFile("105", clip);
+    ScriptDlgParam p;
+    p.nDlgId = 52;
+    p.strKind = "Normal";
+    p.strName = "Normal";
+    p.nAlignType = 4;
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(p);
+    ASSERT_NE(wnd, nullptr);
+    // Audio ids are handed out one per play: the next one shows how often the sound ran.
+    const int32_t before = sound.PlayFile(clip, 1);
+    ASSERT_NE(before, ZRSound::kInvalidAudioId);
+    wnd->onUrlClick("@link");
+    EXPECT_EQ(sound.PlayFile(clip, 1), before + 2);
+    cocos2d::AudioEngine::end();
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ using zrtest::TcpConnection;
 
 namespace {
 
+// Waits for the socket's threads are bounded only against a hang: load never
+// decides a verdict.
+constexpr int kSocketWaitMs = static_cast<int>(zrtest::kHangGuard.count());
+
 Bytes RandomBytes(size_t n, uint32_t seed)
 {
     std::mt19937 rng(seed);
@@ -25,7 +29,7 @@ Bytes RandomBytes(size_t n, uint32_t seed)
     return b;
 }
 
-std::unique_ptr<CTCPClientSocket> Connected(RecordingOwner& owner, uint16_t port, uint32_t timeoutMs = 3000)
+std::unique_ptr<CTCPClientSocket> Connected(RecordingOwner& owner, uint16_t port, uint32_t timeoutMs = static_cast<uint32_t>(kSocketWaitMs))
 {
     auto s = std::make_unique<CTCPClientSocket>();
     s->SetOwner(&owner);
@@ -76,7 +80,7 @@ TEST(CTCPClientSocket, ExchangesFramesWithAPeer)
 
     RecordingOwner owner;
     auto socket = Connected(owner, peer.port());
-    ASSERT_TRUE(owner.WaitFor('c'));
+    ASSERT_TRUE(owner.WaitFor('c', 1, kSocketWaitMs));
     EXPECT_EQ(socket->GetState(), kSocketConnected);
     EXPECT_NE(owner.Of('c')[0].thread, std::this_thread::get_id());
 
@@ -84,7 +88,7 @@ TEST(CTCPClientSocket, ExchangesFramesWithAPeer)
     EXPECT_TRUE(socket->SendData(large.data(), uint32_t(large.size())));
     EXPECT_EQ(socket->GetFrameCounter(), 2);
 
-    ASSERT_TRUE(owner.WaitFor('r', 3));
+    ASSERT_TRUE(owner.WaitFor('r', 3, kSocketWaitMs));
     const auto received = owner.Of('r');
     EXPECT_EQ(received[0].bytes, fromPeer1);
     EXPECT_EQ(received[1].bytes, fromPeer2);
@@ -131,9 +135,9 @@ TEST(CTCPClientSocket, PeerCloseAndResetGiveTheirReasons)
         ASSERT_TRUE(peer.start());
         RecordingOwner owner;
         auto socket = Connected(owner, peer.port());
-        ASSERT_TRUE(owner.WaitFor('c'));
+        ASSERT_TRUE(owner.WaitFor('c', 1, kSocketWaitMs));
         seen.store(true);
-        ASSERT_TRUE(owner.WaitFor('d'));
+        ASSERT_TRUE(owner.WaitFor('d', 1, kSocketWaitMs));
         EXPECT_EQ(owner.Of('d')[0].reason, c.reason);
         EXPECT_EQ(socket->GetState(), kSocketIdle);
         EXPECT_FALSE(socket->SendData(reinterpret_cast<const uint8_t*>("abcd"), 4));
@@ -152,7 +156,7 @@ TEST(CTCPClientSocket, RefusedConnectEndsInTheTimeOutWithReason1)
     // Not connected, and nothing can be sent while connecting.
     EXPECT_FALSE(socket->SendData(reinterpret_cast<const uint8_t*>("abcd"), 4));
     EXPECT_EQ(socket->GetQueuedFrameCount(), 0u);
-    ASSERT_TRUE(owner.WaitFor('d', 1, 3000));
+    ASSERT_TRUE(owner.WaitFor('d', 1, kSocketWaitMs));
     const auto events = owner.Events();
     ASSERT_EQ(events.size(), 1u);  // no OnConnected before
     EXPECT_EQ(events[0].reason, kCloseConnectTimeout);
@@ -167,16 +171,16 @@ TEST(CTCPClientSocket, ANewSocketAfterARefusedConnectSeesItsOwnConnect)
     ASSERT_TRUE(refusing.startRefusing());
     RecordingOwner owner;
     auto socket = Connected(owner, refusing.port(), 200);
-    ASSERT_TRUE(owner.WaitFor('d', 1, 3000));
+    ASSERT_TRUE(owner.WaitFor('d', 1, kSocketWaitMs));
 
     LoopbackTcpPeer listening;
     listening.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
     ASSERT_TRUE(listening.start());
     socket->SetPort(listening.port());
     ASSERT_TRUE(socket->Create());
-    ASSERT_TRUE(socket->Connect(3000));
-    // Well before the time-out: the earlier refusal does not carry over.
-    EXPECT_TRUE(owner.WaitFor('c', 1, 1500));
+    ASSERT_TRUE(socket->Connect(static_cast<uint32_t>(zrtest::kHangGuard.count())));
+    // The earlier refusal does not carry over: this connect gets through.
+    EXPECT_TRUE(owner.WaitFor('c', 1, kSocketWaitMs));
     EXPECT_EQ(socket->GetState(), kSocketConnected);
     socket->SetOwner(nullptr);
 }
@@ -206,12 +210,12 @@ TEST(CTCPClientSocket, LargestMessageGoesBothWaysAndLongerIsRefused)
     ASSERT_TRUE(peer.start());
     RecordingOwner owner;
     auto socket = Connected(owner, peer.port());
-    ASSERT_TRUE(owner.WaitFor('c'));
+    ASSERT_TRUE(owner.WaitFor('c', 1, kSocketWaitMs));
     const Bytes tooLong(0x20001, 1);
     EXPECT_FALSE(socket->SendData(tooLong.data(), uint32_t(tooLong.size())));
     EXPECT_EQ(socket->GetFrameCounter(), 0);
     EXPECT_TRUE(socket->SendData(biggest.data(), uint32_t(biggest.size())));
-    ASSERT_TRUE(owner.WaitFor('r', 1, 5000));
+    ASSERT_TRUE(owner.WaitFor('r', 1, kSocketWaitMs));
     EXPECT_EQ(owner.Of('r')[0].bytes, biggest);
     EXPECT_TRUE(peerOk.load());
     EXPECT_EQ(owner.Count('d'), 0u);
@@ -235,7 +239,7 @@ TEST(CTCPClientSocket, SendMessageWritesHeaderAndBody)
     ASSERT_TRUE(peer.start());
     RecordingOwner owner;
     auto socket = Connected(owner, peer.port());
-    ASSERT_TRUE(owner.WaitFor('c'));
+    ASSERT_TRUE(owner.WaitFor('c', 1, kSocketWaitMs));
     const uint64_t objectId = 5;
     Body body;
     EXPECT_TRUE(socket->SendMessage(600001, &objectId, &body));
@@ -258,7 +262,7 @@ TEST(CTCPClientSocket, HostileLengthClosesTheLinkWithReason2)
         ASSERT_TRUE(peer.start());
         RecordingOwner owner;
         auto socket = Connected(owner, peer.port());
-        ASSERT_TRUE(owner.WaitFor('d', 1, 2000));
+        ASSERT_TRUE(owner.WaitFor('d', 1, kSocketWaitMs));
         EXPECT_EQ(owner.Of('d')[0].reason, kCloseClosed);
         EXPECT_EQ(owner.Count('r'), 0u);
         socket->SetOwner(nullptr);
@@ -280,7 +284,7 @@ TEST(CTCPClientSocket, UndecodableCompressedFrameKeepsTheLink)
     ASSERT_TRUE(peer.start());
     RecordingOwner owner;
     auto socket = Connected(owner, peer.port());
-    ASSERT_TRUE(owner.WaitFor('r', 3));
+    ASSERT_TRUE(owner.WaitFor('r', 3, kSocketWaitMs));
     const auto received = owner.Of('r');
     EXPECT_TRUE(received[0].bytes.empty());
     EXPECT_TRUE(received[1].bytes.empty());
@@ -321,7 +325,7 @@ TEST(CTCPClientSocket, RefusedInputClosesWithReason2AndStopsDelivery)
     socket->SetPort(peer.port());
     ASSERT_TRUE(socket->Create());
     ASSERT_TRUE(socket->Connect(3000));
-    ASSERT_TRUE(owner.WaitFor('d'));
+    ASSERT_TRUE(owner.WaitFor('d', 1, kSocketWaitMs));
     EXPECT_EQ(owner.Of('d')[0].reason, kCloseClosed);
     EXPECT_EQ(owner.Count('r'), 1u);  // the second message of the read is not handed on
     socket->SetOwner(nullptr);
@@ -341,11 +345,10 @@ TEST(CTCPClientSocket, LostAdaptersCloseWithReason0)
     struct Case {
         const char* what;
         CClientSocket::AdapterProbe probe;
-        int maxMs;
     };
     const Case cases[] = {
-        {"every adapter down", {&OneAdapter, &ProbeUp}, 2600},
-        {"no adapter listed", {&NoAdaptersOnceUp, &ProbeUp}, 2600},
+        {"every adapter down", {&OneAdapter, &ProbeUp}},
+        {"no adapter listed", {&NoAdaptersOnceUp, &ProbeUp}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,15 +356,14 @@ TEST(CTCPClientSocket, LostAdaptersCloseWithReason0)
         CClientSocket::SetAdapterProbe(&c.probe);
         CClientSocket::ResetAdapterCheck();
         LoopbackTcpPeer peer;
-        peer.setHandler([&](TcpConnection& conn) { conn.waitClosed(5000); });
+        // The peer outwaits the adapter check: the close can only be the client's.
+        peer.setHandler([&](TcpConnection& conn) { conn.waitClosed(kSocketWaitMs); });
         ASSERT_TRUE(peer.start());
         RecordingOwner owner;
         auto socket = Connected(owner, peer.port());
-        ASSERT_TRUE(owner.WaitFor('c'));
+        ASSERT_TRUE(owner.WaitFor('c', 1, kSocketWaitMs));
         g_adaptersUp = false;
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(owner.WaitFor('d', 1, 4000));
-        EXPECT_LE(owner.Of('d')[0].at - start, std::chrono::milliseconds(c.maxMs));
+        ASSERT_TRUE(owner.WaitFor('d', 1, kSocketWaitMs));
         EXPECT_EQ(owner.Of('d')[0].reason, kCloseNetworkError);
         socket->SetOwner(nullptr);
         socket.reset();

@@ -353,7 +353,7 @@ TEST(ZRClient, ChangingTheReceiverWaitsForAReceiveInProgress)
     std::thread receive([&] { client.OnReceive(0, bytes, sizeof(bytes)); });
     {
         std::unique_lock<std::mutex> lock(receiver.mutex);
-        ASSERT_TRUE(receiver.changed.wait_for(lock, std::chrono::seconds(5), [&] { return receiver.entered; }));
+        ASSERT_TRUE(receiver.changed.wait_for(lock, zrtest::kHangGuard, [&] { return receiver.entered; }));
     }
     std::atomic<bool> changedBack{false};
     bool leftBeforeChange = false;

@@ -28,6 +28,7 @@
 #include "testing/ManualClock.h"
 #include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
+#include "testing/MainThreadPump.h"
 #include "core/ZRCoreHostFake.h"
 
 using zrnettest::CloudServerPeer;
@@ -94,8 +95,10 @@ public:
         cocos2d::Director::getInstance()->getScheduler()->update(0);
         cloud.ProcessMessages(0);
     }
+    // Waits on what the link's threads do are bounded only against a hang:
+    // load never decides a verdict.
     template <class Pred>
-    bool Until(Pred pred, int timeoutMs = 5000)
+    bool Until(Pred pred, int timeoutMs = static_cast<int>(zrtest::kHangGuard.count()))
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < end) {
@@ -107,7 +110,8 @@ public:
     }
     // Advances the manual clock a little at a time while pumping.
     template <class Pred>
-    bool UntilTicking(zrtest::ManualClock& clock, uint64_t stepMs, Pred pred, int timeoutMs = 5000)
+    bool UntilTicking(zrtest::ManualClock& clock, uint64_t stepMs, Pred pred,
+                      int timeoutMs = static_cast<int>(zrtest::kHangGuard.count()))
     {
         return Until([&] {
             clock.advanceMs(stepMs);
@@ -806,14 +810,23 @@ TEST(ZRCloudTcpJobs, AJobTheServerNeverAnswersIsSentAgainThenFails)
     rig.cloud.RequestFile("Item.xlsx");
     ASSERT_TRUE(rig.cloud.Connect("127.0.0.1", peer.port(), "pw"));
     ASSERT_TRUE(rig.Until([&] { return rig.cloud.GetState() == ZRCloudTcp::kStateLoggedIn; }));
+    // The job cannot go out before the clock starts running here; how many
+    // steps pass before the peer is seen to have it depends on the load.
+    const uint64_t firstSendNoEarlier = clock.nowMs();
     ASSERT_TRUE(rig.UntilTicking(clock, 1, [&] { return peer.MessagesOf(MSG_UPDATE_C_FILE).size() == 1; }));
     // Not before the deadline.
-    clock.advanceMs(ZRCloudTcp::kJobDeadlineMs - 10);
+    ASSERT_LT(clock.nowMs(), firstSendNoEarlier + ZRCloudTcp::kJobDeadlineMs - 10);
+    clock.setMs(firstSendNoEarlier + ZRCloudTcp::kJobDeadlineMs - 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     rig.Pump();
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
     EXPECT_EQ(peer.AcceptedCount(), 1);
-    ASSERT_TRUE(rig.UntilTicking(clock, 1000, [&] { return rig.cloud.IsIdle(); }, 20000));
+    // The clock stands still while a link logs in: a slow loopback login never
+    // meets the password's deadline.
+    ASSERT_TRUE(rig.Until([&] {
+        if (rig.cloud.GetState() != ZRCloudTcp::kStateConnecting) clock.advanceMs(1000);
+        return rig.cloud.IsIdle();
+    }));
     const auto asked = peer.MessagesOf(MSG_UPDATE_C_FILE);
     ASSERT_EQ(asked.size(), size_t(ZRCloudTcp::kMaxJobSends));
     for (size_t i = 0; i < asked.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "res/archive/RDFile.h"
+#include "testing/MainThreadPump.h"
 
 TEST(ZRResDownload, DownloadedImageBecomesATexture)
 {
@@ -61,7 +62,8 @@ TEST(ZRResDownload, DownloadedImageBecomesATexture)
     ZRImagePkg* pkg = f.res.GetImagePkg("mon9", 0);
     EXPECT_EQ(pkg->GetImage(7), nullptr);  // requested
     ZRImage* image = nullptr;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Bounded only against a hang: load never decides the verdict.
+    const auto end = std::chrono::steady_clock::now() + zrtest::kHangGuard;
     while (image == nullptr && std::chrono::steady_clock::now() < end) {
         scheduler->update(0);
         f.cloud().ProcessMessages(0);

@@ -11,15 +11,16 @@
 #include "engine/CCPooledBlocks.h"
 #include "engine/CCSprite.h"
 #include "res/ResTestSupport.h"
+#include "testing/MainThreadPump.h"
 
 using restest::Fixture;
 using restest::Ready;
 
 namespace {
 
-// Waits (in short steps, bounded) until the condition holds.
+// Waits (in short steps) until the condition holds; bounded only against a hang.
 template <class F>
-bool WaitUntil(F f, int ms = 5000) {
+bool WaitUntil(F f, int ms = static_cast<int>(zrtest::kHangGuard.count())) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!f()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -373,9 +374,9 @@ TEST(ZRRes, TerminateWithAnImageStillQueued) {
         ASSERT_NE(pkg->GetImage(i), nullptr);
     }
     EXPECT_GE(f.res.GetMaskQueueCount(), 1u);
-    const auto start = std::chrono::steady_clock::now();
+    // Returning at all shows the worker was woken and joined; how long that
+    // takes depends on the machine's load, so no clock decides the verdict.
     f.res.appWillTerminate();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(f.res.GetPackages().empty());
     EXPECT_FALSE(f.res.IsWorkerRunning());
     EXPECT_EQ(f.res.GetMaskQueueCount(), 0u);

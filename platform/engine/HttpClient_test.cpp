@@ -161,7 +161,8 @@ TEST(HttpClient, AnswerWaitsForTheDirector)
     });
     HttpClient::getInstance()->send(request);
     request->release();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Bounded only against a hang: load never decides the verdict.
+    const auto end = std::chrono::steady_clock::now() + zrtest::kHangGuard;
     while (peer.requestCount() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(peer.requestCount(), 1u);
@@ -182,7 +183,8 @@ TEST(HttpClient, DestroyedClientDropsUndeliveredAnswers)
     HttpClient::getInstance()->send(request);
     request->release();
     // The main thread does not run meanwhile, so the answer cannot be delivered yet.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Bounded only against a hang: load never decides the verdict.
+    const auto end = std::chrono::steady_clock::now() + zrtest::kHangGuard;
     while (peer.requestCount() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(peer.requestCount(), 1u);
