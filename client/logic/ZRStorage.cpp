@@ -67,9 +67,8 @@ void ZRStorage::UpdateUIItemComp() {
     if (ValidPage(page)) m_slots[page].RefreshAll();
 }
 
-// Shown as the bag service asks it (the main screen's storage window).
 void ZRStorage::RefreshOpenWindow() {
-    if (GetItemHost().IsStorageShowing()) UpdateUIItemComp();
+    if (GetItemHost().IsBlockWindowShowing("仓库")) UpdateUIItemComp();
 }
 
 void ZRStorage::ShowItemInfoByIndex(int32_t column, int32_t page) {

@@ -676,7 +676,7 @@ TEST_F(GameItems, StorageChangesRedrawTheShownStorageWindowOnly) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
         for (int i = 0; i < kStorageCellCount; ++i) g_ItemList[i].Clear();
         storage.UpdateUIItemComp();
-        host.storageShown = shown;
+        host.blockWindows["仓库"] = shown;
         // 1703019: added to the storage.
         CMSG_MS_ADDITEM add;
         add.m_item = MakeItem(kHpPotion, 601, 5, 2);
