@@ -7,7 +7,10 @@
 #include <string>
 
 #include "app/ZRMainScreenHosts.h"
+#include "app/ZRWorldServices.h"
+#include "gui/MainScreenStageTestSupport.h"
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZREngine.h"
 #include "engine/CCLog.h"
 #include "engine/VirtualKeys.h"
 #include "fairygui/FUIInput.h"
@@ -215,6 +218,84 @@ TEST_F(ProgramHosts, F12LinesReachTheBoardAndTheEditSlotTheMainScreen) {
     block.AddBlockModule("F12设置/按键", "F12Keys");
     f12.CloseChangeHotkeyMode();
     EXPECT_EQ(log.count(missing), 1u);
+}
+
+// The map layer's drop questions on a main screen: the carried item's slot,
+// the number box of a stack drop and the hero bag's dialog.
+class MapLayerDrops : public guitest::MainScreenStage {
+protected:
+    fairygui::GTextInput* InputField() {
+        auto* window = dynamic_cast<fairygui::GComponent*>(s.root->getChild("UIInputBoxWnd"));
+        auto* content = window != nullptr ? dynamic_cast<fairygui::GComponent*>(window->getChild("content")) : nullptr;
+        auto* panel = content != nullptr ? dynamic_cast<fairygui::GComponent*>(content->getChild("Input")) : nullptr;
+        return panel != nullptr ? dynamic_cast<fairygui::GTextInput*>(panel->getChild("Content")) : nullptr;
+    }
+    ZRGameMapLayerHost host;
+};
+
+TEST_F(MapLayerDrops, TheCarriedItemSitsInAValidSlotOnlyWithTheSlotItCameFrom) {
+    ASSERT_NE(module->m_uiMovingItemBox, nullptr);
+    module->SetMovingItem(Potion(900, 5), 0, 7);
+    EXPECT_TRUE(host.IsCarriedStackable());
+    EXPECT_EQ(host.GetCarriedCount(), 5);
+    EXPECT_TRUE(host.IsCarriedSlotValid());
+    module->SetMovingItem(Potion(900, 5), 0, -1);
+    EXPECT_FALSE(host.IsCarriedSlotValid());
+    module->ClearMovingItem();
+    EXPECT_FALSE(host.IsCarriedSlotValid());
+}
+
+TEST_F(MapLayerDrops, TheStackDropBoxTakesDigitsAndReadsItsTextAsANumber) {
+    struct Row {
+        const char* typed;
+        int32_t number;
+    };
+    // No number at all is 0, which the drop answers with its minimum message.
+    const Row rows[] = {{"3", 3}, {"", 0}, {"abc", 0}, {"12x", 12}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        int32_t got = -1;
+        bool cancelled = false;
+        host.ShowNumberInputBox(
+            "输入需要丢弃的物品数量：", [&](int32_t n) { got = n; }, [&] { cancelled = true; });
+        UIInputBoxWnd* box = UIInputBoxWnd::GetCurrent();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetPrompt(), "输入需要丢弃的物品数量：");
+        fairygui::GTextInput* field = InputField();
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(field->GetInput(), nullptr);
+        EXPECT_TRUE(field->GetInput()->isDigitsOnly());
+        field->setText(row.typed);
+        box->onClickOK();
+        EXPECT_EQ(got, row.number);
+        EXPECT_FALSE(cancelled);
+    }
+    // Cancel puts the item back.
+    int32_t got = -1;
+    bool cancelled = false;
+    host.ShowNumberInputBox(
+        "输入需要丢弃的物品数量：", [&](int32_t n) { got = n; }, [&] { cancelled = true; });
+    ASSERT_NE(UIInputBoxWnd::GetCurrent(), nullptr);
+    UIInputBoxWnd::GetCurrent()->onClickCancel();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(got, -1);
+}
+
+// The hero bag's message is a dialog of its own: it opens even where the
+// message box of the bag (only while a scene runs) does not.
+TEST(MapLayerMessages, TheDialogFlagOpensABoxOfItsOwn) {
+    ZREngine* previous = g_pEngine;
+    g_pEngine = nullptr;
+    UIMessageBoxWnd::CloseCurrent();
+    ZRGameMapLayerHost host;
+    host.ShowMessage("死亡状态下，不能丢物品！", 10, true);
+    UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetText(), "死亡状态下，不能丢物品！");
+    EXPECT_EQ(box->GetType(), 10);
+    host.ShowMessage("死亡状态下，不能丢物品！", 10, false);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    g_pEngine = previous;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/CCSprite.h"
 #include "world/ZRATHuman_Player.h"
 #include "scene/ZRScene_Game.h"
+#include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "fairygui/GComponent.h"
 #include "gui/MainScreenTestSupport.h"
@@ -357,5 +358,43 @@ TEST(MainScreenHosts, TheNumberOneNodeNamesTheAnswersDialogInTheGameScene) {
     engine.m_pGameScene = nullptr;
     scene->release();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    g_pEngine = previousEngine;
+}
+
+// A hero call from a script or key runs on the game scene's frame clock (the
+// process clock only without a game scene); the call is armed for one action.
+TEST(MainScreenHosts, CallingTheHeroReadsTheGameScenesFrameClock) {
+    ZREngine* previousEngine = g_pEngine;
+    ZRProtection* previousContainer = g_pProtection;
+    ZREngine engine;
+    g_pEngine = &engine;
+    ZRProtocol protocol;
+    engine.m_pProtocol = &protocol;
+    ZRProtection container;
+    container.m_hero.m_bHeroEnabled = true;
+    g_pProtection = &container;
+    auto* scene = new ZRScene_Game();
+    engine.m_pGameScene = scene;
+    // A frame time the process clock cannot be showing.
+    scene->m_nCurTime = GetElapsedMs() + 7654321u;
+    ProgramHotkeyHost hotkeys;
+
+    hotkeys.CallHero();
+    EXPECT_EQ(protocol.m_nHeroSummonTime, scene->m_nCurTime);
+    EXPECT_FALSE(protocol.m_bHeroSummonAllowed);
+
+    engine.m_pGameScene = nullptr;
+    protocol.m_nHeroSummonTime = 0;
+    const uint32_t before = GetElapsedMs();
+    hotkeys.CallHero();
+    if (before > 500) {
+        EXPECT_GE(protocol.m_nHeroSummonTime, before);
+        EXPECT_LE(protocol.m_nHeroSummonTime, GetElapsedMs());
+    }
+    EXPECT_FALSE(protocol.m_bHeroSummonAllowed);
+
+    scene->release();
+    engine.m_pProtocol = nullptr;
+    g_pProtection = previousContainer;
     g_pEngine = previousEngine;
 }

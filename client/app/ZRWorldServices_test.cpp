@@ -167,6 +167,7 @@ TEST(ZRWorldServices, EffectFramesComeFromTheEffectService) {
   <Effect id="2008"><Config type="event" pkg="fx" start="20" frame="2" skip="1" dir="8" ftime="100"/></Effect>
   <Effect id="2009"><Config type="event" pkg="fx" start="40" frame="2" skip="1" ftime="100"/></Effect>
   <Effect id="77"><Config type="fire" pkg="fx" start="30" frame="3" ftime="100"/></Effect>
+  <Effect id="78"><Config type="start" pkg="fx" start="44" frame="2" ftime="100" cylinder="2"/></Effect>
 </Effects>)";
     ASSERT_TRUE(block.m_effect.ParseEffectsXml(xml.data(), xml.size()));
     // Image i of "fx" is 4 x 4 with the x draw offset i.
@@ -226,6 +227,19 @@ TEST(ZRWorldServices, EffectFramesComeFromTheEffectService) {
     EXPECT_EQ(effectNode->getChildrenCount(), 1u);
     effectNode->removeAllChildren();
     effectNode->release();
+    // A cylinder preview shows the frame of its live segments, the last one
+    // selected: two segments grown (frames 0 and 1) show image 44 + 1.
+    ZRGameEffectPreviewSource previews(block.m_effect);
+    const int32_t play = previews.PlayByStageName(1000, 78, 0, 0, 0, 200, 0, "start");
+    ASSERT_GT(play, 0);
+    block.m_effect.Update(1040);
+    block.m_effect.Update(1080);
+    EffectPreviewFrame frame;
+    ASSERT_TRUE(previews.FindPlayerFrame(play, 1080, frame));
+    EXPECT_FALSE(frame.finished);
+    EXPECT_EQ(frame.playId, play);
+    ASSERT_NE(frame.image, nullptr);
+    EXPECT_EQ(frame.image->m_offsetX, 45);
     DestroyEngineObjects();
 }
 

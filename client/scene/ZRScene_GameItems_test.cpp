@@ -5,6 +5,7 @@
 
 #include "logic/ItemTestSupport.h"
 #include "logic/BagCellsTestSupport.h"
+#include "fairygui/GButton.h"
 #include "core/ZRText.h"
 #include "logic/ZRMall.h"
 #include "messages/MsgAuction.h"
@@ -657,6 +658,58 @@ TEST_F(GameItems, OffersAppendByTheirListByte) {
     EXPECT_EQ(protection->m_mall.m_offers[5].size(), 2u);
     EXPECT_TRUE(host.Called("Lua UpdateMallItem"));
     EXPECT_TRUE(host.Called("Trigger 商城/商城窗口"));
+}
+
+// Storage changes from the server (added, counted, put in from the bag,
+// deleted) redraw the shown page while the storage window is shown; a hidden
+// window keeps the view it had until it is drawn again.
+TEST_F(GameItems, StorageChangesRedrawTheShownStorageWindowOnly) {
+    world.values.SetInt("LUA-仓库当前页", 0);
+    ZRStorage& storage = protection->m_storage;
+    std::vector<fairygui::GButton*> buttons;
+    for (int32_t column = 0; column < 6; ++column) {
+        fairygui::GButton* button = fairygui::GButton::create();
+        button->retain();
+        buttons.push_back(button);
+        storage.CreateStorageUIItemComp(button, column, 0);
+    }
+    const auto title = [&](int32_t column) { return buttons[size_t(column)]->getText(); };
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        for (int i = 0; i < kStorageCellCount; ++i) g_ItemList[i].Clear();
+        storage.UpdateUIItemComp();
+        host.blockWindows["仓库"] = shown;
+        // 1703019: added to the storage.
+        CMSG_MS_ADDITEM add;
+        add.m_item = MakeItem(kHpPotion, 601, 5, 2);
+        Dispatch(1703019, &add);
+        ASSERT_EQ(g_ItemList[2].m_data.m_nGuid, 601u);
+        EXPECT_EQ(title(2), shown ? "x5" : "");
+        storage.UpdateUIItemComp();
+        // 1703238: a stack count change.
+        CMSG_MS_COUNTERITEMCHANGE change;
+        change.m_nCount = 3;
+        change.m_nItemId = 601;
+        Dispatch(1703238, &change);
+        ASSERT_EQ(g_ItemList[2].m_data.m_nCount, 3);
+        EXPECT_EQ(title(2), shown ? "x3" : "x5");
+        // 1703189: the bag item asked into storage slot 4 arrives there.
+        Pending(MakeItem(kHpPotion, 602, 4, 9), 0, 4);
+        const CMSG_MS_UNIVERSAL put = Universal(602, {}, {});
+        Dispatch(1703189, &put);
+        ASSERT_EQ(g_ItemList[4].m_data.m_nGuid, 602u);
+        EXPECT_EQ(title(4), shown ? "x4" : "");
+        storage.UpdateUIItemComp();
+        // 1703025: deleted from the storage.
+        CMSG_MS_DELITEM del;
+        del.m_item = MakeItem(kHpPotion, 601, 1, 2);
+        Dispatch(1703025, &del);
+        ASSERT_FALSE(g_ItemList[2].IsValid());
+        EXPECT_EQ(title(2), shown ? "" : "x3");
+    }
+    storage.m_slots[0].Resize(0);
+    for (fairygui::GButton* button : buttons) button->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST_F(GameItems, OpenStoragePasswordCases) {
