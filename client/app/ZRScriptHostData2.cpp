@@ -41,6 +41,7 @@
 #include "world/ZRActor.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRAvatar.h"
+#include "world/ZRFigureLook.h"
 #include "world/ZRHeroInfo.h"
 #include "world/ZRWorldHost.h"
 
@@ -392,7 +393,7 @@ void ZRScriptHostImpl::DrawMySelf(fairygui::GGraph* graph) {
     std::vector<CGameItem> equipment(kEquipSlotCount);
     for (int32_t slot = 0; slot < kEquipSlotCount; ++slot)
         if (slot != kData2HelmetSlot && g_EquipItems[slot].IsValid()) equipment[static_cast<size_t>(slot)] = g_EquipItems[slot];
-    ZRAvatar::DrawAvatar(Data2Now(), node, player->GetRace(), player->m_nSex, equipment.data(), equipment.size(), false, 0);
+    ZRAvatar::DrawAvatar(Data2Now(), node, FigureLookBase(player->m_Feature), player->m_nSex, equipment.data(), equipment.size(), false, 0);
 }
 
 // The viewed player's look comes with its state record; an equipment copy
@@ -406,12 +407,12 @@ void ZRScriptHostImpl::DrawVipassana(fairygui::GGraph* graph, int32_t who, bool 
     const CGameItem* items = nullptr;
     switch (who) {
         case 0:
-            look = player->GetRace();
+            look = FigureLookBase(player->m_Feature);
             sex = player->m_nSex;
             items = g_EquipItems;
             break;
         case 1:
-            look = g_ViewedPlayer.m_feature.m_wValue7;
+            look = FigureLookBase(g_ViewedPlayer.m_feature);
             sex = g_ViewedPlayer.m_feature.m_byValue10;
             equipment.assign(std::begin(g_EquipItemsThird), std::end(g_EquipItemsThird));
             items = equipment.data();
@@ -420,7 +421,7 @@ void ZRScriptHostImpl::DrawVipassana(fairygui::GGraph* graph, int32_t who, bool 
             HeroInfo* hero = g_pHeroInfo != nullptr ? g_pHeroInfo : InitHeroInfo();
             RefreshHeroInfo(*hero);
             RefreshHeroInfo(*hero);
-            look = hero->m_Feature.m_wValue7;
+            look = FigureLookBase(hero->m_Feature);
             sex = hero->m_nGender;
             items = g_EquipItemsSecond;
             break;

@@ -458,12 +458,13 @@ struct Data2SpriteLooks : Data2LookRecorder {
     }
 };
 
-TEST_F(ScriptHostData2, FiguresTakeTheRaceAsLookBaseAndDialogPreviewsKeepTheirNodes) {
+TEST_F(ScriptHostData2, FiguresTakeTheAppearanceValueAsLookBaseAndDialogPreviewsKeepTheirNodes) {
     Data2SpriteLooks looks;
     ZRAvatar::SetServices(&looks);
     Data2Player player;
     player.m_nSex = 1;
-    player.m_Feature.m_wValue7 = 77;  // the 16-bit appearance value
+    player.m_Feature.m_wValue7 = 0;   // a human, as every figure drawn
+    player.m_Feature.m_nValue9 = 77;  // the 16-bit appearance value
     player.m_Feature.m_nValue0 = 5;   // the hair look
     ZRActorObject* previousPlayer = g_pLocalPlayer;
     g_pLocalPlayer = &player;
@@ -482,6 +483,15 @@ TEST_F(ScriptHostData2, FiguresTakeTheRaceAsLookBaseAndDialogPreviewsKeepTheirNo
     looks.drawn.clear();
     script.DrawVipassana(graph, 0, false);
     EXPECT_TRUE(looks.BodyDrawnWith(77));
+    // The viewed player's figure takes the same field of its own record.
+    looks.drawn.clear();
+    const ActorFeature viewed = g_ViewedPlayer.m_feature;
+    g_ViewedPlayer.m_feature.m_wValue7 = 0;
+    g_ViewedPlayer.m_feature.m_nValue9 = 66;
+    g_ViewedPlayer.m_feature.m_byValue10 = 0;
+    script.DrawVipassana(graph, 1, false);
+    EXPECT_TRUE(looks.BodyDrawnWith(66));
+    g_ViewedPlayer.m_feature = viewed;
 
     UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
     ASSERT_NE(dialog, nullptr);

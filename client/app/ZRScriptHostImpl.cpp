@@ -28,6 +28,7 @@
 #include "play/ZRProtocol.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRAvatar.h"
+#include "world/ZRFigureLook.h"
 #include "world/ZRHeroInfo.h"
 #include "engine/CCLog.h"
 #include "fairygui/GButton.h"
@@ -128,7 +129,7 @@ bool ZRScriptHostImpl::GetOwnPlayer(ZRScriptOwnPlayer& out) {
     out.title = actor->m_nCurTitle;
     out.cellX = actor->m_nCellX;
     out.cellY = actor->m_nCellY;
-    out.looks = actor->GetRace();
+    out.looks = FigureLookBase(actor->m_Feature);
     if (ZRATHuman_Player* human = ScriptHostPlayer()) {
         out.vipLevel = human->m_byVipLevel;
         out.guildName = human->m_strGuildName;

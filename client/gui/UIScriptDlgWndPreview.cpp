@@ -17,6 +17,7 @@
 #include "world/ZRActorObject.h"
 #include "world/ZRAnimationRender.h"
 #include "world/ZRAvatar.h"
+#include "world/ZRFigureLook.h"
 #include "world/ZREffect.h"
 #include "world/ZRWorldHost.h"
 
@@ -39,7 +40,7 @@ int32_t LookOfItemId(int32_t id) {
 }
 
 int32_t PlayerSex() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nSex : 0; }
-int32_t PreviewLookBase() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->GetRace() : 0; }
+int32_t PreviewLookBase() { return g_pLocalPlayer != nullptr ? FigureLookBase(g_pLocalPlayer->m_Feature) : 0; }
 
 // A node's drawing goes: its primitives and the sprites drawn into it.
 void ClearPreviewDrawing(cocos2d::Node* node) {
@@ -216,7 +217,7 @@ void UIScriptDlgWnd::UpdatePreviewsEarly(uint32_t now) {
         for (const auto& [slot, item] : m_numberOne.state.m_mapEquips)
             if (slot >= 0 && static_cast<size_t>(slot) < equipment.size()) equipment[static_cast<size_t>(slot)] = item;
         const ActorFeature& look = m_numberOne.state.m_feature;
-        ZRAvatar::DrawAvatar(now, figure, look.m_wValue7, look.m_byValue10, equipment.data(), equipment.size(), false, 0);
+        ZRAvatar::DrawAvatar(now, figure, FigureLookBase(look), look.m_byValue10, equipment.data(), equipment.size(), false, 0);
     }
     if (m_pPlayerPreview != nullptr && m_pPlayerPreview->displayObject() != nullptr) {
         cocos2d::Node* node = m_pPlayerPreview->displayObject();

@@ -78,17 +78,16 @@ FrameParse ParseFrame(uint8_t* buffer, uint32_t fill, std::vector<uint8_t>& deco
         messageLength = L - kMinFrameLength;
         return FrameParse::Message;
     }
-    // A block that does not inflate, or inflates to a size its class does not allow (a
-    // class no sender uses, a compressor failure that sent no payload), is handed on as
-    // an empty message, which the owner drops; the frame length was sound, so the
-    // stream stays in step and the link stays open.
+    // A block that does not inflate (a compressor failure that sent no payload, garbage,
+    // more than the largest message) is handed on as an empty message, which the owner
+    // drops; the frame length was sound, so the stream stays in step and the link stays
+    // open. Whatever inflates is the message, whatever size its class named.
     message = decompression.data();
     messageLength = 0;
-    if (s > kMaxSizeClass || L == kMinFrameLength)
+    if (L == kMinFrameLength)
         return FrameParse::Message;
 
-    // The size class promises (s - 1) * 65536 <= n < s * 65536; senders never send more
-    // than kMaxMessageLength.
+    // No sender sends more than kMaxMessageLength: the buffer stops there.
     const uint32_t capacity = std::min<uint32_t>(s * 65536, kMaxMessageLength);
     if (decompression.size() < capacity)
         decompression.resize(capacity);
@@ -96,7 +95,7 @@ FrameParse ParseFrame(uint8_t* buffer, uint32_t fill, std::vector<uint8_t>& deco
     const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(buffer + kMinFrameLength),
                                       reinterpret_cast<char*>(decompression.data()), int(L - kMinFrameLength),
                                       int(capacity));
-    if (n < 0 || uint32_t(n) < (s - 1) * 65536 || uint32_t(n) >= s * 65536)
+    if (n < 0)
         return FrameParse::Message;
     messageLength = uint32_t(n);
     return FrameParse::Message;

@@ -245,12 +245,15 @@ TEST(FrameFormat, UndecodableCompressedFramesGiveAnEmptyMessageAndDecodingGoesOn
         const char* what;
         std::vector<uint8_t> frame;
     };
+    const std::vector<uint8_t> huge(kMaxMessageLength + 1, 'h');
+    std::vector<uint8_t> hugeLz(LZ4_compressBound(int(huge.size())));
+    hugeLz.resize(LZ4_compress_default(reinterpret_cast<const char*>(huge.data()), reinterpret_cast<char*>(hugeLz.data()),
+                                       int(huge.size()), int(hugeLz.size())));
     std::vector<Case> cases = {
-        {"size class 4", RawFrame(1, 4, lz)},
-        {"size class 255", RawFrame(2, 255, lz)},
-        {"size class 2 for 1000 bytes", RawFrame(3, 2, lz)},
         {"compressor failure: size class without payload", RawFrame(0, 1, {})},
         {"garbage LZ4 block", RawFrame(0, 1, std::vector<uint8_t>(40, 0xFF))},
+        {"more than the largest message", RawFrame(1, 255, hugeLz)},
+        {"more than its size class holds", RawFrame(2, 1, hugeLz)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,12 +269,14 @@ TEST(FrameFormat, UndecodableCompressedFramesGiveAnEmptyMessageAndDecodingGoesOn
         EXPECT_EQ(d.fill, 0u);
     }
 
-    // The same LZ4 block with its right size class is fine, and so is a short message
-    // that lies inside its class.
-    const Decoded ok = DecodeAll(RawFrame(3, 1, lz));
-    ASSERT_EQ(ok.status, FrameDecodeStatus::Ok);
-    ASSERT_EQ(ok.messages.size(), 1u);
-    EXPECT_EQ(ok.messages[0], msg);
+    // A block that inflates is the message, whatever its size class says it holds.
+    for (const uint8_t s : {uint8_t(1), uint8_t(2), uint8_t(4), uint8_t(255)}) {
+        SCOPED_TRACE(int(s));
+        const Decoded ok = DecodeAll(RawFrame(3, s, lz));
+        ASSERT_EQ(ok.status, FrameDecodeStatus::Ok);
+        ASSERT_EQ(ok.messages.size(), 1u);
+        EXPECT_EQ(ok.messages[0], msg);
+    }
     const Decoded small = DecodeAll(RawFrame(3, 1, shortLz));
     ASSERT_EQ(small.status, FrameDecodeStatus::Ok);
     ASSERT_EQ(small.messages.size(), 1u);
