@@ -245,6 +245,10 @@ TEST_F(ScriptHostData2, ItemSlotsOfContainersAndEquipmentWindows) {
     EXPECT_TRUE(own->hasEventListener(fairygui::UIEventType::RightClick));
     ASSERT_NE(container.m_equip.m_otherEquip.At(3), nullptr);
     EXPECT_EQ(container.m_equip.m_otherEquip.At(3)->GetItem(), &g_EquipItemsThird[3]);
+    // Making the slot again on the same button replaces its listeners, not adds to them.
+    const size_t listeners = own->getListenerEntryCount();
+    script.CreateItemComp(own, 3, 3);
+    EXPECT_EQ(own->getListenerEntryCount(), listeners);
     // Making the position again replaces its slot.
     UIItemComp* first = container.m_equip.m_ownEquip.At(3);
     script.CreateItemComp(fairygui::GButton::create(), 3, 3);

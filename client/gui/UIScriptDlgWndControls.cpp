@@ -48,7 +48,10 @@ namespace {
 constexpr char kDlgShowItemPrefix[] = "Btn_AKShowItem";
 constexpr char kDlgItemBoxPrefix[] = "Btn_AKItemBox";
 
+// A control's toolkit name: any letter case.
 bool IsDlgCloseName(const std::string& name) { return EqualsNoCase(name, "Btn_AKClose") || EqualsNoCase(name, "closeButton"); }
+// An image button's command: exactly these texts (any other is sent to the server).
+bool IsDlgCloseCommand(const std::string& command) { return command == "Btn_AKClose" || command == "closeButton"; }
 
 // Walks the tree below component: nodes of type T are handed to take and
 // not entered; other components with children are entered.
@@ -282,7 +285,7 @@ void UIScriptDlgWnd::CreateImageButton(const ImageButtonFields& cfg) {
     for (cocos2d::Sprite* sprite : button->m_pSprites)
         if (sprite != nullptr) sprite->setLocalZOrder(1);
     if (!cfg.tip.empty()) button->m_strHoverText = HashToCaret(cfg.tip);
-    const bool closes = IsDlgCloseName(cfg.command);
+    const bool closes = IsDlgCloseCommand(cfg.command);
     if (!cfg.command.empty()) {
         const std::weak_ptr<UIScriptDlgWnd*> weak = m_self;
         const std::string command = cfg.command;

@@ -58,6 +58,7 @@
 #include "testing/MessageBoxRecorder.h"
 #include "ui/DialogStageSupport.h"
 #include "ui/UIItemComp.h"
+#include "ui/ZRUIButton.h"
 
 namespace {
 
@@ -1093,6 +1094,71 @@ TEST_F(ScriptDlgStage, CheckButtonsAndFreeMessagesSendWithoutTheInputs) {
 }  // namespace
 
 namespace {
+
+TEST_F(ScriptDlgStage, CloseNamesMatchInAnyLetterCase) {
+    struct Row {
+        const char* name;
+        bool closes;
+    } rows[] = {{"Btn_AKClose", true}, {"btn_akclose", true}, {"CLOSEBUTTON", true},
+                {"closebutton", true}, {"closeButtonX", false}, {"Btn_AKClose2", false}};
+    for (const Row& r : rows) {
+        ScriptDlgParam p = Param(96, "Normal");
+        // A merchant whose close buttons are not shown.
+        p.strMerchant = "3,12,1,0,0,0,0,0,0,77,T";
+        UIScriptDlgWnd* wnd = module->OpenScriptDlg(p);
+        ASSERT_NE(wnd, nullptr) << r.name;
+        ASSERT_EQ(wnd->m_merchantData.closeButtons, 0);
+        fairygui::GComponent* extra = fairygui::GComponent::create();
+        fairygui::GButton* button = fairygui::GButton::create();
+        button->name = r.name;
+        extra->addChild(button);
+        wnd->getContentPane()->addChild(extra);
+        wnd->CollectButtons(extra);
+        ASSERT_EQ(wnd->m_mapButtons.count(r.name), 1u) << r.name;
+        EXPECT_EQ(button->getSortingOrder() == 5, r.closes) << r.name;
+        EXPECT_EQ(button->isVisible(), !r.closes) << r.name;
+        if (r.closes) {
+            itemtest::RequestPeer peer(1);
+            button->dispatchEvent(fairygui::UIEventType::Click);
+            const auto& got = peer.Messages();
+            ASSERT_EQ(got.size(), 1u) << r.name;
+            CMSG_CLIENT_SCRIPTDLG_CLOSE body;
+            EXPECT_EQ(itemtest::RequestPeer::Decode(got[0], body), 1603001) << r.name;
+            EXPECT_EQ(body.m_nDlgId, 96u);
+            EXPECT_EQ(wnd->getParent(), nullptr) << r.name;
+        } else {
+            // A common button of a merchant dialog does nothing.
+            button->dispatchEvent(fairygui::UIEventType::Click);
+            EXPECT_NE(wnd->getParent(), nullptr) << r.name;
+        }
+        module->CloseAllScriptDlg();
+    }
+}
+
+// An image button's command closes only when it is exactly a close name; "@EXIT" exactly starts
+// hidden; any other spelling is a command for the server.
+TEST_F(ScriptDlgStage, ImageButtonCloseCommandsAreExact) {
+    struct Row {
+        const char* command;
+        bool closes, hidden;
+    } rows[] = {{"closeButton", true, true}, {"Btn_AKClose", true, true},  {"CLOSEBUTTON", false, false},
+                {"btn_akclose", false, false}, {"@EXIT", false, true},      {"@exit", false, false}};
+    for (const Row& r : rows) {
+        UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(97, "Normal"));
+        ASSERT_NE(wnd, nullptr) << r.command;
+        ImageButtonFields cfg;
+        cfg.id = 4;
+        cfg.command = r.command;
+        wnd->CreateImageButton(cfg);
+        ASSERT_EQ(wnd->m_mapImageButtons.count(4), 1u) << r.command;
+        ZRUIButton* button = wnd->m_mapImageButtons.at(4).get();
+        EXPECT_EQ(button->m_bEnabled, !r.hidden) << r.command;
+        ASSERT_TRUE(button->m_onClick) << r.command;
+        button->m_onClick(button);
+        EXPECT_EQ(wnd->getParent() == nullptr, r.closes) << r.command;
+        module->CloseAllScriptDlg();
+    }
+}
 
 TEST_F(ScriptDlgStage, ShopRepliesAndDescriptionsGoToTheValueStore) {
     ValueSystem values;

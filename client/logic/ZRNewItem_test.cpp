@@ -7,6 +7,8 @@
 #include "core/ZRSceneObject.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
+#include "fairygui/UIEventType.h"
+#include "logic/ItemTipWindowFake.h"
 #include "settings/ZRSettings.h"
 #include "ui/UIItemComp.h"
 #include "world/ZRHeroInfo.h"
@@ -199,6 +201,21 @@ TEST_F(NewItemPopup, HeroTargetUseButtonAndInheritEntries) {
     g_EquipItems[7].Clear();
     g_EquipItems[8].Clear();
     *g_pHeroInfo = HeroInfo();
+}
+
+// A slot made again on the same button: one hover shows the tip once.
+TEST_F(NewItemPopup, ASlotMadeAgainShowsItsTipOncePerHover) {
+    struct TipCounter : ItemTipWindowFake {
+        void Show(const ItemTipData&, const ItemTipData*, const ItemTipData*) override { ++shows; }
+        int shows = 0;
+    } window;
+    items->SetTipWindows(&window, nullptr);
+    newItem.CreateUIItemComp(button);
+    const CGameItem ring = InBag(kRing, 44, 16);
+    newItem.SetItem(&ring, false);
+    button->dispatchEvent(fairygui::UIEventType::RollOver);
+    EXPECT_EQ(window.shows, 1);
+    items->SetTipWindows(nullptr, nullptr);
 }
 
 }  // namespace

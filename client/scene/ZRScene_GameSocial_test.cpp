@@ -838,6 +838,40 @@ TEST(GameSceneSocial, GuildRepliesReachTheGuildAndTheWorkshopOnlyFromItsOwnShop)
     }
 }
 
+// The exchange-shop list replaces the service's list; its block is updated only while the
+// window is shown (a created but hidden window is left alone).
+TEST(GameSceneSocial, ExchangeShopListUpdatesTheBlockOnlyWhileItsWindowIsShown) {
+    SocialWorld w;
+    struct ShopHost : ItemHostFake {
+        bool created = true, shown = false;
+        std::vector<std::string> triggers;
+        bool HasExchangeShopWindow() override { return created; }
+        bool IsBlockWindowShowing(const std::string& name) override { return name == "兑换商店" && shown; }
+        void TriggerUpdateCxx(const std::string& key) override { triggers.push_back(key); }
+    } host;
+    SetItemHost(&host);
+    CMSG_MS_RESPONDEXCHANGESHOPITEM offers;
+    struct Row {
+        bool created, shown;
+        size_t offers;
+        bool updated;
+    } rows[] = {{true, false, 2, false}, {false, false, 3, false}, {true, true, 1, true}};
+    for (const Row& r : rows) {
+        host.created = r.created;
+        host.shown = r.shown;
+        host.triggers.clear();
+        offers.m_vecOffers.resize(r.offers);
+        w.CallBody(&ZRScene_Game::onMsgRespondExchangeShopItem, 1703256, 0, offers);
+        EXPECT_EQ(w.services->m_exchangeShop.m_offers.size(), r.offers);
+        if (r.updated) {
+            EXPECT_EQ(host.triggers, std::vector<std::string>{"兑换商店/兑换商店窗口"});
+        } else {
+            EXPECT_TRUE(host.triggers.empty()) << r.created << r.shown;
+        }
+    }
+    SetItemHost(nullptr);
+}
+
 // A count of 0 or below carries no records: either empties the mailbox.
 TEST(GameSceneSocial, MailListWithoutRecordsEmptiesTheList) {
     for (const int16_t count : {int16_t(-1), int16_t(0), int16_t(INT16_MIN)}) {
