@@ -283,6 +283,9 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
         ZRLOG("UI", "%s: 下标越界！", "quickbar");
         return false;
     }
+    // A slot without its component on the screen takes no clicks.
+    const UIItemComp* comp = slot < bag->m_itemComps.GetCount() ? bag->m_itemComps.At(slot) : nullptr;
+    if (comp == nullptr) return false;
     CGameItem& record = bag->m_items[static_cast<size_t>(slot)];
     const bool present = record.IsValid();
     if (!m_movingItem.IsValid()) {
@@ -328,7 +331,7 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
     ClearMovingItem();
     if (type != 15) return false;
     if (!sameSpot) return true;
-    // An item offered on the player's stall (the quick bar is the bag's) stays where it is.
-    if (!ShowsStallOffer(0, record)) GetMainScreenHost().UseItem(slot, 1, -1);
+    // An item the slot marks as offered on the player's stall stays where it is.
+    if (!ShowsStallOffer(comp->m_nContainerType, record)) GetMainScreenHost().UseItem(slot, 1, -1);
     return false;
 }

@@ -152,6 +152,15 @@ protected:
         s.Stop();
     }
 
+    // The quick bar's slot components, made as the bag's cells are (0, or 15 with
+    // the alternate flag).
+    void QuickBarSlots(int32_t containerType) {
+        ZRBag& bag = protection->m_bag;
+        bag.m_itemComps.Resize(bag.m_quickBarCount);
+        for (int32_t i = 0; i < bag.m_quickBarCount; ++i)
+            ASSERT_TRUE(bag.m_itemComps.Set(i, UIItemComp::create(fairygui::GComponent::create(), containerType)));
+    }
+
     zrtest::DialogStage s{"main-screen"};
     zrtest::OffscreenGL& gl = s.gl;
     ZRUIRoot*& root = s.root;
@@ -313,6 +322,7 @@ TEST_F(MainScreen, AnItemCarriedFromAScriptDialogGoesBackAs1603008) {
     ItemTemplates().Records()[0].m_wQuickBar = 1;
     ItemTemplates().Rebuild();
     protection->m_bag.m_items.resize(46);
+    QuickBarSlots(15);
     CGameItem potion(1);
     potion.m_data.m_nGuid = 0x0102030405060708ull;
     module->SetMovingItem(potion, 25, 3);
@@ -354,26 +364,41 @@ TEST_F(MainScreen, TheSameSpotUseLeavesAnItemOfferedOnTheStall) {
     ItemTemplates().Rebuild();
     protection->m_bag.m_items.resize(46);
     const struct {
-        int32_t lock, priceType;
+        int32_t slotType, lock, priceType;
         bool used;
     } rows[] = {
-        {0, 0, true},
-        {1, 0, false},  // the lock mark's test: offered on the stall
-        {0, 1, true},   // the price type is no stall mark
+        {0, 0, 0, true},
+        {0, 1, 0, false},  // the lock mark's test: offered on the stall
+        {0, 0, 1, true},   // the price type is no stall mark
+        {15, 1, 0, true},  // a slot made with the alternate flag draws no such mark
     };
     for (const auto& r : rows) {
+        QuickBarSlots(r.slotType);
         CGameItem potion(1);
         potion.m_data.m_nGuid = 77;
         potion.m_nLock = r.lock;
         potion.m_nPriceType = r.priceType;
-        EXPECT_EQ(ShowsStallOffer(0, potion), r.lock > 0);
+        EXPECT_EQ(ShowsStallOffer(r.slotType, potion), r.slotType == 0 && r.lock > 0);
         protection->m_bag.m_items[1].Clear();
         game.used.clear();
         module->SetMovingItem(potion, 15, 1);
         EXPECT_FALSE(module->onQuickBarClick(1, true));
         EXPECT_TRUE(protection->m_bag.m_items[1].IsValid());
-        EXPECT_EQ(game.used, r.used ? std::vector<int32_t>{1} : std::vector<int32_t>{}) << r.lock << r.priceType;
+        EXPECT_EQ(game.used, r.used ? std::vector<int32_t>{1} : std::vector<int32_t>{})
+            << r.slotType << r.lock << r.priceType;
     }
+    // A quick-bar slot without its component takes no click: the item stays carried.
+    protection->m_bag.m_itemComps.Resize(0);
+    protection->m_bag.m_items[1].Clear();
+    game.used.clear();
+    CGameItem potion(1);
+    potion.m_data.m_nGuid = 78;
+    module->SetMovingItem(potion, 15, 1);
+    EXPECT_FALSE(module->onQuickBarClick(1, true));
+    EXPECT_FALSE(protection->m_bag.m_items[1].IsValid());
+    EXPECT_EQ(module->m_movingItem.m_data.m_nGuid, 78u);
+    EXPECT_TRUE(game.used.empty());
+    module->ClearMovingItem();
     ItemTemplates().Clear();
 }
 

@@ -50,7 +50,7 @@ constexpr uint32_t kRestoreGuardMs = 500;
 const char kGoldName[] = "金币";
 
 bool IsBusyCell(const UIItemComp* comp, const CGameItem& item) {
-    return comp != nullptr && comp->m_nContainerType == 0 && item.m_nLock > 0;
+    return comp != nullptr && ShowsStallOffer(comp->m_nContainerType, item);
 }
 
 }  // namespace
