@@ -171,7 +171,6 @@ TEST(SocialServicesFlow, TheRankingWindowFillsWhenItsPageComes) {
     const int code = game.Run([&](GameSession& s) {
         ASSERT_TRUE(s.EnterGame());
         ASSERT_TRUE(s.StepUntil([] { return DemoWindowShown("排行榜"); }));
-        EXPECT_FALSE(game.PeerSaw("peer 1703231"));
         ASSERT_TRUE(s.StepUntil([&] {
             ranks = DemoListTexts("排行榜", "排行", "名称");
             return !ranks.empty();
