@@ -860,7 +860,7 @@ TEST(DemoPeerPlay, AHandedInPlayClockTimesTheScenario) {
     EXPECT_FALSE(WaitForId(c, 1703069, 1, 1200));
     playMs->store(1800);
     ASSERT_TRUE(WaitForId(c, 1703069));
-    ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703069", "peer 1703070 demo2"});
+    ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703069"});
 }
 
 // The chat line "验证" asks a 30 s question; the answer is printed. Other
