@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -28,6 +29,8 @@ namespace zrgametest {
 namespace {
 constexpr const char* kLoginScene = "登录注册-电脑端";
 constexpr const char* kSelectScene = "选择角色-电脑端";
+// A wait that has seen nothing for this long (and its frames) is hung.
+constexpr std::chrono::seconds kHungAfter{30};
 }  // namespace
 
 // ---------------------------------------------------------------- session
@@ -35,6 +38,7 @@ constexpr const char* kSelectScene = "选择角色-电脑端";
 void GameSession::Step(int frames) {
     cocos2d::Director* director = cocos2d::Director::getInstance();
     for (int i = 0; i < frames && !director->isEnded(); ++i) {
+        m_fixture.m_frames->fetch_add(1);
         m_fixture.Clock().stepDirector(1, m_fixture.GetOptions().frameSeconds);
         if (cocos2d::GLView* view = director->getOpenGLView()) view->pollEvents();
         NoteScene();
@@ -42,11 +46,13 @@ void GameSession::Step(int frames) {
 }
 
 bool GameSession::StepUntil(const std::function<bool()>& done, int maxFrames) {
-    // The peer, the sockets and the loader run in real time: on a fast
-    // machine the frames can outrun the peer's timed plays, so the budget is
-    // the frames and at least as much real time as they stand for.
+    // The peer's play follows the frames, but its replies, the sockets and
+    // the loader take real time, and a busy machine gives them little of it:
+    // the budget is the frames and at least as much real time as they stand
+    // for, and never less than kHungAfter (only a hung run takes that long).
     const auto start = std::chrono::steady_clock::now();
-    const auto realBudget = std::chrono::duration<double>(maxFrames * m_fixture.GetOptions().frameSeconds);
+    const auto realBudget = std::max<std::chrono::duration<double>>(
+        std::chrono::duration<double>(maxFrames * m_fixture.GetOptions().frameSeconds), kHungAfter);
     for (int i = 0;; ++i) {
         if (done()) return true;
         if (cocos2d::Director::getInstance()->isEnded()) return false;
@@ -140,13 +146,19 @@ GameFixture::Options GameFixture::OnFirstMap() {
 
 GameFixture::GameFixture() : GameFixture(Options{}) {}
 
-GameFixture::GameFixture(Options options) : m_options(std::move(options)), m_setup(SetupOf(m_options)) {}
+GameFixture::GameFixture(Options options)
+    : m_options(std::move(options)), m_setup(SetupOf(m_options, m_frames)) {}
 
 GameFixture::~GameFixture() = default;
 
-demopeer::DemoClientSetup::Setup GameFixture::SetupOf(const Options& options) {
+demopeer::DemoClientSetup::Setup GameFixture::SetupOf(const Options& options,
+                                                      const std::shared_ptr<std::atomic<int64_t>>& frames) {
     demopeer::DemoClientSetup::Setup setup;
     setup.peer = options.peer;
+    if (!setup.peer.playClockMs) {
+        const double frameMs = double(options.frameSeconds) * 1000.0;
+        setup.peer.playClockMs = [frames, frameMs] { return int64_t(std::llround(double(frames->load()) * frameMs)); };
+    }
     setup.printPeerLines = options.printPeerLines;
     setup.scenario = options.rootScenario;
     return setup;

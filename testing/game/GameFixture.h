@@ -13,11 +13,15 @@
 //   });                                        // the client quits and is torn down
 //
 // Each step advances the clock by one frame (16 ms), runs one Director frame
-// and handles the window's events; StepUntil also gives other threads (the
-// peer, the sockets, the loader) a millisecond of real time per frame, and
-// gives up only once its frames' worth of real time has passed.
+// and handles the window's events. The peer's play (its scenario's delays,
+// map change, kicks and timed plays) runs on the frames' time too, so it lands
+// on the same frames however busy the machine is. StepUntil also gives other
+// threads (the peer, the sockets, the loader) a millisecond of real time per
+// frame, and gives up only once its frames' worth of real time (30 s at
+// least) has passed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,7 +50,7 @@ public:
     // and the window's events are handled.
     void Step(int frames = 1);
     // Steps until `done` holds; false after `maxFrames` frames, and not before
-    // as much real time as those frames stand for has passed.
+    // as much real time as those frames stand for (and 30 s at least) has passed.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 120);
     // The running scene, its name ("" without one) and the game scene (null
     // unless it is the running scene).
@@ -118,10 +122,14 @@ public:
     const Options& GetOptions() const { return m_options; }
 
 private:
-    static demopeer::DemoClientSetup::Setup SetupOf(const Options& options);
+    friend class GameSession;
+    static demopeer::DemoClientSetup::Setup SetupOf(const Options& options,
+                                                    const std::shared_ptr<std::atomic<int64_t>>& frames);
 
     Options m_options;
     std::unique_ptr<zrtest::ManualClock> m_clock;
+    // The frames stepped so far: the peer's play clock is these frames' time.
+    std::shared_ptr<std::atomic<int64_t>> m_frames = std::make_shared<std::atomic<int64_t>>(0);
     demopeer::DemoClientSetup m_setup;  // last: its peer stops before the rest goes
 };
 

@@ -18,7 +18,14 @@ using zrgametest::GameFixture;
 using zrgametest::GameSession;
 
 TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
-    GameFixture game(GameFixture::OnFirstMap());
+    // The peer plays on real time here: the test waits for its play without frames.
+    GameFixture::Options options = GameFixture::OnFirstMap();
+    options.peer.playClockMs = [] {
+        return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
+    };
+    GameFixture game(options);
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
 

@@ -28,6 +28,7 @@ TEST(MainWindowsFlow, TheServersButtonAndBuffOnTheMainScreen) {
         ASSERT_TRUE(SendGameMessage(1602151, nullptr, &say));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1704003"); }));
         ASSERT_TRUE(s.StepUntil([&] { return main->m_mapUserButtons.size() == 2; }));
+        const uint32_t cameAt = UIMainModule::NowMs();  // the buff came this frame
         ZRUIButton* button = main->m_mapUserButtons[1];
         ZRUIButton* buff = main->m_mapUserButtons[2];
         ASSERT_NE(button, nullptr);
@@ -44,8 +45,8 @@ TEST(MainWindowsFlow, TheServersButtonAndBuffOnTheMainScreen) {
         // Thirty seconds after it came the buff goes (the frame's own step, at
         // that frame time, so the test does not run 1,875 frames); the button stays.
         const uint32_t end = buff->m_nEndTime;
-        EXPECT_GE(end, UIMainModule::NowMs() + 29000);
-        EXPECT_LE(end, UIMainModule::NowMs() + 30000);
+        EXPECT_GE(end, cameAt + 29000);
+        EXPECT_LE(end, cameAt + 30000);
         main->UpdateUserButtons(end - 1);
         EXPECT_EQ(main->m_mapUserButtons.count(2), 1u);
         main->UpdateUserButtons(end);

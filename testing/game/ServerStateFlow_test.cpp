@@ -257,7 +257,7 @@ TEST(ServerStateFlow, RedPointsRefreshOnAMoneyChange) {
             lua_pop(L, 1);
             return n;
         };
-        s.StepUntil([&] { return count() > 0; }, 120);
+        EXPECT_TRUE(s.StepUntil([&] { return count() > 0; }, 120));
         calls = count();
     });
     EXPECT_EQ(code, 0);

@@ -155,3 +155,29 @@ TEST(SocialServicesFlow, RelationsChatTeamMailAndRanking) {
     EXPECT_NE(single.find("] 演示玩家 => 你好"), std::string::npos) << single;
     EXPECT_EQ(leader, "演示玩家");
 }
+
+// The services call opens the ranking window and asks for its page in the same
+// breath: the window stands until the page comes and is filled then; nothing
+// reads the page before it came (the client would stop on a message box).
+TEST(SocialServicesFlow, TheRankingWindowFillsWhenItsPageComes) {
+    GameFixture::Options options = GameFixture::OnFirstMap();
+    options.peer.socialPlay = true;
+    options.peer.noNotice = true;
+    options.peer.scenarioName = "social";
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    std::vector<std::string> ranks;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ASSERT_TRUE(s.StepUntil([] { return DemoWindowShown("排行榜"); }));
+        ASSERT_TRUE(s.StepUntil([&] {
+            ranks = DemoListTexts("排行榜", "排行", "名称");
+            return !ranks.empty();
+        }));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"peer 1705042 DemoSocialServices", "client 1602124", "peer 1703231"}));
+    EXPECT_TRUE(std::any_of(ranks.begin(), ranks.end(),
+                            [](const std::string& r) { return r.find("演示玩家") != std::string::npos; }));
+}

@@ -204,6 +204,11 @@ struct DemoPeer::Impl {
 
     bool ended() const { return stopping.load() || Clock::now() >= deadline; }
 
+    // Now on the play's clock (the deadline and the writes keep real time).
+    Clock::time_point playNow() const {
+        return options.playClockMs ? Clock::time_point(std::chrono::milliseconds(options.playClockMs())) : Clock::now();
+    }
+
     // ------------------------------------------------------------------ TCP
 
     static bool bindLoopback(Listener& l, uint16_t port, std::string* error) {
@@ -293,9 +298,12 @@ struct DemoPeer::Impl {
         while (!ended() && !c.closeRequested) {
             if (!runPlay(c)) return;
             int waitMs = 50;
-            if (!c.pending.empty()) {
+            if (options.playClockMs && c.mapPlay) {
+                // A stepped clock moves without telling: look again soon.
+                waitMs = 1;
+            } else if (!c.pending.empty()) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c.pending.front().due -
-                                                                                        Clock::now()).count();
+                                                                                        playNow()).count();
                 waitMs = static_cast<int>(std::clamp<int64_t>(left, 0, 50));
             }
             pollfd p{fd, POLLIN, 0};
@@ -667,7 +675,7 @@ struct DemoPeer::Impl {
     // The play starts on this connection: after a role entered (with the
     // enter phase) or after a reconnection (the play goes on).
     void beginPlay(PeerConnection& c, bool entered) {
-        const auto now = Clock::now();
+        const auto now = playNow();
         c.mapPlay = true;
         std::lock_guard<std::mutex> lock(playMutex);
         playConnection = c.index;
@@ -689,7 +697,7 @@ struct DemoPeer::Impl {
     // the connection.
     bool runPlay(PeerConnection& c) {
         if (!c.mapPlay) return true;
-        const auto now = Clock::now();
+        const auto now = playNow();
         {
             std::lock_guard<std::mutex> lock(playMutex);
             if (playConnection == c.index) {
@@ -823,7 +831,7 @@ struct DemoPeer::Impl {
         if (script.mapChange) {
             std::lock_guard<std::mutex> lock(playMutex);
             mapChanged = true;
-            queuePhase(c, ScenarioPhase::MapChange, Clock::now());
+            queuePhase(c, ScenarioPhase::MapChange, playNow());
         }
         return true;
     }

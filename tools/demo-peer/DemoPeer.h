@@ -50,6 +50,11 @@ struct Options {
     bool noNotice = false;
     bool minor = false;
     int pushConfigMs = 0;
+    // The play's clock in milliseconds: the scenario's delays and the timed
+    // plays above run on it. Empty: the steady clock. A test hands in a clock
+    // stepped with the client's frames, so the play lands on the same frames
+    // however busy the machine is.
+    std::function<int64_t()> playClockMs;
 };
 
 // One role of the run's role table.

@@ -15,6 +15,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -839,6 +840,27 @@ TEST(DemoPeerPlay, ReconnectionWithoutAnEntryTimesThePlayFromItself) {
     ASSERT_TRUE(WaitForId(c, 1703010));
     EXPECT_EQ(c.ids(), (std::vector<int32_t>{1703069, 1703070, 1703010}));
     EXPECT_GE(ReceivedAt(c, 1703069) - sent, std::chrono::milliseconds(400));
+}
+
+// With a play clock handed in, the scenario's steps and the map change come as
+// that clock moves, however much real time passes.
+TEST(DemoPeerPlay, AHandedInPlayClockTimesTheScenario) {
+    demopeer::Options o = TestOptions();
+    o.mapChangeMs = 1800;
+    auto playMs = std::make_shared<std::atomic<int64_t>>(0);
+    o.playClockMs = [playMs] { return playMs->load(); };
+    DemoPeer peer(o, nullptr);
+    ASSERT_TRUE(peer.start(nullptr));
+    Client c;
+    ASSERT_TRUE(EnterGame(c, peer.gamePort()));
+    EXPECT_FALSE(WaitForId(c, 1703011, 1, 1200));
+    playMs->store(1000);
+    ASSERT_TRUE(WaitForId(c, 1703011));
+    playMs->store(1799);
+    EXPECT_FALSE(WaitForId(c, 1703069, 1, 1200));
+    playMs->store(1800);
+    ASSERT_TRUE(WaitForId(c, 1703069));
+    ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703069"});
 }
 
 // The chat line "验证" asks a 30 s question; the answer is printed. Other

@@ -416,7 +416,10 @@ T.handlers = {
     ["主界面/商城按钮"] = {UpdateCxx = function(obj) obj:setVisible(ZRScript:Vs_GetBool("TEMP-商城按钮显示")) end,
                           Click = function(obj) zrDemoMallOpen() end},
     ["主界面/新邮件按钮"] = {Click = function(obj) ZRScript:ShowWindow("邮件-列表", 1) end},
-    ["排行榜/窗口"] = {Custom = function(obj, event) if event == "onEnter" then zrDemoRankFill() end end},
+    -- The window may open before the page it asked for came; the page's arrival fills it then.
+    ["排行榜/窗口"] = {Custom = function(obj, event)
+        if event == "onEnter" and ZRScript:Vs_HasValue("TEMP-刷新个人排行内容") then zrDemoRankFill() end
+    end},
     ["排行榜/排行榜窗口"] = {UpdateCxx = function(obj) zrDemoRankFill(obj) end},
     ["聊天记录/窗口"] = {Custom = function(obj, event) if event == "onEnter" then zrDemoChatRecord(nil) end end},
     ["聊天记录/聊天内容"] = {UpdateCxx = function(obj) zrDemoChatRecord(obj) end},
