@@ -88,11 +88,22 @@ bool GameSession::EnterGame(int maxFrames) {
     // The login panel takes Enter once its scene has run a few frames.
     if (!StepUntil([&] { return SceneName() == kLoginScene; }, maxFrames)) return false;
     Step(30);
-    PressEnter();
+    // A scene that is still settling on a busy machine can let a key press pass
+    // unanswered; a player presses again, and so does the test, but only while
+    // the peer has not seen the request the press sends.
+    auto pressUntil = [&](const char* scene, const char* request, const std::function<bool()>& reached) {
+        for (int tries = 0; tries < 5; ++tries) {
+            PressEnter();
+            if (StepUntil([&] { return reached() || m_fixture.PeerSaw(request); }, 300)) return true;
+            if (SceneName() != scene) return false;
+        }
+        return false;
+    };
+    pressUntil(kLoginScene, "demo-peer: login 401001", [&] { return SceneName() == kSelectScene; });
     // The role list has arrived and the role-selection scene has settled.
     if (!StepUntil([&] { return SceneName() == kSelectScene && m_fixture.PeerSaw("roles="); }, maxFrames)) return false;
     Step(30);
-    PressEnter();
+    pressUntil(kSelectScene, "demo-peer: login 401007", [&] { return GameScene() != nullptr; });
     return StepUntil([&] { return GameScene() != nullptr; }, maxFrames);
 }
 
