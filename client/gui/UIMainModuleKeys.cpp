@@ -279,12 +279,12 @@ void UIMainModule::UpdateHeldKeys(uint32_t now) {
 bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
     ZRBag* bag = Bag();
     if (!GetMainScreenHost().HasLocalPlayer() || bag == nullptr) return false;
-    if (slot < 0 || slot >= bag->m_quickBarCount || slot >= static_cast<int32_t>(bag->m_items.size())) {
-        ZRLOG("UI", "%s: 下标越界！", "quickbar");
-        return false;
-    }
+    // The quick bar is the first cells of the bag's slot array: an index past it
+    // is refused by the array's own test, which logs the array's name.
+    const bool inQuickBar = slot < bag->m_quickBarCount && slot < static_cast<int32_t>(bag->m_items.size());
+    if (!bag->m_itemComps.IsValidIndex(inQuickBar ? slot : -1)) return false;
     // A slot without its component on the screen takes no clicks.
-    const UIItemComp* comp = slot < bag->m_itemComps.GetCount() ? bag->m_itemComps.At(slot) : nullptr;
+    UIItemComp* comp = bag->m_itemComps.At(slot);
     if (comp == nullptr) return false;
     CGameItem& record = bag->m_items[static_cast<size_t>(slot)];
     const bool present = record.IsValid();
@@ -296,6 +296,7 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
         }
         SetMovingItem(record, 15, slot);
         record = CGameItem();
+        UIItemComp::SetItem(comp, &record, -1);
         return false;
     }
     const tagItemTemplate* tpl = m_movingItem.GetTemplate();
@@ -323,11 +324,13 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
         copy.m_bySlot = m_movingItem.m_bySlot;
         record = m_movingItem;
         SendUpdateItemIndex(0, record.m_data.m_nGuid, slot);
+        UIItemComp::SetItem(comp, &record, -1);
         SetMovingItem(copy, type, origin);
         return false;
     }
     record = m_movingItem;
     SendUpdateItemIndex(0, record.m_data.m_nGuid, slot);
+    UIItemComp::SetItem(comp, &record, -1);
     ClearMovingItem();
     if (type != 15) return false;
     if (!sameSpot) return true;

@@ -344,15 +344,20 @@ TEST_F(MainScreen, AnItemCarriedFromAScriptDialogGoesBackAs1603008) {
     module->SetMovingItem(potion, 15, 4);
     EXPECT_TRUE(module->onQuickBarClick(1, false));
     EXPECT_TRUE(protection->m_bag.m_items[1].IsValid());
+    // The slot shows the stored record at once, not only at the next redraw.
+    UIItemComp* shown = protection->m_bag.m_itemComps.At(1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetItem(), &protection->m_bag.m_items[1]);
     // Picked up again and the slot is empty; an empty slot with nothing carried does nothing.
     EXPECT_FALSE(module->onQuickBarClick(1, false));
     EXPECT_TRUE(module->m_movingItem.IsValid());
     EXPECT_FALSE(protection->m_bag.m_items[1].IsValid());
+    EXPECT_EQ(shown->GetItem(), &protection->m_bag.m_items[1]);
     module->ClearMovingItem();
     EXPECT_FALSE(module->onQuickBarClick(1, false));
-    // Out of the quick bar's range: the index error is logged.
+    // Out of the quick bar's range: the index error is logged with the slot array's name.
     EXPECT_FALSE(module->onQuickBarClick(6, false));
-    EXPECT_TRUE(log.contains("下标越界！"));
+    EXPECT_TRUE(log.contains(protection->m_bag.m_itemComps.GetName() + ": 下标越界！"));
     ItemTemplates().Clear();
 }
 
