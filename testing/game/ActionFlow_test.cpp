@@ -53,12 +53,12 @@ TEST(ActionFlow, RunLoginWalkMapCommandAndChatAgainstTheDemoPeer) {
         ZRProtocol* protocol = g_pEngine->getProtocol();
         ASSERT_NE(protocol, nullptr);
 
-        // A click on the cell right of the player, in walk mode.
+        // A walk to the cell right of the player. A map click walks only while its
+        // button stays held (a frame without a held button ends the move mode), so
+        // the test asks the route walker, which moves the player on its own.
         const int32_t x = g_pLocalPlayer->m_nCellX, y = g_pLocalPlayer->m_nCellY;
         walkLine = "client 1601006 walk dir=2 (" + std::to_string(x + 1) + "," + std::to_string(y) + ")";
-        g_moveTargetX = x + 1;
-        g_moveTargetY = y;
-        g_moveStepMode = 1;
+        protocol->AutoMoveTo(x + 1, y);
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw(walkLine); }));
 
         std::string mapLine;

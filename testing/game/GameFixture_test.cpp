@@ -85,7 +85,7 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         box->confirm();
         EXPECT_EQ(answered, 1);
         int32_t amount = -1;
-        for (const auto& [typed, expected] : std::vector<std::pair<std::string, int32_t>>{{"250", 250}, {"x1", -2}}) {
+        for (const auto& [typed, expected] : std::vector<std::pair<std::string, int32_t>>{{"250", 250}, {"", 0}}) {
             amount = -1;
             ZRMapLayer::GetHost()->ShowNumberInputBox("数量", [&](int32_t v) { amount = v; }, [&] { amount = -2; });
             UIInputBoxWnd* input = UIInputBoxWnd::GetCurrent();

@@ -29,6 +29,7 @@
 #include "logic/ZRItem.h"
 #include "logic/ZRStorage.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
@@ -374,14 +375,19 @@ TEST(GameScenePixels, DoorCellsDrawShutThenOpenAfterTheDoorAnswer) {
         EXPECT_GT(doorPixels(picture, shut), 1500);
         EXPECT_EQ(doorPixels(picture, open), 0);
 
-        // Towards the door, as a held button walks (each step takes the
-        // target again): the step into it asks for it to be opened.
+        // Towards the door, as a held button walks: each frame takes the target
+        // again and runs the walk step (a frame without a held button ends the
+        // move mode before the frame's own walk step). The step into the door
+        // asks for it to be opened.
         const std::string cell = "(" + std::to_string(doorX) + "," + std::to_string(doorY) + ")";
+        ZRProtocol* protocol = g_pEngine->getProtocol();
+        ASSERT_NE(protocol, nullptr);
         ASSERT_TRUE(s.StepUntil([&] {
             if (game.PeerSaw("client 1602017 door " + cell)) return true;
             g_moveStepMode = 1;
             g_moveTargetX = doorX;
             g_moveTargetY = doorY;
+            protocol->UpdateClickMove(scene->NowMs());
             return false;
         })) << "player at " << g_pLocalPlayer->m_nCellX << "," << g_pLocalPlayer->m_nCellY;
         ASSERT_TRUE(s.StepUntil([&] { return map->GetCell(otherX, otherY)->IsDoorOpen(); }));
