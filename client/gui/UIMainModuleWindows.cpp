@@ -137,14 +137,21 @@ fairygui::GObject* UIMainModule::GetPosWindow(const cocos2d::Vec2& point) {
     return nullptr;
 }
 
+namespace {
+// A window still loading its sources is left alone: its hide would cut the first show short.
+bool ClosesWithAll(fairygui::Window* window) {
+    return window != nullptr && window->getCanAutoClose() && window->isInited() && WindowIsShowing(window);
+}
+}  // namespace
+
 void UIMainModule::HideAllWindow() {
     for (fairygui::GObject* object : m_vecWindows) {
         auto* window = dynamic_cast<fairygui::Window*>(object);
-        if (window != nullptr && window->getCanAutoClose() && WindowIsShowing(window)) window->hide();
+        if (ClosesWithAll(window)) window->hide();
     }
     for (const auto& [id, list] : m_mapScriptDlgs)
         for (UIScriptDlgWnd* dialog : list)
-            if (dialog != nullptr && dialog->getCanAutoClose() && WindowIsShowing(dialog)) dialog->hide();
+            if (ClosesWithAll(dialog)) dialog->hide();
 }
 
 void UIMainModule::UIHide(fairygui::GObject* window) {

@@ -266,6 +266,12 @@ TEST(UIMainModule, ScriptReloadEmptiesTheWindowListAndUnregistersClosedDialogs) 
 }
 
 namespace {
+class NeverLoadedSource : public fairygui::IUISource {
+public:
+    bool isLoaded() const override { return false; }
+    void load(const std::function<void()>&) override {}
+};
+
 class HideAllTestRoot : public fairygui::GRoot {
 public:
     HideAllTestRoot() { setInstance(this); }
@@ -273,8 +279,8 @@ public:
 };
 }  // namespace
 
-// Closing all windows leaves those that may not be closed automatically.
-TEST(UIMainModule, HideAllWindowKeepsWindowsThatMayNotAutoClose) {
+// Closing all windows leaves those that may not be closed automatically and those still loading.
+TEST(UIMainModule, HideAllWindowKeepsWindowsThatMayNotAutoCloseOrStillLoad) {
     auto* root = new HideAllTestRoot();
     ASSERT_TRUE(root->attachToScene(nullptr, 1000));
     fairygui::GComponent* screen = fairygui::GComponent::create();
@@ -287,24 +293,33 @@ TEST(UIMainModule, HideAllWindowKeepsWindowsThatMayNotAutoClose) {
     fairygui::Window* closes = fairygui::Window::create();
     fairygui::Window* stays = fairygui::Window::create();
     stays->setCanAutoClose(false);
-    for (fairygui::Window* w : {closes, stays}) module->AddWindow(w);
+    // Shown but not initialised: its only source never finishes loading.
+    fairygui::Window* loading = fairygui::Window::create();
+    auto* source = new NeverLoadedSource();
+    loading->addUISource(source);
+    source->release();
+    for (fairygui::Window* w : {closes, stays, loading}) module->AddWindow(w);
     UIScriptDlgWnd* dialogCloses = MakeDlg(7, "Normal");
     UIScriptDlgWnd* dialogStays = MakeDlg(8, "Normal");
     dialogStays->setCanAutoClose(false);
     for (UIScriptDlgWnd* d : {dialogCloses, dialogStays}) module->RegisterScriptDlg(d, "Merchant");
-    for (fairygui::Window* w : {closes, stays, static_cast<fairygui::Window*>(dialogCloses),
+    for (fairygui::Window* w : {closes, stays, loading, static_cast<fairygui::Window*>(dialogCloses),
                                 static_cast<fairygui::Window*>(dialogStays)}) {
         w->show();
+        w->initWindow();  // what entering a running scene does
         ASSERT_TRUE(w->isShowing());
     }
+    ASSERT_TRUE(closes->isInited());
+    ASSERT_FALSE(loading->isInited());
 
     module->HideAllWindow();
     EXPECT_FALSE(closes->isShowing());
     EXPECT_TRUE(stays->isShowing());
+    EXPECT_TRUE(loading->isShowing());
     EXPECT_FALSE(dialogCloses->isShowing());
     EXPECT_TRUE(dialogStays->isShowing());
 
-    for (fairygui::Window* w : {stays, static_cast<fairygui::Window*>(dialogStays)}) w->hideImmediately();
+    for (fairygui::Window* w : {stays, loading, static_cast<fairygui::Window*>(dialogStays)}) w->hideImmediately();
     module->release();
     screen->release();
     root->release();
