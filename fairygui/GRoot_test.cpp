@@ -433,6 +433,46 @@ TEST_F(RootStage, TouchingTheTooltipWindowThatTheTouchHides) {
     input.release(112, 105);
 }
 
+// A handler that disposes of the object it was touched on (or clicked): the
+// listeners after it and every later read of the event find no target, and
+// the pointer goes on without it.
+TEST_F(RootStage, AHandlerThatDisposesOfTheTouchedObject) {
+    struct Case {
+        const char* name;
+        int disposingEvent;
+    };
+    for (const Case& c : {Case{"touch begin", UIEventType::TouchBegin}, Case{"click", UIEventType::Click}}) {
+        SCOPED_TRACE(c.name);
+        Box* box = Box::create(kRed, 40, 40);
+        box->name = "box";
+        root->addChild(box);
+        box->setPosition(100, 100);
+        clock.stepDirector();  // the frame's pool lets go: the root holds it alone
+        const WeakPtr weakBox(box);
+        box->addEventListener(c.disposingEvent, [&](EventContext*) { root->removeChild(box); });
+        Names seen;
+        const auto targetName = [](EventContext* context) {
+            GObject* target = context->getInput()->getTarget();
+            return target != nullptr ? target->name : std::string("none");
+        };
+        const EventTag tag(&seen);
+        root->addEventListener(c.disposingEvent, [&](EventContext* e) { seen.push_back(targetName(e)); }, tag);
+        root->addEventListener(UIEventType::KeyDown, [&](EventContext* e) { seen.push_back(targetName(e)); }, tag);
+        input.move(110, 110);
+        input.press(110, 110);
+        if (c.disposingEvent == UIEventType::Click) input.release(110, 110);
+        EXPECT_EQ(weakBox.ptr(), nullptr);  // freed by its own handler
+        GObject* later = root->getTouchTarget();
+        EXPECT_EQ(later != nullptr ? later->name : std::string("none"), "none");
+        input.key("a");
+        input.move(115, 112);
+        input.release(115, 112);
+        // The root's listener after the box's, then the key's (the root's own).
+        EXPECT_EQ(seen, Names({"none", ""}));
+        for (int type : {c.disposingEvent, UIEventType::KeyDown}) root->removeEventListener(type, tag);
+    }
+}
+
 // A popup's exit handler that hides or shows popups while the stack is being
 // closed: every popup closes once, a popup shown meanwhile stays.
 TEST_F(RootStage, PopupExitHandlersMayChangeTheStack) {
