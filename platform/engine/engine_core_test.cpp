@@ -461,4 +461,31 @@ TEST(Director, PostsFromAnotherThreadWhileDirectorsComeAndGo) {
     EXPECT_EQ(*token, 0);             // and nothing ran off the main thread's frames
 }
 
+// A worker posts exactly at each step of a director's end (the destroying
+// thread waits for it there): the post is refused, reaches nothing freed, and
+// a call queued before the end goes with the director without running.
+TEST(Director, APostAtEachStepOfItsEndIsRefused) {
+    using Step = cocos2d::Director::DestroyStep;
+    for (const Step at : {Step::PostsClosed, Step::SchedulerFreed, Step::Freed}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        auto token = std::make_shared<int>(0);
+        cocos2d::Director::getInstance();
+        ASSERT_TRUE(cocos2d::Director::postToMainThread([token] { ++*token; }));
+        int reached = 0;
+        bool accepted = true;
+        cocos2d::Director::setDestroyStepHook([&](Step step) {
+            if (step != at) return;
+            ++reached;
+            std::thread worker([&] { accepted = cocos2d::Director::postToMainThread([token] { ++*token; }); });
+            worker.join();
+        });
+        cocos2d::Director::destroyInstance();
+        cocos2d::Director::setDestroyStepHook(nullptr);
+        EXPECT_EQ(reached, 1);
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(token.use_count(), 1);  // nothing queued outlived its director
+        EXPECT_EQ(*token, 0);
+    }
+}
+
 }  // namespace engine_core_test
