@@ -14,6 +14,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCScene.h"
+#include "engine/CCTouch.h"
 #include "engine/EventToLuaTrans.h"
 #include "fairygui/DragDropManager.h"
 #include "fairygui/FUISprite.h"
@@ -471,6 +472,30 @@ TEST_F(RootStage, AHandlerThatDisposesOfTheTouchedObject) {
         EXPECT_EQ(seen, Names({"none", ""}));
         for (int type : {c.disposingEvent, UIEventType::KeyDown}) root->removeEventListener(type, tag);
     }
+}
+
+// A touch whose end never reaches the root (its listeners paused meanwhile):
+// the engine lets its touch object go at the release, while the root's input
+// still names it until the next touch; a key's listener reads it then.
+TEST_F(RootStage, ATouchWhoseEndNeverCameStaysReadable) {
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    std::vector<cocos2d::Vec2> touches;
+    root->addEventListener(UIEventType::KeyDown, [&](EventContext* c) {
+        if (cocos2d::Touch* t = c->getInput()->getTouch()) touches.push_back(t->getLocation());
+    });
+    input.press(50, 60);
+    dispatcher->pauseEventListenersForTarget(root->displayObject());
+    input.release(50, 60);
+    dispatcher->resumeEventListenersForTarget(root->displayObject());
+    input.key("a");
+    EXPECT_EQ(touches, std::vector<cocos2d::Vec2>({cocos2d::Vec2(50, 240 - 60)}));
+    // The next touch goes as usual, and after its end a key names no touch.
+    int clicks = 0;
+    root->addEventListener(UIEventType::Click, [&](EventContext*) { ++clicks; });
+    input.click(70, 80);
+    input.key("a");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(touches.size(), 1u);
 }
 
 // A popup's exit handler that hides or shows popups while the stack is being
