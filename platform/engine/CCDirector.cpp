@@ -35,18 +35,7 @@ std::mutex& PostLock() {
 // is deleted: the instance pointer itself stays set while its destructor runs
 // (it may still reach getInstance), so posts must not read that one.
 Director* g_postTarget = nullptr;
-
-std::function<void(Director::DestroyStep)>& DestroyStepHook() {
-    static std::function<void(Director::DestroyStep)> hook;
-    return hook;
-}
-
-void ReachDestroyStep(Director::DestroyStep step) {
-    if (const auto& hook = DestroyStepHook()) hook(step);
-}
 }  // namespace
-
-void Director::setDestroyStepHook(std::function<void(DestroyStep)> hook) { DestroyStepHook() = std::move(hook); }
 
 bool Director::postToMainThread(std::function<void()> call) {
     std::lock_guard<std::mutex> lock(PostLock());
@@ -75,9 +64,7 @@ void Director::destroyInstance() {
         d->_postsClosed = true;
         if (g_postTarget == d) g_postTarget = nullptr;
     }
-    ReachDestroyStep(DestroyStep::PostsClosed);
     delete d;  // its destructor may still reach getInstance(), so clear afterwards
-    ReachDestroyStep(DestroyStep::Freed);
     s_instance.store(nullptr);
 }
 
@@ -106,7 +93,6 @@ Director::~Director() {
     Scheduler* scheduler = _scheduler;
     _scheduler = nullptr;
     CC_SAFE_RELEASE(scheduler);
-    ReachDestroyStep(DestroyStep::SchedulerFreed);
     ActionManager* actions = _actionManager;
     _actionManager = nullptr;
     CC_SAFE_RELEASE(actions);

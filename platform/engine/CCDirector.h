@@ -49,13 +49,6 @@ public:
     // False, and the call dropped, when there is no director or it is being
     // destroyed: a worker that outlives it writes into nothing.
     static bool postToMainThread(std::function<void()> call);
-    // The points of destroyInstance between which another thread's post could
-    // fall: with its posts closed, with its scheduler freed (inside the
-    // destructor), and freed while the instance pointer is still set.
-    enum class DestroyStep { PostsClosed, SchedulerFreed, Freed };
-    // A test's stop at each of those points, on the destroying thread with no
-    // lock held, to post from another thread exactly there (null: none).
-    static void setDestroyStepHook(std::function<void(DestroyStep)> hook);
 
     Scheduler* getScheduler() const { return _scheduler; }
     // Touch, mouse, keyboard and named listeners.
