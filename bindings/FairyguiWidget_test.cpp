@@ -125,6 +125,13 @@ TEST_F(FairyguiWidgetTest, InputEventsReadTheProcessorsInput) {
     processor.setInput(nullptr, cocos2d::Vec2(-0.5f, 7.2f), 0, 0, 2, 76, 2);
     EXPECT_EQ(call("return j(ev:getX(), ev:getY(), ev:isDoubleClick(), ev:isCtrlDown(), ev:isAltDown(), ev:isShiftDown())"),
               "0,7,true,false,true,false");
+    // A target freed since (a handler disposed of it) reads as nil.
+    fairygui::GObject* gone = fairygui::GObject::create();
+    gone->retain();
+    drain();
+    processor.setInput(gone, cocos2d::Vec2(1, 1), 0);
+    gone->release();
+    EXPECT_EQ(call("return tostring(ev:getTarget())"), "nil");
     lua_pushnil(L);
     lua_setglobal(L, "ev");
 }

@@ -683,6 +683,9 @@ WeakPtr::WeakPtr(WeakPtr&& other) noexcept : _id(other._id) { other._id = 0; }
 WeakPtr::~WeakPtr() { release(); }
 
 WeakPtr& WeakPtr::operator=(GObject* obj) {
+    // The same live object again (the pointer's target on every move): no
+    // registry round trip.
+    if (obj != nullptr && obj->_uid == _id) return *this;
     release();
     take(obj);
     return *this;

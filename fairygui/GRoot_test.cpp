@@ -14,6 +14,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCScene.h"
+#include "engine/CCTouch.h"
 #include "engine/EventToLuaTrans.h"
 #include "fairygui/DragDropManager.h"
 #include "fairygui/FUISprite.h"
@@ -431,6 +432,70 @@ TEST_F(RootStage, TouchingTheTooltipWindowThatTheTouchHides) {
     EXPECT_EQ(weakTip.ptr(), nullptr);  // let go at the frame's end
     input.move(112, 105);
     input.release(112, 105);
+}
+
+// A handler that disposes of the object it was touched on (or clicked): the
+// listeners after it and every later read of the event find no target, and
+// the pointer goes on without it.
+TEST_F(RootStage, AHandlerThatDisposesOfTheTouchedObject) {
+    struct Case {
+        const char* name;
+        int disposingEvent;
+    };
+    for (const Case& c : {Case{"touch begin", UIEventType::TouchBegin}, Case{"click", UIEventType::Click}}) {
+        SCOPED_TRACE(c.name);
+        Box* box = Box::create(kRed, 40, 40);
+        box->name = "box";
+        root->addChild(box);
+        box->setPosition(100, 100);
+        clock.stepDirector();  // the frame's pool lets go: the root holds it alone
+        const WeakPtr weakBox(box);
+        box->addEventListener(c.disposingEvent, [&](EventContext*) { root->removeChild(box); });
+        Names seen;
+        const auto targetName = [](EventContext* context) {
+            GObject* target = context->getInput()->getTarget();
+            return target != nullptr ? target->name : std::string("none");
+        };
+        const EventTag tag(&seen);
+        root->addEventListener(c.disposingEvent, [&](EventContext* e) { seen.push_back(targetName(e)); }, tag);
+        root->addEventListener(UIEventType::KeyDown, [&](EventContext* e) { seen.push_back(targetName(e)); }, tag);
+        input.move(110, 110);
+        input.press(110, 110);
+        if (c.disposingEvent == UIEventType::Click) input.release(110, 110);
+        EXPECT_EQ(weakBox.ptr(), nullptr);  // freed by its own handler
+        GObject* later = root->getTouchTarget();
+        EXPECT_EQ(later != nullptr ? later->name : std::string("none"), "none");
+        input.key("a");
+        input.move(115, 112);
+        input.release(115, 112);
+        // The root's listener after the box's, then the key's (the root's own).
+        EXPECT_EQ(seen, Names({"none", ""}));
+        for (int type : {c.disposingEvent, UIEventType::KeyDown}) root->removeEventListener(type, tag);
+    }
+}
+
+// A touch whose end never reaches the root (its listeners paused meanwhile):
+// the engine lets its touch object go at the release, while the root's input
+// still names it until the next touch; a key's listener reads it then.
+TEST_F(RootStage, ATouchWhoseEndNeverCameStaysReadable) {
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    std::vector<cocos2d::Vec2> touches;
+    root->addEventListener(UIEventType::KeyDown, [&](EventContext* c) {
+        if (cocos2d::Touch* t = c->getInput()->getTouch()) touches.push_back(t->getLocation());
+    });
+    input.press(50, 60);
+    dispatcher->pauseEventListenersForTarget(root->displayObject());
+    input.release(50, 60);
+    dispatcher->resumeEventListenersForTarget(root->displayObject());
+    input.key("a");
+    EXPECT_EQ(touches, std::vector<cocos2d::Vec2>({cocos2d::Vec2(50, 240 - 60)}));
+    // The next touch goes as usual, and after its end a key names no touch.
+    int clicks = 0;
+    root->addEventListener(UIEventType::Click, [&](EventContext*) { ++clicks; });
+    input.click(70, 80);
+    input.key("a");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(touches.size(), 1u);
 }
 
 // A popup's exit handler that hides or shows popups while the stack is being

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/CCGeometry.h"
+#include "fairygui/WeakPtr.h"
 
 namespace cocos2d {
 class Touch;
@@ -22,7 +23,9 @@ public:
 
     InputEvent() = default;
 
-    GObject* getTarget() const { return _target; }
+    // Null once the object is gone: a handler may dispose of what it touched
+    // while the event, or a later read of it, still names it.
+    GObject* getTarget() const { return _target.ptr(); }
     cocos2d::Touch* getTouch() const { return _touch; }
     const cocos2d::Vec2& getPosition() const { return _pos; }
     int getX() const { return static_cast<int>(_pos.x); }
@@ -40,7 +43,7 @@ public:
 private:
     friend class InputProcessor;
 
-    GObject* _target = nullptr;
+    WeakPtr _target;
     cocos2d::Touch* _touch = nullptr;
     cocos2d::Vec2 _pos;
     int32_t _touchId = -1;

@@ -81,7 +81,10 @@ InputProcessor::~InputProcessor() {
     _mouseListener = nullptr;
     _touchListener = nullptr;
     _keyboardListener = nullptr;
-    for (TouchRecord* r : _touches) delete r;
+    for (TouchRecord* r : _touches) {
+        holdTouch(r, nullptr);
+        delete r;
+    }
     _touches.clear();
     _captureCallback = nullptr;
     if (s_activeProcessor == this) s_activeProcessor = nullptr;
@@ -104,6 +107,13 @@ InputProcessor::TouchRecord* InputProcessor::getTouch(int touchId, bool createIf
     r->touchId = touchId;
     _touches.push_back(r);
     return r;
+}
+
+void InputProcessor::holdTouch(TouchRecord* record, cocos2d::Touch* touch) {
+    if (record->touch == touch) return;
+    if (touch != nullptr) touch->retain();
+    if (record->touch != nullptr) record->touch->release();
+    record->touch = touch;
 }
 
 const InputProcessor::TouchRecord* InputProcessor::findTouch(int touchId) const {
@@ -289,7 +299,7 @@ bool InputProcessor::onTouchBegan(cocos2d::Touch* touch) {
     TouchRecord* record = getTouch(touch->getID());
     record->pos = worldToOwner(world);
     record->button = 0;
-    record->touch = touch;
+    holdTouch(record, touch);
     setBegin(record, target);
     refreshCurrentInput(record, target);
     // Held weakly before the root's callback runs: hiding the tooltips there
@@ -327,7 +337,7 @@ void InputProcessor::onTouchMoved(cocos2d::Touch* touch) {
     TouchRecord* record = getTouch(touch->getID());
     record->pos = worldToOwner(world);
     record->button = 0;
-    record->touch = touch;
+    holdTouch(record, touch);
     pointerMoved(record, target);
 }
 
@@ -377,8 +387,8 @@ void InputProcessor::touchEnded(TouchRecord* record, GObject* target, bool isTou
     record->touchId = -1;
     record->button = -1;
     // The engine's touch object ends with the touch: keep no pointer to it.
-    record->touch = nullptr;
     _recentInput._touch = nullptr;
+    holdTouch(record, nullptr);
 }
 
 void InputProcessor::onTouchEnded(cocos2d::Touch* touch) {
@@ -388,14 +398,14 @@ void InputProcessor::onTouchEnded(cocos2d::Touch* touch) {
     TouchRecord* record = getTouch(touch->getID());
     record->pos = worldToOwner(world);
     record->button = 0;
-    record->touch = touch;
+    holdTouch(record, touch);
     touchEnded(record, target, true);
 }
 
 void InputProcessor::onTouchCancelled(cocos2d::Touch* touch) {
     if (_owner == nullptr) return;
     TouchRecord* record = getTouch(touch->getID());
-    record->touch = touch;
+    holdTouch(record, touch);
     refreshCurrentInput(record, _owner);
     ActiveScope active(this);
     if (_captureCallback) _captureCallback(UIEventType::TouchEnd);
@@ -409,8 +419,8 @@ void InputProcessor::onTouchCancelled(cocos2d::Touch* touch) {
     handleRollOver(record, nullptr);
     record->touchId = -1;
     record->button = -1;
-    record->touch = nullptr;
     _recentInput._touch = nullptr;
+    holdTouch(record, nullptr);
 }
 
 // ---------------------------------------------------------------- mouse
@@ -423,7 +433,7 @@ void InputProcessor::onPointerDown(cocos2d::EventMouse* event) {
     TouchRecord* record = getTouch(0);
     record->pos = worldToOwner(world);
     record->button = static_cast<int>(event->getMouseButton());
-    record->touch = nullptr;
+    holdTouch(record, nullptr);
     setBegin(record, target);
     refreshCurrentInput(record, target);
     WeakPtr weak(target);
@@ -439,7 +449,7 @@ void InputProcessor::onPointerUp(cocos2d::EventMouse* event) {
     TouchRecord* record = getTouch(0);
     record->pos = worldToOwner(world);
     record->button = static_cast<int>(event->getMouseButton());
-    record->touch = nullptr;
+    holdTouch(record, nullptr);
     touchEnded(record, target, false);
 }
 
@@ -451,7 +461,7 @@ void InputProcessor::onPointerMove(cocos2d::EventMouse* event) {
     if (std::fabs(record->pos.x - pos.x) < 1 && std::fabs(record->pos.y - pos.y) < 1) return;
     GObject* target = hitTest(world);
     record->pos = pos;
-    record->touch = nullptr;
+    holdTouch(record, nullptr);
     pointerMoved(record, target);
 }
 
@@ -461,7 +471,7 @@ void InputProcessor::onWheel(cocos2d::EventMouse* event) {
     GObject* target = hitTest(world);
     TouchRecord* record = getTouch(0);
     record->pos = worldToOwner(world);
-    record->touch = nullptr;
+    holdTouch(record, nullptr);
     record->mouseWheelDelta = static_cast<int32_t>(std::trunc(std::max(event->getScrollX(), event->getScrollY())));
     refreshCurrentInput(record, target);
     {

@@ -96,6 +96,9 @@ public:
 
 private:
     struct TouchRecord {
+        // Retained (holdTouch): the engine lets a touch go at its release,
+        // which need not reach us (our listeners paused, or the root off the
+        // running scene), and the current input names it till the next touch.
         cocos2d::Touch* touch = nullptr;
         cocos2d::Vec2 pos;
         int32_t touchId = -1;
@@ -112,6 +115,7 @@ private:
     };
 
     TouchRecord* getTouch(int touchId, bool createIfNotExisits = true);
+    static void holdTouch(TouchRecord* record, cocos2d::Touch* touch);
     const TouchRecord* findTouch(int touchId) const;
     void refreshCurrentInput(TouchRecord* record, GObject* target);
     GObject* hitTest(const cocos2d::Vec2& worldPoint);

@@ -309,11 +309,6 @@ void ZRSettingsF12::SetAutoClosePopWnd(fairygui::GComponent* owner, fairygui::GC
             if (g_host) g_host->CallLuaFunctionNoArgs(function);
         };
     }
-    popupAutoCloser.owner = owner;
-    popupAutoCloser.popup = popup;
-    popupAutoCloser.trigger = trigger;
-    popupAutoCloser.callback = callback;
-    popupAutoCloser.armed = true;
     if (g_host) g_host->ArmPopupAutoCloser(owner, popup, trigger, std::move(callback));
 }
 

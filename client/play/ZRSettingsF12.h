@@ -155,13 +155,6 @@ public:
     std::string m_strNearMonster;
     std::string m_strNearPlayer;
     std::vector<ItemFilterEntry*> filteredItems;
-    struct PopupAutoCloser {
-        fairygui::GComponent* owner = nullptr;
-        fairygui::GComponent* popup = nullptr;
-        fairygui::GComponent* trigger = nullptr;
-        std::function<void()> callback;
-        bool armed = false;
-    } popupAutoCloser;
     std::vector<AutoSkillEntry> autoSkills;
 
 private:

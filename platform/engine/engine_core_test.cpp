@@ -461,4 +461,51 @@ TEST(Director, PostsFromAnotherThreadWhileDirectorsComeAndGo) {
     EXPECT_EQ(*token, 0);             // and nothing ran off the main thread's frames
 }
 
+// Runs a call when the last holder lets go: the director's end lets go of what
+// it holds at known points, so a worker can post exactly there.
+struct OnLastRelease {
+    std::function<void()> call;
+    ~OnLastRelease() { call(); }
+};
+class HeldUntilFreed : public cocos2d::Ref {
+public:
+    std::shared_ptr<OnLastRelease> end;
+};
+
+// A worker posts while the destroying thread is inside the director's end (the
+// thread waits for it there): once its posts are closed (the autorelease pool
+// emptied before the scheduler goes) and once its scheduler is freed (a custom
+// listener let go after it). Each post is refused and reaches nothing freed, and
+// a call queued before the end goes with the director without running.
+TEST(Director, APostFromInsideItsEndIsRefused) {
+    for (const bool afterScheduler : {false, true}) {
+        SCOPED_TRACE(afterScheduler ? "scheduler freed" : "posts closed");
+        auto token = std::make_shared<int>(0);
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        ASSERT_TRUE(cocos2d::Director::postToMainThread([token] { ++*token; }));
+        int reached = 0;
+        bool accepted = true;
+        auto end = std::make_shared<OnLastRelease>();
+        end->call = [&] {
+            ++reached;
+            std::thread worker([&] { accepted = cocos2d::Director::postToMainThread([token] { ++*token; }); });
+            worker.join();
+        };
+        if (afterScheduler) {
+            director->addCustomEventListener("director-end-test", [end] {});
+        } else {
+            auto* held = new HeldUntilFreed();
+            held->end = end;
+            held->autorelease();
+        }
+        end.reset();
+        ASSERT_EQ(reached, 0);
+        cocos2d::Director::destroyInstance();
+        EXPECT_EQ(reached, 1);
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(token.use_count(), 1);  // nothing queued outlived its director
+        EXPECT_EQ(*token, 0);
+    }
+}
+
 }  // namespace engine_core_test
