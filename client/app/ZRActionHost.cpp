@@ -320,10 +320,7 @@ bool ZRProgramActionHost::IsRiding(const ZRActorObject& player) {
     return human != nullptr && human->m_bOnHorse;
 }
 
-void ZRProgramActionHost::ClearDigAndButcher() {
-    m_protocol.m_bDigging = false;
-    if (g_pProtection != nullptr) g_pProtection->m_attack.m_bCutMeat = false;
-}
+void ZRProgramActionHost::ClearDigAndButcher() { m_protocol.ClearDigAndButcher(); }
 
 // ---- sound, scripts, the F12 filter and the looks of the console commands ----
 

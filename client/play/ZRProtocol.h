@@ -247,6 +247,8 @@ public:
     int32_t m_nDigDir = 0;
     // Digging continues on the option step (the attack service's dig flag).
     bool m_bDigging = false;
+    // Digging and the attack service's continuous butchering both stop.
+    void ClearDigAndButcher();
 
     // ---- attack ----
     // True: an adjacent attack was sent or waits for its interval, or the
