@@ -196,7 +196,7 @@ bool ZRGameMapLayerHost::IsCarriedSlotValid() {
     return CarriedItem() != nullptr && main->m_uiMovingItemBox != nullptr && main->m_uiMovingItemBox->m_nWindowValue2 >= 0;
 }
 // The drop flow of the map belongs to the item service: its held copies per
-// container, its next-drop time, its drop requests and its gold box.
+// container, its next-drop time, its drop question and its gold box.
 namespace {
 ZRItem* DropItems() { return g_pProtection != nullptr ? &g_pProtection->m_item : ZRItem::GetInstance(); }
 }  // namespace
