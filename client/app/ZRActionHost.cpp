@@ -10,6 +10,7 @@
 #include "core/ZRSceneObject.h"
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
+#include "logic/ItemHost.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRBox.h"
 #include "logic/ZREquip.h"
@@ -130,10 +131,13 @@ void ZRProgramActionHost::ShowMessageBox(const std::string& text, int32_t type) 
 
 void ZRProgramActionHost::CloseWalkAwayWindow(int32_t kind) {
     // The main screen's exchange-shop and equipment-upgrade windows, when they exist and show.
-    if (kind == 0 || kind == 2) {
+    if (kind == 0) {
+        GetItemHost().HideExchangeShopWindow();
+        return;
+    }
+    if (kind == 2) {
         UIMainModule* main = UIMainModule::GetInstance();
-        fairygui::Window* window =
-            main == nullptr ? nullptr : kind == 0 ? main->UIGet_ExchangeShop() : main->m_pUpgradeEquipWnd;
+        fairygui::Window* window = main != nullptr ? main->m_pUpgradeEquipWnd : nullptr;
         if (window != nullptr && window->isShowing()) window->hide();
         return;
     }
