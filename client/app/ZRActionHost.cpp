@@ -10,6 +10,7 @@
 #include "core/ZRSceneObject.h"
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
+#include "logic/ItemHost.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRBox.h"
 #include "logic/ZREquip.h"
@@ -98,7 +99,7 @@ ZRProgramActionHost::ZRProgramActionHost(ZRProtocol& protocol) : m_protocol(prot
 ZRProgramActionHost::~ZRProgramActionHost() {
     if (UIMainModule::GetChatLineSender() == m_pSenders) UIMainModule::SetChatLineSender(nullptr);
     if (&GetActionHost() == this) SetActionHost(nullptr);
-    if (&GetBoxHost() == m_pBox) SetBoxHost(nullptr);
+    if (GetBoxHost() == m_pBox) SetBoxHost(nullptr);
     delete m_pBox;
     delete m_pSenders;
 }
@@ -130,10 +131,13 @@ void ZRProgramActionHost::ShowMessageBox(const std::string& text, int32_t type) 
 
 void ZRProgramActionHost::CloseWalkAwayWindow(int32_t kind) {
     // The main screen's exchange-shop and equipment-upgrade windows, when they exist and show.
-    if (kind == 0 || kind == 2) {
+    if (kind == 0) {
+        GetItemHost().HideExchangeShopWindow();
+        return;
+    }
+    if (kind == 2) {
         UIMainModule* main = UIMainModule::GetInstance();
-        fairygui::Window* window =
-            main == nullptr ? nullptr : kind == 0 ? main->UIGet_ExchangeShop() : main->m_pUpgradeEquipWnd;
+        fairygui::Window* window = main != nullptr ? main->m_pUpgradeEquipWnd : nullptr;
         if (window != nullptr && window->isShowing()) window->hide();
         return;
     }
@@ -320,10 +324,7 @@ bool ZRProgramActionHost::IsRiding(const ZRActorObject& player) {
     return human != nullptr && human->m_bOnHorse;
 }
 
-void ZRProgramActionHost::ClearDigAndButcher() {
-    m_protocol.m_bDigging = false;
-    if (g_pProtection != nullptr) g_pProtection->m_attack.m_bCutMeat = false;
-}
+void ZRProgramActionHost::ClearDigAndButcher() { m_protocol.ClearDigAndButcher(); }
 
 // ---- sound, scripts, the F12 filter and the looks of the console commands ----
 

@@ -246,7 +246,8 @@ TEST(AutoPlayHostProgram, TheBoxSoundsPlayOnce) {
     // Audio ids are handed out one per play: the next one shows how often the sound ran.
     const int32_t before = sound.PlayFile(clip, 1);
     ASSERT_NE(before, ZRSound::kInvalidAudioId);
-    GetBoxHost().PlayEffect("openbox.wav");
+    ASSERT_NE(GetBoxHost(), nullptr);
+    GetBoxHost()->PlayEffect("openbox.wav");
     EXPECT_EQ(sound.PlayFile(clip, 1), before + 2);
     DestroyEngineObjects();
     cocos2d::AudioEngine::end();

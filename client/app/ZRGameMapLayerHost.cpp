@@ -190,35 +190,16 @@ void ZRGameMapLayerHost::RestoreMovingItem() {
 void ZRGameMapLayerHost::ClearMovingItem() {
     if (UIMainModule* main = CarriedMain()) main->ClearMovingItem();
 }
-bool ZRGameMapLayerHost::IsCarriedBound() {
-    const CGameItem* item = CarriedItem();
-    return item != nullptr && item->IsBound();
-}
-bool ZRGameMapLayerHost::IsCarriedStackable() {
-    const CGameItem* item = CarriedItem();
-    return item != nullptr && item->IsStackable();
-}
 // The slot the carried item was taken from, as the carried box keeps it.
 bool ZRGameMapLayerHost::IsCarriedSlotValid() {
     UIMainModule* main = CarriedMain();
     return CarriedItem() != nullptr && main->m_uiMovingItemBox != nullptr && main->m_uiMovingItemBox->m_nWindowValue2 >= 0;
 }
-int32_t ZRGameMapLayerHost::GetCarriedCount() {
-    const CGameItem* item = CarriedItem();
-    return item != nullptr ? item->m_data.m_nCount : 0;
-}
-// Asked for the bound-item question, whose text is markup: escaped there as
-// the bag's own drop question does.
-std::string ZRGameMapLayerHost::GetCarriedName() {
-    const CGameItem* item = CarriedItem();
-    return item != nullptr ? EscapeXmlText(item->GetName().c_str()) : std::string();
-}
 // The drop flow of the map belongs to the item service: its held copies per
-// container, its next-drop time, its drop requests and its gold box.
+// container, its next-drop time, its drop question and its gold box.
 namespace {
 ZRItem* DropItems() { return g_pProtection != nullptr ? &g_pProtection->m_item : ZRItem::GetInstance(); }
 }  // namespace
-bool ZRGameMapLayerHost::IsStackSplitOn() { return GetItemHost().IsDropCountOn(); }
 bool ZRGameMapLayerHost::IsTradeWindowShown() {
     UIMainModule* main = CarriedMain();
     fairygui::Window* deal = main != nullptr ? main->UIGet_Deal() : nullptr;
@@ -237,11 +218,9 @@ void ZRGameMapLayerHost::SetNextDropTime(uint32_t time) {
 void ZRGameMapLayerHost::HoldCarriedItem(int32_t container) {
     if (ZRItem* items = DropItems()) items->HoldCarriedItem(container);
 }
-void ZRGameMapLayerHost::SendDrop(int32_t container, int32_t count) {
-    if (ZRItem* items = DropItems()) items->SendDrop(container, count);
-}
-void ZRGameMapLayerHost::PutBackHeld(int32_t container) {
-    if (ZRItem* items = DropItems()) items->PutBackHeld(container);
+// The count is asked only of an item carried from a slot.
+void ZRGameMapLayerHost::AskHeldDrop(int32_t container) {
+    if (ZRItem* items = DropItems()) items->AskPendingDrop(container == 1, IsCarriedSlotValid());
 }
 
 // A dialog is a box of its own; otherwise the single current message box is replaced.
@@ -253,27 +232,6 @@ void ZRGameMapLayerHost::ShowMessage(const std::string& text, int32_t type, bool
     ZRDialog::ShowMessageBox(text, type);
 }
 
-void ZRGameMapLayerHost::ShowConfirmBox(const std::string& text, std::function<void()> onOk,
-                                        std::function<void()> onCancel) {
-    UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOkCancel);
-    if (box == nullptr) return;
-    box->m_okCallback = std::move(onOk);
-    box->m_cancelCallback = std::move(onCancel);
-}
-
-// The number box's text is read as the input boxes' numbers are (a leading decimal
-// integer, 0 when there is none): an empty or non-numeric answer is 0.
-void ZRGameMapLayerHost::ShowNumberInputBox(const std::string& text, std::function<void(int32_t)> onOk,
-                                            std::function<void()> onCancel) {
-    UIInputBoxWnd* box = ZRDialog::ShowNumberInputBox(text, "");
-    if (box == nullptr) return;
-    box->SetCallback(
-        [box, onOk] {
-            if (onOk) onOk(StringToIntOr(box->GetInputText(), 0));
-        },
-        "");
-    box->SetCancelCallback(onCancel ? onCancel : std::function<void()>(), "");
-}
 
 // The player actions' pacing comes with the protocol service.
 // The action service's request lock, and the wait after the last action.

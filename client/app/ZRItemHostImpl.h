@@ -87,6 +87,7 @@ public:
     bool SetIconFromImage(fairygui::GObject* object, int32_t iconId) override;
     bool HasExchangeShopWindow() override;
     void ShowExchangeShopWindow() override;
+    void HideExchangeShopWindow() override;
     bool StartPetAnimation(int32_t avatarId, uint32_t tick, int32_t& ox, int32_t& oy) override;
     void AdvancePetAnimation(uint32_t time, int32_t& ox, int32_t& oy) override;
     void DrawRoleFigure(cocos2d::Node* node, int32_t look, int32_t sex, const CGameItem* items, size_t count) override;

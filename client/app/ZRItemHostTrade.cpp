@@ -195,6 +195,11 @@ void ZRProgramItemHost::ShowExchangeShopWindow() {
     if (fairygui::Window* window = TradeHostWindow("兑换商店")) window->show();
 }
 
+void ZRProgramItemHost::HideExchangeShopWindow() {
+    fairygui::Window* window = TradeHostWindow("兑换商店");
+    if (window != nullptr && window->isShowing()) window->hide();
+}
+
 bool ZRProgramItemHost::StartPetAnimation(int32_t avatarId, uint32_t tick, int32_t& ox, int32_t& oy) {
     ZRActor* actors = g_pEngine != nullptr ? g_pEngine->getActor() : nullptr;
     AvatarConfig* avatar = actors != nullptr ? actors->GetConfig().GetAvatarConfig(static_cast<uint32_t>(avatarId)) : nullptr;

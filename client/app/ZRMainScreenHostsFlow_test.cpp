@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/ZRItemHostImpl.h"
 #include "app/ZRMainScreenHosts.h"
 #include "app/ZRWorldServices.h"
 #include "gui/MainScreenStageTestSupport.h"
@@ -220,8 +221,8 @@ TEST_F(ProgramHosts, F12LinesReachTheBoardAndTheEditSlotTheMainScreen) {
     EXPECT_EQ(log.count(missing), 1u);
 }
 
-// The map layer's drop questions on a main screen: the carried item's slot,
-// the number box of a stack drop and the hero bag's dialog.
+// The map layer's drop on a main screen: the carried item's slot, the number
+// box the item service's drop question opens and the hero bag's dialog.
 class MapLayerDrops : public guitest::MainScreenStage {
 protected:
     fairygui::GTextInput* InputField() {
@@ -231,13 +232,12 @@ protected:
         return panel != nullptr ? dynamic_cast<fairygui::GTextInput*>(panel->getChild("Content")) : nullptr;
     }
     ZRGameMapLayerHost host;
+    ZRProgramItemHost items;
 };
 
 TEST_F(MapLayerDrops, TheCarriedItemSitsInAValidSlotOnlyWithTheSlotItCameFrom) {
     ASSERT_NE(module->m_uiMovingItemBox, nullptr);
     module->SetMovingItem(Potion(900, 5), 0, 7);
-    EXPECT_TRUE(host.IsCarriedStackable());
-    EXPECT_EQ(host.GetCarriedCount(), 5);
     EXPECT_TRUE(host.IsCarriedSlotValid());
     module->SetMovingItem(Potion(900, 5), 0, -1);
     EXPECT_FALSE(host.IsCarriedSlotValid());
@@ -245,19 +245,20 @@ TEST_F(MapLayerDrops, TheCarriedItemSitsInAValidSlotOnlyWithTheSlotItCameFrom) {
     EXPECT_FALSE(host.IsCarriedSlotValid());
 }
 
-TEST_F(MapLayerDrops, TheStackDropBoxTakesDigitsAndReadsItsTextAsANumber) {
+// The item service's drop question asks the count in a digits-only box and
+// hands on the digits typed (ItemDrop reads them as a number); cancel puts back.
+TEST_F(MapLayerDrops, TheStackDropBoxTakesDigitsAndHandsOnTheText) {
     struct Row {
         const char* typed;
-        int32_t number;
+        const char* text;
     };
-    // No number at all is 0, which the drop answers with its minimum message.
-    const Row rows[] = {{"3", 3}, {"", 0}, {"abc", 0}, {"12x", 12}};
+    const Row rows[] = {{"3", "3"}, {"", ""}, {"12x", "12"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
-        int32_t got = -1;
+        std::string got = "-";
         bool cancelled = false;
-        host.ShowNumberInputBox(
-            "输入需要丢弃的物品数量：", [&](int32_t n) { got = n; }, [&] { cancelled = true; });
+        items.AskNumberOrCancel(
+            "输入需要丢弃的物品数量：", [&](const std::string& text) { got = text; }, [&] { cancelled = true; });
         UIInputBoxWnd* box = UIInputBoxWnd::GetCurrent();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetPrompt(), "输入需要丢弃的物品数量：");
@@ -267,18 +268,18 @@ TEST_F(MapLayerDrops, TheStackDropBoxTakesDigitsAndReadsItsTextAsANumber) {
         EXPECT_TRUE(field->GetInput()->isDigitsOnly());
         field->setText(row.typed);
         box->onClickOK();
-        EXPECT_EQ(got, row.number);
+        EXPECT_EQ(got, row.text);
         EXPECT_FALSE(cancelled);
     }
     // Cancel puts the item back.
-    int32_t got = -1;
+    std::string got = "-";
     bool cancelled = false;
-    host.ShowNumberInputBox(
-        "输入需要丢弃的物品数量：", [&](int32_t n) { got = n; }, [&] { cancelled = true; });
+    items.AskNumberOrCancel(
+        "输入需要丢弃的物品数量：", [&](const std::string& text) { got = text; }, [&] { cancelled = true; });
     ASSERT_NE(UIInputBoxWnd::GetCurrent(), nullptr);
     UIInputBoxWnd::GetCurrent()->onClickCancel();
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(got, -1);
+    EXPECT_EQ(got, "-");
 }
 
 // The hero bag's message is a dialog of its own: it opens even where the

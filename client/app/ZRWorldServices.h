@@ -247,27 +247,19 @@ public:
     void MoveCarriedIcon(int32_t x, int32_t y) override;
     void RestoreMovingItem() override;
     void ClearMovingItem() override;
-    bool IsCarriedBound() override;
-    bool IsCarriedStackable() override;
-    bool IsCarriedSlotValid() override;
-    int32_t GetCarriedCount() override;
-    std::string GetCarriedName() override;
-    bool IsStackSplitOn() override;
     bool IsTradeWindowShown() override;
     void AskGoldDropAmount() override;
     uint32_t GetNextDropTime() override;
     void SetNextDropTime(uint32_t time) override;
     void HoldCarriedItem(int32_t container) override;
-    void SendDrop(int32_t container, int32_t count) override;
-    void PutBackHeld(int32_t container) override;
+    void AskHeldDrop(int32_t container) override;
     void ShowMessage(const std::string& text, int32_t type, bool asDialog) override;
-    void ShowConfirmBox(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) override;
-    void ShowNumberInputBox(const std::string& text, std::function<void(int32_t)> onOk,
-                            std::function<void()> onCancel) override;
     bool IsActionLocked() override;
     bool IsActionIntervalPassed(uint32_t now) override;
     bool CanSendAction(uint32_t now) override;
     bool PickUpItemAt(int32_t x, int32_t y) override;
+    // The carried item came from a slot (the carried box keeps it).
+    bool IsCarriedSlotValid();
 
 private:
     MapPointerState m_pointer;

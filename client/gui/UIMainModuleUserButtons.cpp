@@ -61,17 +61,6 @@ int32_t ParseUserButtonNumber(std::string_view text, int32_t fallback) {
     return static_cast<int32_t>(value);
 }
 
-bool UserButtonWordIs(std::string_view word, std::string_view name) {
-    if (word.size() != name.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char a = word[i], b = name[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
-
 std::string BuildUserButtonHoverText(const std::string& gbkText) {
     if (gbkText.empty()) return std::string();
     const std::string text = ConvertButtonText(gbkText, "/", "\\");
@@ -93,7 +82,7 @@ bool ParseUserButtonEntry(const std::vector<std::string>& received, const std::v
         holder = skinName != nullptr ? skinName(number(n, -1)) : std::string();
         cfg.imageLib = holder;
     };
-    if (UserButtonWordIs(word, "addbutton")) {
+    if (EqualsNoCase(word, "addbutton")) {
         if (HasField(converted, 1)) skin(1);
         if (HasField(converted, 2)) cfg.id = number(2, 0);
         if (HasField(converted, 3)) cfg.normalImage = number(3, 0);
@@ -107,7 +96,7 @@ bool ParseUserButtonEntry(const std::vector<std::string>& received, const std::v
         cfg.location = 0;
         return true;
     }
-    if (UserButtonWordIs(word, "addbuttonex")) {
+    if (EqualsNoCase(word, "addbuttonex")) {
         if (HasField(converted, 1)) {
             const auto p = SplitTextLimited(converted[1], "|", 4);
             int32_t* targets[3] = {&cfg.id, &cfg.x, &cfg.y};
@@ -135,7 +124,7 @@ bool ParseUserButtonEntry(const std::vector<std::string>& received, const std::v
         }
         return true;
     }
-    if (UserButtonWordIs(word, "setclientbuff")) {
+    if (EqualsNoCase(word, "setclientbuff")) {
         if (HasField(converted, 1)) skin(1);
         if (HasField(converted, 2)) cfg.id = number(2, 0);
         if (HasField(converted, 3)) cfg.normalImage = cfg.overImage = cfg.downImage = number(3, 0);
@@ -282,7 +271,7 @@ void UIMainModule::CreateUserButton(const UserButtonFields& cfg) {
     button->SetTitle(text);
     button->m_strHoverText = BuildUserButtonHoverText(std::string(cfg.hoverText));
 
-    if (UserButtonWordIs(cfg.command, "setclientbuff")) {
+    if (EqualsNoCase(cfg.command, "setclientbuff")) {
         const int32_t seconds = ParseUserButtonNumber(cfg.title, 0);
         if (seconds > 0) {
             // The frame clock is 32 bits: a longer buff ends at its last tick.

@@ -24,8 +24,6 @@ struct UserButtonFields {
 // A decimal number with leading blanks and one sign; saturates at the 32-bit
 // limits; without digits, the fallback.
 int32_t ParseUserButtonNumber(std::string_view text, int32_t fallback);
-// ASCII letters compared without case.
-bool UserButtonWordIs(std::string_view word, std::string_view name);
 // The hover text shown for a button: its button-text conversion, trimmed and
 // wrapped in "``"; empty when nothing is left.
 std::string BuildUserButtonHoverText(const std::string& gbkText);

@@ -1,7 +1,6 @@
 #pragma once
 // The box host without a main screen: nothing carried, no chat board, the
-// game tick as its clock. Base of the test hosts and what the box hears before
-// the program installs its host.
+// game tick as its clock. Base of the test hosts.
 #include "logic/ZRBox.h"
 #include "res/ZRRes.h"
 

@@ -98,9 +98,11 @@ public:
     // it still does not exist. Show: shown (when it exists).
     virtual bool EnsureUpgradeWindow() = 0;
     virtual void ShowUpgradeWindow() = 0;
-    // The main screen's exchange-shop window: whether it exists, and shown.
+    // The main screen's exchange-shop window: whether it exists, shown, and
+    // hidden when it shows.
     virtual bool HasExchangeShopWindow() = 0;
     virtual void ShowExchangeShopWindow() = 0;
+    virtual void HideExchangeShopWindow() = 0;
     // The bag window: its x now (false without one), placed, opened.
     virtual bool GetBagWindowX(float& x) = 0;
     // The top offset of the game window's frame (0 without a frame).

@@ -61,6 +61,7 @@ public:
     void ShowUpgradeWindow() override {}
     bool HasExchangeShopWindow() override { return false; }
     void ShowExchangeShopWindow() override {}
+    void HideExchangeShopWindow() override {}
     bool GetBagWindowX(float& x) override { (void)x; return false; }
     int32_t GetWindowFrameTop() override { return 0; }
     void PlaceBagWindow(int32_t x, int32_t y) override { (void)x, (void)y; }

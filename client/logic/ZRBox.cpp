@@ -8,7 +8,6 @@
 #include "core/ZRColor.h"
 #include "core/ZRText.h"
 #include "engine/CCLog.h"
-#include "logic/BoxHostFake.h"
 #include "logic/ItemRequests.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRSuits.h"
@@ -16,7 +15,6 @@
 #include "res/ZRRes.h"
 
 namespace {
-BoxHostFake g_neutralBoxHost;
 BoxHost* g_pBoxHost = nullptr;
 
 constexpr int32_t kBoxTypeAttr = 3584;  // EIAT_BOXTYPE
@@ -28,7 +26,7 @@ constexpr uint32_t kBlue = 0x0000FFFFu;
 }  // namespace
 
 void SetBoxHost(BoxHost* host) { g_pBoxHost = host; }
-BoxHost& GetBoxHost() { return g_pBoxHost != nullptr ? *g_pBoxHost : g_neutralBoxHost; }
+BoxHost* GetBoxHost() { return g_pBoxHost; }
 
 ZRBox::ZRBox() : ZRService(nullptr) {}
 
@@ -46,8 +44,9 @@ void ZRBox::ChooseBox(const CGameItem& item) {
 }
 
 void ZRBox::OnOpenBoxToKey() {
-    if (m_nState != kChosen) return;
-    BoxHost& host = GetBoxHost();
+    BoxHost* const installed = GetBoxHost();
+    if (m_nState != kChosen || installed == nullptr) return;
+    BoxHost& host = *installed;
     int32_t container = -1, cell = -1;
     const CGameItem* carried = host.GetCarriedItem(container, cell);
     if (carried == nullptr || carried->GetTemplate() == nullptr || container != 0 || cell == -1) return;
@@ -81,8 +80,9 @@ void ZRBox::OnOpenBoxToKey() {
 }
 
 void ZRBox::OnStartRandom() {
-    if (m_nState != kOpened) return;
-    BoxHost& host = GetBoxHost();
+    BoxHost* const installed = GetBoxHost();
+    if (m_nState != kOpened || installed == nullptr) return;
+    BoxHost& host = *installed;
     m_nStepTime = int32_t(host.Now());
     m_nStepInterval = kFirstStepMs;
     host.PlayEffect("selectboxflash.wav");
@@ -141,7 +141,7 @@ void ZRBox::UpdateSpin(uint32_t now) {
     m_nStepTime = int32_t(now);
     m_nStepInterval = std::min(m_nStepInterval + kStepGrowthMs, kLastStepMs);
     m_nCurIndex = (m_nCurIndex + 1) % 8;
-    GetBoxHost().PlayEffect("flashbox.wav");
+    if (BoxHost* host = GetBoxHost()) host->PlayEffect("flashbox.wav");
     if (m_nStepInterval == kLastStepMs && m_nCurIndex == m_nResultIndex % 8) m_nState = kStopped;
 }
 
@@ -149,18 +149,18 @@ void ZRBox::UpdateOpening(uint32_t now, int32_t durationMs) {
     if (m_nState != kOpening) return;
     if (int64_t(now) - m_nOpenTime < durationMs) return;
     m_nState = kOpened;
-    GetBoxHost().SetRareBoxVisible(true);
+    if (BoxHost* host = GetBoxHost()) host->SetRareBoxVisible(true);
 }
 
 void ZRBox::OnOpened(const uint8_t* cells, uint64_t keyItemId) {
     std::copy_n(cells, kCellsSize, m_cells.begin());
     if (ZRItem* items = ZRItem::GetInstance()) items->EndItemRequest(keyItemId, 0, false, false);
     m_nCurIndex = kCentreCell;
-    BoxHost& host = GetBoxHost();
-    host.ShowWindow("宝箱", true);
+    BoxHost* const host = GetBoxHost();
+    if (host != nullptr) host->ShowWindow("宝箱", true);
     if (m_nState != kOpening) {
         m_nState = kOpened;
-        host.SetRareBoxVisible(true);
+        if (host != nullptr) host->SetRareBoxVisible(true);
     }
 }
 
@@ -180,5 +180,5 @@ void ZRBox::OnClosed() {
     m_nState = kIdle;
     m_nCurIndex = -1;
     m_nResultIndex = -1;
-    GetBoxHost().ShowWindow("宝箱", false);
+    if (BoxHost* host = GetBoxHost()) host->ShowWindow("宝箱", false);
 }

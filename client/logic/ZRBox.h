@@ -32,8 +32,10 @@ public:
     // The option store's transient values the window's script answers with.
     virtual uint32_t Now() = 0;
 };
+// The program installs its host at start-up (tests install BoxHostFake); null
+// before that and after shutdown, when the box neither asks nor tells anything.
 void SetBoxHost(BoxHost* host);
-BoxHost& GetBoxHost();
+BoxHost* GetBoxHost();
 
 class ZRBox : public ZRService {
 public:

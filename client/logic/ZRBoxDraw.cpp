@@ -108,8 +108,9 @@ void ZRBox::ConfigureAnimations() {
 
 void ZRBox::UpdateBoxBGSprite(fairygui::GGraph* graph) {
     if (m_nState != kChosen && m_nState != kOpening) return;
-    if (m_boxItem.GetTemplate() == nullptr) return;
-    BoxHost& host = GetBoxHost();
+    BoxHost* const installed = GetBoxHost();
+    if (m_boxItem.GetTemplate() == nullptr || installed == nullptr) return;
+    BoxHost& host = *installed;
     host.SetRareBoxVisible(false);
     const int64_t type = m_boxItem.GetAttrValue(kBoxTypeAttrCode, kBoxNoType);
     ZREffect* effects = BoxDrawEffects();
@@ -144,13 +145,13 @@ void ZRBox::UpdateBoxBGSprite(fairygui::GGraph* graph) {
 
 void ZRBox::UpdateBox(fairygui::GGraph* background, fairygui::GGraph* items, float x, float y, float height,
                       int32_t count) {
-    if (background == nullptr || items == nullptr) return;
+    BoxHost* const installed = GetBoxHost();
+    if (background == nullptr || items == nullptr || installed == nullptr) return;
     BoxDrawNode(background, true);
     cocos2d::DrawNode* node = BoxDrawNode(items, true);
     m_animOpen.sprite = m_animSelect.sprite = nullptr;  // removed with the node's children
     UpdateBoxBGSprite(background);
-    BoxHost& host = GetBoxHost();
-    const uint32_t now = host.Now();
+    const uint32_t now = installed->Now();
     if (m_nState == kOpened) {
         m_animOpen.targetNode = node;
         ApplyFrameTexture(m_animOpen, now, int32_t(x), int32_t(height - y));

@@ -206,6 +206,8 @@ void ZRExchangeShop::onItemRollOver(int32_t slot, int32_t value, int32_t count) 
     ShowOfferDetails(m_offers[static_cast<size_t>(value)]);
 }
 
+void ZRExchangeShop::HideExchangeShopWnd() { GetItemHost().HideExchangeShopWindow(); }
+
 void ZRExchangeShop::onItemRollOut() {
     if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
 }

@@ -42,7 +42,8 @@ public:
     void onItemRollOut();
     static std::string ReplaceString(const std::string& text);
     void ShowItemInfo(const std::string&, const std::string&, const std::string&, const std::string&) {}
-    void HideExchangeShopWnd() {}
+    // The script's close: the main screen's exchange-shop window is hidden.
+    void HideExchangeShopWnd();
 
     // The offers replaced whole (each copied through its wire form); the slot
     // offers are cleared with them.

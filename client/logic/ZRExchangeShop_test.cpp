@@ -1,5 +1,7 @@
 #include "logic/ZRExchangeShop.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "ZRShopTestSupport.h"
@@ -15,6 +17,7 @@ namespace {
 class ExchangeHost : public TradeHost {
 public:
     bool HasExchangeShopWindow() override { return exchangeWindow; }
+    void HideExchangeShopWindow() override { calls.push_back("HideExchangeShop"); }
     bool SetIconFromImage(fairygui::GObject* object, int32_t) override {
         iconTags.push_back(object->getTag());
         return false;
@@ -150,6 +153,13 @@ TEST_F(ExchangeTest, OfferDetailsAndTheRequests) {
     ASSERT_EQ(shop.m_offers.size(), 1u);
     EXPECT_EQ(shop.m_offers[0].m_item.GetTemplateId(), kSunWater);
     EXPECT_TRUE(host.Called("Trigger 兑换商店/兑换商店窗口"));
+}
+
+// The window script's close hides the main screen's window, once a call.
+TEST_F(ExchangeTest, TheScriptCloseHidesTheWindow) {
+    shop.HideExchangeShopWnd();
+    shop.HideExchangeShopWnd();
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "HideExchangeShop"), 2);
 }
 
 // A log-out releases the script window and its slot objects while the shop

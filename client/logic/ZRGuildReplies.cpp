@@ -152,7 +152,7 @@ void ZRGuild::OnNetMessage(CBaseMessage& message) {
         case 1703257: OnWorkshop(message); break;
         case 1703313: m_mapAppliedGuilds.clear(); break;
         default:
-            cocos2d::log("%s(%d): ZR>>MSG>> 未使用协议(%s)", "Classes/ZR/Logic/ZRGuild", __LINE__, GetMessageName(id));
+            LogUnusedMessage("Classes/ZR/Logic/ZRGuild", __LINE__, id);
             break;
     }
 }

@@ -253,7 +253,6 @@ public:
     static bool SetStorageItemCount(const ItemCountChange& change, uint64_t itemId);
     static bool SetHeroBagItemCount(const ItemCountChange& change, uint64_t itemId);
     static void MoveBagItem(int32_t from, int32_t to);
-    static CGameItem* PutBagItemAt(int32_t cell, const CGameItem& item);
     static CGameItem* FindHeroBagItem(uint64_t itemId);
     static CGameItem* FindStorageItem(uint64_t itemId);
     // Free cells of [Q, usable) of the bag.
@@ -294,10 +293,11 @@ public:
     void OnDropCountEntered(const std::string& text, bool hero);
     void DropPendingItem(int32_t count, bool hero);
     void ReturnPendingDrop(bool hero);
-    // What happens to the pending drop of the bag or the hero bag: a bound item
-    // asks for confirmation, a stack (with the drop-count option) asks how many,
-    // anything else is dropped at once.
-    void AskPendingDrop(bool hero);
+    // What happens to the pending drop of the bag or the hero bag (dropped from
+    // a bag cell, or carried onto the map): a bound item asks for confirmation,
+    // a stack (with the drop-count option, and where the caller may ask) asks
+    // how many, anything else is dropped at once; a refusal puts it back.
+    void AskPendingDrop(bool hero, bool mayAskCount);
     // The bag's and the hero bag's drop with its checks: refused while dead
     // (unless death drops are on), at most one per 100 ms, then the pending
     // drop takes a copy of `item` and asks; the carried icon goes.
@@ -320,8 +320,6 @@ public:
     // ---- the map layer's item side: the item held while a drop is asked ----
     // container 0 player, 1 hero.
     void HoldCarriedItem(int32_t container);
-    void SendDrop(int32_t container, int32_t count) { DropPendingItem(count, container == 1); }
-    void PutBackHeld(int32_t container) { ReturnPendingDrop(container == 1); }
     uint32_t GetNextDropTime() const { return m_nNextDropTime; }
     void SetNextDropTime(uint32_t time) { m_nNextDropTime = time; }
 

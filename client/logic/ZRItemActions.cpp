@@ -132,11 +132,11 @@ void ZRItem::DropWithTips(const CGameItem& item, bool hero) {
     SetNextDropTime(now + 100);
     ReturnPendingDrop(hero);
     PendingDrop(hero).CopyFrom(&item);
-    AskPendingDrop(hero);
+    AskPendingDrop(hero, true);
     host.ClearMovingItem();
 }
 
-void ZRItem::AskPendingDrop(bool hero) {
+void ZRItem::AskPendingDrop(bool hero, bool mayAskCount) {
     ItemHost& host = GetItemHost();
     const CGameItem& pending = PendingDrop(hero);
     if (pending.IsBound()) {
@@ -145,7 +145,7 @@ void ZRItem::AskPendingDrop(bool hero) {
             "<" + EscapeXmlText(pending.GetName().c_str()) + "/FCOLOR=249> 为绑定物品，丢弃后摧毁，是否丢弃？",
             [hero] { if (ZRItem* i = ZRItem::GetInstance()) i->DropPendingItem(0, hero); },
             [hero] { if (ZRItem* i = ZRItem::GetInstance()) i->ReturnPendingDrop(hero); });
-    } else if (host.IsDropCountOn() && pending.IsStackable() && pending.m_nTemplateIndex != -1 &&
+    } else if (mayAskCount && host.IsDropCountOn() && pending.IsStackable() && pending.m_nTemplateIndex != -1 &&
                pending.m_data.m_nCount >= 2) {
         host.AskNumberOrCancel(
             "输入需要丢弃的物品数量：",

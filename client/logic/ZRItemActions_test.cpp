@@ -89,6 +89,8 @@ TEST_F(ItemDrop, DropCountEntryAndTheDropRequests) {
         {"0", false, false, 0},
         {"-4", false, false, 0},
         {"abc", true, false, 0},
+        {"12x", false, true, 12},  // the leading number
+        {"", false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,6 +118,68 @@ TEST_F(ItemDrop, DropCountEntryAndTheDropRequests) {
         EXPECT_EQ(body.m_nItemId, 60u);
         EXPECT_TRUE(items->IsDropping(60));
         items->ForgetPendingDrop(60);
+    }
+}
+
+// The drop question of the bag's drop and of the map's (the map asks the count
+// only of an item carried from a slot), and what each answer does.
+TEST_F(ItemDrop, TheDropQuestionAndItsAnswers) {
+    struct Case {
+        const char* what;
+        int32_t templateId, count;
+        bool bound, dropCount, mayAskCount;
+        const char* box;  // nullptr: dropped whole at once
+    } cases[] = {
+        {"bound", kBoundPotion, 1, true, true, true, "confirm <金创药(绑)/FCOLOR=249> 为绑定物品，丢弃后摧毁，是否丢弃？"},
+        {"bound stack", kBoundPotion, 5, true, true, true, "confirm <金创药(绑)/FCOLOR=249> 为绑定物品，丢弃后摧毁，是否丢弃？"},
+        {"stack", kHpPotion, 5, false, true, true, "number 输入需要丢弃的物品数量："},
+        {"stack carried from no slot", kHpPotion, 5, false, true, false, nullptr},
+        {"stack, count option off", kHpPotion, 5, false, false, true, nullptr},
+        {"one of a stackable", kHpPotion, 1, false, true, true, nullptr},
+        {"not stackable", kRing, 1, false, true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.boxes.clear();
+        host.dropCount = c.dropCount;
+        CGameItem item = MakeItem(c.templateId, 61, c.count);
+        if (c.bound) item.m_data.m_vecAttr.push_back(tagItemAttr{4, 1, 0});
+        items->PendingDrop(false) = item;
+        items->AskPendingDrop(false, c.mayAskCount);
+        if (c.box == nullptr) {
+            EXPECT_TRUE(host.boxes.empty());
+            EXPECT_TRUE(items->IsDropping(61));
+        } else {
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0], c.box);
+            EXPECT_FALSE(items->IsDropping(61));
+        }
+        items->ForgetPendingDrop(61);
+        items->PendingDrop(false).Clear();
+    }
+    // The confirmation's OK drops the whole item; cancelling either box puts it back.
+    CGameItem bound = MakeItem(kBoundPotion, 62, 3);
+    bound.m_data.m_vecAttr.push_back(tagItemAttr{4, 1, 0});
+    items->PendingDrop(true) = bound;
+    items->AskPendingDrop(true, true);
+    ASSERT_TRUE(host.confirmOk);
+    host.confirmOk();
+    EXPECT_TRUE(items->IsDropping(62));
+    items->ForgetPendingDrop(62);
+    items->PendingDrop(true).Clear();
+    for (const bool stack : {false, true}) {
+        SCOPED_TRACE(stack ? "number box" : "confirmation");
+        host.confirmCancel = nullptr;
+        CGameItem kept = stack ? MakeItem(kHpPotion, 63, 5) : bound;
+        kept.m_data.m_nGuid = 63;
+        items->PendingDrop(false) = kept;
+        items->AskPendingDrop(false, true);
+        ASSERT_TRUE(host.confirmCancel);
+        host.confirmCancel();
+        EXPECT_FALSE(items->PendingDrop(false).IsValid());
+        EXPECT_NE(bag->FindItemById(63), nullptr);
+        EXPECT_FALSE(items->IsDropping(63));
+        bag->RemoveItemById(63);
     }
 }
 
@@ -205,7 +269,7 @@ TEST_F(ItemDrop, HeldItemForTheMapDrop) {
     host.carried = &carried;
     items->HoldCarriedItem(0);
     EXPECT_EQ(items->PendingDrop(false).m_data.m_nGuid, 80u);
-    items->PutBackHeld(0);
+    items->ReturnPendingDrop(false);
     EXPECT_NE(bag->FindItemById(80), nullptr);
     items->SetNextDropTime(1234);
     EXPECT_EQ(items->GetNextDropTime(), 1234u);

@@ -173,7 +173,7 @@ void ZRAuction::OnRoleTradeMessage(CBaseMessage& message) {
             break;
         }
         default:
-            cocos2d::log("%s(%d): ZR>>MSG>> 未使用协议(%s)", "Classes/ZR/Logic/ZRAuction", 1556, GetMessageName(id));
+            LogUnusedMessage("Classes/ZR/Logic/ZRAuction", 1556, id);
             break;
     }
 }

@@ -268,7 +268,7 @@ void ZRShop::OnNetMessage(int32_t id, CBaseMessage& message) {
             }
             break;
         default:
-            cocos2d::log("%s(%d): ZR>>MSG>> 未使用协议(%s)", "Classes/ZR/Logic/ZRShop", __LINE__, GetMessageName(id));
+            LogUnusedMessage("Classes/ZR/Logic/ZRShop", __LINE__, id);
             break;
     }
 }

@@ -68,7 +68,7 @@ void ZRStorage::UpdateUIItemComp() {
 }
 
 void ZRStorage::RefreshOpenWindow() {
-    if (GetItemHost().IsBlockWindowShowing("仓库")) UpdateUIItemComp();
+    if (GetItemHost().IsStorageShowing()) UpdateUIItemComp();
 }
 
 void ZRStorage::ShowItemInfoByIndex(int32_t column, int32_t page) {

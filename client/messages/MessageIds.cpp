@@ -41,6 +41,6 @@ const char* GetMonsterKindName(uint32_t kind) {
     return kind < sizeof(kMonsterKinds) / sizeof(kMonsterKinds[0]) ? kMonsterKinds[kind] : "";
 }
 
-void LogUnusedMessage(int32_t id) {
-    ZRLOG("MSG", "未使用协议(%s)", GetMessageName(id));
+void LogUnusedMessage(const char* source, int line, int32_t id) {
+    cocos2d::log("%s(%d): ZR>>MSG>> 未使用协议(%s)", source, line, GetMessageName(id));
 }

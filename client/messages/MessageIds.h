@@ -21,5 +21,5 @@ const char* GetMoneyTypeName(uint32_t type);
 const char* GetMonsterKindName(uint32_t kind);
 
 // Logs a message that a service received but does not use, by its name:
-// "<file>(<line>): ZR>>MSG>> 未使用协议(<name>)".
-void LogUnusedMessage(int32_t id);
+// "<source>(<line>): ZR>>MSG>> 未使用协议(<name>)".
+void LogUnusedMessage(const char* source, int line, int32_t id);

@@ -241,15 +241,18 @@ void ZRProtocol::AutoMoveTo(int32_t x, int32_t y) {
         AStar::Path& route = map->GetWalkPath();
         if (!route.empty()) route.pop_front();
         g_pFocusActor = nullptr;
-        m_bDigging = false;
-        if (g_pProtection != nullptr) g_pProtection->m_attack.m_bCutMeat = false;
-        GetActionHost().ClearDigAndButcher();
+        ClearDigAndButcher();
         GetActionHost().AddChatMessage(
             "自动移动至坐标(" + std::to_string(x) + ":" + std::to_string(y) + ")，点击屏幕任意点停止……", kPurple,
             kWhite);
         return;
     }
     StopAutoMove("自动移动坐标点(" + std::to_string(x) + ":" + std::to_string(y) + ")不可到达");
+}
+
+void ZRProtocol::ClearDigAndButcher() {
+    m_bDigging = false;
+    if (g_pProtection != nullptr) g_pProtection->m_attack.m_bCutMeat = false;
 }
 
 void ZRProtocol::StopAutoMove(const std::string& message) {

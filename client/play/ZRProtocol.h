@@ -16,6 +16,9 @@
 #include "world/ZRMagicRecords.h"
 #include "world/ZRWorldHost.h"
 
+// The source name the service's log lines carry.
+inline constexpr char kProtocolLogSource[] = "Classes/ZR/Client/ZRProtocol";
+
 class CBaseMessage;
 class CMsgBody;
 class CGameItem;
@@ -247,6 +250,8 @@ public:
     int32_t m_nDigDir = 0;
     // Digging continues on the option step (the attack service's dig flag).
     bool m_bDigging = false;
+    // Digging and the attack service's continuous butchering both stop.
+    void ClearDigAndButcher();
 
     // ---- attack ----
     // True: an adjacent attack was sent or waits for its interval, or the
@@ -449,7 +454,6 @@ private:
 bool SendActionRequest(ZRClientMessage& message);  // the prebuilt path (ZRClient::SendDataSafe)
 void SendQueryName(const uint64_t* actorId, int16_t x, int16_t y);
 void SendQueryAfterImage(uint32_t now, ZRActorObject* actor);
-void SendFireSeriesSkill(uint32_t now);
 void SendBuyMallItem(int32_t a, const std::string& text, int32_t b, int32_t c);
 void SendMallPresend(const std::string& first, const std::string& second);
 void SendHeroWearItem(uint8_t slot, const CGameItem& item);

@@ -163,7 +163,7 @@ void ZRProtocol::RunScriptCommand(const ScriptCommand& command) {
     body.m_strCommand = Utf8ToGbk(command.first);
     body.m_nNumber = command.kind;
     body.m_byFlag = command.flag;
-    cocos2d::log("%s(%d): ZR>>ZRProtocol>>URLReturn：(%s,%s,%d,%d,%s)", __FILE__, __LINE__,
+    cocos2d::log("%s(%d): ZR>>ZRProtocol>>URLReturn：(%s,%s,%d,%d,%s)", kProtocolLogSource, __LINE__,
                  std::to_string(command.dialogId).c_str(), command.first.c_str(), command.kind, int(command.flag),
                  command.second.c_str());
     SendGameMessage(1603003, nullptr, &body);

@@ -213,10 +213,19 @@ mapwriter::MapLayout WalledLayout() {
 
 TEST(ZRProtocolAutoMove, PathToTheCellOrNextToABlockedOne) {
     World w(WalledLayout());
+    ZRProtection container;
+    ZRProtection* const saved = g_pProtection;
+    g_pProtection = &container;
     protocoltest::Actor focus;
     g_pFocusActor = &focus;
+    w.protocol.m_bDigging = true;
+    container.m_attack.m_bCutMeat = true;
     w.protocol.AutoMoveTo(20, 12);
+    g_pProtection = saved;
     EXPECT_TRUE(w.protocol.m_bRouteActive);
+    // The walk ends digging and butchering (the test host does nothing of it).
+    EXPECT_FALSE(w.protocol.m_bDigging);
+    EXPECT_FALSE(container.m_attack.m_bCutMeat);
     EXPECT_EQ(w.protocol.m_nRouteDestX, 20);
     AStar::Path& route = w.map.GetWalkPath();
     ASSERT_FALSE(route.empty());

@@ -107,7 +107,7 @@ int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
             }
             box->ChooseBox(*item);
             item->ConsumeOne();
-            GetBoxHost().ShowWindow("宝箱", true);
+            if (BoxHost* host = GetBoxHost()) host->ShowWindow("宝箱", true);
             return 1;
         }
         default: {

@@ -11,6 +11,7 @@
 #include "messages/MsgPlayerInfo.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgTeam.h"
+#include "testing/LogCapture.h"
 #include "messages/MsgUI.h"
 #include "play/ProtocolTestSupport.h"
 #include "settings/ValueSystem.h"
@@ -269,7 +270,11 @@ TEST(ZRProtocolRequests, ScriptInputBoxesAnswerAsKindTwo) {
     w.protocol.RunScriptCommand({78, 0, 0, "@@InputIntNoFilter(数量)", ""});
     EXPECT_TRUE(w.host.inputNumeric[1]);
     w.host.inputOk("12");
+    zrtest::LogCapture log;
     w.protocol.RunScriptCommand({79, 1, 2, "@buy_sword", ""});
+    // The line names the service as its neighbours do, never the build's source path.
+    EXPECT_TRUE(log.contains("Classes/ZR/Client/ZRProtocol("));
+    EXPECT_TRUE(log.contains("ZR>>ZRProtocol>>URLReturn：(79,@buy_sword,1,2,)"));
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 3u);
     CMSG_CLIENT_SCRIPTDLG_RETURN answer;

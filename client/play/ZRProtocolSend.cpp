@@ -185,11 +185,6 @@ void ZRProtocol::SendPickUpItemAt(uint64_t groundItemId) {
 
 void ZRProtocol::SendConsole(const std::string& text) { GetActionHost().SendConsoleLine(text); }
 
-void SendFireSeriesSkill(uint32_t now) {
-    if (g_pEngine == nullptr) return;
-    if (ZRProtocol* protocol = g_pEngine->getProtocol()) protocol->FireSeriesSkill(now);
-}
-
 // ---- plain senders ----
 
 void SendBuyMallItem(int32_t a, const std::string& text, int32_t b, int32_t c) {

@@ -20,8 +20,6 @@ OwnerSkillLists g_PlayerSkillLists;
 OwnerSkillLists g_HeroSkillLists;
 
 namespace {
-const char* const kLogSource = "Classes/ZR/Client/ZRProtocol";
-
 int32_t PlayerJob() { return g_pLocalPlayer != nullptr ? g_pLocalPlayer->m_nJob : -1; }
 int32_t HeroJob() { return g_pHeroInfo != nullptr ? g_pHeroInfo->m_nJob : -1; }
 
@@ -151,7 +149,7 @@ void ZRProtocol::OnMyMagics(CBaseMessage& message) {
     g_PlayerSkillLists = OwnerSkillLists();
     CMSG_MS_MAGICS magics;
     magics.Read(message);
-    cocos2d::log("%s(%d): ZR>>SKILL>> 更新技能列表(共%d个)", kLogSource, __LINE__, int(magics.m_vecMagics.size()));
+    cocos2d::log("%s(%d): ZR>>SKILL>> 更新技能列表(共%d个)", kProtocolLogSource, __LINE__, int(magics.m_vecMagics.size()));
     const int32_t job = PlayerJob();
     for (const MagicInfo& element : magics.m_vecMagics) {
         const int32_t kind = SkillKindOf(element);

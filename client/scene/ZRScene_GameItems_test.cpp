@@ -678,7 +678,7 @@ TEST_F(GameItems, StorageChangesRedrawTheShownStorageWindowOnly) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
         for (int i = 0; i < kStorageCellCount; ++i) g_ItemList[i].Clear();
         storage.UpdateUIItemComp();
-        host.blockWindows["仓库"] = shown;
+        host.storageShown = shown;
         // 1703019: added to the storage.
         CMSG_MS_ADDITEM add;
         add.m_item = MakeItem(kHpPotion, 601, 5, 2);

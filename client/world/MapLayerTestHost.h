@@ -108,17 +108,14 @@ struct LayerHost : IMapLayerHost {
     bool tipShown = false, tipLeft = false, tipUp = false;
     float tipW = 0, tipH = 0;
     std::pair<int32_t, int32_t> tipAt{-1, -1};
-    bool carried = false, iconVisible = false, bound = false, stackable = false, slotValid = false, splitOn = false;
+    bool carried = false, iconVisible = false;
     bool trading = false;
-    int32_t placeKind = 0, count = 1;
+    int32_t placeKind = 0;
     float iconW = 0, iconH = 0;
     std::pair<int32_t, int32_t> iconAt{-1, -1};
-    std::string name;
     int restores = 0;
     uint32_t nextDrop = 0;
     std::vector<std::string> log;
-    std::function<void()> confirmOk, confirmCancel, numberCancel;
-    std::function<void(int32_t)> numberOk;
     bool locked = false, intervalPassed = true, canSend = true, itemUnder = false;
     std::vector<std::pair<int32_t, int32_t>> pickups;
 
@@ -179,34 +176,14 @@ struct LayerHost : IMapLayerHost {
         log.push_back("restore");
     }
     void ClearMovingItem() override { log.push_back("clear"); }
-    bool IsCarriedBound() override { return bound; }
-    bool IsCarriedStackable() override { return stackable; }
-    bool IsCarriedSlotValid() override { return slotValid; }
-    int32_t GetCarriedCount() override { return count; }
-    std::string GetCarriedName() override { return name; }
-    bool IsStackSplitOn() override { return splitOn; }
     bool IsTradeWindowShown() override { return trading; }
     void AskGoldDropAmount() override { log.push_back("ask gold"); }
     uint32_t GetNextDropTime() override { return nextDrop; }
     void SetNextDropTime(uint32_t time) override { nextDrop = time; }
     void HoldCarriedItem(int32_t container) override { log.push_back("hold " + std::to_string(container)); }
-    void SendDrop(int32_t container, int32_t n) override {
-        log.push_back("drop " + std::to_string(container) + " " + std::to_string(n));
-    }
-    void PutBackHeld(int32_t container) override { log.push_back("put back " + std::to_string(container)); }
+    void AskHeldDrop(int32_t container) override { log.push_back("ask " + std::to_string(container)); }
     void ShowMessage(const std::string& text, int32_t type, bool asDialog) override {
         log.push_back(std::string(asDialog ? "dialog " : "message ") + std::to_string(type) + " " + text);
-    }
-    void ShowConfirmBox(const std::string& text, std::function<void()> onOk, std::function<void()> onCancel) override {
-        log.push_back("confirm " + text);
-        confirmOk = std::move(onOk);
-        confirmCancel = std::move(onCancel);
-    }
-    void ShowNumberInputBox(const std::string& text, std::function<void(int32_t)> onOk,
-                            std::function<void()> onCancel) override {
-        log.push_back("number " + text);
-        numberOk = std::move(onOk);
-        numberCancel = std::move(onCancel);
     }
     bool IsActionLocked() override { return locked; }
     bool IsActionIntervalPassed(uint32_t) override { return intervalPassed; }

@@ -677,26 +677,7 @@ void ZRMapLayer::DropFromBag(uint32_t now, int32_t container, bool heroBag) {
     if (static_cast<int32_t>(now - host->GetNextDropTime()) < 0) return;
     host->SetNextDropTime(now + 100);
     host->HoldCarriedItem(container);
-    if (host->IsCarriedBound()) {
-        const std::string text = "<" + host->GetCarriedName() + "/FCOLOR=249> 为绑定物品，丢弃后摧毁，是否丢弃？";
-        host->ShowConfirmBox(
-            text, [host, container] { host->SendDrop(container, 0); }, [host, container] { host->PutBackHeld(container); });
-    } else if (host->IsStackSplitOn() && host->IsCarriedStackable() && host->IsCarriedSlotValid() &&
-               host->GetCarriedCount() > 1) {
-        const int32_t count = host->GetCarriedCount();
-        host->ShowNumberInputBox(
-            "输入需要丢弃的物品数量：",
-            [host, container, count](int32_t n) {
-                if (n <= 0) {
-                    host->ShowMessage("丢弃数量最低为1！", 10, false);
-                    return;
-                }
-                host->SendDrop(container, n > count ? 0 : n);
-            },
-            [host, container] { host->PutBackHeld(container); });
-    } else {
-        host->SendDrop(container, 0);
-    }
+    host->AskHeldDrop(container);
     host->ClearMovingItem();
 }
 

@@ -107,13 +107,6 @@ public:
     virtual void MoveCarriedIcon(int32_t x, int32_t y) = 0;
     virtual void RestoreMovingItem() = 0;
     virtual void ClearMovingItem() = 0;
-    virtual bool IsCarriedBound() = 0;
-    virtual bool IsCarriedStackable() = 0;
-    virtual bool IsCarriedSlotValid() = 0;
-    virtual int32_t GetCarriedCount() = 0;
-    virtual std::string GetCarriedName() = 0;
-    // The server's stack-split switch.
-    virtual bool IsStackSplitOn() = 0;
     virtual bool IsTradeWindowShown() = 0;
     virtual void AskGoldDropAmount() = 0;
     // The item service's next-drop time (ms).
@@ -121,17 +114,12 @@ public:
     virtual void SetNextDropTime(uint32_t time) = 0;
     // Puts back any item held for `container` and takes a copy of the carried one.
     virtual void HoldCarriedItem(int32_t container) = 0;
-    // Sends the drop of the held item of `container`: count 0 drops it whole.
-    virtual void SendDrop(int32_t container, int32_t count) = 0;
-    // Puts the held item of `container` back in its place.
-    virtual void PutBackHeld(int32_t container) = 0;
+    // The item service's drop question for the item held for `container`: a
+    // bound item is confirmed, a stack may ask how many, anything else is
+    // dropped whole; a refusal puts it back.
+    virtual void AskHeldDrop(int32_t container) = 0;
     // Message box of `type` (asDialog: a dialog of that type instead).
     virtual void ShowMessage(const std::string& text, int32_t type, bool asDialog) = 0;
-    // Confirmation box of type 11 (OK and cancel).
-    virtual void ShowConfirmBox(const std::string& text, std::function<void()> onOk,
-                                std::function<void()> onCancel) = 0;
-    virtual void ShowNumberInputBox(const std::string& text, std::function<void(int32_t)> onOk,
-                                    std::function<void()> onCancel) = 0;
 
     // ---- picking up ----
     virtual bool IsActionLocked() = 0;

@@ -830,28 +830,25 @@ TEST(ZRMapLayer, MouseMovesPlaceTheCarriedIconTheTipAndTheCoordinateTips) {
 
 // ---------------------------------------------------------------- dropping
 
+// The question the drop asks (bound, stack, whole) is the item service's: see
+// ZRItemActions_test (ItemDrop).
 TEST(ZRMapLayer, DroppingGoldAndItems) {
     struct Case {
         const char* what;
         int32_t kind;
-        bool trading, dead, dropWhenDead, bound, split;
-        int32_t count;
+        bool trading, dead, dropWhenDead;
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"gold while trading", 42, true, false, false, false, false, 1,
-         {"clear", "message 10 交易中，无法丢弃金币"}},
-        {"gold", 42, false, false, false, false, false, 1, {"clear", "ask gold"}},
-        {"bag while trading", 0, true, false, false, false, false, 1, {"restore", "message 10 交易中，无法丢弃物品"}},
-        {"bag while dead", 15, false, true, false, false, false, 1, {"message 10 死亡状态下，不能丢物品！"}},
-        {"bag while dead, allowed", 0, false, true, true, false, false, 1, {"hold 0", "drop 0 0", "clear"}},
-        {"bound", 0, false, false, false, true, false, 1,
-         {"hold 0", "confirm <剑/FCOLOR=249> 为绑定物品，丢弃后摧毁，是否丢弃？", "clear"}},
-        {"stack of 5", 0, false, false, false, false, true, 5, {"hold 0", "number 输入需要丢弃的物品数量：", "clear"}},
-        {"stack of 1", 0, false, false, false, false, true, 1, {"hold 0", "drop 0 0", "clear"}},
-        {"hero bag while trading", 2, true, false, false, false, false, 1, {"hold 1", "drop 1 0", "clear"}},
-        {"hero bag while dead", 2, false, true, false, false, false, 1, {"dialog 10 死亡状态下，不能丢物品！"}},
-        {"other place", 7, false, false, false, false, false, 1, {}},
+        {"gold while trading", 42, true, false, false, {"clear", "message 10 交易中，无法丢弃金币"}},
+        {"gold", 42, false, false, false, {"clear", "ask gold"}},
+        {"bag while trading", 0, true, false, false, {"restore", "message 10 交易中，无法丢弃物品"}},
+        {"bag while dead", 15, false, true, false, {"message 10 死亡状态下，不能丢物品！"}},
+        {"bag while dead, allowed", 0, false, true, true, {"hold 0", "ask 0", "clear"}},
+        {"bag", 15, false, false, false, {"hold 0", "ask 0", "clear"}},
+        {"hero bag while trading", 2, true, false, false, {"hold 1", "ask 1", "clear"}},
+        {"hero bag while dead", 2, false, true, false, {"dialog 10 死亡状态下，不能丢物品！"}},
+        {"other place", 7, false, false, false, {}},
     };
     for (const Case& c : cases) {
         Fixture f(Open());
@@ -860,56 +857,23 @@ TEST(ZRMapLayer, DroppingGoldAndItems) {
         f.host.trading = c.trading;
         f.player.m_bDead = c.dead ? 1 : 0;
         f.host.options[MapOption::DropWhenDead] = c.dropWhenDead;
-        f.host.bound = c.bound;
-        f.host.splitOn = c.split;
-        f.host.stackable = true;
-        f.host.slotValid = true;
-        f.host.count = c.count;
-        f.host.name = "剑";
         EXPECT_TRUE(f.layer->DropCarriedItem(1000)) << c.what;
         EXPECT_EQ(f.host.log, c.log) << c.what;
     }
 }
 
-TEST(ZRMapLayer, DropAnswersAndTheHundredMillisecondLimit) {
+TEST(ZRMapLayer, DropsAreAHundredMillisecondsApart) {
     Fixture f(Open());
     f.host.carried = true;
     f.host.placeKind = 0;
-    f.host.splitOn = true;
-    f.host.stackable = true;
-    f.host.slotValid = true;
-    f.host.count = 5;
     f.layer->DropCarriedItem(1000);
-    ASSERT_TRUE(f.host.numberOk);
-    // (typed number) -> what is sent
-    const struct {
-        int32_t n;
-        const char* result;
-    } answers[] = {{3, "drop 0 3"}, {5, "drop 0 5"}, {6, "drop 0 0"}, {0, "message 10 丢弃数量最低为1！"},
-                   {-2, "message 10 丢弃数量最低为1！"}};
-    for (const auto& a : answers) {
-        f.host.log.clear();
-        f.host.numberOk(a.n);
-        EXPECT_EQ(f.host.log, std::vector<std::string>{a.result}) << a.n;
-    }
-    f.host.log.clear();
-    f.host.numberCancel();
-    EXPECT_EQ(f.host.log, std::vector<std::string>{"put back 0"});
     // Two drops within 100 ms: the second does nothing.
-    f.host.splitOn = false;
     f.host.log.clear();
     f.layer->DropCarriedItem(1099);
     EXPECT_TRUE(f.host.log.empty());
     f.layer->DropCarriedItem(1100);
-    EXPECT_EQ(f.host.log, (std::vector<std::string>{"hold 0", "drop 0 0", "clear"}));
+    EXPECT_EQ(f.host.log, (std::vector<std::string>{"hold 0", "ask 0", "clear"}));
     EXPECT_EQ(f.host.nextDrop, 1200u);
-    // The bound box: OK drops the whole item, the other button puts it back.
-    f.host.bound = true;
-    f.layer->DropCarriedItem(1300);
-    f.host.log.clear();
-    f.host.confirmOk();
-    f.host.confirmCancel();
-    EXPECT_EQ(f.host.log, (std::vector<std::string>{"drop 0 0", "put back 0"}));
     // Nothing carried or no player: nothing happens.
     f.host.log.clear();
     f.host.carried = false;

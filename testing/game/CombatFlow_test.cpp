@@ -112,10 +112,11 @@ TEST(CombatFlow, AttackSpellEatAndBoxAgainstTheDemoPeer) {
         key.m_data.m_nGuid = 5002;
         CarriedKey carried;
         carried.key = &key;
-        BoxHost& program = GetBoxHost();
+        BoxHost* const program = GetBoxHost();
+        ASSERT_NE(program, nullptr);
         SetBoxHost(&carried);
         box.OnOpenBoxToKey();
-        SetBoxHost(&program);
+        SetBoxHost(program);
         ASSERT_TRUE(s.StepUntil([&] { return box.m_nCurIndex == ZRBox::kCentreCell; }));
         box.UpdateOpening(scene->m_nCurTime, 0);
         EXPECT_EQ(box.m_nState, ZRBox::kOpened);

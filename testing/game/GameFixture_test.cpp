@@ -10,6 +10,7 @@
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "engine/CCDirector.h"
+#include "logic/ItemHost.h"
 #include "net/ZRClient.h"
 #include "settings/ValueSystem.h"
 #include "scene/ZRScene_Game.h"
@@ -63,7 +64,7 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         EXPECT_NE(dynamic_cast<ZRGameAvatarServices*>(ZRAvatar::GetServices()), nullptr);
         EXPECT_NE(dynamic_cast<ZRGameMapInfoHost*>(ZRMapInfo::GetHost()), nullptr);
         EXPECT_NE(dynamic_cast<ZRGameMapLayerHost*>(ZRMapLayer::GetHost()), nullptr);
-        // The world host sees this scene's map layer; the map layer's boxes are the game's.
+        // The world host sees this scene's map layer; the drop question's boxes are the game's.
         WorldPoint at;
         EXPECT_TRUE(GetWorldHost()->GetMapLayerPosition(at));
         EXPECT_EQ(GetWorldHost()->GetFrameTime(), scene->GetFrameTimeMs());
@@ -78,21 +79,21 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         GetHumanServices().SendQueryName(4321, 30, 22);
         EXPECT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602004"); }));
         int answered = 0;
-        ZRMapLayer::GetHost()->ShowConfirmBox("确认？", [&] { answered = 1; }, [&] { answered = 2; });
+        GetItemHost().AskConfirm("确认？", [&] { answered = 1; }, [&] { answered = 2; });
         UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetType(), UIMessageBoxWnd::kTypeOkCancel);
         box->confirm();
         EXPECT_EQ(answered, 1);
-        int32_t amount = -1;
-        for (const auto& [typed, expected] : std::vector<std::pair<std::string, int32_t>>{{"250", 250}, {"", 0}}) {
-            amount = -1;
-            ZRMapLayer::GetHost()->ShowNumberInputBox("数量", [&](int32_t v) { amount = v; }, [&] { amount = -2; });
+        std::string amount;
+        for (const std::string typed : {"250", ""}) {
+            amount = "-";
+            GetItemHost().AskNumberOrCancel("数量", [&](const std::string& v) { amount = v; }, [&] { amount = "cancel"; });
             UIInputBoxWnd* input = UIInputBoxWnd::GetCurrent();
             ASSERT_NE(input, nullptr);
             GameSession::TypeIntoInputBox(input, typed);
             input->onClickOK();
-            EXPECT_EQ(amount, expected) << typed;
+            EXPECT_EQ(amount, typed);
         }
     });
     EXPECT_EQ(code, 0);

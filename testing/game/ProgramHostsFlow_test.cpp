@@ -172,6 +172,19 @@ TEST(ProgramHostsFlow, BagWarehouseShopUpgradeAndConsoleThroughTheProgramsHosts)
                  GetActionHost().CloseWalkAwayWindow(2);
                  EXPECT_FALSE(main->m_pUpgradeEquipWnd->isShowing());
              }},
+            {"the exchange-shop window closes at the window script's call and when walking away",
+             [&] {
+                 for (const bool script : {true, false}) {
+                     ASSERT_NE(OpenDemoWindow("兑换商店"), nullptr);
+                     s.Step(2);
+                     ASSERT_TRUE(DemoWindow("兑换商店")->isShowing());
+                     if (script)
+                         g_pProtection->m_exchangeShop.HideExchangeShopWnd();
+                     else
+                         GetActionHost().CloseWalkAwayWindow(0);
+                     EXPECT_FALSE(DemoWindow("兑换商店")->isShowing()) << (script ? "script" : "walk away");
+                 }
+             }},
             {"a failed upgrade puts the item of the upgrade box back into the bag",
              [&] {
                  ZRUpgradeEquip& upgrade = g_pProtection->m_upgradeEquip;
