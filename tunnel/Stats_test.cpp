@@ -198,13 +198,12 @@ TEST(Stats, TrafficCountedDuringAStepIsKept)
 
 TEST(Stats, HeartbeatsAreFiveSecondsApart)
 {
-    // A modest speed-up: on a loaded machine a 100 ms sleep can overshoot by
-    // tens of milliseconds, which a large factor turns into whole seconds.
+    // A modest speed-up: on a loaded machine a poll can come late by tens of
+    // milliseconds, which a large factor turns into whole seconds.
     tunnel_test::ScaledClock fast(10);
     TunnelContext ctx;
     aimAt(ctx, {}, 1);
     EXPECT_TRUE(heartbeatStep(ctx));
-    const uint64_t first = msClock();
     int sent = 1;
     // The step's own time stamps: a clock read after the step runs later than it.
     uint64_t last = ctx.lastHeartbeat;
