@@ -561,8 +561,8 @@ TEST(Relay, BlocksOfLocalBytesKeepOneMessagePerWindowEntry)
     ASSERT_EQ(::send(program.fd, sent.data(), sent.size(), 0), static_cast<ssize_t>(sent.size()));
 
     std::vector<std::vector<uint8_t>> up;
+    size_t have = 0;  // payload bytes in `up`
     auto waitUp = [&](size_t payload) {
-        size_t have = 0;
         waitUntil([&] {
             for (auto& m : queued(ctx)) {
                 have += m.size() - 5;
