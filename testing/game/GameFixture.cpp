@@ -113,7 +113,7 @@ bool GameSession::EnterGame(int maxFrames) {
     // The role list has arrived and the role-selection scene has settled.
     if (!StepUntil([&] { return SceneName() == kSelectScene && m_fixture.PeerSaw("roles="); }, maxFrames)) return false;
     Step(30);
-    pressUntil(kSelectScene, "demo-peer: login 401007", [&] { return GameScene() != nullptr; });
+    pressUntil(kSelectScene, "demo-peer: game 501006", [&] { return GameScene() != nullptr; });
     return StepUntil([&] { return GameScene() != nullptr; }, maxFrames);
 }
 
