@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,10 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
     // come amid the keys the test presses (it has flows of its own).
     demopeer::DemoClientSetup::Setup options;
     options.peer.mapChangeMs = 0;
+    // The play runs on the game scene's frames (60 a second), so what it sends
+    // lands on the same frames however busy the machine is.
+    auto gameFrames = std::make_shared<std::atomic<int64_t>>(0);
+    options.peer.playClockMs = [gameFrames] { return gameFrames->load() * 1000 / 60; };
     demopeer::DemoClientSetup setup(options);
     std::string error;
     ASSERT_TRUE(setup.Start(&error)) << error;
@@ -227,7 +233,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                 }
                 PressEnter();
             } else if (scene->GetType() == ZRSceneObject::kTypeGame) {
-                ++flow.gameFrames;
+                gameFrames->store(++flow.gameFrames);
                 ZRBlock* blocks = ZRBlock::GetInstance();
                 fairygui::Window* notice = blocks != nullptr ? blocks->GetWindow(demoroot::demoNotice().window) : nullptr;
                 fairygui::GComponent* content = notice != nullptr ? notice->getContentPane() : nullptr;
