@@ -42,7 +42,8 @@ bool StepWithin(GameSession& s, const std::function<bool()>& done, int frames, d
     // The peer's play follows the frames, but its replies, the sockets and
     // the loader take real time, and a busy machine gives them little of it.
     const auto start = std::chrono::steady_clock::now();
-    const auto realBudget = std::max<std::chrono::duration<double>>(std::chrono::duration<double>(frames * frameSeconds), floor);
+    const auto realBudget =
+        std::max<std::chrono::duration<double>>(std::chrono::duration<double>(frames * frameSeconds), floor);
     for (int i = 0;; ++i) {
         if (done()) return true;
         if (cocos2d::Director::getInstance()->isEnded()) return false;

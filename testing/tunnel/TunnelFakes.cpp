@@ -27,8 +27,8 @@ constexpr int kSliceMs = 2;
 // must not shorten a peer's wait for a client a loaded machine runs slowly.
 uint64_t realMs()
 {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 }  // namespace
