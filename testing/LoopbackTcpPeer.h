@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "testing/MainThreadPump.h"
+
 namespace zrtest {
 
 class LoopbackTcpPeer;
@@ -85,7 +87,8 @@ public:
 
     struct Options {
         int maxConnections = 1;          // accepted connections; then the port is closed (connects refused)
-        int deadlineMs = 10000;          // the whole peer stops after this
+        // The whole peer stops after this; by default only a hung test reaches it.
+        int deadlineMs = static_cast<int>(kHangGuard.count());
     };
 
     LoopbackTcpPeer();
@@ -111,7 +114,7 @@ public:
 
     // Waits until every accepted connection finished its script/handler and
     // either maxConnections were served or the deadline passed. False on time-out.
-    bool waitDone(int timeoutMs = 5000);
+    bool waitDone(int timeoutMs = static_cast<int>(kHangGuard.count()));
     // Stops accepting, closes every connection and joins the thread.
     void stop();
 

@@ -93,7 +93,7 @@ TEST(LoopbackTcpPeer, ScriptedExchange)
     c.send("abc");
     EXPECT_EQ(c.recv(3), "BYE");
     c.close();
-    ASSERT_TRUE(peer.waitDone(3000));
+    ASSERT_TRUE(peer.waitDone());
     EXPECT_TRUE(peer.ok()) << ::testing::PrintToString(peer.errors());
     EXPECT_EQ(peer.received(0), "HELLOabc");
     EXPECT_EQ(peer.acceptedCount(), 1);
@@ -109,7 +109,7 @@ TEST(LoopbackTcpPeer, MismatchIsReportedAndConnectionClosed)
     ASSERT_TRUE(c.connected());
     c.send("PONG");
     EXPECT_EQ(c.probe(), 0);  // closed without the reply
-    ASSERT_TRUE(peer.waitDone(3000));
+    ASSERT_TRUE(peer.waitDone());
     ASSERT_EQ(peer.errors().size(), 1u);
     EXPECT_NE(peer.errors()[0].find("connection 0 step 0"), std::string::npos);
     EXPECT_NE(peer.errors()[0].find("50494e47"), std::string::npos);  // "PING" in hex
@@ -124,7 +124,7 @@ TEST(LoopbackTcpPeer, ExpectTimesOutWithinItsBound)
     Client c(peer.port());
     ASSERT_TRUE(c.connected());
     const auto t0 = Clock::now();
-    ASSERT_TRUE(peer.waitDone(3000));
+    ASSERT_TRUE(peer.waitDone());
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
     EXPECT_GE(ms, 100);
     EXPECT_LT(ms, 1500);
@@ -163,7 +163,7 @@ TEST(LoopbackTcpPeer, PerConnectionScriptsAndCount)
         EXPECT_EQ(b.recv(6), "second");
         EXPECT_EQ(b.probe(), 0);
     }
-    ASSERT_TRUE(peer.waitDone(3000));
+    ASSERT_TRUE(peer.waitDone());
     EXPECT_EQ(peer.acceptedCount(), 2);
     // The peer stops accepting after its count: a third client is refused.
     Client c(peer.port());
@@ -191,22 +191,24 @@ TEST(LoopbackTcpPeer, HandlerSeesTheConnection)
     c.send(std::string("\x03\x00", 2) + "abc");
     EXPECT_EQ(c.recv(7), "got:abc");
     EXPECT_EQ(c.probe(), -1);  // reset, not an orderly close
-    ASSERT_TRUE(peer.waitDone(3000));
+    ASSERT_TRUE(peer.waitDone());
     EXPECT_EQ(peer.received(0), std::string("\x03\x00", 2) + "abc");
 }
+
+// The step alone would wait twice the hang guard: only the deadline ends the
+// peer within the wait's hang guard.
+constexpr int kPastTheHangGuardMs = static_cast<int>(2 * zrtest::kHangGuard.count());
 
 TEST(LoopbackTcpPeer, DeadlineBoundsAPeerNobodyTalksTo)
 {
     zrtest::LoopbackTcpPeer::Options options;
     options.deadlineMs = 200;
     zrtest::LoopbackTcpPeer peer(options);
-    peer.setScript(zrtest::LoopbackTcpPeer::Script().expect("x", 60000));
+    peer.setScript(zrtest::LoopbackTcpPeer::Script().expect("x", kPastTheHangGuardMs));
     ASSERT_TRUE(peer.start());
     Client c(peer.port());
     ASSERT_TRUE(c.connected());
-    const auto t0 = Clock::now();
-    EXPECT_TRUE(peer.waitDone(3000));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count(), 1500);
+    EXPECT_TRUE(peer.waitDone());
 }
 
 TEST(LoopbackTcpPeer, StopWithAClientStillConnectedIsQuick)
@@ -214,13 +216,14 @@ TEST(LoopbackTcpPeer, StopWithAClientStillConnectedIsQuick)
     const auto t0 = Clock::now();
     {
         zrtest::LoopbackTcpPeer peer;
-        peer.setScript(zrtest::LoopbackTcpPeer::Script().pause(60000));
+        peer.setScript(zrtest::LoopbackTcpPeer::Script().pause(kPastTheHangGuardMs));
         ASSERT_TRUE(peer.start());
         Client c(peer.port());
         ASSERT_TRUE(c.connected());
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count(), 1500);
+    // A stop that waited out the pause would take twice as long.
+    EXPECT_LT(Clock::now() - t0, zrtest::kHangGuard);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ using tunnel_fake::FakeApiServer;
 using tunnel_fake::testAddress;
 using tunnel_test::aimAt;
 using tunnel_test::ScaledClock;
+using tunnel_test::waitUntil;
 using tunnel_test::StopAtEnd;
 
 std::vector<uint8_t> directory(uint32_t endpoints = 1)
@@ -357,15 +358,11 @@ TEST(ApiChannel, SessionThreadKeysRestartAfterReconnect)
     // (a packet sent into a closing connection would be lost, as designed).
     for (uint32_t i = 0; i < 7; ++i) {
         if (i > 0 && i % 3 == 0) {
-            const uint64_t tc = msClock();
-            while (api.acceptedCount() < static_cast<int>(i / 3) + 1 && msClock() - tc < 10000)
-                sleepMs(2);
+            waitUntil([&] { return api.acceptedCount() >= static_cast<int>(i / 3) + 1; });
         }
         const auto p = heartbeat(i);
         queueControlPacket(ctx, p.data(), p.size());
-        const uint64_t t0 = msClock();
-        while (api.packets().size() < i + 1 && msClock() - t0 < 10000)
-            sleepMs(2);
+        waitUntil([&] { return api.packets().size() >= i + 1; });
     }
     const auto packets = api.packets();
     ASSERT_EQ(packets.size(), 7u);
@@ -376,9 +373,7 @@ TEST(ApiChannel, SessionThreadKeysRestartAfterReconnect)
         EXPECT_EQ(getU64(packets[i].bytes.data() + 116), i) << i;
     }
     // Counted once the send returned, possibly after the server holds the packet.
-    const uint64_t tr = msClock();
-    while (ctx.ring.readCount.load() < 7 && msClock() - tr < 10000)
-        sleepMs(2);
+    waitUntil([&] { return ctx.ring.readCount.load() >= 7; });
     EXPECT_EQ(ctx.ring.readCount.load(), 7u);
     EXPECT_EQ(ctx.ring.entries[0].inUse.load(), 0);
 }
@@ -405,14 +400,10 @@ TEST(ApiChannel, SessionThreadDropsStalePackets)
     ASSERT_TRUE(api.start(testAddress(1), port));
     const auto fresh = heartbeat(2);
     queueControlPacket(ctx, fresh.data(), fresh.size());
-    const uint64_t t1 = msClock();
-    while (api.packets().empty() && msClock() - t1 < 20000)
-        sleepMs(5);
+    waitUntil([&] { return !api.packets().empty(); });
     // The session counts a packet as read once its send returned, which can be
     // after the server already holds it.
-    const uint64_t t2 = msClock();
-    while (ctx.ring.readCount.load() < 2 && msClock() - t2 < 20000)
-        sleepMs(5);
+    waitUntil([&] { return ctx.ring.readCount.load() >= 2; });
     const auto packets = api.packets();
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(getU64(packets[0].bytes.data() + 116), 2u);

@@ -26,6 +26,7 @@ using tunnel_fake::NodeScript;
 using tunnel_fake::testAddress;
 using tunnel_test::aimAt;
 using tunnel_test::ScaledClock;
+using tunnel_test::waitUntil;
 using tunnel_test::StopAtEnd;
 
 ProbeResult answered(uint64_t ms, int32_t weight)
@@ -253,16 +254,13 @@ TEST(NodeSession, ConnectNodesFirstAdmittedWins)
     EXPECT_EQ(peer.sin_addr.s_addr, testAddress(34));
     // Every address got one attempt; the losers' connections are shut down
     // and closed (by their own threads), the winner's stays open.
-    const uint64_t t0 = msClock();
     int ended = 0;
-    while (msClock() - t0 < 5000) {
+    waitUntil([&] {
         ended = 0;
         for (int i = 0; i < 12; ++i)
             ended += nodes[static_cast<size_t>(i)]->events().ended;
-        if (ended >= 11)
-            break;
-        sleepMs(5);
-    }
+        return ended >= 11;
+    });
     EXPECT_EQ(ended, 11);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(nodes[static_cast<size_t>(i)]->acceptedCount(), 1) << i;

@@ -29,6 +29,7 @@ using tunnel_fake::FakeApiServer;
 using tunnel_fake::FakeNode;
 using tunnel_fake::NodeScript;
 using tunnel_fake::testAddress;
+using tunnel_test::kHangGuardMs;
 using tunnel_test::StopAtEnd;
 
 uint16_t freePort(uint32_t address)
@@ -112,7 +113,7 @@ bool echoOnce(uint32_t address, uint16_t port, const std::string& text)
     char buf[256];
     while (got.size() < text.size()) {
         struct pollfd p {fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0)
+        if (::poll(&p, 1, kHangGuardMs) <= 0)
             break;
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0)
@@ -233,7 +234,7 @@ TEST(QuvsdkStart, EightClientsThroughADroppedTunnel)
             uint8_t buf[65536];
             while (back.size() < kBytes) {
                 struct pollfd p {fd, POLLIN, 0};
-                if (::poll(&p, 1, 20000) <= 0)
+                if (::poll(&p, 1, kHangGuardMs) <= 0)
                     break;
                 const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
                 if (n <= 0)
@@ -273,7 +274,7 @@ TEST(QuvsdkStart, RefusedResumeShutsRelaysDown)
     ssize_t n = 1;
     while (n > 0) {
         struct pollfd p {fd, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0)
+        if (::poll(&p, 1, kHangGuardMs) <= 0)
             break;
         n = ::recv(fd, buf, sizeof buf, 0);
     }
@@ -320,9 +321,7 @@ TEST(QuvsdkStart, ResumeTriesArePacedWhenEveryNodeRefuses)
     rig.node->stop();
     RefusingNode refuser;
     ASSERT_TRUE(refuser.start(address, nodePort));
-    const uint64_t t0 = msClock();
-    while (refuser.times().size() < 5 && msClock() - t0 < 20000)
-        sleepMs(10);
+    tunnel_test::waitUntil([&] { return refuser.times().size() >= 5; });
     const auto times = refuser.times();
     ASSERT_GE(times.size(), 5u);
     // Four pauses of 500 ms; the slack covers a late first or last connect on

@@ -30,6 +30,7 @@ using tunnel_fake::testAddress;
 using tunnel_test::aimAt;
 using tunnel_test::ScaledClock;
 using tunnel_test::StopAtEnd;
+using tunnel_test::waitUntil;
 
 // Messages the relay queued for the tunnel so far.
 std::vector<std::vector<uint8_t>> queued(TunnelContext& ctx)
@@ -250,12 +251,11 @@ TEST(Relay, ConnectionThreadRelays)
 
     auto waitQueued = [&](size_t n) {
         std::vector<std::vector<uint8_t>> got;
-        const uint64_t t0 = msClock();
-        while (got.size() < n && msClock() - t0 < 5000) {
+        waitUntil([&] {
             auto more = queued(ctx);
             got.insert(got.end(), more.begin(), more.end());
-            sleepMs(1);
-        }
+            return got.size() >= n;
+        });
         return got;
     };
     auto request = waitQueued(1);
@@ -296,9 +296,7 @@ TEST(Relay, ConnectionThreadRelays)
     auto closing = waitQueued(1);
     ASSERT_EQ(closing.size(), 1u);
     EXPECT_EQ(closing[0], buildRelayShort(kRelayClose, 4242, kCloseLocalClosed));
-    const uint64_t t0 = msClock();
-    while (ctx.traffic.activeConnections.load() != 0 && msClock() - t0 < 5000)
-        sleepMs(1);
+    waitUntil([&] { return ctx.traffic.activeConnections.load() == 0; });
     EXPECT_EQ(ctx.traffic.activeConnections.load(), 0);
     EXPECT_EQ(ctx.traffic.upstreamMessages.load(), 1);
     EXPECT_EQ(ctx.traffic.downstreamMessages.load(), 32);
@@ -325,17 +323,19 @@ TEST(Relay, LimitsCloseAcceptedConnectionsAtOnce)
         int sv[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, sv), 0);
         ASSERT_TRUE(startWorker(ctx, [&ctx, fd = sv[0]] { connectionThread(ctx, fd); }));
-        // A refused connection is closed at once: the program reads EOF.
+        // A refused connection is closed at once: the program reads EOF; a
+        // relayed one asks the node for its connection instead.
         uint8_t b;
-        const uint64_t t0 = msClock();
         ssize_t r = -1;
-        while (msClock() - t0 < 300) {
+        bool requested = false;
+        ASSERT_TRUE(waitUntil([&] {
             r = ::recv(sv[1], &b, 1, MSG_DONTWAIT);
-            if (r == 0)
-                break;
-            sleepMs(1);
-        }
+            for (const auto& m : queued(ctx))
+                requested = requested || m.size() == kRelayConnectRequestSize;
+            return r == 0 || requested;
+        }));
         EXPECT_EQ(r == 0, !c.relayed) << c.limit << "/" << c.preTaken;
+        EXPECT_EQ(requested, c.relayed) << c.limit << "/" << c.preTaken;
         ::close(sv[1]);
         for (auto& p : busy)
             releaseRelaySlot(ctx, p->handle);
@@ -394,18 +394,34 @@ struct LoopbackPrograms {
         TunnelContext& c = ctx;
         if (!setupAcceptedSocket(accepted) || !startWorker(c, [&c, accepted] { connectionThread(c, accepted); }))
             return p;
-        const uint64_t t0 = msClock();
-        while (p.handle == 0 && msClock() - t0 < 5000) {
+        waitUntil([&] {
             for (const auto& m : queued(ctx)) {
                 if (m.size() == kRelayConnectRequestSize)
                     p.handle = getU32(m.data() + 1);
             }
-            sleepMs(1);
-        }
+            return p.handle != 0;
+        });
         programs.back().handle = p.handle;
         const auto reply = connectReply(p.handle, 200, remote);
         relayDispatch(ctx, reply.data(), reply.size());
         return p;
+    }
+    // The program's connection lingers on close for longer than the hang
+    // guard (the library sets 30 s): a close that holds anything up then shows
+    // as a hang, not as a wait a slow machine could also take.
+    bool lingerPastTheHangGuard(const Program& p)
+    {
+        int fd = -1;
+        {
+            SpinLock lock(ctx.relays.lock);
+            if (!relayHandleValid(ctx, p.handle))
+                return false;
+            fd = ctx.relays.slots[p.handle & 0xFFFF].local->fd;
+        }
+        struct linger on {};
+        on.l_onoff = 1;
+        on.l_linger = static_cast<int>(2 * std::chrono::duration_cast<std::chrono::seconds>(zrtest::kHangGuard).count());
+        return ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &on, sizeof on) == 0;
     }
     bool valid(uint32_t handle)
     {
@@ -427,13 +443,11 @@ struct LoopbackPrograms {
             const auto m = dataMessage(p.handle, kRelayMaxPayload);
             relayDispatch(ctx, m.data(), m.size());
         }
-        const uint64_t t0 = msClock();
         int unsent = 0;
-        while (unsent < 32768 && msClock() - t0 < 5000) {
+        return waitUntil([&] {
             ::ioctl(fd, SIOCOUTQ, &unsent);
-            sleepMs(1);
-        }
-        return unsent >= 32768;
+            return unsent >= 32768;
+        });
     }
     TunnelContext& ctx;
     int listener = -1;
@@ -441,14 +455,14 @@ struct LoopbackPrograms {
     std::vector<Program> programs;
 };
 
-// Bytes a program receives within 5 s.
+// Bytes a program receives (until it has n, the peer closes, or the hang guard).
 std::string receive(int fd, size_t n)
 {
     std::string got;
     char buf[256];
     while (got.size() < n) {
         struct pollfd p {fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0)
+        if (::poll(&p, 1, tunnel_test::kHangGuardMs) <= 0)
             break;
         const ssize_t r = ::recv(fd, buf, std::min(sizeof buf, n - got.size()), 0);
         if (r <= 0)
@@ -459,8 +473,8 @@ std::string receive(int fd, size_t n)
 }
 
 // A connection ends while its program has stopped reading: closing its socket
-// waits out the 30-s linger, and meanwhile the other connections' messages
-// must still be dispatched.
+// waits out its linger, and meanwhile the other connections' messages must
+// still be dispatched.
 TEST(Relay, ALingeringCloseHoldsUpNoOtherConnection)
 {
     TunnelContext ctx;
@@ -471,6 +485,7 @@ TEST(Relay, ALingeringCloseHoldsUpNoOtherConnection)
     ASSERT_NE(stalled.handle, 0u);
     ASSERT_NE(flowing.handle, 0u);
     ASSERT_TRUE(programs.stall(stalled));
+    ASSERT_TRUE(programs.lingerPastTheHangGuard(stalled));
     // A message the relay cannot take ends the stalled connection.
     const auto bad = dataMessage(stalled.handle, kRelayMaxPayload + 1);
     relayDispatch(ctx, bad.data(), bad.size());
@@ -480,7 +495,7 @@ TEST(Relay, ALingeringCloseHoldsUpNoOtherConnection)
         const auto m = dataMessage(flowing.handle, 4);
         relayDispatch(ctx, m.data(), m.size());
     });
-    const bool inTime = released.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const bool inTime = released.wait_for(zrtest::kHangGuard) == std::future_status::ready;
     EXPECT_TRUE(inTime) << "the relay table stayed locked while a socket lingered";
     if (inTime) {
         EXPECT_EQ(receive(flowing.fd, 4), "aaaa");
@@ -490,9 +505,7 @@ TEST(Relay, ALingeringCloseHoldsUpNoOtherConnection)
     // The program goes away with its data unread: the close ends at once.
     programs.drop(stalled);
     released.wait();
-    const uint64_t t0 = msClock();
-    while (ctx.traffic.activeConnections.load() != 1 && msClock() - t0 < 5000)
-        sleepMs(1);
+    waitUntil([&] { return ctx.traffic.activeConnections.load() == 1; });
     EXPECT_EQ(ctx.traffic.activeConnections.load(), 1);
 }
 
@@ -513,9 +526,7 @@ TEST(Relay, NodeCloseEndsAConnectionWhoseProgramStoppedReading)
         relayDispatch(ctx, close.data(), close.size());
         // What the program sends after the close has no receiver at the node.
         ASSERT_EQ(::send(stalled.fd, "late", 4, MSG_NOSIGNAL), 4);
-        const uint64_t t0 = msClock();
-        while (programs.valid(stalled.handle) && msClock() - t0 < 60000)
-            sleepMs(10);
+        waitUntil([&] { return !programs.valid(stalled.handle); });
         EXPECT_FALSE(programs.valid(stalled.handle));
     }
     // The node closed first: nothing goes back to it, neither a close nor data.
@@ -524,9 +535,7 @@ TEST(Relay, NodeCloseEndsAConnectionWhoseProgramStoppedReading)
         EXPECT_NE(m[0], kRelayData);
     }
     programs.drop(stalled);
-    const uint64_t t0 = msClock();
-    while (ctx.traffic.activeConnections.load() != 0 && msClock() - t0 < 5000)
-        sleepMs(1);
+    waitUntil([&] { return ctx.traffic.activeConnections.load() == 0; });
     EXPECT_EQ(ctx.traffic.activeConnections.load(), 0);
 }
 
@@ -552,16 +561,15 @@ TEST(Relay, BlocksOfLocalBytesKeepOneMessagePerWindowEntry)
     ASSERT_EQ(::send(program.fd, sent.data(), sent.size(), 0), static_cast<ssize_t>(sent.size()));
 
     std::vector<std::vector<uint8_t>> up;
+    size_t have = 0;  // payload bytes in `up`
     auto waitUp = [&](size_t payload) {
-        size_t have = 0;
-        const uint64_t t0 = msClock();
-        while (have < payload && msClock() - t0 < 5000) {
+        waitUntil([&] {
             for (auto& m : queued(ctx)) {
                 have += m.size() - 5;
                 up.push_back(std::move(m));
             }
-            sleepMs(1);
-        }
+            return have >= payload;
+        });
     };
     waitUp(2 * kRelayMaxPayload);
     ASSERT_EQ(up.size(), 2u);
@@ -602,12 +610,11 @@ TEST(Relay, BlocksOfLocalBytesKeepOneMessagePerWindowEntry)
     }
     EXPECT_EQ(receive(program.fd, expected.size()), expected);
     std::vector<std::vector<uint8_t>> acks;
-    const uint64_t t0 = msClock();
-    while (acks.size() < 2 && msClock() - t0 < 5000) {
+    waitUntil([&] {
         for (auto& m : queued(ctx))
             acks.push_back(std::move(m));
-        sleepMs(1);
-    }
+        return acks.size() >= 2;
+    });
     ASSERT_EQ(acks.size(), 2u);
     EXPECT_EQ(acks[0], buildRelayShort(kRelayWindowAck, 77, 31));
     EXPECT_EQ(acks[1], buildRelayShort(kRelayWindowAck, 77, 63));

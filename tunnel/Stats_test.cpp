@@ -55,14 +55,12 @@ TEST(Stats, MinuteOfTheServerClock)
     EXPECT_EQ(m.minute, 37);
     EXPECT_FALSE(minuteOfFileTime(0x8000000000000000ull, m));
 
-    // A modest speed-up: on a loaded machine a 100 ms sleep can overshoot by
-    // tens of milliseconds, which a large factor turns into whole seconds.
-    tunnel_test::ScaledClock fast(10);
     TunnelContext ctx;
     aimAt(ctx, {}, 1);
     ctx.startTime.store(msClock());
+    // Fetched at 10:37:00: a whole minute before the clock reaches 10:38.
     auto dir = std::make_shared<ServiceDirectory>();
-    dir->serverTime = (unix + 59) * 10000000ull + kFileTimeUnixEpoch;  // one second before 10:38
+    dir->serverTime = unix * 10000000ull + kFileTimeUnixEpoch;
     dir->fetchedAtMs = msClock();
     ctx.serviceDirectory.set(dir);
     ASSERT_TRUE(currentMinute(ctx, m));
@@ -70,7 +68,10 @@ TEST(Stats, MinuteOfTheServerClock)
     // The first step reports at once (the last recorded time starts at 00:00).
     EXPECT_TRUE(statsStep(ctx, m));
     EXPECT_FALSE(statsStep(ctx, m));
-    sleepMs(1100);
+    // A minute on: the same directory, fetched a minute earlier.
+    auto later = std::make_shared<ServiceDirectory>(*dir);
+    later->fetchedAtMs = dir->fetchedAtMs - 60000;
+    ctx.serviceDirectory.set(later);
     ASSERT_TRUE(currentMinute(ctx, m));
     EXPECT_EQ(m.minute, 38);
     EXPECT_TRUE(statsStep(ctx, m));
@@ -197,26 +198,25 @@ TEST(Stats, TrafficCountedDuringAStepIsKept)
 
 TEST(Stats, HeartbeatsAreFiveSecondsApart)
 {
-    // A modest speed-up: on a loaded machine a 100 ms sleep can overshoot by
-    // tens of milliseconds, which a large factor turns into whole seconds.
+    // A modest speed-up: on a loaded machine a poll can come late by tens of
+    // milliseconds, which a large factor turns into whole seconds.
     tunnel_test::ScaledClock fast(10);
     TunnelContext ctx;
     aimAt(ctx, {}, 1);
     EXPECT_TRUE(heartbeatStep(ctx));
-    const uint64_t first = msClock();
     int sent = 1;
     // The step's own time stamps: a clock read after the step runs later than it.
     uint64_t last = ctx.lastHeartbeat;
-    // Run until the fourth beat (0, 5000, 10000, 15000); the bound only stops a
-    // broken step from spinning for ever. Beats closer than 5 s fail above.
-    while (sent < 4 && msClock() - first < 40000) {
+    // Run until the fourth beat (0, 5000, 10000, 15000); the hang guard only
+    // stops a broken step from spinning for ever. Beats closer than 5 s fail.
+    tunnel_test::waitUntil([&] {
         if (heartbeatStep(ctx)) {
             EXPECT_GE(ctx.lastHeartbeat - last, kHeartbeatEveryMs);
             last = ctx.lastHeartbeat;
             ++sent;
         }
-        sleepMs(100);
-    }
+        return sent >= 4;
+    });
     EXPECT_EQ(sent, 4);
     EXPECT_FALSE(heartbeatStep(ctx));  // not due again straight after a beat
     EXPECT_EQ(getU32(ctx.ring.entries[0].copy + 4), kCmdHeartbeat);

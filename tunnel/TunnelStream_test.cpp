@@ -343,17 +343,6 @@ TEST(TunnelStream, QueueRules)
     EXPECT_FALSE(takeTunnelMessage(ctx, out));
 }
 
-bool waitFor(const std::function<bool()>& done, uint64_t ms)
-{
-    const uint64_t t0 = msClock();
-    while (!done()) {
-        if (msClock() - t0 > ms)
-            return false;
-        sleepMs(1);
-    }
-    return true;
-}
-
 // A node that admits the client and opens its session, keeps it alive with
 // acknowledgements and, once told, sends one frame of an unknown type.
 class BadFrameNode : public tunnel_fake::FakeServer {
@@ -367,8 +356,8 @@ protected:
         std::vector<uint8_t> in;
         // Probe connections close without a hello.
         if (!conn.write(tunnel_fake::nodeGreeting(0, 0x0F1E2D3C4B5A6978ull)) ||
-            !conn.readExact(kNodeHelloSize, in, 10000) || !conn.write(tunnel_fake::nodeGreeting(kStatusOk, 0)) ||
-            !conn.readExact(kNodeHelloSize, in, 10000))
+            !conn.readExact(kNodeHelloSize, in) || !conn.write(tunnel_fake::nodeGreeting(kStatusOk, 0)) ||
+            !conn.readExact(kNodeHelloSize, in))
             return;
         std::vector<uint8_t> reply(kSessionOpenReplySize, 0);
         putU16(reply.data(), static_cast<uint16_t>(reply.size()));
@@ -419,7 +408,7 @@ TEST(TunnelStream, AFrameFailureResetsOnlyOnceTheSendThreadIsIdle)
     ctx.tunnelEventReady.store(&event);
     // Only the manager runs: the test plays the send thread.
     ASSERT_TRUE(startWorker(ctx, [&ctx] { tunnelManagerThread(ctx); }));
-    ASSERT_TRUE(waitFor([&] { return hasTunnelSocket(ctx); }, 10000));
+    ASSERT_TRUE(tunnel_test::waitUntil([&] { return hasTunnelSocket(ctx); }));
     // The send thread is sending sequence 0.
     ctx.sendThreadState.store(2);
     SendSlot& slot = ctx.tunnel.slots[0];
@@ -429,16 +418,16 @@ TEST(TunnelStream, AFrameFailureResetsOnlyOnceTheSendThreadIsIdle)
     slot.inUse.store(1);
     ctx.tunnel.nextSendSequence.store(1);
     node.go.store(true);
-    ASSERT_TRUE(waitFor([&] { return !hasTunnelSocket(ctx); }, 5000));
+    ASSERT_TRUE(tunnel_test::waitUntil([&] { return !hasTunnelSocket(ctx); }));
     // The manager calls for the send thread's attention: it is waiting for it.
     event.reset();
-    ASSERT_TRUE(event.wait(5000));
+    ASSERT_TRUE(event.wait(tunnel_test::kHangGuardMs));
     EXPECT_EQ(ctx.tunnelError.load(), kTunnelErrorResumeRefused);
     EXPECT_EQ(slot.inUse.load(), 1);
     EXPECT_EQ(ctx.tunnel.nextSendSequence.load(), 1u);
     // Idle now: the session is reset.
     ctx.sendThreadState.store(1);
-    EXPECT_TRUE(waitFor([&] { return slot.inUse.load() == 0 && ctx.tunnel.nextSendSequence.load() == 0; }, 5000));
+    EXPECT_TRUE(tunnel_test::waitUntil([&] { return slot.inUse.load() == 0 && ctx.tunnel.nextSendSequence.load() == 0; }));
 }
 
 // A start whose clock gives no reading keeps nothing: the next start initialises and

@@ -152,14 +152,13 @@ TEST(LauncherLaunch, LaunchProgramStartsWithoutShell) {
     TempDir tmp;
     EXPECT_FALSE(LaunchProgram("", tmp.dir(), "x"));
     ASSERT_TRUE(LaunchProgram("/usr/bin/touch", tmp.dir(), "a b; touch c"));
-    EXPECT_TRUE(test::WaitUntil([&] { return test::Exists(tmp.path("a b; touch c")); },
-                                std::chrono::seconds(10)));
+    EXPECT_TRUE(test::WaitUntil([&] { return test::Exists(tmp.path("a b; touch c")); }));
     EXPECT_FALSE(test::Exists(tmp.path("c")));
 
     // A name inside the folder is started from there, never looked up on PATH.
     std::filesystem::copy_file("/usr/bin/touch", tmp.path("mytouch"));
     ASSERT_TRUE(LaunchProgram(tmp.path("mytouch"), tmp.dir(), "made"));
-    EXPECT_TRUE(test::WaitUntil([&] { return test::Exists(tmp.path("made")); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(test::WaitUntil([&] { return test::Exists(tmp.path("made")); }));
     EXPECT_FALSE(LaunchProgram(tmp.path("does-not-exist"), tmp.dir(), ""));
     test::ReapEnded();
 }

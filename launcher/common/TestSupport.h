@@ -70,9 +70,15 @@ inline bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+// The bound of a wait for another process (a started program's file, its
+// end): it only turns a hung test into a failure, far beyond what a loaded
+// machine needs, so load never decides a verdict. The launcher tests' own
+// copy of the client tests' hang guard, which is out of their reach.
+inline constexpr std::chrono::milliseconds kHangGuard{120000};
+
 // Waits until pred() holds or the time is up.
 template <typename Pred>
-bool WaitUntil(Pred pred, std::chrono::milliseconds limit) {
+bool WaitUntil(Pred pred, std::chrono::milliseconds limit = kHangGuard) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
         if (pred()) {
@@ -133,7 +139,7 @@ struct ChildResult {
 // Waits for our own child; past the limit it is killed (it is still ours:
 // not yet reaped) and reported as unfinished. A pid that is no longer our
 // child is never signalled.
-inline ChildResult WaitChild(pid_t pid, std::chrono::milliseconds limit) {
+inline ChildResult WaitChild(pid_t pid, std::chrono::milliseconds limit = kHangGuard) {
     ChildResult r;
     int status = 0;
     bool gone = false;

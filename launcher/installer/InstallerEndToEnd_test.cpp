@@ -55,7 +55,7 @@ TEST(InstallerEndToEnd, InstallsStartsLauncherAndRepairs) {
                                          tmp.path("payload.zip"), tmp.path("dist/ZRInstaller")},
                                         "", tmp.path("pack.log"));
     ASSERT_GT(pack, 0);
-    const test::ChildResult packed = test::WaitChild(pack, 60s);
+    const test::ChildResult packed = test::WaitChild(pack);
     ASSERT_TRUE(packed.finished && packed.exitCode == 0) << test::ReadFile(tmp.path("pack.log"));
 
     const std::string inst = tmp.path("dist/游戏/");
@@ -64,10 +64,10 @@ TEST(InstallerEndToEnd, InstallsStartsLauncherAndRepairs) {
     // First run: full installation, information file, launcher started.
     pid_t run = test::StartChild({tmp.path("dist/ZRInstaller")}, tmp.dir(), tmp.path("run1.log"));
     ASSERT_GT(run, 0);
-    test::ChildResult r = test::WaitChild(run, 60s);
+    test::ChildResult r = test::WaitChild(run);
     ASSERT_TRUE(r.finished) << "installer did not end";
     EXPECT_EQ(r.exitCode, 0) << test::ReadFile(tmp.path("run1.log"));
-    ASSERT_TRUE(test::WaitUntil([&] { return Lines(test::ReadFile(record)).size() == 1; }, 30s))
+    ASSERT_TRUE(test::WaitUntil([&] { return Lines(test::ReadFile(record)).size() == 1; }))
         << test::ReadFile(tmp.path("run1.log"));
     EXPECT_EQ(Lines(test::ReadFile(record))[0], "0\tcwd=" + tmp.path("dist/游戏"));
     EXPECT_EQ(test::ReadFile(inst + "StarterV2.data"),
@@ -83,10 +83,10 @@ TEST(InstallerEndToEnd, InstallsStartsLauncherAndRepairs) {
     const std::string line = "{\"install_src\":\"" + tmp.path("nowhere/ZRInstaller") + "\"}";
     run = test::StartChild({tmp.path("dist/ZRInstaller"), line}, tmp.dir(), tmp.path("run2.log"));
     ASSERT_GT(run, 0);
-    r = test::WaitChild(run, 60s);
+    r = test::WaitChild(run);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << test::ReadFile(tmp.path("run2.log"));
-    ASSERT_TRUE(test::WaitUntil([&] { return Lines(test::ReadFile(record)).size() == 2; }, 30s));
+    ASSERT_TRUE(test::WaitUntil([&] { return Lines(test::ReadFile(record)).size() == 2; }));
     EXPECT_EQ(Lines(test::ReadFile(record))[1], "1\t" + line + "\tcwd=" + tmp.path("dist/游戏"));
     EXPECT_EQ(test::ReadFile(inst + "data/a.txt"), a);
     EXPECT_EQ(test::ReadFile(inst + "data/b.txt"), "edited by the user");
@@ -98,7 +98,7 @@ TEST(InstallerEndToEnd, UnpackedProgramShowsConfigurationError) {
     std::filesystem::copy_file(ZR_INSTALLER_BIN, tmp.path("ZRInstaller"));
     const pid_t run = test::StartChild({tmp.path("ZRInstaller")}, tmp.dir(), tmp.path("out.log"));
     ASSERT_GT(run, 0);
-    const test::ChildResult r = test::WaitChild(run, 60s);
+    const test::ChildResult r = test::WaitChild(run);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(test::ReadFile(tmp.path("out.log")).find("程序配置不正确，无法启动"), std::string::npos);

@@ -77,7 +77,7 @@ UpdaterRun RunUpdater(const std::vector<std::string>& args, const std::string& l
     if (pid <= 0) {
         return r;
     }
-    r.result = test::WaitChild(pid, 60s);
+    r.result = test::WaitChild(pid);
     r.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     r.output = test::ReadFile(logPath);
     return r;
@@ -175,14 +175,14 @@ protected:
         test::WriteFile(tmp.path("A/stop"), "");
         test::WriteFile(tmp.path("B/stop"), "");
         for (pid_t p : children) {
-            test::WaitChild(p, 10s);  // already reaped ones return at once
+            test::WaitChild(p);  // already reaped ones return at once
         }
         test::WaitUntil([] { test::ReapEnded(); return false; }, 200ms);
     }
     pid_t StartSleeper(const std::string& dir) {
         const pid_t p = test::StartChild({tmp.path(dir + "/sleeper")}, tmp.path(dir), "");
         children.push_back(p);
-        EXPECT_TRUE(test::WaitUntil([&] { return !Pids(tmp.path(dir + "/pids.txt")).empty(); }, 10s));
+        EXPECT_TRUE(test::WaitUntil([&] { return !Pids(tmp.path(dir + "/pids.txt")).empty(); }));
         return p;
     }
     TempDir tmp;
@@ -196,14 +196,14 @@ TEST_F(UpdaterProcesses, KillsTargetOnlyAndRestartsIt) {
     ASSERT_TRUE(r.result.finished);
     EXPECT_EQ(r.result.exitCode, 0) << r.output;
 
-    const test::ChildResult killed = test::WaitChild(a, 10s);
+    const test::ChildResult killed = test::WaitChild(a);
     EXPECT_TRUE(killed.finished);
     EXPECT_EQ(killed.signal, SIGKILL);
     // The same program in another folder keeps running.
     int status = 0;
     EXPECT_EQ(waitpid(b, &status, WNOHANG), 0);
     // The target was started again from its own path.
-    ASSERT_TRUE(test::WaitUntil([&] { return Pids(tmp.path("A/pids.txt")).size() == 2; }, 10s));
+    ASSERT_TRUE(test::WaitUntil([&] { return Pids(tmp.path("A/pids.txt")).size() == 2; }));
     const pid_t restarted = Pids(tmp.path("A/pids.txt"))[1];
     EXPECT_NE(restarted, a);
     EXPECT_EQ(ExeOf(restarted), tmp.path("A/sleeper"));
@@ -216,9 +216,9 @@ TEST_F(UpdaterProcesses, KillsSecondProgramWithoutStartingIt) {
     std::string target = tmp.path("A/sleeper");
     const UpdaterRun r = RunUpdater({target, "500", tmp.path("B/sleeper")}, tmp.path("log"));
     EXPECT_EQ(r.result.exitCode, 0) << r.output;
-    EXPECT_EQ(test::WaitChild(a, 10s).signal, SIGKILL);
-    EXPECT_EQ(test::WaitChild(b, 10s).signal, SIGKILL);
-    ASSERT_TRUE(test::WaitUntil([&] { return Pids(tmp.path("A/pids.txt")).size() == 2; }, 10s));
+    EXPECT_EQ(test::WaitChild(a).signal, SIGKILL);
+    EXPECT_EQ(test::WaitChild(b).signal, SIGKILL);
+    ASSERT_TRUE(test::WaitUntil([&] { return Pids(tmp.path("A/pids.txt")).size() == 2; }));
     EXPECT_EQ(Pids(tmp.path("B/pids.txt")).size(), 1u);
 }
 
@@ -241,9 +241,9 @@ TEST_F(UpdaterProcesses, BackslashSeparatedPathsAreFound) {
     ASSERT_TRUE(r.result.finished);
     EXPECT_EQ(r.result.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("目标文件不存在"), std::string::npos) << r.output;
-    EXPECT_EQ(test::WaitChild(a, 10s).signal, SIGKILL);
-    EXPECT_EQ(test::WaitChild(b, 10s).signal, SIGKILL);
-    ASSERT_TRUE(test::WaitUntil([&] { return Pids(tmp.path("A/pids.txt")).size() == 2; }, 10s));
+    EXPECT_EQ(test::WaitChild(a).signal, SIGKILL);
+    EXPECT_EQ(test::WaitChild(b).signal, SIGKILL);
+    ASSERT_TRUE(test::WaitUntil([&] { return Pids(tmp.path("A/pids.txt")).size() == 2; }));
     EXPECT_EQ(ExeOf(Pids(tmp.path("A/pids.txt"))[1]), tmp.path("A/sleeper"));
 }
 
@@ -255,7 +255,7 @@ TEST_F(UpdaterProcesses, ReplacedProgramIsStillFound) {
     std::filesystem::rename(tmp.path("A/sleeper.new"), tmp.path("A/sleeper"));
     const UpdaterRun r = RunUpdater({tmp.path("A/sleeper"), "500", tmp.path("none")}, tmp.path("log"));
     EXPECT_EQ(r.result.exitCode, 0) << r.output;
-    EXPECT_EQ(test::WaitChild(a, 10s).signal, SIGKILL);
+    EXPECT_EQ(test::WaitChild(a).signal, SIGKILL);
 }
 
 TEST_F(UpdaterProcesses, NeverEndsItself) {
@@ -268,7 +268,7 @@ TEST_F(UpdaterProcesses, NeverEndsItself) {
     ASSERT_TRUE(r.result.finished);
     EXPECT_TRUE(r.result.exited);
     EXPECT_EQ(r.result.exitCode, 0) << r.output;
-    EXPECT_EQ(test::WaitChild(a, 10s).signal, SIGKILL);
+    EXPECT_EQ(test::WaitChild(a).signal, SIGKILL);
 }
 
 }  // namespace

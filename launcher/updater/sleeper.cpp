@@ -1,5 +1,7 @@
 // A program for the updater tests: appends its process id to "pids.txt"
-// beside itself, then waits until a file "stop" appears there (or 30 s pass).
+// beside itself, then waits until a file "stop" appears there. The time limit
+// only ends a sleeper a crashed test left behind: it lies far beyond the tests'
+// hang guard, so a slow machine never sees a sleeper end before it is killed.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +25,7 @@ int main() {
     }
     std::fprintf(f, "%d\n", static_cast<int>(getpid()));
     std::fclose(f);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
     struct stat st {};
     while (std::chrono::steady_clock::now() < until) {
         if (stat((dir + "stop").c_str(), &st) == 0) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,16 +29,24 @@
 #include "DemoRoot.h"
 #include "core/ZRStringHelper.h"
 #include "testing/LogCapture.h"
+#include "testing/MainThreadPump.h"
 #include "testing/ScopedLockDirectory.h"
 #include "testing/TempDir.h"
 #include "tools/zr-world/WorldShot.h"
 
 namespace demopeer {
 
-// The peer's options with a deadline (seconds) and a connection count.
-inline Options PeerOptions(int deadlineS, int maxConnections) {
+// The deadline of a test's peer: the setup stops the peer when its test
+// ends, and the deadline only ends one a hung test left running. A flow test
+// waits on several events in a row, each bounded by the hang guard, so its
+// peer outlives a few of them.
+inline constexpr int kTestPeerDeadlineS =
+    int(3 * std::chrono::duration_cast<std::chrono::seconds>(zrtest::kHangGuard).count());
+
+// A test peer's options with a connection count.
+inline Options PeerOptions(int maxConnections) {
     Options options;
-    options.deadlineS = deadlineS;
+    options.deadlineS = kTestPeerDeadlineS;
     options.maxConnections = maxConnections;
     return options;
 }
@@ -45,7 +54,7 @@ inline Options PeerOptions(int deadlineS, int maxConnections) {
 class DemoClientSetup {
 public:
     struct Setup {
-        Options peer = PeerOptions(120, 8);
+        Options peer = PeerOptions(8);
         // The peer's lines go to stdout as it writes them (ctest -V shows the exchange).
         bool printPeerLines = true;
         // The scenario the demo scripts are told; the demo's own when empty.

@@ -21,6 +21,7 @@
 #include "engine/CCGLView.h"
 #include "engine/CCRenderTexture.h"
 #include "scene/ZRScene_Game.h"
+#include "testing/MainThreadPump.h"
 #include "testing/SdlInput.h"
 #include "tools/zr-world/WorldShot.h"
 
@@ -29,8 +30,28 @@ namespace zrgametest {
 namespace {
 constexpr const char* kLoginScene = "登录注册-电脑端";
 constexpr const char* kSelectScene = "选择角色-电脑端";
-// A wait that has seen nothing for this long (and its frames) is hung.
-constexpr std::chrono::seconds kHungAfter{30};
+// How long a press waits to be answered before the test presses again, as a
+// player would; no verdict depends on it (the peer seeing the request ends
+// the presses, the hang guard the wait).
+constexpr std::chrono::seconds kPressAgainAfter{30};
+
+// Steps until `done` holds; false after `frames` frames once at least as much
+// real time as they stand for, and `floor`, has passed.
+bool StepWithin(GameSession& s, const std::function<bool()>& done, int frames, double frameSeconds,
+                std::chrono::duration<double> floor) {
+    // The peer's play follows the frames, but its replies, the sockets and
+    // the loader take real time, and a busy machine gives them little of it.
+    const auto start = std::chrono::steady_clock::now();
+    const auto realBudget =
+        std::max<std::chrono::duration<double>>(std::chrono::duration<double>(frames * frameSeconds), floor);
+    for (int i = 0;; ++i) {
+        if (done()) return true;
+        if (cocos2d::Director::getInstance()->isEnded()) return false;
+        if (i >= frames && std::chrono::steady_clock::now() - start >= realBudget) return false;
+        s.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------- session
@@ -46,20 +67,8 @@ void GameSession::Step(int frames) {
 }
 
 bool GameSession::StepUntil(const std::function<bool()>& done, int maxFrames) {
-    // The peer's play follows the frames, but its replies, the sockets and
-    // the loader take real time, and a busy machine gives them little of it:
-    // the budget is the frames and at least as much real time as they stand
-    // for, and never less than kHungAfter (only a hung run takes that long).
-    const auto start = std::chrono::steady_clock::now();
-    const auto realBudget = std::max<std::chrono::duration<double>>(
-        std::chrono::duration<double>(maxFrames * m_fixture.GetOptions().frameSeconds), kHungAfter);
-    for (int i = 0;; ++i) {
-        if (done()) return true;
-        if (cocos2d::Director::getInstance()->isEnded()) return false;
-        if (i >= maxFrames && std::chrono::steady_clock::now() - start >= realBudget) return false;
-        Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Never less real time than the hang guard: only a hung run takes that long.
+    return StepWithin(*this, done, maxFrames, m_fixture.GetOptions().frameSeconds, zrtest::kHangGuard);
 }
 
 ZRSceneObject* GameSession::Scene() const {
@@ -94,7 +103,9 @@ bool GameSession::EnterGame(int maxFrames) {
     auto pressUntil = [&](const char* scene, const char* request, const std::function<bool()>& reached) {
         for (int tries = 0; tries < 5; ++tries) {
             PressEnter();
-            if (StepUntil([&] { return reached() || m_fixture.PeerSaw(request); }, 300)) return true;
+            if (StepWithin(*this, [&] { return reached() || m_fixture.PeerSaw(request); }, 300,
+                           m_fixture.GetOptions().frameSeconds, kPressAgainAfter))
+                return true;
             if (SceneName() != scene) return false;
         }
         return false;
@@ -103,7 +114,7 @@ bool GameSession::EnterGame(int maxFrames) {
     // The role list has arrived and the role-selection scene has settled.
     if (!StepUntil([&] { return SceneName() == kSelectScene && m_fixture.PeerSaw("roles="); }, maxFrames)) return false;
     Step(30);
-    pressUntil(kSelectScene, "demo-peer: login 401007", [&] { return GameScene() != nullptr; });
+    pressUntil(kSelectScene, "demo-peer: game 501006", [&] { return GameScene() != nullptr; });
     return StepUntil([&] { return GameScene() != nullptr; }, maxFrames);
 }
 
@@ -142,12 +153,7 @@ void GameSession::TypeIntoInputBox(UIInputBoxWnd* box, const std::string& text) 
 
 // ---------------------------------------------------------------- fixture
 
-demopeer::Options GameFixture::DefaultPeerOptions() {
-    demopeer::Options o;
-    o.deadlineS = 300;
-    o.maxConnections = 8;
-    return o;
-}
+demopeer::Options GameFixture::DefaultPeerOptions() { return demopeer::PeerOptions(8); }
 
 GameFixture::Options GameFixture::OnFirstMap() {
     Options o;

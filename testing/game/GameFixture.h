@@ -17,8 +17,8 @@
 // map change, kicks and timed plays) runs on the frames' time too, so it lands
 // on the same frames however busy the machine is. StepUntil also gives other
 // threads (the peer, the sockets, the loader) a millisecond of real time per
-// frame, and gives up only once its frames' worth of real time (30 s at
-// least) has passed.
+// frame, and gives up only once its frames' worth of real time (and the hang
+// guard at least) has passed.
 #pragma once
 
 #include <atomic>
@@ -50,7 +50,8 @@ public:
     // and the window's events are handled.
     void Step(int frames = 1);
     // Steps until `done` holds; false after `maxFrames` frames, and not before
-    // as much real time as those frames stand for (and 30 s at least) has passed.
+    // as much real time as those frames stand for (and the hang guard at
+    // least) has passed.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 120);
     // The running scene, its name ("" without one) and the game scene (null
     // unless it is the running scene).

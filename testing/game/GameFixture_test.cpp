@@ -13,6 +13,7 @@
 #include "logic/ItemHost.h"
 #include "net/ZRClient.h"
 #include "settings/ValueSystem.h"
+#include "testing/MainThreadPump.h"
 #include "scene/ZRScene_Game.h"
 
 using zrgametest::GameFixture;
@@ -46,7 +47,7 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         // frames nothing drains: its thirteen frames (log-on, configuration, item
         // lists, ground items, a count change, the worn list, the ground item on
         // the player's cell) wait in the scene's queue ...
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
         while ((!game.PeerSaw("peer 1703056 铁戒指") || scene->GetQueuedCount() < 13) &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "messages/CBaseMessage.h"
+#include "testing/MainThreadPump.h"
 #include "testing/LoopbackTcpPeer.h"
 
 namespace zrtest {
@@ -85,7 +86,8 @@ public:
 
     struct Options {
         int maxConnections = 8;   // accepted connections; then connects are refused
-        int deadlineMs = 30000;   // the whole gateway stops after this
+        // The whole gateway stops after this; by default only a hung test reaches it.
+        int deadlineMs = static_cast<int>(zrtest::kHangGuard.count());
     };
 
     ScriptedGateway();

@@ -40,7 +40,7 @@ public:
     void sendRaw(const std::string& bytes) { ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
 
     // Next message, or an empty one on time-out / close (closed() tells which).
-    GatewayBytes next(int timeoutMs = 2000)
+    GatewayBytes next(int timeoutMs = static_cast<int>(zrtest::kHangGuard.count()))
     {
         for (;;) {
             const uint8_t* msg = nullptr;
@@ -101,7 +101,8 @@ TEST(ScriptedGateway, RulesAnswerFromTheRequestAndEveryMessageIsRecordedAndLogge
     // Pushed before the client spoke: held back.
     RawClient c(gw.port());
     ASSERT_TRUE(c.ok());
-    for (int i = 0; i < 200 && gw.connections() == 0; ++i)
+    for (const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+         gw.connections() == 0 && std::chrono::steady_clock::now() < until;)
         ::usleep(5000);
     ASSERT_EQ(gw.connections(), 1);
     CBaseMessage early(201999);
@@ -138,7 +139,8 @@ TEST(ScriptedGateway, RulesAnswerFromTheRequestAndEveryMessageIsRecordedAndLogge
     const auto client = gw.clientMessages();
     ASSERT_EQ(client.size(), 4u);
     EXPECT_EQ(client[3].id, 401099);
-    for (int i = 0; i < 200 && gw.openConnections() > 0; ++i)
+    for (const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+         gw.openConnections() > 0 && std::chrono::steady_clock::now() < until;)
         ::usleep(5000);
     EXPECT_EQ(gw.openConnections(), 0);
     EXPECT_FALSE(gw.push(0, early));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +22,14 @@ using namespace tunnel;
 namespace {
 
 constexpr int kSliceMs = 2;
+
+// The peers' bounds run on real time: a test that speeds the library clock up
+// must not shorten a peer's wait for a client a loaded machine runs slowly.
+uint64_t realMs()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
 
 }  // namespace
 
@@ -157,9 +166,9 @@ bool FakeConnection::readExact(size_t n, std::vector<uint8_t>& out, uint64_t tim
 {
     out.assign(n, 0);
     size_t have = 0;
-    const uint64_t t0 = msClock();
+    const uint64_t t0 = realMs();
     while (have < n) {
-        if (m_stop.load() || msClock() - t0 > timeoutMs || msClock() > m_deadline)
+        if (m_stop.load() || realMs() - t0 > timeoutMs || realMs() > m_deadline)
             return false;
         struct pollfd p {m_fd, POLLIN, 0};
         const int rc = ::poll(&p, 1, kSliceMs);
@@ -202,7 +211,7 @@ bool FakeConnection::readAvailable(std::vector<uint8_t>& out, int sliceMs)
     struct pollfd p {m_fd, POLLIN, 0};
     const int rc = ::poll(&p, 1, sliceMs);
     if (rc <= 0)
-        return !m_stop.load() && msClock() <= m_deadline;
+        return !m_stop.load() && realMs() <= m_deadline;
     uint8_t buf[65536];
     const ssize_t got = ::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT);
     if (got == 0)
@@ -226,14 +235,14 @@ long FakeConnection::readSome(uint8_t* buf, size_t n, int sliceMs)
         if (round == 1 || ::poll(&p, 1, sliceMs) <= 0)
             break;
     }
-    return !m_stop.load() && msClock() <= m_deadline ? 0 : -1;
+    return !m_stop.load() && realMs() <= m_deadline ? 0 : -1;
 }
 
 bool FakeConnection::waitClosed(uint64_t timeoutMs)
 {
-    const uint64_t t0 = msClock();
+    const uint64_t t0 = realMs();
     uint8_t buf[4096];
-    while (!m_stop.load() && msClock() - t0 <= timeoutMs && msClock() <= m_deadline) {
+    while (!m_stop.load() && realMs() - t0 <= timeoutMs && realMs() <= m_deadline) {
         struct pollfd p {m_fd, POLLIN, 0};
         const int rc = ::poll(&p, 1, kSliceMs);
         if (rc <= 0)
@@ -279,14 +288,14 @@ bool FakeServer::start(uint32_t netAddress, uint16_t port, int maxConnections, u
     m_port = ntohs(sa.sin_port);
     m_address = netAddress;
     m_maxConnections = maxConnections;
-    m_deadline = msClock() + lifetimeMs;
+    m_deadline = realMs() + lifetimeMs;
     m_thread = std::thread([this] { run(); });
     return true;
 }
 
 void FakeServer::run()
 {
-    while (!m_stop.load() && msClock() <= m_deadline && m_accepted.load() < m_maxConnections) {
+    while (!m_stop.load() && realMs() <= m_deadline && m_accepted.load() < m_maxConnections) {
         struct pollfd p {m_listenFd, POLLIN, 0};
         if (::poll(&p, 1, kSliceMs) <= 0)
             continue;
@@ -347,7 +356,7 @@ void FakeApiServer::serve(FakeConnection& conn)
     if (!conn.write(apiGreeting(m_script.greetingStatus, key, m_script.breakGreetingCheck)))
         return;
     if (m_script.greetingStatus != 200 || m_script.breakGreetingCheck) {
-        conn.waitClosed(10000);
+        conn.waitClosed(kClientWaitMs);
         return;
     }
     uint64_t receiveKey = key;
@@ -360,7 +369,7 @@ void FakeApiServer::serve(FakeConnection& conn)
         std::vector<uint8_t> head = packet;
         unscramblePacket(head.data(), head.size(), receiveKey);
         const uint32_t length = getU32(head.data());
-        if (length < 8 || length > kControlPacketMaxQueued || !conn.readExact(length - 4, rest, 10000))
+        if (length < 8 || length > kControlPacketMaxQueued || !conn.readExact(length - 4, rest))
             return;
         packet.insert(packet.end(), rest.begin(), rest.end());
         ApiPacket rec;
@@ -428,7 +437,7 @@ void FakeNode::serve(FakeConnection& conn)
         ++m_events.greeted;
     }
     std::vector<uint8_t> hello;
-    if (!conn.readExact(kNodeHelloSize, hello, 10000))
+    if (!conn.readExact(kNodeHelloSize, hello))
         return;
     unscramblePacket(hello.data(), hello.size(), m_script.helloKey);
     const bool helloOk = getU16(hello.data()) == kNodeHelloSize && getU16(hello.data() + 2) == 1 &&
@@ -444,7 +453,7 @@ void FakeNode::serve(FakeConnection& conn)
     if (!conn.write(nodeGreeting(status, 0)) || status != 200)
         return;
     std::vector<uint8_t> head;
-    if (!conn.readExact(4, head, 10000)) {
+    if (!conn.readExact(4, head)) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_events.closedAfterAdmit;
         return;
@@ -452,7 +461,7 @@ void FakeNode::serve(FakeConnection& conn)
     const uint16_t length = getU16(head.data());
     const uint16_t type = getU16(head.data() + 2);
     std::vector<uint8_t> rest;
-    if ((length != kNodeHelloSize && length != kSessionResumeSize) || !conn.readExact(length - 4u, rest, 10000))
+    if ((length != kNodeHelloSize && length != kSessionResumeSize) || !conn.readExact(length - 4u, rest))
         return;
     std::vector<uint8_t> msg = head;
     msg.insert(msg.end(), rest.begin(), rest.end());

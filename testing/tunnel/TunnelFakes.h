@@ -1,8 +1,9 @@
 // Scripted peers of the tunnel library for tests and tools/tunnel-tool: an API
 // server (greeting, directories, heartbeats) and a relay node (greeting,
-// admission, session replies), each on its own loopback address. Every wait
-// uses the library's clock, so a test that speeds the clock up speeds the
-// peers' delays up too; every peer is bounded in connections and time.
+// admission, session replies), each on its own loopback address. Scripted
+// delays use the library's clock, so a test that speeds the clock up speeds
+// them up too; every peer is bounded in connections and (real) time, and its
+// waits for the client are hang guards.
 #pragma once
 
 
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/MainThreadPump.h"
 #include "tunnel/TunnelPackets.h"
 
 namespace tunnel_fake {
@@ -51,19 +53,22 @@ std::vector<uint8_t> nodeGreeting(uint32_t status, uint64_t helloKey, bool break
 
 // ---- server base ---------------------------------------------------------------
 
+// A peer's wait for what the client sends: only a hang reaches it.
+inline constexpr uint64_t kClientWaitMs = static_cast<uint64_t>(zrtest::kHangGuard.count());
+
 class FakeConnection {
 public:
     FakeConnection(int fd, int index, const std::atomic<bool>& stop, uint64_t deadlineMs)
         : m_fd(fd), m_index(index), m_stop(stop), m_deadline(deadlineMs) {}
-    // Exactly n bytes within timeoutMs (library clock); false on close/time-out.
-    bool readExact(size_t n, std::vector<uint8_t>& out, uint64_t timeoutMs = 6000);
+    // Exactly n bytes within timeoutMs (real time); false on close/time-out.
+    bool readExact(size_t n, std::vector<uint8_t>& out, uint64_t timeoutMs = kClientWaitMs);
     bool write(const std::vector<uint8_t>& bytes);
     // Whatever arrives within sliceMs (appended); false when the peer closed.
     bool readAvailable(std::vector<uint8_t>& out, int sliceMs);
     // Up to n bytes that are waiting or arrive within sliceMs: the count, 0 when
     // none came, -1 when the peer closed (or the connection failed or ended).
     long readSome(uint8_t* buf, size_t n, int sliceMs);
-    // Waits until the client closes (true) or the time runs out (false).
+    // Waits until the client closes (true) or the time (real) runs out (false).
     bool waitClosed(uint64_t timeoutMs);
     void pause(uint32_t ms);
     int index() const { return m_index; }
@@ -84,8 +89,9 @@ public:
     FakeServer& operator=(const FakeServer&) = delete;
 
     // Listens on address:port (network order address, host order port; 0 =
-    // any free port). False when the bind fails (errno kept).
-    bool start(uint32_t netAddress, uint16_t port, int maxConnections = 64, uint64_t lifetimeMs = 120000);
+    // any free port). False when the bind fails (errno kept). The lifetime is
+    // real time; by default only a hang outlives it.
+    bool start(uint32_t netAddress, uint16_t port, int maxConnections = 64, uint64_t lifetimeMs = kClientWaitMs);
     void stop();
     uint16_t port() const { return m_port; }
     uint32_t address() const { return m_address; }

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "testing/MainThreadPump.h"
 #include "testing/tunnel/TunnelFakes.h"
 #include "tunnel/TunnelContext.h"
 #include "tunnel/TunnelCore.h"
@@ -20,6 +24,22 @@ public:
     explicit ScaledClock(uint32_t scale) { tunnel::setClockScale(scale); }
     ~ScaledClock() { tunnel::setClockScale(1); }
 };
+
+// The hang guard as a poll(2) time-out.
+inline constexpr int kHangGuardMs = static_cast<int>(zrtest::kHangGuard.count());
+
+// Polls `done` every millisecond until it holds (true) or the hang guard
+// passed (false). Real time, so a scaled library clock does not shorten it.
+inline bool waitUntil(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // A context whose identity is fixed and whose API list names `apiAddresses`.
 inline void aimAt(tunnel::TunnelContext& ctx, const std::vector<uint32_t>& apiAddresses, uint16_t apiPort,

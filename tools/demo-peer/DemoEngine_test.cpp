@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCTexture2D.h"
 #include "testing/LogCapture.h"
+#include "testing/MainThreadPump.h"
 
 TEST(DemoEngine, LoginSceneSavesItsPicture) {
     if (std::getenv("ZR_DEMO_ENGINE") == nullptr) GTEST_SKIP() << "run by the ctest entry DemoEngine";
@@ -33,21 +35,25 @@ TEST(DemoEngine, LoginSceneSavesItsPicture) {
     ASSERT_TRUE(setup.Start(&error)) << error;
 
     zrtest::LogCapture log;
-    int frames = 0, loginFrames = 0;
+    int loginFrames = 0;
+    const auto started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point loginAt;
     cocos2d::Size win;
     (void)ZRProgramEntry(Utf8ToWide(setup.CommandLine()), [&](AppDelegate& app) {
         app.setFrameHook([&] {
             AppDelegate::WindowDragHook();
             cocos2d::Director* director = cocos2d::Director::getInstance();
             auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRSceneObject*>(g_pEngine->getCurrentScene()) : nullptr;
-            if (++frames > 60 * 60) {  // 60 s of frames at most
+            // Two waits in a row (the login scene, then the log), each bounded by the hang guard.
+            if (std::chrono::steady_clock::now() - started > 2 * zrtest::kHangGuard) {
                 director->end();
                 return;
             }
             if (scene == nullptr || scene->GetSceneName() != "登录注册-电脑端") return;
             win = director->getWinSize();
-            if (++loginFrames >= 60 && log.contains("engine demo: demo-shot.png saved")) director->end();
-            if (loginFrames > 600) director->end();
+            if (loginFrames++ == 0) loginAt = std::chrono::steady_clock::now();
+            if (loginFrames >= 60 && log.contains("engine demo: demo-shot.png saved")) director->end();
+            if (std::chrono::steady_clock::now() - loginAt > zrtest::kHangGuard) director->end();
         });
         return app.run();
     });
@@ -97,12 +103,16 @@ TEST(DemoEngineHandlers, ClockTicksAndF9CapturesTheScreen) {
 
     zrtest::LogCapture log;
     int frames = 0, pressedAt = 0;
+    const auto started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point pressedTime;
     cocos2d::Size win;
     (void)ZRProgramEntry(Utf8ToWide(setup.CommandLine()), [&](AppDelegate& app) {
         app.setFrameHook([&] {
             AppDelegate::WindowDragHook();
             cocos2d::Director* director = cocos2d::Director::getInstance();
-            if (++frames > 60 * 60) {  // 60 s of frames at most
+            // Two waits in a row (the handlers, then the log), each bounded by the hang guard.
+            ++frames;
+            if (std::chrono::steady_clock::now() - started > 2 * zrtest::kHangGuard) {
                 director->end();
                 return;
             }
@@ -117,11 +127,12 @@ TEST(DemoEngineHandlers, ClockTicksAndF9CapturesTheScreen) {
                 e.type = SDL_KEYUP;
                 SDL_PushEvent(&e);
                 pressedAt = frames;
+                pressedTime = std::chrono::steady_clock::now();
                 return;
             }
             const bool keysDone = log.contains("screenshot ") || log.contains("engine demo: no keyboard listener");
             if (keysDone && log.contains("engine demo: clock 1")) director->end();
-            if (frames - pressedAt > 600) director->end();
+            if (std::chrono::steady_clock::now() - pressedTime > zrtest::kHangGuard) director->end();
         });
         return app.run();
     });

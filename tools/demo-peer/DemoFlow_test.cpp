@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@
 #include "ui/ZRBlock.h"
 #include "ui/UIItemComp.h"
 #include "engine/CCRenderTexture.h"
+#include "testing/MainThreadPump.h"
 #include "testing/SdlInput.h"
 
 namespace {
@@ -45,6 +48,9 @@ struct Flow {
     std::vector<std::string> scenes;  // names in the order they became current
     std::vector<int> types;
     int frames = 0;
+    // Every step waits on its event; the whole flow is bounded by a few hang
+    // guards of real time, which only a hung client reaches.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
     int framesInScene = 0;
     bool loginPressed = false;
     bool startPressed = false;
@@ -74,6 +80,7 @@ struct Flow {
     // first Enter, and the frame the peer's echo of the line arrived (or the
     // wait for it ended).
     int chatStep = 0, chatStepAt = 0;
+    std::chrono::steady_clock::time_point chatStepStartedAt;
     bool chatFocusedAfterEnter = false;
     std::string chatEnterState;  // what the main screen's key handling saw at the first Enter
     std::string chatTextBeforeSend;
@@ -173,6 +180,10 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
     // come amid the keys the test presses (it has flows of its own).
     demopeer::DemoClientSetup::Setup options;
     options.peer.mapChangeMs = 0;
+    // The play runs on the game scene's frames (60 a second), so what it sends
+    // lands on the same frames however busy the machine is.
+    auto gameFrames = std::make_shared<std::atomic<int64_t>>(0);
+    options.peer.playClockMs = [gameFrames] { return gameFrames->load() * 1000 / 60; };
     demopeer::DemoClientSetup setup(options);
     std::string error;
     ASSERT_TRUE(setup.Start(&error)) << error;
@@ -196,7 +207,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
             }
             ++flow.framesInScene;
             cocos2d::Director* director = cocos2d::Director::getInstance();
-            if (flow.frames > 60 * 90) {  // 90 s of frames at most
+            if (std::chrono::steady_clock::now() - flow.startedAt > 3 * zrtest::kHangGuard) {
                 flow.timedOut = true;
                 director->end();
                 return;
@@ -222,7 +233,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                 }
                 PressEnter();
             } else if (scene->GetType() == ZRSceneObject::kTypeGame) {
-                ++flow.gameFrames;
+                gameFrames->store(++flow.gameFrames);
                 ZRBlock* blocks = ZRBlock::GetInstance();
                 fairygui::Window* notice = blocks != nullptr ? blocks->GetWindow(demoroot::demoNotice().window) : nullptr;
                 fairygui::GComponent* content = notice != nullptr ? notice->getContentPane() : nullptr;
@@ -251,7 +262,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                 } else if (flow.gameFrames > 20 && !flow.noticeDone) {
                     flow.modalAfterEnter = g_nModalBoxCount;
                     if (flow.modalAfterEnter == 0 ||
-                        std::chrono::steady_clock::now() - flow.enterPressedAt > std::chrono::seconds(5)) {
+                        std::chrono::steady_clock::now() - flow.enterPressedAt > zrtest::kHangGuard) {
                         cocos2d::desktop::ClearFakeKeyboard();
                         zrtest::SdlInput(director->getOpenGLView()).keyUp("Return");
                         flow.noticeDone = true;
@@ -264,7 +275,9 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                     auto next = [&] {
                         ++flow.chatStep;
                         flow.chatStepAt = flow.gameFrames;
+                        flow.chatStepStartedAt = std::chrono::steady_clock::now();
                     };
+                    const bool stepHung = std::chrono::steady_clock::now() - flow.chatStepStartedAt > zrtest::kHangGuard;
                     // Once the scenario's entry play is all there (its last
                     // step the bonus points), each key held for a few
                     // frames, as a user's press is.
@@ -298,7 +311,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                     } else if (flow.chatStep == 6) {
                         flow.chatEchoed = linesWith(std::string("client 1602151 say ") + kChatLine) > 0 &&
                                           linesWith(std::string(": ") + kChatLine) > 0;
-                        if (flow.chatEchoed || since > 60 * 10) {
+                        if (flow.chatEchoed || stepHung) {
                             cocos2d::desktop::ClearFakeKeyboard();
                             next();
                         }
@@ -310,7 +323,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                         fairygui::Window* bag = blocks != nullptr ? blocks->GetWindow("背包") : nullptr;
                         flow.storageShown = storage != nullptr && storage->isShowing();
                         flow.bagShownWithStorage = bag != nullptr && bag->isShowing();
-                        if ((flow.storageShown && flow.bagShownWithStorage && since >= 10) || since > 60 * 15) {
+                        if ((flow.storageShown && flow.bagShownWithStorage && since >= 10) || stepHung) {
                             TakePicture(flow.windowsPicture, flow.windowsPictureWidth, flow.windowsPictureHeight);
                             if (bag != nullptr && bag->isShowing()) bag->hideImmediately();
                             next();

@@ -15,6 +15,7 @@
 #include "messages/MsgAuction.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgTrade.h"
+#include "testing/MainThreadPump.h"
 
 namespace {
 
@@ -151,7 +152,9 @@ TEST(DemoPeerMarket, PaymentStubChecksEverySignature) {
         },
         [port] { return static_cast<uint16_t>(port); }, salt);
     std::thread serving([&] { server.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+    while (!server.is_running() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(server.is_running());
     httplib::Client client("127.0.0.1", port);
     auto good = client.Get(recharge);

@@ -39,6 +39,7 @@
 #include "net/CTCPClientSocket.h"
 #include "net/NetTestSupport.h"
 #include "settings/ZRSettings.h"
+#include "testing/MainThreadPump.h"
 #include "testing/TempDir.h"
 
 extern char** environ;
@@ -49,10 +50,14 @@ using zrnettest::RecordingOwner;
 
 namespace {
 
+// Every wait for the peer is bounded only by the hang guard, and so is the peer's life.
+constexpr int kGuardMs = int(zrtest::kHangGuard.count());
+constexpr int kGuardS = kGuardMs / 1000;
+
 demopeer::Options TestOptions() {
     demopeer::Options o;
     o.password = "pw-test-7";
-    o.deadlineS = 30;
+    o.deadlineS = kGuardS;
     o.maxConnections = 4;
     return o;
 }
@@ -66,12 +71,12 @@ struct Client {
         socket->SetOwner(&owner);
         socket->SetHost("127.0.0.1");
         socket->SetPort(port);
-        return socket->Create() && socket->Connect(3000) && owner.WaitFor('c');
+        return socket->Create() && socket->Connect(kGuardMs) && owner.WaitFor('c', 1, kGuardMs);
     }
     bool send(const Bytes& m) { return socket->SendData(m.data(), uint32_t(m.size())); }
     // The n-th message received (from 1), header parsed.
     bool received(size_t n, CBaseMessage& out) {
-        if (!owner.WaitFor('r', n)) return false;
+        if (!owner.WaitFor('r', n, kGuardMs)) return false;
         const Bytes b = owner.Of('r')[n - 1].bytes;
         out.Assign(b.data(), int32_t(b.size()));
         out.SetReadPos(CBaseMessage::kHeaderLength);
@@ -121,7 +126,7 @@ std::string ReadText(CBaseMessage& m) {
 }
 
 // Writes raw bytes on a plain loopback connection and tells whether the peer
-// closes it within three seconds.
+// closes it (within the hang guard).
 bool RawBytesGetClosed(uint16_t port, const std::string& bytes) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
@@ -134,7 +139,7 @@ bool RawBytesGetClosed(uint16_t port, const std::string& bytes) {
         ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size())) {
         pollfd p{fd, POLLIN, 0};
         char buf[256];
-        while (::poll(&p, 1, 3000) > 0) {
+        while (::poll(&p, 1, kGuardMs) > 0) {
             const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
             if (n <= 0) {
                 closed = true;
@@ -204,7 +209,7 @@ TEST(DemoPeer, LoginGatewayRules) {
         Client c;
         ASSERT_TRUE(c.connect(peer.loginPort()));
         for (const Bytes& m : row.requests) ASSERT_TRUE(c.send(m));
-        ASSERT_TRUE(c.owner.WaitFor('r', row.replies.size()));
+        ASSERT_TRUE(c.owner.WaitFor('r', row.replies.size(), kGuardMs));
         EXPECT_EQ(c.ids(), row.replies);
         CBaseMessage first;
         ASSERT_TRUE(c.received(1, first));
@@ -260,7 +265,7 @@ TEST(DemoPeer, GameGatewayRoleRules) {
     connect.WriteString("demo");
     connect.WriteUInt8(0);
     ASSERT_TRUE(c.send(BytesOf(connect)));
-    ASSERT_TRUE(c.owner.WaitFor('r', 3));
+    ASSERT_TRUE(c.owner.WaitFor('r', 3, kGuardMs));
     EXPECT_EQ(c.ids(), (std::vector<int32_t>{601001, 601019, 601002}));
     CBaseMessage allow, list;
     ASSERT_TRUE(c.received(1, allow));
@@ -308,7 +313,7 @@ TEST(DemoPeer, GameGatewayRoleRules) {
     for (Step& s : steps) {
         SCOPED_TRACE(s.what);
         ASSERT_TRUE(c.send(s.request));
-        ASSERT_TRUE(c.owner.WaitFor('r', seen + 1));
+        ASSERT_TRUE(c.owner.WaitFor('r', seen + 1, kGuardMs));
         CBaseMessage r;
         ASSERT_TRUE(c.received(seen + 1, r));
         EXPECT_EQ(r.GetId(), s.reply);
@@ -316,7 +321,7 @@ TEST(DemoPeer, GameGatewayRoleRules) {
             EXPECT_EQ(r.ReadInt32(), s.code);
         }
         seen += s.reply == 601001 ? 3 : 1;
-        ASSERT_TRUE(c.owner.WaitFor('r', seen));
+        ASSERT_TRUE(c.owner.WaitFor('r', seen, kGuardMs));
     }
     // The list after the restore holds both roles.
     CBaseMessage last;
@@ -334,7 +339,7 @@ TEST(DemoPeer, GameGatewayRoleRules) {
 
     // 501010 ends the connection.
     ASSERT_TRUE(c.send(Empty(501010)));
-    EXPECT_TRUE(c.owner.WaitFor('d'));
+    EXPECT_TRUE(c.owner.WaitFor('d', 1, kGuardMs));
     EXPECT_TRUE(AnyLineHas(peer, "demo-peer: game 501010 -> close"));
 }
 
@@ -360,7 +365,7 @@ TEST(DemoPeer, ResourceLoginOnTheGamePort) {
     CBaseMessage fileRequest(2101003);
     files.Write(fileRequest);
     ASSERT_TRUE(c.send(BytesOf(login)) && c.send(BytesOf(listRequest)) && c.send(BytesOf(fileRequest)));
-    ASSERT_TRUE(c.owner.WaitFor('r', 3));
+    ASSERT_TRUE(c.owner.WaitFor('r', 3, kGuardMs));
     EXPECT_EQ(c.ids(), (std::vector<int32_t>{2102001, 2102002, 2102003}));
 
     CBaseMessage m;
@@ -410,11 +415,11 @@ TEST(DemoPeer, HostileInputClosesOnlyThatConnection) {
         Client next;
         ASSERT_TRUE(next.connect(peer.loginPort()));
         ASSERT_TRUE(next.send(LoginRequest("demo", "pw-test-7")));
-        ASSERT_TRUE(next.owner.WaitFor('r'));
+        ASSERT_TRUE(next.owner.WaitFor('r', 1, kGuardMs));
         EXPECT_EQ(next.ids()[0], 201005);
     }
     ASSERT_TRUE(keeper.send(LoginRequest("demo", "pw-test-7")));
-    ASSERT_TRUE(keeper.owner.WaitFor('r'));
+    ASSERT_TRUE(keeper.owner.WaitFor('r', 1, kGuardMs));
     EXPECT_EQ(keeper.owner.Count('d'), 0u);
     EXPECT_TRUE(AnyLineHas(peer, "closed: hostile frame"));
     EXPECT_TRUE(AnyLineHas(peer, "closed: unreadable message"));
@@ -428,10 +433,10 @@ TEST(DemoPeer, ConnectionsBeyondTheLimitAreRefused) {
     Client first;
     ASSERT_TRUE(first.connect(peer.loginPort()));
     ASSERT_TRUE(first.send(LoginRequest("demo", "x")));
-    ASSERT_TRUE(first.owner.WaitFor('r'));  // the first is being served
+    ASSERT_TRUE(first.owner.WaitFor('r', 1, kGuardMs));  // the first is being served
     Client second;
     ASSERT_TRUE(second.connect(peer.loginPort()));
-    EXPECT_TRUE(second.owner.WaitFor('d'));
+    EXPECT_TRUE(second.owner.WaitFor('d', 1, kGuardMs));
     EXPECT_TRUE(AnyLineHas(peer, "refused: too many connections"));
 }
 
@@ -512,7 +517,7 @@ TEST(DemoPeerProgram, ReadyFileLinesAndCleanSignalEnd) {
     const std::string ready = dir.path() + "/ready.json";
     const std::string out = dir.path() + "/out.txt";
     const std::string program = ZR_DEMO_PEER_PATH;
-    std::vector<std::string> args = {program, "--ready-file", ready, "--deadline-s", "60"};
+    std::vector<std::string> args = {program, "--ready-file", ready, "--deadline-s", std::to_string(kGuardS)};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -527,7 +532,8 @@ TEST(DemoPeerProgram, ReadyFileLinesAndCleanSignalEnd) {
 
     // Waits for the ready file (written whole, by a rename).
     std::string json;
-    for (int i = 0; i < 500 && json.empty(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+    while (json.empty() && std::chrono::steady_clock::now() < until) {
         std::ifstream in(ready);
         std::getline(in, json);
         if (json.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -546,7 +552,7 @@ TEST(DemoPeerProgram, ReadyFileLinesAndCleanSignalEnd) {
     Client c;
     ASSERT_TRUE(c.connect(uint16_t(login)));
     ASSERT_TRUE(c.send(LoginRequest("demo", "pw-from-env-3")));
-    ASSERT_TRUE(c.owner.WaitFor('r'));
+    ASSERT_TRUE(c.owner.WaitFor('r', 1, kGuardMs));
     EXPECT_EQ(c.ids()[0], 201005);
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
@@ -577,13 +583,13 @@ bool EnterGame(Client& c, uint16_t port, std::chrono::steady_clock::time_point* 
     CBaseMessage connect(501001);
     connect.WriteString("demo");
     connect.WriteUInt8(0);
-    if (!c.send(BytesOf(connect)) || !c.owner.WaitFor('r', 3)) return false;
+    if (!c.send(BytesOf(connect)) || !c.owner.WaitFor('r', 3, kGuardMs)) return false;
     if (entered) *entered = std::chrono::steady_clock::now();
-    return c.send(WithText(501006, {"demo", demopeer::DemoRole().name})) && c.owner.WaitFor('r', 4);
+    return c.send(WithText(501006, {"demo", demopeer::DemoRole().name})) && c.owner.WaitFor('r', 4, kGuardMs);
 }
 
 // Waits until the client received a message of this id (the n-th of it).
-bool WaitForId(Client& c, int32_t id, size_t n = 1, int timeoutMs = 5000) {
+bool WaitForId(Client& c, int32_t id, size_t n = 1, int timeoutMs = kGuardMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (size_t seen = 1;; ++seen) {
         if (!c.owner.WaitFor('r', seen, int(std::max<int64_t>(
@@ -629,17 +635,22 @@ Bytes Ping(int64_t stamp) {
 
 }  // namespace
 
+// The play runs on a clock the test moves, so the client's requests fall
+// between the enter phase and the map change however slow the machine is.
 TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     demopeer::Options o = TestOptions();
     o.mapChangeMs = 1800;
+    auto playMs = std::make_shared<std::atomic<int64_t>>(0);
+    o.playClockMs = [playMs] { return playMs->load(); };
     DemoPeer peer(o, nullptr);
     ASSERT_TRUE(peer.start(nullptr));
     Client c;
-    std::chrono::steady_clock::time_point entered;
-    ASSERT_TRUE(EnterGame(c, peer.gamePort(), &entered));
-    ASSERT_TRUE(c.owner.WaitFor('r', 9));
+    ASSERT_TRUE(EnterGame(c, peer.gamePort()));
     // The enter phase waits a second for the client's game scene.
-    EXPECT_GE(ReceivedAt(c, 1703011) - entered, std::chrono::milliseconds(1000));
+    playMs->store(999);
+    EXPECT_FALSE(WaitForId(c, 1703011, 1, 200));
+    playMs->store(1000);
+    ASSERT_TRUE(c.owner.WaitFor('r', 9, kGuardMs));
     std::vector<int32_t> ids = c.ids();
     EXPECT_EQ(std::vector<int32_t>(ids.begin() + 3, ids.begin() + 9),
               (std::vector<int32_t>{601008, 1703011, 1703010, 1703250, 1703251, 1703252}));
@@ -665,7 +676,10 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     EXPECT_GT(pong.m_nServerTime, 1600000000000u);  // wall-clock milliseconds
 
     // The map change: the clearing, "demo2" and a new log-on, not before its time.
-    ASSERT_TRUE(WaitForId(c, 1703010, 2, 10000));
+    playMs->store(1799);
+    EXPECT_FALSE(WaitForId(c, 1703069, 1, 200));
+    playMs->store(1800);
+    ASSERT_TRUE(WaitForId(c, 1703010, 2));
     CBaseMessage demo2;
     ids = c.ids();
     const size_t second = size_t(std::find(ids.begin() + 5, ids.end(), 1703070) - ids.begin()) + 1;
@@ -673,7 +687,6 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     CMSG_MS_CHANGEMAP map2;
     map2.Read(demo2);
     EXPECT_EQ(map2.m_strMapName, "demo2");
-    EXPECT_GE(ReceivedAt(c, 1703069, 1) - entered, std::chrono::milliseconds(1800));
     ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703010", "peer 1703250", "peer 1703251", "peer 1703252",
                               "client 1602013", "client 500001", "peer 600001", "peer 1703069",
                               "peer 1703070 demo2", "peer 1703010"});
@@ -683,23 +696,31 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
                               std::string("peer 1703056 ") + demopeer::kDemoRareGroundItem, "peer 1703236 1001",
                               "peer 1703070 demo2"});
     // The map change is played once.
+    playMs->store(60000);
     c.owner.WaitFor('r', 100, 400);
     ids = c.ids();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1703011), 1);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1703070), 1);
 }
 
+// On a clock the test moves: the reconnection comes between the drop and the
+// map change however slow the machine is.
 TEST(DemoPeerPlay, DropHappensOnceAndAReconnectionCarriesThePlayOn) {
     demopeer::Options o = TestOptions();
     o.dropAfterMs = 1300;  // after the enter phase (a second after 601008)
     o.mapChangeMs = 1800;
+    auto playMs = std::make_shared<std::atomic<int64_t>>(0);
+    o.playClockMs = [playMs] { return playMs->load(); };
     DemoPeer peer(o, nullptr);
     ASSERT_TRUE(peer.start(nullptr));
     Client first;
-    std::chrono::steady_clock::time_point entered;
-    ASSERT_TRUE(EnterGame(first, peer.gamePort(), &entered));
-    ASSERT_TRUE(first.owner.WaitFor('d'));
-    EXPECT_GE(first.owner.Of('d')[0].at - entered, std::chrono::milliseconds(1300));
+    ASSERT_TRUE(EnterGame(first, peer.gamePort()));
+    playMs->store(1000);
+    ASSERT_TRUE(WaitForId(first, 1703011));
+    playMs->store(1299);
+    EXPECT_FALSE(first.owner.WaitFor('d', 1, 200));
+    playMs->store(1300);
+    ASSERT_TRUE(first.owner.WaitFor('d', 1, kGuardMs));
     ASSERT_TRUE(AnyLineHas(peer, "dropped"));
 
     // The client comes back with 1602002 alone; the map change follows on the new link.
@@ -712,6 +733,10 @@ TEST(DemoPeerPlay, DropHappensOnceAndAReconnectionCarriesThePlayOn) {
     CBaseMessage m(1602002);
     reconnect.Write(m);
     ASSERT_TRUE(again.send(BytesOf(m)));
+    const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+    while (!AnyLineHas(peer, "client 1602002") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    playMs->store(1800);
     ASSERT_TRUE(WaitForId(again, 1703010));
     std::vector<int32_t> ids = again.ids();
     EXPECT_EQ(ids, (std::vector<int32_t>{1703069, 1703070, 1703010}));
@@ -925,7 +950,7 @@ TEST(DemoPeerPlay, ScriptApiScenarioAnswersTheServerScriptCall) {
         ASSERT_TRUE(WaitForId(c, 600001));
         const bool api = std::string(scenario) == "script-api";
         if (api) {
-            ASSERT_TRUE(WaitForId(c, 1705042, 2, 8000));  // DemoHello's log-on call comes first only with 1602001
+            ASSERT_TRUE(WaitForId(c, 1705042, 2));  // DemoHello's log-on call comes first only with 1602001
             ExpectLinesInOrder(peer, {"demo-peer: script 1602173 id=7 text=绑定", "peer 1705001", "peer 1705009",
                                       "peer 1705015", "peer 1705042"});
             ExpectLinesInOrder(peer, {"peer 1705042 DemoScriptApi"});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -28,6 +29,7 @@
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
 #include "testing/LogCapture.h"
+#include "testing/MainThreadPump.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ const DemoUiShot& DemoUiLoginShot() {
     if (ran) return shot;
     ran = true;
     demopeer::DemoClientSetup::Setup options;
-    options.peer = demopeer::PeerOptions(60, 4);
+    options.peer = demopeer::PeerOptions(4);
     options.printPeerLines = false;
     options.scenario = "ui";
     demopeer::DemoClientSetup setup(options);
@@ -100,12 +102,15 @@ const DemoUiShot& DemoUiLoginShot() {
         return shot;
     }
     zrtest::LogCapture log;
-    int frames = 0, loginFrames = 0;
+    int loginFrames = 0;
+    const auto started = std::chrono::steady_clock::now();
     shot.code = ZRProgramEntry(Utf8ToWide(setup.CommandLine()), [&](AppDelegate& app) {
         app.setFrameHook([&] {
             AppDelegate::WindowDragHook();
             cocos2d::Director* director = cocos2d::Director::getInstance();
-            if (++frames > 60 * 60) {
+            // The login scene, then the banner's end and the later picture:
+            // waits on events, bounded together by two hang guards.
+            if (std::chrono::steady_clock::now() - started > 2 * zrtest::kHangGuard) {
                 director->end();
                 return;
             }
