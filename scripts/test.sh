@@ -68,9 +68,9 @@ fi
 
 phase_start tests
 cd "$BUILD"
-# One test per job: with twice as many, the client flow tests (each a sanitized
-# client, a loopback peer and a software GL renderer with a thread per core)
-# missed their wall-clock step deadlines on a loaded 8-core machine.
+# One test per job: the client flow tests (each a sanitized client, a loopback
+# peer and a software GL renderer with a thread per core) already fill a core
+# each; more at once only makes the run slower.
 status=0
 ctest --output-on-failure -j "$JOBS" --timeout 600 || status=$?
 if [ "$status" != 0 ]; then
