@@ -25,6 +25,7 @@
 #include "settings/ValueSystem.h"
 #include "testing/LogCapture.h"
 #include "testing/LoopbackHttpPeer.h"
+#include "testing/MainThreadPump.h"
 #include "testing/gateway/ScriptedGateway.h"
 
 namespace logintest {
@@ -127,9 +128,9 @@ struct LoginWorld : scenetest::World {
         run(scene);
         return scene;
     }
-    // Frames until the condition holds (bounded by wall time).
+    // Frames until the condition holds; the default bound only ends a hung test.
     template <class F>
-    bool until(F done, int timeoutMs = 5000) {
+    bool until(F done, int timeoutMs = static_cast<int>(zrtest::kHangGuard.count())) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
