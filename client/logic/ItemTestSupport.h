@@ -372,7 +372,7 @@ public:
     explicit RequestPeer(size_t expected) : m_expected(expected) {
         m_peer.setHandler([this](zrtest::TcpConnection& conn) {
             std::vector<zrnettest::Bytes> got;
-            zrnettest::ReadClientMessages(conn, m_expected, got, 4000);
+            zrnettest::ReadClientMessages(conn, m_expected, got);
             m_messages = std::move(got);
             m_done = true;
         });
@@ -392,9 +392,9 @@ public:
         m_socket->SetOwner(nullptr);
     }
 
-    // Waits for the expected messages (bounded by the peer's own time-out).
+    // Waits for the expected messages (the bound only ends a hung test).
     const std::vector<zrnettest::Bytes>& Messages() {
-        m_peer.waitDone(5000);
+        m_peer.waitDone(static_cast<int>(zrtest::kHangGuard.count()));
         EXPECT_TRUE(m_done.load());
         return m_messages;
     }
@@ -410,7 +410,7 @@ public:
 
 private:
     size_t m_expected;
-    zrtest::LoopbackTcpPeer m_peer;
+    zrtest::LoopbackTcpPeer m_peer{zrtest::LoopbackTcpPeer::Options{1, static_cast<int>(zrtest::kHangGuard.count())}};
     zrnettest::RecordingOwner m_owner;
     std::unique_ptr<CTCPClientSocket> m_socket;
     std::vector<zrnettest::Bytes> m_messages;
