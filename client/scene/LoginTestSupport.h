@@ -35,7 +35,8 @@ constexpr const char* kMachineId = "0123456789ABCDEF0123456789ABCDEF";
 
 // A login scene on the test's clock.
 struct ClockedLogin : ZRScene_Login {
-    uint32_t now = 100000;
+    static constexpr uint32_t kStartMs = 100000;
+    uint32_t now = kStartMs;
     uint32_t NowMs() const override { return now; }
     static ClockedLogin* make() { return createScene(new ClockedLogin(), "登录注册-电脑端", "LoginUI/"); }
 };
