@@ -76,7 +76,8 @@ TEST(Intro, EarlyListIsUsedOnlyAfterTwoSeconds) {
     intro->retain();
     // The change comes on the first update after the mark, not before.
     while (intro->GetElapsed() <= ZRScene_Intro::kLogoSeconds) {
-        EXPECT_EQ(w.director()->getRunningScene(), intro);
+        // A scene gone early stops its clock: end the loop at once.
+        ASSERT_EQ(w.director()->getRunningScene(), intro);
         w.clock.stepDirector(1, 1.0f / 60.0f);
     }
     w.clock.stepDirector(2, 1.0f / 60.0f);
