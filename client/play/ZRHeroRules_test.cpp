@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "engine/CCDirector.h"
 #include "net/NetTestSupport.h"
 #include "net/ZRClient.h"
 #include "net/ZRMsgDispatcher.h"
@@ -37,6 +38,9 @@ TEST(ZRHeroRules, FullEnergySendsTheJointAttackWithAnEmptyBody) {
         conn.waitClosed(static_cast<int>(zrtest::kHangGuard.count()));
     });
     ASSERT_TRUE(peer.start());
+    // The connected event goes through the director's queue, dropped while
+    // there is none: it exists before the connect.
+    cocos2d::Director::getInstance();
     ZRClient client;
     Receiver receiver;
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
