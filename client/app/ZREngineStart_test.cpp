@@ -345,16 +345,21 @@ TEST(ConfigLoad, WorkerThreadRecordsArePublishedToTheMainThread) {
     auto* scene = new RecordingScene(1);
     g_pEngine->appSceneChange(true, scene, nullptr);
     std::atomic<bool> result{false};
+    std::atomic<bool> leaving{false};
     g_pEngine->m_bLoaderBusy[0].store(true);
+    // The worker starts its load only once the main thread is on its way out,
+    // so the leave cannot have happened before it, however the threads run.
     std::thread worker([&] {
+        while (!leaving.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         std::vector<std::string> names;
         g_pEngine->configFileQuery(1, names);
         result.store(g_pEngine->configFileLoad(1, names));
         g_pEngine->m_bLoaderBusy[0].store(false, std::memory_order_release);
     });
-    const auto start = std::chrono::steady_clock::now();
     cocos2d::Director::getInstance();  // the scene leaves with nothing pending: shutdown follows
+    const auto start = std::chrono::steady_clock::now();
+    leaving.store(true);
     g_pEngine->appSceneChange(false, scene, nullptr);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(50));

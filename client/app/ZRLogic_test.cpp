@@ -17,6 +17,7 @@
 #include "settings/HangUpSettings.h"
 #include "settings/ValueSystem.h"
 #include "testing/LogCapture.h"
+#include "testing/MainThreadPump.h"
 #include "testing/TempDir.h"
 #include "world/ZRHeroInfo.h"
 #include "scene/ZRScene_SelectPlayer.h"
@@ -485,14 +486,21 @@ TEST(LogicHub, ShutdownStopsARunningTableLoaderAndWaitsForIt) {
     std::vector<std::string> ran;
     Script(*l, ran, {});
     std::atomic<bool> inStep{false};
+    // Waits for the flag; the bound only ends a hung test.
+    auto waitSet = [](const auto& flag) {
+        const auto end = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+        while (!flag && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return static_cast<bool>(flag);
+    };
     l->m_tableLoaders.status = [&] {
         ran.push_back("status");
         inStep = true;
-        while (!l->abortLoading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(waitSet(l->abortLoading));
     };
     l->LoaderState().store(ZRGameEntryHost::kLoaderRunning);
     std::thread(&ZRScene_SelectPlayer::LoadGameTablesThread).detach();
-    while (!inStep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(waitSet(inStep));
     delete l;  // sets the abort flag, waits for state 2
     EXPECT_EQ(ZRGameEntryHost::Installed(), nullptr);
     delete protection;

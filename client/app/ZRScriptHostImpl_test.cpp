@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -424,7 +425,12 @@ TEST_F(ScriptRpc, ScriptRequestsReachTheGamePeer) {
     const int32_t previousMode = g_nAttackMode;
     g_nAttackMode = 7;
     g_nReqGuardTime = 0;
-    for (int i = 0; i < 1000 && ZRSceneTimeMs() == 0; ++i) std::this_thread::yield();
+    // The clock has left its first value, however fast the machine runs (the
+    // bound only ends a hung test).
+    const auto clockDeadline = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+    while (ZRSceneTimeMs() == 0 && std::chrono::steady_clock::now() < clockDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NE(ZRSceneTimeMs(), 0u);
     cocos2d::LuaEngine::getInstance()->getLuaStack()->pushObject(&script, "ZRScript");
     lua_setglobal(L, "zs");
     auto run = [&](const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); };

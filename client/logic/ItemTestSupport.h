@@ -366,13 +366,20 @@ protected:
     std::unique_ptr<ZRBag> bag;
 };
 
-// A loopback game server that takes apart the requests the client sends.
+// A loopback game server that takes apart the requests the client sends: at
+// most `expected` of them, and none after one with the id `endId` (when not 0),
+// a request the test sends last so that "nothing more" needs no time-out.
 class RequestPeer {
 public:
-    explicit RequestPeer(size_t expected) : m_expected(expected) {
+    explicit RequestPeer(size_t expected, int32_t endId = 0) : m_expected(expected), m_endId(endId) {
         m_peer.setHandler([this](zrtest::TcpConnection& conn) {
             std::vector<zrnettest::Bytes> got;
-            zrnettest::ReadClientMessages(conn, m_expected, got, 4000);
+            zrnettest::ClientMessageStream stream(conn);
+            zrnettest::Bytes one;
+            while (got.size() < m_expected && stream.Next(one)) {
+                got.push_back(std::move(one));
+                if (m_endId != 0 && IdOf(got.back()) == m_endId) break;
+            }
             m_messages = std::move(got);
             m_done = true;
         });
@@ -392,13 +399,18 @@ public:
         m_socket->SetOwner(nullptr);
     }
 
-    // Waits for the expected messages (bounded by the peer's own time-out).
+    // Waits for the expected messages (the bound only ends a hung test).
     const std::vector<zrnettest::Bytes>& Messages() {
-        m_peer.waitDone(5000);
+        m_peer.waitDone(static_cast<int>(zrtest::kHangGuard.count()));
         EXPECT_TRUE(m_done.load());
         return m_messages;
     }
 
+    static int32_t IdOf(const zrnettest::Bytes& bytes) {
+        return bytes.size() < 4 ? 0
+                                : int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                                          uint32_t(bytes[3]) << 24);
+    }
     // Decodes message i into the body class; returns its id.
     template <class Body>
     static int32_t Decode(const zrnettest::Bytes& bytes, Body& body) {
@@ -410,7 +422,8 @@ public:
 
 private:
     size_t m_expected;
-    zrtest::LoopbackTcpPeer m_peer;
+    int32_t m_endId;
+    zrtest::LoopbackTcpPeer m_peer{zrtest::LoopbackTcpPeer::Options{1, static_cast<int>(zrtest::kHangGuard.count())}};
     zrnettest::RecordingOwner m_owner;
     std::unique_ptr<CTCPClientSocket> m_socket;
     std::vector<zrnettest::Bytes> m_messages;

@@ -5,6 +5,7 @@
 
 #include "ItemTestSupport.h"
 #include "logic/ZRHeroBag.h"
+#include "messages/MessageIdConstants.h"
 #include "messages/MsgItem.h"
 #include "world/ZRHeroInfo.h"
 #include "testing/LogCapture.h"
@@ -160,11 +161,15 @@ TEST_F(ItemRefresh, HeroBagListIsAlwaysRenumberedWithContainer3AndItsCapacityKep
         CMSG_MS_ITEMS message;
         message.m_wValue = capacity;
         message.m_vecItems = {MakeItem(kRing, 31, 1, 5), MakeItem(kSword, 32, 1, 2)};
-        RequestPeer peer(2);
+        RequestPeer peer(3, MSG_C2MS_NORMAL_WANTMINIMAP);
         // The hero bag window's refresh asks for the sorted list.
         if (capacity == 30) heroBag.SendRefreshHeroBag();
         items->OnHeroBagItemsMessage(message);
+        SendGameMessage(MSG_C2MS_NORMAL_WANTMINIMAP, nullptr, nullptr);  // the end: nothing after it
         std::vector<zrnettest::Bytes> got = peer.Messages();
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(RequestPeer::IdOf(got.back()), MSG_C2MS_NORMAL_WANTMINIMAP);
+        got.pop_back();
         if (capacity == 30) {
             ASSERT_EQ(got.size(), 2u);
             got.erase(got.begin());  // the refresh request

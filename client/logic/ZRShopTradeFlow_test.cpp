@@ -114,7 +114,7 @@ protected:
             zrnettest::ClientMessageStream stream(conn);
             for (size_t n = 0; n < kFlowClientMessages; ++n) {
                 zrnettest::Bytes got;
-                if (!stream.Next(got, 4000)) return;
+                if (!stream.Next(got)) return;
                 const int32_t id = SplitRequest(got).id;
                 Log("client " + std::to_string(id));
                 for (const zrnettest::Bytes& reply : FlowReplies(id)) {
@@ -147,7 +147,7 @@ protected:
     }
     // The n-th server message (from 1), positioned at its body.
     std::unique_ptr<CBaseMessage> Reply(size_t n) {
-        EXPECT_TRUE(owner.WaitFor('r', n, 5000)) << n;
+        EXPECT_TRUE(owner.WaitFor('r', n)) << n;
         auto message = std::make_unique<CBaseMessage>();
         const std::vector<zrnettest::RecordingOwner::Event> got = owner.Of('r');
         if (got.size() < n) return message;
@@ -156,7 +156,9 @@ protected:
         return message;
     }
 
-    zrtest::LoopbackTcpPeer peer;
+    // The whole round may take long on a loaded machine: the peer's own
+    // deadline is only the hang guard.
+    zrtest::LoopbackTcpPeer peer{zrtest::LoopbackTcpPeer::Options{1, static_cast<int>(zrtest::kHangGuard.count())}};
     zrnettest::RecordingOwner owner;
     CTCPClientSocket socket;
     std::mutex logMutex;
@@ -247,7 +249,7 @@ TEST_F(ShopTradeFlow, ShopWarehouseTradeStallAndExchangeShopInOneRound) {
     EXPECT_EQ(exchange.GetAllPages(), 1u);
     EXPECT_EQ(exchange.m_offers.size(), 3u);
 
-    peer.waitDone(5000);
+    EXPECT_TRUE(peer.waitDone(static_cast<int>(zrtest::kHangGuard.count())));
     const std::vector<std::string> expected = {
         "client 1602178", "peer 1703291", "client 1602180", "peer 1703293", "peer 1703258", "client 1602007",
         "peer 1703021",   "client 1602071", "peer 1703120", "client 1602072", "client 1602076", "peer 1703132",

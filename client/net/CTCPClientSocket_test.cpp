@@ -74,7 +74,7 @@ TEST(CTCPClientSocket, ExchangesFramesWithAPeer)
         conn.write(third.substr(0, 100));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         conn.write(third.substr(100));
-        conn.waitClosed(3000);
+        conn.waitClosed(kSocketWaitMs);
     });
     ASSERT_TRUE(peer.start());
 
@@ -107,7 +107,7 @@ TEST(CTCPClientSocket, ExchangesFramesWithAPeer)
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed[0].reason, kCloseClosed);
     EXPECT_EQ(closed[0].thread, std::this_thread::get_id());
-    EXPECT_TRUE(peer.waitDone());
+    EXPECT_TRUE(peer.waitDone(kSocketWaitMs));
 }
 
 TEST(CTCPClientSocket, PeerCloseAndResetGiveTheirReasons)
@@ -124,7 +124,7 @@ TEST(CTCPClientSocket, PeerCloseAndResetGiveTheirReasons)
         // before that looks like a refused connect, which ends in the time-out.
         std::atomic<bool> seen{false};
         peer.setHandler([&](TcpConnection& conn) {
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto giveUp = std::chrono::steady_clock::now() + zrtest::kHangGuard;
             while (!seen.load() && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (c.reset)
@@ -174,7 +174,7 @@ TEST(CTCPClientSocket, ANewSocketAfterARefusedConnectSeesItsOwnConnect)
     ASSERT_TRUE(owner.WaitFor('d', 1, kSocketWaitMs));
 
     LoopbackTcpPeer listening;
-    listening.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
+    listening.setHandler([](TcpConnection& conn) { conn.waitClosed(kSocketWaitMs); });
     ASSERT_TRUE(listening.start());
     socket->SetPort(listening.port());
     ASSERT_TRUE(socket->Create());
@@ -203,9 +203,9 @@ TEST(CTCPClientSocket, LargestMessageGoesBothWaysAndLongerIsRefused)
     LoopbackTcpPeer peer;
     peer.setHandler([&](TcpConnection& conn) {
         std::vector<Bytes> got;
-        peerOk = ReadClientMessages(conn, 1, got, 5000) && got[0] == biggest;
-        conn.write(ServerFrame(biggest), 5000);
-        conn.waitClosed(5000);
+        peerOk = ReadClientMessages(conn, 1, got) && got[0] == biggest;
+        conn.write(ServerFrame(biggest), kSocketWaitMs);
+        conn.waitClosed(kSocketWaitMs);
     });
     ASSERT_TRUE(peer.start());
     RecordingOwner owner;
@@ -227,14 +227,15 @@ TEST(CTCPClientSocket, SendMessageWritesHeaderAndBody)
     struct Body : CMSG_CLIENT_BASE {
         void Write(CBTArray& s) const override { s.WriteInt32(-1); }
     };
-    std::atomic<bool> peerOk{false};
+    std::atomic<bool> peerOk{false}, peerDone{false};
     LoopbackTcpPeer peer;
     peer.setHandler([&](TcpConnection& conn) {
         std::vector<Bytes> got;
         peerOk = ReadClientMessages(conn, 2, got) &&
                  got[0] == Bytes{0xC1, 0x27, 0x09, 0x00, 5, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF} &&
                  got[1] == Message(600001, 0);
-        conn.waitClosed(3000);
+        peerDone = true;
+        conn.waitClosed(kSocketWaitMs);
     });
     ASSERT_TRUE(peer.start());
     RecordingOwner owner;
@@ -244,8 +245,9 @@ TEST(CTCPClientSocket, SendMessageWritesHeaderAndBody)
     Body body;
     EXPECT_TRUE(socket->SendMessage(600001, &objectId, &body));
     EXPECT_TRUE(socket->SendMessage(600001, nullptr, nullptr));
-    for (int i = 0; i < 300 && !peerOk.load(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto giveUp = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+    while (!peerDone.load() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(peerOk.load());
     socket->SetOwner(nullptr);
 }
@@ -257,7 +259,7 @@ TEST(CTCPClientSocket, HostileLengthClosesTheLinkWithReason2)
         LoopbackTcpPeer peer;
         peer.setHandler([&](TcpConnection& conn) {
             conn.write(RawServerFrame(length, {1, 2, 3, 4}));
-            conn.waitClosed(3000);
+            conn.waitClosed(kSocketWaitMs);
         });
         ASSERT_TRUE(peer.start());
         RecordingOwner owner;
@@ -266,7 +268,7 @@ TEST(CTCPClientSocket, HostileLengthClosesTheLinkWithReason2)
         EXPECT_EQ(owner.Of('d')[0].reason, kCloseClosed);
         EXPECT_EQ(owner.Count('r'), 0u);
         socket->SetOwner(nullptr);
-        EXPECT_TRUE(peer.waitDone());
+        EXPECT_TRUE(peer.waitDone(kSocketWaitMs));
     }
 }
 
@@ -279,7 +281,7 @@ TEST(CTCPClientSocket, UndecodableCompressedFrameKeepsTheLink)
         // A block that does not inflate, a size class with no payload, then a sound frame.
         conn.write(RawServerFrame(uint32_t(7 + garbage.size()), garbage, 1) + RawServerFrame(7, {}, 2) +
                    ServerFrame(good, 2));
-        conn.waitClosed(3000);
+        conn.waitClosed(kSocketWaitMs);
     });
     ASSERT_TRUE(peer.start());
     RecordingOwner owner;
@@ -293,7 +295,7 @@ TEST(CTCPClientSocket, UndecodableCompressedFrameKeepsTheLink)
     EXPECT_EQ(socket->GetState(), kSocketConnected);
     socket->SetOwner(nullptr);
     socket.reset();
-    EXPECT_TRUE(peer.waitDone());
+    EXPECT_TRUE(peer.waitDone(kSocketWaitMs));
 }
 
 namespace {
@@ -314,7 +316,7 @@ TEST(CTCPClientSocket, RefusedInputClosesWithReason2AndStopsDelivery)
     LoopbackTcpPeer peer;
     peer.setHandler([&](TcpConnection& conn) {
         conn.write(ServerFrame(Message(1, 0), 0) + ServerFrame(Message(2, 0), 1));
-        conn.waitClosed(3000);
+        conn.waitClosed(kSocketWaitMs);
     });
     ASSERT_TRUE(peer.start());
     RefusingOwner owner;

@@ -14,6 +14,7 @@
 #include "messages/CBaseMessage.h"
 #include "net/FrameFormat.h"
 #include "testing/LoopbackTcpPeer.h"
+#include "testing/MainThreadPump.h"
 
 namespace zrnettest {
 
@@ -54,7 +55,8 @@ public:
     // Called on the peer's thread for every message the client sends.
     using Script = std::function<void(Session&, const Received&)>;
 
-    explicit CloudServerPeer(Script script, int maxConnections = 4, int deadlineMs = 30000)
+    explicit CloudServerPeer(Script script, int maxConnections = 4,
+                             int deadlineMs = static_cast<int>(zrtest::kHangGuard.count()))
         : m_peer(zrtest::LoopbackTcpPeer::Options{maxConnections, deadlineMs}), m_script(std::move(script))
     {
         m_peer.setHandler([this](zrtest::TcpConnection& conn) { Serve(conn); });
@@ -85,13 +87,15 @@ public:
             if (m.id == id) r.push_back(m);
         return r;
     }
-    // Waits until the predicate over the recorded messages holds.
-    bool WaitFor(const std::function<bool(const std::vector<Received>&)>& pred, int timeoutMs = 5000)
+    // Waits until the predicate over the recorded messages holds (the default
+    // bound only ends a hung test).
+    bool WaitFor(const std::function<bool(const std::vector<Received>&)>& pred,
+                 int timeoutMs = static_cast<int>(zrtest::kHangGuard.count()))
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pred(m_received); });
     }
-    bool WaitCount(int32_t id, size_t n, int timeoutMs = 5000)
+    bool WaitCount(int32_t id, size_t n, int timeoutMs = static_cast<int>(zrtest::kHangGuard.count()))
     {
         return WaitFor([&](const std::vector<Received>& all) {
             size_t c = 0;
@@ -111,9 +115,9 @@ private:
         uint32_t fill = 0;
         while (!m_stop.load() && !session.closed()) {
             std::string chunk;
-            const auto before = std::chrono::steady_clock::now();
+            // A short wait, so that a stop is seen soon.
             if (!conn.readSome(chunk, buffer.size() - fill, 50)) {
-                if (std::chrono::steady_clock::now() - before < std::chrono::milliseconds(40)) {
+                if (conn.ended()) {
                     ++m_closedCount;  // the client closed (not a time-out)
                     return;
                 }

@@ -87,7 +87,7 @@ class ClientMessageStream {
 public:
     explicit ClientMessageStream(zrtest::TcpConnection& conn) : m_conn(conn), m_buffer(zrnet::kReceiveBufferSize) {}
 
-    bool Next(Bytes& out, int timeoutMs = 3000)
+    bool Next(Bytes& out, int timeoutMs = int(zrtest::kHangGuard.count()))
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (m_pending.empty()) {
@@ -127,10 +127,11 @@ private:
     std::deque<Bytes> m_pending;
 };
 
-// Reads frames from the client until `count` messages are taken apart (or time-out);
-// messages that came in the same read are added too.
+// Reads frames from the client until `count` messages are taken apart (false when
+// the client closes first, or on the hang guard); messages that came in the same
+// read are added too.
 inline bool ReadClientMessages(zrtest::TcpConnection& conn, size_t count, std::vector<Bytes>& out,
-                               int timeoutMs = 3000)
+                               int timeoutMs = int(zrtest::kHangGuard.count()))
 {
     ClientMessageStream stream(conn);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -171,7 +172,7 @@ public:
     }
 
     // Waits until an event of this kind is recorded (n-th one, counting from 1).
-    bool WaitFor(char kind, size_t n = 1, int timeoutMs = 3000)
+    bool WaitFor(char kind, size_t n = 1, int timeoutMs = int(zrtest::kHangGuard.count()))
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return CountLocked(kind) >= n; });
@@ -227,7 +228,7 @@ public:
         m_peer.setHandler([this, count](zrtest::TcpConnection& conn) {
             ReadClientMessages(conn, count, m_got);
             m_done = true;
-            conn.waitClosed(3000);
+            conn.waitClosed(int(zrtest::kHangGuard.count()));
         });
     }
     // Starts the server and connects the client, its socket made on the main thread.

@@ -76,6 +76,19 @@ bool PumpUntil(Pred pred, int timeoutMs)
     return pred();
 }
 
+// Waits, without running the main-thread queue, until the flag is set (the
+// bound only ends a hung test).
+bool WaitForFlag(const std::atomic<bool>& flag)
+{
+    const auto deadline = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+    while (!flag.load()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class ZRClientTest : public ::testing::Test {
 protected:
     void SetUp() override { RunMainThreadCalls(); }
@@ -92,7 +105,7 @@ protected:
 TEST_F(ZRClientTest, ConnectedEventReachesTheReceiverOnlyOnTheMainThread)
 {
     LoopbackTcpPeer peer;
-    peer.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
+    peer.setHandler([](TcpConnection& conn) { conn.waitClosed(kWaitMs); });
     ASSERT_TRUE(peer.start());
     LogCapture log;
     Receiver receiver;
@@ -114,12 +127,14 @@ TEST_F(ZRClientTest, DeadAddressReportsReason1AfterTheConnectTimeOut)
     Receiver receiver;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
+    // The client's own time-out, far shorter than the system's (over a minute).
+    ASSERT_NE(client.m_pClientSocket, nullptr);
+    EXPECT_EQ(client.m_pClientSocket->GetConnectTimeout(), 3000u);
     ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, kWaitMs));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(2990));
-    // Far from the system's own connect time-out (over a minute), which is what the
-    // bound tells apart; a loaded machine may deliver the client's late.
-    EXPECT_LE(took, std::chrono::seconds(30));
+    // The client's own connect time-out ends it (reason 1): a refusal is not
+    // reported by itself.
     EXPECT_EQ(receiver.events, (std::vector<std::string>{"closed:1"}));
     EXPECT_TRUE(log.contains("ZR>>NETWORK>> 服务器连接断开(1)"));
 }
@@ -127,8 +142,8 @@ TEST_F(ZRClientTest, DeadAddressReportsReason1AfterTheConnectTimeOut)
 TEST_F(ZRClientTest, ReconnectingDropsTheOldConnectionWithoutEvents)
 {
     LoopbackTcpPeer first, second;
-    first.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
-    second.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
+    first.setHandler([](TcpConnection& conn) { conn.waitClosed(kWaitMs); });
+    second.setHandler([](TcpConnection& conn) { conn.waitClosed(kWaitMs); });
     ASSERT_TRUE(first.start());
     ASSERT_TRUE(second.start());
     Receiver a, b;
@@ -139,7 +154,7 @@ TEST_F(ZRClientTest, ReconnectingDropsTheOldConnectionWithoutEvents)
     PumpUntil([] { return false; }, 50);
     EXPECT_EQ(a.events, (std::vector<std::string>{"connected"}));
     EXPECT_EQ(b.events, (std::vector<std::string>{"connected"}));
-    EXPECT_TRUE(first.waitDone(2000));  // the old link was closed
+    EXPECT_TRUE(first.waitDone(kWaitMs));  // the old link was closed
 }
 
 TEST_F(ZRClientTest, AHostThatIsNotAnAddressFailsAtOnceWithoutEvents)
@@ -168,7 +183,7 @@ TEST_F(ZRClientTest, SendDataSafeQueuesHeaderAndBody)
     peer.setHandler([&](TcpConnection& conn) {
         std::vector<Bytes> got;
         ok = ReadClientMessages(conn, 1, got) && got[0] == Message(1601001, 42, {9, 0, 0, 0});
-        conn.waitClosed(3000);
+        conn.waitClosed(kWaitMs);
     });
     ASSERT_TRUE(peer.start());
     Receiver receiver;
@@ -186,13 +201,12 @@ TEST_F(ZRClientTest, BurstOf200IsDrainedAs129Then71)
     std::atomic<bool> go{false};
     LoopbackTcpPeer peer;
     peer.setHandler([&](TcpConnection& conn) {
-        for (int i = 0; i < 3000 && !go.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitForFlag(go);
         std::string frames;
         for (int i = 0; i < 200; ++i)
             frames += ServerFrame(Message(1703000 + i, uint64_t(i), Bytes(i % 90, 'z')), uint16_t(i));
         conn.write(frames);
-        conn.waitClosed(3000);
+        conn.waitClosed(kWaitMs);
     });
     ASSERT_TRUE(peer.start());
     Receiver receiver;
@@ -214,10 +228,9 @@ TEST_F(ZRClientTest, KeepAliveInsideABatchIsAnsweredOnTheReceiveThread)
     std::atomic<bool> go{false};
     LoopbackTcpPeer peer;
     peer.setHandler([&](TcpConnection& conn) {
-        for (int i = 0; i < 3000 && !go.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitForFlag(go);
         conn.write(ServerFrame(Batch({Message(1702001), Message(600001, 3), Message(1702002)})));
-        conn.waitClosed(3000);
+        conn.waitClosed(kWaitMs);
     });
     ASSERT_TRUE(peer.start());
     Receiver receiver;
@@ -226,8 +239,9 @@ TEST_F(ZRClientTest, KeepAliveInsideABatchIsAnsweredOnTheReceiveThread)
     ASSERT_TRUE(PumpUntil([&] { return !receiver.events.empty(); }, kWaitMs));
     go = true;
     // Without any main-thread pass, the keep-alive is already handled.
-    for (int i = 0; i < 400 && receiver.keepAlives.load() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto deadline = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+    while (receiver.keepAlives.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(receiver.keepAlives.load(), 1);
     EXPECT_FALSE(receiver.keepAliveOnMain.load());
     ASSERT_TRUE(PumpUntil([&] { return receiver.GetQueuedCount() == 2; }, kWaitMs));
@@ -253,14 +267,14 @@ TEST_F(ZRClientTest, HostileInputClosesTheLinkWithReason2)
         LoopbackTcpPeer peer;
         peer.setHandler([&](TcpConnection& conn) {
             conn.write(c.bytes);
-            conn.waitClosed(3000);
+            conn.waitClosed(kWaitMs);
         });
         ASSERT_TRUE(peer.start());
         Receiver receiver;
         ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
         ASSERT_TRUE(PumpUntil([&] { return receiver.events.size() >= 2; }, kWaitMs));
         EXPECT_EQ(receiver.events, (std::vector<std::string>{"connected", "closed:2"}));
-        EXPECT_TRUE(peer.waitDone(2000));
+        EXPECT_TRUE(peer.waitDone(kWaitMs));
         client.Shutdown();
     }
 }
@@ -271,8 +285,7 @@ TEST(ZRClient, TwoConnectionsClosingInOneFrameEachDeliverTheirReason)
     LoopbackTcpPeer closing, resetting;
     std::atomic<bool> go{false};
     auto waitForGo = [&] {
-        for (int i = 0; i < 3000 && !go.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitForFlag(go);
     };
     closing.setHandler([&](TcpConnection& conn) {
         waitForGo();
@@ -303,7 +316,7 @@ TEST(ZRClient, TwoConnectionsClosingInOneFrameEachDeliverTheirReason)
 TEST_F(ZRClientTest, ShutdownDropsSocketAndReceiver)
 {
     LoopbackTcpPeer peer;
-    peer.setHandler([](TcpConnection& conn) { conn.waitClosed(3000); });
+    peer.setHandler([](TcpConnection& conn) { conn.waitClosed(kWaitMs); });
     ASSERT_TRUE(peer.start());
     Receiver receiver;
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
@@ -313,7 +326,7 @@ TEST_F(ZRClientTest, ShutdownDropsSocketAndReceiver)
     EXPECT_EQ(client.GetReceiver(), nullptr);
     PumpUntil([] { return false; }, 30);
     EXPECT_EQ(receiver.events, (std::vector<std::string>{"connected"}));  // no close event
-    EXPECT_TRUE(peer.waitDone(2000));
+    EXPECT_TRUE(peer.waitDone(kWaitMs));
 }
 
 namespace {

@@ -665,14 +665,18 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
     if (state == kStateDisconnected) {
         if (!queued || elapsed <= kReconnectDelayMs) return;
         m_nLastActionTime.store(now);
+        // Connecting before the link can report: its events run on the main
+        // thread, which may log in (or see the close) before this thread goes on.
+        m_nState.store(kStateConnecting);
         bool started = false;
         {
             std::lock_guard<std::mutex> lock(m_clientMutex);
             started = m_pClient != nullptr && m_pClient->Connect(this, m_strHost.c_str(), uint16_t(m_nPort & 0xFFFF));
         }
-        if (started) {
-            m_nState.store(kStateConnecting);
-        } else {
+        if (!started) {
+            // No link, so no event: only this thread changes the state back.
+            int32_t connecting = kStateConnecting;
+            m_nState.compare_exchange_strong(connecting, kStateDisconnected);
             // The box belongs to the main thread: the notice goes there.
             ZRLOG("CLOUD_TCP", "%s重连失败", m_strDisplayName.c_str());
             std::lock_guard<std::mutex> lock(m_clientMutex);
@@ -776,9 +780,11 @@ void ZRCloudTcp::NetworkWorker()
 {
     while (!m_bStop.load()) {
         SleepMs(2);
-        if (m_nState.load() == kStateNeverConnected) continue;
-        if (m_nGateway == 0) FlushReadyImages(false);
-        NetworkPass(NowMs());
+        if (m_nState.load() != kStateNeverConnected) {
+            if (m_nGateway == 0) FlushReadyImages(false);
+            NetworkPass(NowMs());
+        }
+        m_nNetworkRounds.fetch_add(1);
     }
     // The last pass keeps nothing back, pinned images included.
     if (m_nGateway == 0) FlushReadyImages(true);

@@ -133,6 +133,9 @@ public:
     // One pass of the network worker's connection upkeep and request batch at `now`
     // (ms); the worker runs it every 2 ms.
     void NetworkPass(uint32_t now);
+    // Rounds of the network worker finished so far: a round that ends after a
+    // change began after it too once the count has gone up by two.
+    uint64_t GetNetworkRounds() const { return m_nNetworkRounds.load(); }
     // A decoder's work on one downloaded image: the raw entry becomes the
     // zlib-compressed RGBA pixels with the entry's size and offsets. False for a
     // damaged entry, one above the pixel cap or one that cannot get its memory.
@@ -256,6 +259,7 @@ private:
     ZRSQLite* m_pDatabase = nullptr;
 
     std::thread m_networkWorker;
+    std::atomic<uint64_t> m_nNetworkRounds{0};
     std::vector<std::thread> m_decoders;
     std::thread m_soundWorker;
     std::atomic<bool> m_bStop{false};

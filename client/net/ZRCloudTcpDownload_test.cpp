@@ -108,6 +108,13 @@ public:
         }
         return pred();
     }
+    // Pumps until the network worker has run a whole round that began after
+    // this call: it has seen the clock and the queue as they are now.
+    bool WorkerCaughtUp()
+    {
+        const uint64_t start = cloud.GetNetworkRounds();
+        return Until([&] { return cloud.GetNetworkRounds() >= start + 2; });
+    }
     // Advances the manual clock a little at a time while pumping.
     template <class Pred>
     bool UntilTicking(zrtest::ManualClock& clock, uint64_t stepMs, Pred pred,
@@ -270,8 +277,10 @@ TEST(ZRCloudTcpLogin, RedirectThenLoginSendsOneListRequestForTheLife)
     ASSERT_TRUE(rig.Until([&] { return rig.cloud.GetState() == ZRCloudTcp::kStateDisconnected; }));
     ASSERT_TRUE(rig.cloud.Connect(rig.cloud.GetHost(), rig.cloud.GetPort(), rig.cloud.GetPassword()));
     ASSERT_TRUE(rig.Until([&] { return rig.cloud.GetState() == ZRCloudTcp::kStateLoggedIn; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    rig.Pump();
+    // A file request after the login: a list request would have reached the
+    // server before it on the same link.
+    rig.cloud.RequestFile("after.txt");
+    ASSERT_TRUE(rig.UntilTicking(clock, 1, [&] { return !peer.MessagesOf(MSG_UPDATE_C_FILE).empty(); }));
     EXPECT_EQ(peer.MessagesOf(MSG_UPDATE_C_LIST).size(), 1u);
     EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"连接微端服务器失败！"});
 }
@@ -300,8 +309,7 @@ TEST(ZRCloudTcpLogin, FourthUnconfirmedLoginGivesUp)
     // Nothing more happens on this instance: the queued job is never sent.
     for (int i = 0; i < 50; ++i) {
         clock.advanceMs(5000);
-        rig.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(rig.WorkerCaughtUp());
     }
     EXPECT_TRUE(peer.MessagesOf(MSG_UPDATE_C_FILE).empty());
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateGivenUp);
@@ -323,12 +331,10 @@ TEST(ZRCloudTcpLogin, AnUnansweredPasswordIsSentAgainThenGivesUp)
     ASSERT_TRUE(rig.Until([&] { return peer.MessagesOf(MSG_UPDATE_C_PASSWORD).size() == 1; }));
     // Not before the deadline.
     clock.advanceMs(ZRCloudTcp::kJobDeadlineMs - 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    rig.Pump();
+    ASSERT_TRUE(rig.WorkerCaughtUp());
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateConnecting);
     EXPECT_EQ(peer.AcceptedCount(), 1);
-    ASSERT_TRUE(rig.UntilTicking(clock, 1000, [&] { return rig.cloud.GetState() == ZRCloudTcp::kStateGivenUp; },
-                                 20000));
+    ASSERT_TRUE(rig.UntilTicking(clock, 1000, [&] { return rig.cloud.GetState() == ZRCloudTcp::kStateGivenUp; }));
     const auto passwords = peer.MessagesOf(MSG_UPDATE_C_PASSWORD);
     ASSERT_EQ(passwords.size(), size_t(ZRCloudTcp::kMaxLoginAttempts));
     for (size_t i = 0; i < passwords.size(); ++i) EXPECT_EQ(passwords[i].connection, int(i));  // each on a new link
@@ -453,14 +459,15 @@ TEST(ZRCloudTcpJobs, IdleCloseThenReconnectForANewJob)
     ASSERT_TRUE(rig.cloud.Connect("127.0.0.1", peer.port(), "pw"));
     ASSERT_TRUE(rig.Until([&] { return rig.cloud.GetState() == ZRCloudTcp::kStateLoggedIn; }));
     clock.advanceMs(30000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(rig.WorkerCaughtUp());
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);  // not yet: 30000 ms exactly
     clock.advanceMs(5);
     ASSERT_TRUE(rig.Until([&] { return rig.cloud.GetState() == ZRCloudTcp::kStateDisconnected; }));
     ASSERT_TRUE(rig.Until([&] { return peer.ClosedCount() == 1; }));
     rig.cloud.RequestFile("a.txt");
     clock.advanceMs(2999);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(rig.WorkerCaughtUp());
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);  // not yet: 3000 ms from the close
     EXPECT_EQ(peer.AcceptedCount(), 1);
     clock.advanceMs(5);
     ASSERT_TRUE(rig.Until([&] { return rig.cloud.GetState() == ZRCloudTcp::kStateLoggedIn; }));
@@ -613,7 +620,7 @@ TEST(ZRCloudTcpWorkers, DownloadedImagesAreDecodedAndWrittenInOneBatch)
 
     for (int i = 1; i < 64; ++i) rig.cloud.RequestImage("lib|" + std::to_string(i), "lib", i);
     ASSERT_TRUE(rig.UntilTicking(clock, 1, [&] { return rig.cloud.GetReadyImageCount() == 64; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(rig.WorkerCaughtUp());
     EXPECT_EQ(rig.cloud.GetReadyImageCount(), 64u);  // 64 ready: nothing written
     int16_t x, y, w, h;
     std::string pixels;
@@ -817,8 +824,7 @@ TEST(ZRCloudTcpJobs, AJobTheServerNeverAnswersIsSentAgainThenFails)
     // Not before the deadline.
     ASSERT_LT(clock.nowMs(), firstSendNoEarlier + ZRCloudTcp::kJobDeadlineMs - 10);
     clock.setMs(firstSendNoEarlier + ZRCloudTcp::kJobDeadlineMs - 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    rig.Pump();
+    ASSERT_TRUE(rig.WorkerCaughtUp());
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
     EXPECT_EQ(peer.AcceptedCount(), 1);
     // The clock stands still while a link logs in: a slow loopback login never

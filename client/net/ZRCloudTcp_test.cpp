@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/CCDirector.h"
 #include "engine/CCScheduler.h"
 #include "net/ZRClient.h"
 #include "testing/LoopbackTcpPeer.h"
+#include "testing/MainThreadPump.h"
 
 namespace ZRCloudTcp_test {
 
@@ -14,18 +18,6 @@ namespace {
 void RunMainThreadCalls()
 {
     cocos2d::Director::getInstance()->getScheduler()->update(0.016f);
-}
-
-template <class Pred>
-bool PumpUntil(Pred pred, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 2) {
-        RunMainThreadCalls();
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return pred();
 }
 
 }  // namespace
@@ -63,7 +55,7 @@ TEST(ZRCloudTcp, ConnectMovesThroughItsStates)
     ASSERT_TRUE(cloud.Connect("127.0.0.1", 0x10000 | peer.port(), "pw"));  // low 16 bits
     EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateConnecting);
     EXPECT_EQ(cloud.GetHost(), "127.0.0.1");
-    ASSERT_TRUE(PumpUntil([&] { return cloud.GetState() == ZRCloudTcp::kStateDisconnected; }, 3000));
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return cloud.GetState() == ZRCloudTcp::kStateDisconnected; }));
     cloud.appWillTerminate();
     EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateFinished);
     EXPECT_EQ(cloud.GetClient(), nullptr);

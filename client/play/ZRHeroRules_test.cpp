@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "engine/CCDirector.h"
-#include "engine/CCScheduler.h"
 #include "net/NetTestSupport.h"
 #include "net/ZRClient.h"
 #include "net/ZRMsgDispatcher.h"
+#include "testing/MainThreadPump.h"
 
 using namespace zrnettest;
 using zrtest::LoopbackTcpPeer;
@@ -26,33 +24,27 @@ struct Receiver : ZRMsgDispatcher {
     }
 };
 
-template <class Pred>
-bool PumpUntil(Pred pred, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        cocos2d::Director::getInstance()->getScheduler()->update(0.016f);
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return pred();
-}
-
 }  // namespace
 
 TEST(ZRHeroRules, FullEnergySendsTheJointAttackWithAnEmptyBody) {
     std::atomic<int> received{-1};
     LoopbackTcpPeer peer;
     peer.setHandler([&](TcpConnection& conn) {
+        // The count of joint-attack requests among the first two messages; 0
+        // when the client closes before sending two.
         std::vector<Bytes> got;
-        if (ReadClientMessages(conn, 2, got))
-            received = (got[0] == Message(kJointAttackRequestId) ? 1 : 0) + (got[1] == Message(kJointAttackRequestId) ? 1 : 0);
-        conn.waitClosed(3000);
+        const bool two = ReadClientMessages(conn, 2, got);
+        received = two ? (got[0] == Message(kJointAttackRequestId) ? 1 : 0) + (got[1] == Message(kJointAttackRequestId) ? 1 : 0) : 0;
+        conn.waitClosed(static_cast<int>(zrtest::kHangGuard.count()));
     });
     ASSERT_TRUE(peer.start());
+    // The connected event goes through the director's queue, dropped while
+    // there is none: it exists before the connect.
+    cocos2d::Director::getInstance();
     ZRClient client;
     Receiver receiver;
     ASSERT_TRUE(client.Connect(&receiver, "127.0.0.1", peer.port()));
-    ASSERT_TRUE(PumpUntil([&] { return receiver.connected.load(); }, 2000));
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return receiver.connected.load(); }));
 
     ZRHeroRules rules(&client);
     EXPECT_EQ(GetHeroRules(), &rules);
@@ -65,7 +57,8 @@ TEST(ZRHeroRules, FullEnergySendsTheJointAttackWithAnEmptyBody) {
     CastJointSkill(700);  // again while charging: the request again, the charge kept
     EXPECT_EQ(g_nJointChargeStart, 500u);
     EXPECT_FLOAT_EQ(JointSkillChargePercent(500 + 1250), 75.0f);
-    EXPECT_TRUE(PumpUntil([&] { return received.load() == 2; }, 3000));
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return received.load() >= 0; }));
+    EXPECT_EQ(received.load(), 2);
     client.Shutdown();
     g_bJointCharging = 0;
     g_pHeroInfo->m_bHeroExists = 0;

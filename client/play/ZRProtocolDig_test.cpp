@@ -3,6 +3,7 @@
 // the cursor with its local sit-down, and the swing with the thrust mode.
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRGlobalItems.h"
+#include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
 #include "play/ProtocolTestSupport.h"
 #include "tools/item-tables/ItemTables.h"
@@ -57,7 +58,7 @@ struct Digger {
     // The requests one call sends (a marker request ends them).
     template <typename Call>
     std::vector<zrnettest::Bytes> Sent(Call call) {
-        RequestPeer peer(2);
+        RequestPeer peer(2, MSG_C2MS_NORMAL_WANTMINIMAP);
         call();
         SendWantMiniMap();
         std::vector<zrnettest::Bytes> got = peer.Messages();

@@ -25,6 +25,7 @@
 #include "settings/ValueSystem.h"
 #include "testing/LogCapture.h"
 #include "testing/LoopbackHttpPeer.h"
+#include "testing/MainThreadPump.h"
 #include "testing/gateway/ScriptedGateway.h"
 
 namespace logintest {
@@ -34,7 +35,8 @@ constexpr const char* kMachineId = "0123456789ABCDEF0123456789ABCDEF";
 
 // A login scene on the test's clock.
 struct ClockedLogin : ZRScene_Login {
-    uint32_t now = 100000;
+    static constexpr uint32_t kStartMs = 100000;
+    uint32_t now = kStartMs;
     uint32_t NowMs() const override { return now; }
     static ClockedLogin* make() { return createScene(new ClockedLogin(), "登录注册-电脑端", "LoginUI/"); }
 };
@@ -127,9 +129,9 @@ struct LoginWorld : scenetest::World {
         run(scene);
         return scene;
     }
-    // Frames until the condition holds (bounded by wall time).
+    // Frames until the condition holds; the default bound only ends a hung test.
     template <class F>
-    bool until(F done, int timeoutMs = 5000) {
+    bool until(F done, int timeoutMs = static_cast<int>(zrtest::kHangGuard.count())) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "DemoRoot.h"
 #include "core/ZREngine.h"
 #include "core/ZRSceneObject.h"
@@ -21,6 +23,7 @@
 #include "scene/ZRScene.h"
 #include "scene/ZRScene_Loading.h"
 #include "settings/ZRSettings.h"
+#include "testing/MainThreadPump.h"
 #include "testing/ManualClock.h"
 #include "testing/ResourceRootScope.h"
 #include "testing/TempDir.h"
@@ -87,10 +90,7 @@ struct World {
     }
     ~World() {
         // A loader the test started has ended before the engine goes.
-        for (int i = 0; i < 10000 && ZRScene_Loading::IsLoaderRunning(); ++i) {
-            clock.stepDirector(1, 0.001f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        EXPECT_TRUE(stepUntil([] { return !ZRScene_Loading::IsLoaderRunning(); }, 0.001f));
         if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
         fairygui::UIPackage::removeAllPackages();
         g_pEngine = nullptr;
@@ -100,6 +100,19 @@ struct World {
         cocos2d::UserDefault::setFilePath("");
     }
     cocos2d::Director* director() { return cocos2d::Director::getInstance(); }
+    // Frames of `dtSeconds` each (0 holds the scenes' time still), a real
+    // millisecond apart so that other threads' work can arrive, until `done`
+    // holds. The bound only turns a hang into a failure.
+    template <class Done>
+    bool stepUntil(Done done, float dtSeconds) {
+        const auto end = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            clock.stepDirector(1, dtSeconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
     void run(ZRSceneObject* scene) {
         director()->runWithScene(scene);
         clock.stepDirector();

@@ -105,8 +105,8 @@ public:
         ++loads;
         std::unique_lock<std::mutex> lock(m_mutex);
         // The abort flag is set without a notification (as the loader sees it):
-        // look at it every millisecond, at most five seconds.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // look at it every millisecond. The bound only ends a hung test.
+        const auto deadline = std::chrono::steady_clock::now() + zrtest::kHangGuard;
         while (blocking.load() && !abort.load() && std::chrono::steady_clock::now() < deadline)
             m_cv.wait_for(lock, std::chrono::milliseconds(1));
         return abort.load() ? std::string("终止加载！") : result;

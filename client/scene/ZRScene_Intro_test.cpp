@@ -53,15 +53,11 @@ struct IntroWorld : World {
         std::lock_guard<std::mutex> lock(bodyMutex);
         body = text;
     }
-    // Small real-time steps, so a reply can arrive between frames.
+    // Waits for the list worker or the HTTP reply with the scene's time held,
+    // so that a slow reply does not look like a late one to the scene.
     template <class Done>
-    bool stepUntil(Done done, int limitMs = 10000) {
-        for (int i = 0; i < limitMs; ++i) {
-            if (done()) return true;
-            clock.stepDirector(1, 0.001f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+    bool stepUntil(Done done) {
+        return World::stepUntil(done, 0.0f);
     }
 };
 
@@ -80,7 +76,8 @@ TEST(Intro, EarlyListIsUsedOnlyAfterTwoSeconds) {
     intro->retain();
     // The change comes on the first update after the mark, not before.
     while (intro->GetElapsed() <= ZRScene_Intro::kLogoSeconds) {
-        EXPECT_EQ(w.director()->getRunningScene(), intro);
+        // A scene gone early stops its clock: end the loop at once.
+        ASSERT_EQ(w.director()->getRunningScene(), intro);
         w.clock.stepDirector(1, 1.0f / 60.0f);
     }
     w.clock.stepDirector(2, 1.0f / 60.0f);

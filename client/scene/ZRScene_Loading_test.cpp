@@ -65,20 +65,17 @@ struct LoadingWorld : World {
     }
     ~LoadingWorld() {
         // Every loader has ended before the services go.
-        for (int i = 0; i < 5000 && ZRScene_Loading::IsLoaderRunning(); ++i)
+        const auto end = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+        while (ZRScene_Loading::IsLoaderRunning() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(ZRScene_Loading::IsLoaderRunning());
         if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
         engine->m_pSingleInstance.reset();
         NamedMutex::SetLockDirectory("");
     }
     template <class Done>
-    bool stepUntil(Done done, int limitMs = 10000) {
-        for (int i = 0; i < limitMs; ++i) {
-            if (done()) return true;
-            clock.stepDirector(1, 0.005f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+    bool stepUntil(Done done) {
+        return World::stepUntil(done, 0.005f);
     }
     bool reachedLogin() { return dynamic_cast<ZRScene_Login*>(director()->getRunningScene()) != nullptr; }
 };
@@ -264,7 +261,7 @@ TEST(Loading, TheLauncherTextConnectsTheResourceServer) {
         w.run(ZRScene_Loading::create());
         ASSERT_TRUE(w.stepUntil([&] { return w.reachedLogin(); }));
         if (withServer) {
-            EXPECT_TRUE(w.stepUntil([&] { return peer.acceptedCount() == 1; }, 3000));
+            EXPECT_TRUE(w.stepUntil([&] { return peer.acceptedCount() == 1; }));
         } else {
             w.clock.stepDirector(20);
             EXPECT_EQ(peer.acceptedCount(), 0);

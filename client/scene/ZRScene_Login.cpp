@@ -171,7 +171,8 @@ void ZRScene_Login::onEnter() {
     if (code != 0 && flag != 0) {
         ShowBox("连接服务器中...", UIMessageBoxWnd::kTypeCloseOnly);
         m_bLoginPanelHidden = true;
-        const uint32_t now = GetElapsedMs();
+        // The scene's clock: the elapsed time while no game scene runs.
+        const uint32_t now = NowMs();
         uint32_t stamp = io.platformTime != nullptr ? *io.platformTime : 0;
         // An elapsed difference, so a stamp near the 32-bit wrap still ages out.
         if (now - stamp > kPlatformSwitchMs) {

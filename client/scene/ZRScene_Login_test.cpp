@@ -608,7 +608,8 @@ TEST(LoginScene, AccountPlatformEntriesAndLogins) {
         LoginWorld w;
         w.platformCode = c.code;
         w.platformFlag = c.flag;
-        w.platformTime = c.stampAgeMs < 0 ? 0 : GetElapsedMs() - static_cast<uint32_t>(c.stampAgeMs);
+        // The age on the scene's clock, however long entering the scene takes.
+        w.platformTime = c.stampAgeMs < 0 ? 0 : logintest::ClockedLogin::kStartMs - static_cast<uint32_t>(c.stampAgeMs);
         const uint32_t before = w.platformTime;
         ZRScene_Login* scene = w.enter();
         EXPECT_EQ(w.boxText(), c.box);

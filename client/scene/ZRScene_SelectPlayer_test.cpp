@@ -119,7 +119,7 @@ struct SelectWorld : scenetest::World {
         return scene;
     }
     // Steps frames until the condition holds (socket events arrive between frames).
-    bool until(const std::function<bool()>& done, int timeoutMs = 4000) {
+    bool until(const std::function<bool()>& done, int timeoutMs = static_cast<int>(zrtest::kHangGuard.count())) {
         return zrtest::PumpMainThreadUntil(
             [&] {
                 clock.stepDirector(1, 0.001f);
@@ -282,7 +282,7 @@ TEST(SelectPlayerFlow, ResourceLoginOnTheGatewayPortLeavesTheConnectionIdleAndSt
     w.clock.stepDirector(2);
     EXPECT_EQ(w.host.loads.load(), 0);  // a queued file: not idle yet
     ASSERT_TRUE(cloud.Connect("127.0.0.1", gateway.port(), "pw"));
-    ASSERT_TRUE(w.until([&] { return w.host.state.load() == 2; }, 6000));
+    ASSERT_TRUE(w.until([&] { return w.host.state.load() == 2; }));
     EXPECT_EQ(w.host.loads.load(), 1);
     EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateFinished);
     // The list request may leave after the file request (the connection's worker sends files).
