@@ -5,6 +5,7 @@
 
 #include "app/ZRIO.h"
 #include "app/ZRScriptHostImpl.h"
+#include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
@@ -85,6 +86,9 @@ struct ScriptData1World : GameWorld {
         if (!gateway.start()) return false;
         engine->m_pClient = &client;
         settings.m_loginSelection.roleName = "角色";
+        // The connected event reaches the main thread through the director's
+        // scheduler; a worker quicker than the first pump would find none and drop it.
+        cocos2d::Director::getInstance();
         if (!client.Connect(scene, gateway.host().c_str(), gateway.port())) return false;
         return zrtest::PumpMainThreadUntil([&] { return gateway.count(ZRScene_Game::kIdReconnect) == 1; });
     }

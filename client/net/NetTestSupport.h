@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/CCDirector.h"
 #include "net/CClientSocket.h"
 #include "net/FrameFormat.h"
 #include "net/PacketScrambler.h"
@@ -234,6 +235,9 @@ public:
     // Starts the server and connects the client, its socket made on the main thread.
     bool Connect(ZRClient& client)
     {
+        // The connected event reaches the main thread through the director's
+        // scheduler; a worker quicker than the first pump would find none and drop it.
+        cocos2d::Director::getInstance();
         if (!m_peer.start() || !client.Connect(&m_receiver, "127.0.0.1", m_peer.port()))
             return false;
         if (!zrtest::PumpMainThreadUntil([&] { return client.m_pClientSocket != nullptr; }))

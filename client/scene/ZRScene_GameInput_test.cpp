@@ -8,6 +8,7 @@
 #include "tools/map-writer/MapWriter.h"
 #include "core/ZRText.h"
 #include "messages/MsgItem.h"
+#include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
@@ -93,6 +94,9 @@ struct InputWorld : GameWorld {
         if (!gateway.start()) return false;
         engine->m_pClient = &client;
         settings.m_loginSelection.roleName = "角色";
+        // The connected event reaches the main thread through the director's
+        // scheduler; a worker quicker than the first pump would find none and drop it.
+        cocos2d::Director::getInstance();
         if (!client.Connect(scene, gateway.host().c_str(), gateway.port())) return false;
         return zrtest::PumpMainThreadUntil([&] { return gateway.count(ZRScene_Game::kIdReconnect) == 1; });
     }

@@ -3,6 +3,7 @@
 // byte (bodies written by hand from the field tables).
 #include <gtest/gtest.h>
 
+#include "engine/CCDirector.h"
 #include "gui/UIMainModule.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgUI.h"
@@ -42,6 +43,9 @@ struct NetWorld : GameWorld {
     }
     // Connects the scene's connection; its connected event sends the reconnection.
     bool Connect() {
+        // The connected event reaches the main thread through the director's
+        // scheduler; a worker quicker than the first pump would find none and drop it.
+        cocos2d::Director::getInstance();
         if (!client.Connect(scene, gateway.host().c_str(), gateway.port())) return false;
         return zrtest::PumpMainThreadUntil([&] { return gateway.count(ZRScene_Game::kIdReconnect) == 1; });
     }
