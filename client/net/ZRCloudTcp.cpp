@@ -664,22 +664,23 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
     }
     if (state == kStateDisconnected) {
         if (!queued || elapsed <= kReconnectDelayMs) return;
-        m_nLastActionTime.store(now);
         // Connecting before the link can report: its events run on the main
         // thread, which may log in (or see the close) before this thread goes on.
-        m_nState.store(kStateConnecting);
-        bool started = false;
-        {
-            std::lock_guard<std::mutex> lock(m_clientMutex);
-            started = m_pClient != nullptr && m_pClient->Connect(this, m_strHost.c_str(), uint16_t(m_nPort & 0xFFFF));
-        }
+        // Only from Disconnected: the main thread may have finished the link
+        // (the scene's Finished, the shutdown) since the state was read.
+        int32_t disconnected = kStateDisconnected;
+        if (!m_nState.compare_exchange_strong(disconnected, kStateConnecting)) return;
+        m_nLastActionTime.store(now);
+        std::lock_guard<std::mutex> lock(m_clientMutex);
+        const bool started =
+            m_pClient != nullptr && m_pClient->Connect(this, m_strHost.c_str(), uint16_t(m_nPort & 0xFFFF));
         if (!started) {
-            // No link, so no event: only this thread changes the state back.
+            // No link, so no event: only this thread changes the state back, under
+            // the lock a main-thread connect takes, so that one's Connecting stays.
             int32_t connecting = kStateConnecting;
             m_nState.compare_exchange_strong(connecting, kStateDisconnected);
             // The box belongs to the main thread: the notice goes there.
             ZRLOG("CLOUD_TCP", "%s重连失败", m_strDisplayName.c_str());
-            std::lock_guard<std::mutex> lock(m_clientMutex);
             if (m_pClient != nullptr) m_pClient->PostToMainThread([this](ZRClient*) { ReportConnectFailure(); });
         }
         return;
