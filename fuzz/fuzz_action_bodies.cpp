@@ -6,7 +6,9 @@
 // dispatcher expects; nothing may crash, leak or leave a pooled record listed.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <list>
+#include <set>
 #include <string>
 
 #include "logic/ZRSkill.h"
@@ -75,6 +77,8 @@ struct World {
     }
 };
 
+World* gWorld = nullptr;
+
 using Body = void (ZRProtocol::*)(CBaseMessage&);
 struct Entry {
     int32_t id;
@@ -91,7 +95,14 @@ constexpr size_t kEntryCount = sizeof(kEntries) / sizeof(kEntries[0]);
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World* world = new World();
+    static World* world = [] {
+        gWorld = new World();
+        // The world lives to the end, but the hero's lists are a global that
+        // goes first: their records go back to the pool before, as the
+        // protocol's own end does in the client.
+        std::atexit([] { gWorld->protocol.ClearSkillLists(); });
+        return gWorld;
+    }();
     if (size == 0) return 0;
     const uint8_t selector = data[0];
     const bool spell = selector >= 254;
@@ -125,5 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!world->skill.HoldsRecord(record)) __builtin_trap();
     if (g_PlayerSkillLists.joint.size() > kJointSkillMax || g_HeroSkillLists.joint.size() > kJointSkillMax)
         __builtin_trap();
+    // Every record out of the pool has an owner: the skill service (the
+    // player's) or the hero's lists. One that has none is lost for good.
+    std::set<const MagicInfo*> owned;
+    for (const auto& map : world->skill.m_mapLearned)
+        for (const auto& entry : map) owned.insert(entry.second);
+    for (const SkillList* list : {&g_HeroSkillLists.skills, &g_HeroSkillLists.joint, &g_HeroSkillLists.extra})
+        owned.insert(list->begin(), list->end());
+    if (size_t(world->protocol.m_poolMagicInfos.GetUsed()) != owned.size()) __builtin_trap();
     return 0;
 }

@@ -1,15 +1,48 @@
 // One program for every fuzz target: the name it is started under (a link named
 // after the target) or ZR_FUZZ_TARGET picks the target.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "FuzzMutants.h"
 #include "engine/CCLog.h"
 #include "zr_fuzz_table.h"
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace {
 
 const zrfuzz::Target* gTarget = nullptr;
+
+// The smoke's mutants (ZR_FUZZ_SMOKE_SEED set): the inputs of
+// ZR_FUZZ_SMOKE_INPUTS (the fuzzer's list file) and the words of
+// ZR_FUZZ_SMOKE_DICT, mutated in a fixed order whatever the fuzzer picks. Null:
+// the fuzzer's own mutations.
+std::unique_ptr<fuzzmutants::MutantSource> gSmoke;
+uint64_t gNextMutant = 0;
+
+void StartSmoke(const char* seedText) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long seed = std::strtoull(seedText, &end, 10);
+    if (*seedText < '0' || *seedText > '9' || *end != '\0' || errno != 0) {
+        std::fprintf(stderr, "zr_fuzz: ZR_FUZZ_SMOKE_SEED \"%s\" is not a number\n", seedText);
+        std::exit(2);
+    }
+    std::vector<fuzzmutants::Bytes> inputs;
+    std::vector<std::string> words;
+    std::string error;
+    const char* list = std::getenv("ZR_FUZZ_SMOKE_INPUTS");
+    const char* dict = std::getenv("ZR_FUZZ_SMOKE_DICT");
+    if ((list != nullptr && *list != '\0' && !fuzzmutants::ReadInputList(list, inputs, error)) ||
+        (dict != nullptr && *dict != '\0' && !fuzzmutants::ReadDictionary(dict, words, error))) {
+        std::fprintf(stderr, "zr_fuzz: %s\n", error.c_str());
+        std::exit(2);
+    }
+    gSmoke = std::make_unique<fuzzmutants::MutantSource>(std::move(inputs), std::move(words), seed);
+}
 
 const char* BaseName(const char* path) {
     const char* slash = std::strrchr(path, '/');
@@ -34,9 +67,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         for (const auto& t : zrfuzz::kTargets) std::fprintf(stderr, "  %s\n", t.name);
         std::exit(2);
     }
+    const char* smokeSeed = std::getenv("ZR_FUZZ_SMOKE_SEED");
+    if (smokeSeed != nullptr && *smokeSeed != '\0') StartSmoke(smokeSeed);
     return gTarget->init ? gTarget->init(argc, argv) : 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return gTarget->one(data, size);
+}
+
+// Each call is one run: in the smoke the next mutant in order (cut to the
+// length the fuzzer allows, which -len_control=0 keeps fixed), else the
+// fuzzer's own mutation of its pick.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int) {
+    if (!gSmoke) return LLVMFuzzerMutate(data, size, maxSize);
+    const fuzzmutants::Bytes mutant = gSmoke->At(gNextMutant++);
+    const size_t n = mutant.size() < maxSize ? mutant.size() : maxSize;
+    if (n > 0) std::memcpy(data, mutant.data(), n);
+    return n;
 }

@@ -8,13 +8,19 @@
 # Without TARGET every target runs. Both forms start from the same inputs, in
 # one fixed order: the seeds tools/fuzz-seeds writes and every input that ever
 # found a fault (fuzz/regressions/<target>/), with the same options and
-# dictionary. The smoke fixes the mutator's seed (ZR_FUZZ_SEED, 1) and each
-# target's number of runs (fuzz/smoke-runs.txt), so the same commit gives the
-# same verdict on any machine and any load. A timed run draws a new seed each
-# time (unless ZR_FUZZ_SEED is set) and keeps what it finds in
-# ZR_FUZZ_CORPUS (build/ci/fuzz-corpus/<target>/) across runs; the input of a
-# fault is written beside it as <target>-crash-... (or -leak-, -oom-, ...):
-# add it to fuzz/regressions/<target>/ with its fix.
+# dictionary.
+#
+# The smoke runs those inputs, then mutants of them up to a fixed number of
+# runs (fuzz/smoke-runs.txt). The fuzz program draws the mutants from a seed
+# (ZR_FUZZ_SEED, 1) alone and runs them in order, where the fuzzer's own
+# choices would follow the coverage a run happens to see: the same commit runs
+# the same inputs and gets the same verdict on any machine and any load.
+#
+# A timed run is the fuzzer's own search: it draws a new seed each time
+# (unless ZR_FUZZ_SEED is set) and keeps what it finds in ZR_FUZZ_CORPUS
+# (build/ci/fuzz-corpus/<target>/) across runs; the input of a fault is written
+# beside it as <target>-crash-... (or -leak-, -oom-, ...): add it to
+# fuzz/regressions/<target>/ with its fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -61,41 +67,54 @@ fuzz_one() {
   name=$(basename "$f")
   log="$WORK/$name.log"
   # The inputs in one order on every machine (a folder lists its files in an
-  # order of the file system's own), as libFuzzer's comma-separated list.
+  # order of the file system's own), one per line.
   list="$WORK/$name.inputs"
   for d in "$WORK/seeds/$name" "$ROOT/fuzz/regressions/$name"; do
     if [ -d "$d" ]; then find "$d" -type f; fi
-  done | LC_ALL=C sort | paste -sd, - >"$list"
+  done | LC_ALL=C sort >"$list"
+  dict="$WORK/seeds/$name.dict"
   opts=(-rss_limit_mb=2048)
-  [ -s "$list" ] && opts+=(-seed_inputs=@"$list")
-  [ -f "$WORK/seeds/$name.dict" ] && opts+=(-dict="$WORK/seeds/$name.dict")
+  if [ -s "$list" ]; then
+    paste -sd, - <"$list" >"$WORK/$name.list"  # libFuzzer's comma-separated form
+    opts+=(-seed_inputs=@"$WORK/$name.list")
+  fi
+  envs=()
   if [ "$MODE" = smoke ]; then
     runs=$(awk -v n="$name" '$1 == n { print $2 }' "$RUNS_FILE")
     if [ -z "$runs" ]; then
       echo "fuzz target $name has no line in fuzz/smoke-runs.txt (name and number of runs)"
       return 255
     fi
+    # The program makes the mutants itself, in order (see zr_fuzz_main.cpp).
+    envs=(ZR_FUZZ_SMOKE_SEED="${ZR_FUZZ_SEED:-1}")
+    [ -s "$list" ] && envs+=(ZR_FUZZ_SMOKE_INPUTS="$WORK/$name.list")
+    [ -f "$dict" ] && envs+=(ZR_FUZZ_SMOKE_DICT="$dict")
     # No corpus folder: nothing is read but the list, and nothing is written.
-    opts+=(-seed="${ZR_FUZZ_SEED:-1}" -runs="$runs" -artifact_prefix="$WORK/$name-")
+    # A fixed length limit, where the fuzzer's own would grow with what it sees.
+    opts+=(-seed=1 -runs="$runs" -len_control=0 -artifact_prefix="$WORK/$name-")
   else
+    [ -f "$dict" ] && opts+=(-dict="$dict")
     mkdir -p "$ZR_FUZZ_CORPUS/$name"
-    opts+=(-max_total_time="$MODE" -artifact_prefix="$ZR_FUZZ_CORPUS/$name-")
+    opts+=(-max_total_time="$MODE" -len_control=100 -artifact_prefix="$ZR_FUZZ_CORPUS/$name-")
     [ -n "$ZR_FUZZ_SEED" ] && opts+=(-seed="$ZR_FUZZ_SEED")
     opts+=("$ZR_FUZZ_CORPUS/$name")
   fi
-  if "$f" "${opts[@]}" >"$log" 2>&1; then
+  if env "${envs[@]}" "$f" "${opts[@]}" >"$log" 2>&1; then
     echo "fuzz: $name $(grep -oE 'DONE +cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9]+[a-zA-Z]*' "$log" | tail -1)"
     return 0
   fi
   tail -40 "$log"
-  echo "fuzz target $name failed: $f ${opts[*]}"
+  echo "fuzz target $name failed: ${envs[*]} $f ${opts[*]}"
   if [ "$MODE" = smoke ]; then
-    # The failing input, kept where the run's folder does not take it away.
+    # The failing input, kept where the run's folder does not take it away. A
+    # fault seen only at the end (a leak of the whole run) names no input: the
+    # same command runs the same inputs again.
     for a in "$WORK/$name"-*; do
       [ -f "$a" ] || continue
       mkdir -p "$ROOT/build/fuzz-failures"
       cp "$a" "$ROOT/build/fuzz-failures/" && echo "fuzz: input kept as build/fuzz-failures/$(basename "$a")"
     done
+    echo "fuzz: again: scripts/fuzz.sh smoke $name"
     return 255  # xargs stops at the first failed target
   fi
   return 1

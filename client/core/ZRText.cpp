@@ -81,6 +81,36 @@ std::string WideToUtf8(std::u16string text) {
     return out;
 }
 
+bool PatternFieldsBounded(std::string_view pattern) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '{') continue;
+        if (i + 1 < pattern.size() && pattern[i + 1] == '{') {
+            ++i;  // an escaped brace
+            continue;
+        }
+        const size_t close = pattern.find('}', i + 1);
+        if (close == std::string_view::npos) return true;  // the formatter refuses it
+        const std::string_view field = pattern.substr(i + 1, close - i - 1);
+        if (field.find('{') != std::string_view::npos) return false;  // a width or precision from an argument
+        const size_t colon = field.find(':');
+        if (colon != std::string_view::npos) {
+            // Every number of the spec (fill, width, precision) within the bound.
+            long long number = -1;
+            for (size_t k = colon + 1; k <= field.size(); ++k) {
+                const char c = k < field.size() ? field[k] : '\0';
+                if (c >= '0' && c <= '9') {
+                    number = (number < 0 ? 0 : number) * 10 + (c - '0');
+                    if (number > kMaxPatternFieldWidth) return false;
+                } else {
+                    number = -1;
+                }
+            }
+        }
+        i = close;
+    }
+    return true;
+}
+
 std::string IntToString(int value) { return fmt::format("{}", value); }
 std::string Int64ToString(int64_t value) { return fmt::format("{}", value); }
 

@@ -4,8 +4,12 @@
 // outside the Basic Multilingual Plane survive as surrogate pairs.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
 #include "os/TextCodec.h"
@@ -29,6 +33,24 @@ void FormatToString(std::string& out, const char* format, const Args&... args) {
         out = fmt::sprintf(format, args...);
     } catch (const std::exception&) {
         out.clear();
+    }
+}
+
+// A "{}" pattern read at run time (settings, data tables) names no field wider
+// or more precise than this, nor one whose width an argument gives: a
+// "{:<2147483647}" in a file would otherwise ask for gigabytes.
+constexpr int kMaxPatternFieldWidth = 1024;
+bool PatternFieldsBounded(std::string_view pattern);
+
+// The run-time pattern filled with the values; none when a field is unbounded
+// (above) or the formatter refuses the pattern.
+template <typename... Args>
+std::optional<std::string> FormatRuntimePattern(std::string_view pattern, const Args&... args) {
+    if (!PatternFieldsBounded(pattern)) return std::nullopt;
+    try {
+        return fmt::format(fmt::runtime(pattern), args...);
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

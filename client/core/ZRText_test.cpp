@@ -68,6 +68,37 @@ TEST(Text, FormatToStringLongAndBadFormat) {
     EXPECT_EQ(out, "");
 }
 
+// Patterns from files: a field that would ask for gigabytes, or take its width
+// from a value, is refused before the formatter allocates anything.
+TEST(Text, RuntimePatternsAreBounded) {
+    struct Case {
+        std::string pattern;
+        bool bounded;
+        std::optional<std::string> filled;  // with 7 and "ab"
+    };
+    const Case cases[] = {
+        {"{}-{}", true, "7-ab"},
+        {"{:02}|{:<4}|", true, "07|ab  |"},
+        {"{:.2f}", true, std::nullopt},  // a float spec for an int: the formatter refuses it
+        {"{:1024}{}", true, std::string(1023, ' ') + "7ab"},
+        {"{:1025}{}", false, std::nullopt},
+        {"{:<2147483647}{}", false, std::nullopt},
+        {"{:0>99999}{}", false, std::nullopt},
+        {"{:.99999}{}", false, std::nullopt},
+        {"{:{}}", false, std::nullopt},
+        {"{0:{1}}", false, std::nullopt},
+        {"{:.{}}", false, std::nullopt},
+        {"{{:99999}}{}{}", true, "{:99999}7ab"},  // escaped: plain text
+        {"{1}{0}", true, "ab7"},
+        {"{", true, std::nullopt},
+        {"no fields", true, "no fields"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PatternFieldsBounded(c.pattern), c.bounded) << c.pattern;
+        EXPECT_EQ(FormatRuntimePattern(c.pattern, 7, std::string("ab")), c.filled) << c.pattern;
+    }
+}
+
 TEST(Text, NumberConversions) {
     struct Case {
         std::string text;

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/ZRColor.h"
+#include "core/ZRText.h"
 #include "logic/ZRItemTipTables.h"
 #include "messages/ItemNameTables.h"
 #include "messages/MessageHelpers.h"
@@ -35,13 +36,10 @@ int64_t TruncatedScaled(int64_t value, float weight) {
     return static_cast<int64_t>(v);
 }
 
+// A table's markup that cannot be filled shows as it stands.
 template <typename... Args>
 std::string Guarded(const std::string& pattern, const Args&... args) {
-    try {
-        return fmt::format(fmt::runtime(pattern), args...);
-    } catch (const std::exception&) {
-        return pattern;
-    }
+    return FormatRuntimePattern(pattern, args...).value_or(pattern);
 }
 
 std::string SkillName(int64_t value1) {

@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ZRText.h"
 #include "core/ZRService.h"
 #include "logic/ItemTipData.h"
 #include "messages/CGameItem.h"
@@ -443,9 +444,5 @@ std::string FormatSettingPattern(const std::string& pattern, const Args&... args
 
 template <typename... Args>
 std::string FormatSettingPattern(const std::string& pattern, const Args&... args) {
-    try {
-        return fmt::format(fmt::runtime(pattern), args...);
-    } catch (const std::exception&) {
-        return pattern;
-    }
+    return FormatRuntimePattern(pattern, args...).value_or(pattern);
 }

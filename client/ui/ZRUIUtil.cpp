@@ -1,7 +1,6 @@
 #include "ui/ZRUIUtil.h"
 
-#include <fmt/format.h>
-
+#include "core/ZRText.h"
 #include "engine/CCMessageBox.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
@@ -31,9 +30,5 @@ bool GetChildTyped(fairygui::GComponent* component, fairygui::GGraph*& out, cons
 }
 
 std::string FormatWith1Str(const std::string& pattern, const std::string& argument) {
-    try {
-        return fmt::format(fmt::runtime(pattern), argument);
-    } catch (const fmt::format_error&) {
-        return pattern;
-    }
+    return FormatRuntimePattern(pattern, argument).value_or(pattern);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the player actor's source files (timing, look, labels).
+#include "core/ZRText.h"
 #include "settings/ValueOptions.h"
 #include <cstdint>
 #include <string>
@@ -52,11 +53,7 @@ inline uint8_t LevelByte(int32_t level, int32_t subLevel) {
 // refuses gives an empty text instead of an exception.
 template <class T>
 std::string FormatGuarded(const std::string& pattern, const T& value) {
-    try {
-        return fmt::format(fmt::runtime(pattern), value);
-    } catch (const std::exception&) {
-        return {};
-    }
+    return FormatRuntimePattern(pattern, value).value_or(std::string());
 }
 
 }  // namespace humandetail

@@ -73,6 +73,11 @@ bool WriteWorkbook(const std::string& path, const std::vector<SheetDesc>& sheets
     if (!parent.empty()) fs::create_directories(parent, ec);
     lxw_workbook* wb = workbook_new(path.c_str());
     if (wb == nullptr) return Fail(error, "cannot create " + path);
+    // A fixed creation time: the same sheets give the same bytes (the fuzz
+    // smoke's seeds and the demo's tables do not change from run to run).
+    lxw_doc_properties properties{};
+    properties.created = 946684800;  // 2000-01-01 00:00 UTC
+    workbook_set_properties(wb, &properties);
     lxw_format* textFormat = workbook_add_format(wb);
     format_set_num_format(textFormat, "@");
     for (const SheetDesc& sheet : sheets) {
