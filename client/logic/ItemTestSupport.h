@@ -397,6 +397,9 @@ public:
         SetItemRequestSocket(nullptr);
         m_socket->Close(false);
         m_socket->SetOwner(nullptr);
+        // The handler writes m_messages when the client's close ends its read:
+        // it finishes before the members it writes go.
+        m_peer.stop();
     }
 
     // Waits for the expected messages (the bound only ends a hung test).

@@ -136,6 +136,8 @@ protected:
         SetItemRequestSocket(nullptr);
         socket.Close(false);
         socket.SetOwner(nullptr);
+        // The handler logs into members declared after the peer: it ends first.
+        peer.stop();
         stall.m_viewedSlots.Resize(0);
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         g_nReqGuardTime = 0;
