@@ -301,9 +301,10 @@ protected:
 }  // namespace
 
 TEST_F(MallPayTest, RechargeInformationIsSignedAndOnlyTheCutPartSent) {
-    zrtest::LoopbackHttpPeer peer;
+    // Before the peer: its handler writes them while a request is in flight.
     std::vector<std::string> targets;
     std::mutex lock;
+    zrtest::LoopbackHttpPeer peer;
     peer.server().Get("/recharge", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard<std::mutex> guard(lock);
         targets.push_back(req.target);
@@ -333,9 +334,10 @@ TEST_F(MallPayTest, PayOrderSignsItsKeysAndStopsWithoutAPayAddress) {
     mall.SendSdkPay(600);
     ASSERT_EQ(mallHost.boxes.size(), 1u);
     EXPECT_EQ(mallHost.boxes[0], "10:充值失败：支付地址未配置");
-    zrtest::LoopbackHttpPeer peer;
+    // Before the peer: its handler writes them while a request is in flight.
     std::string posted;
     std::mutex lock;
+    zrtest::LoopbackHttpPeer peer;
     peer.server().Post("/pay", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard<std::mutex> guard(lock);
         posted = req.body;
@@ -373,9 +375,10 @@ TEST_F(MallPayTest, PayOrderSignsItsKeysAndStopsWithoutAPayAddress) {
 
 TEST_F(MallPayTest, QrImageAndPayPage) {
     zrtest::TempDir dir;
-    zrtest::LoopbackHttpPeer peer;
+    // Before the peer: its handler writes them while a request is in flight.
     std::string qrTarget;
     std::mutex lock;
+    zrtest::LoopbackHttpPeer peer;
     peer.get("/qr.png", MallQrPng(dir), "image/png");
     peer.server().Get("/qr", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard<std::mutex> guard(lock);

@@ -119,10 +119,11 @@ TEST(CTCPClientSocket, PeerCloseAndResetGiveTheirReasons)
     };
     for (const Case& c : {Case{"close", false, kCloseClosed}, Case{"reset", true, kCloseNetworkError}}) {
         SCOPED_TRACE(c.what);
-        LoopbackTcpPeer peer;
         // The peer ends the link only once the client has seen it connected: a reset
         // before that looks like a refused connect, which ends in the time-out.
+        // Declared before the peer, so the flag outlives the handler that polls it.
         std::atomic<bool> seen{false};
+        LoopbackTcpPeer peer;
         peer.setHandler([&](TcpConnection& conn) {
             const auto giveUp = std::chrono::steady_clock::now() + zrtest::kHangGuard;
             while (!seen.load() && std::chrono::steady_clock::now() < giveUp)

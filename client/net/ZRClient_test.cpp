@@ -282,11 +282,12 @@ TEST_F(ZRClientTest, HostileInputClosesTheLinkWithReason2)
 TEST(ZRClient, TwoConnectionsClosingInOneFrameEachDeliverTheirReason)
 {
     RunMainThreadCalls();  // the engine's main-thread queue exists before any event
-    LoopbackTcpPeer closing, resetting;
+    // Before the peers: their handlers wait on the flag until the peers are joined.
     std::atomic<bool> go{false};
     auto waitForGo = [&] {
         WaitForFlag(go);
     };
+    LoopbackTcpPeer closing, resetting;
     closing.setHandler([&](TcpConnection& conn) {
         waitForGo();
         conn.close();

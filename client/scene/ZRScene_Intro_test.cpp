@@ -31,9 +31,10 @@ const char* kListReply =
 
 struct IntroWorld : World {
     ZRHttp http;
-    zrtest::LoopbackHttpPeer peer;
     std::string body = kListReply;
     std::mutex bodyMutex;
+    // After what its handler reads: it stops first, with any request still in flight.
+    zrtest::LoopbackHttpPeer peer;
 
     explicit IntroWorld(const std::string& appId) {
         peer.server().Get("/list", [this](const httplib::Request&, httplib::Response& res) {

@@ -161,14 +161,15 @@ std::vector<Bytes> Reply(int32_t id, const Bytes& body = {}) { return {zrnettest
 
 TEST(SelectPlayerFlow, NewConnectionListsRolesStartsAndHandsTheConnectionToTheGameScene) {
     SelectWorld w;
+    // Before the gateway: its log hook writes here while the game scene's link is open.
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
     zrtest::ScriptedGateway gateway;
     auto state = std::make_shared<zrtest::GameGatewayState>();
     state->roles = {{"hero", 0, 12, 0, 0, 1, kMaxId}};
     state->allowedJobs[0] = 0;
     state->session = 31;
     zrtest::InstallGameGatewayRules(gateway, state);
-    std::mutex linesMutex;
-    std::vector<std::string> lines;
     gateway.setLogHook([&](const std::string& line) {
         std::lock_guard<std::mutex> lock(linesMutex);
         lines.push_back(line);

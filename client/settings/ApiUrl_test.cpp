@@ -107,6 +107,8 @@ TEST(ApiUrl, ResolveByHttpDnsOverTls) {
     zrtest::TempDir dir;
     zrtest::TestCertificate cert;
     ASSERT_TRUE(zrtest::MakeTestCertificate(dir.path(), "dns", cert));
+    // Before the peer: its handler writes them until the peer is stopped.
+    std::string seenT, seenS, seenHost;
     zrtest::LoopbackHttpPeer peer(cert);
     ASSERT_TRUE(peer.start());
     const std::string address = "127.0.0.1:" + std::to_string(peer.port());
@@ -117,7 +119,6 @@ TEST(ApiUrl, ResolveByHttpDnsOverTls) {
     SetHttpServiceSecrets(secrets);
 
     peer.get("/4711/ss", "{\"service_ip\":[\"" + address + "\"]}", "application/json");
-    std::string seenT, seenS, seenHost;
     peer.server().Get("/4711/sign_d", [&](const httplib::Request& req, httplib::Response& res) {
         seenHost = req.get_param_value("host");
         seenT = req.get_param_value("t");

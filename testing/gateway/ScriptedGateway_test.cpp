@@ -81,9 +81,10 @@ int32_t IdOf(const GatewayBytes& m)
 
 TEST(ScriptedGateway, RulesAnswerFromTheRequestAndEveryMessageIsRecordedAndLoggedInOrder)
 {
-    ScriptedGateway gw;
+    // Before the gateway: its threads write here until it is stopped.
     std::vector<std::string> lines;
     std::mutex linesMutex;
+    ScriptedGateway gw;
     gw.setLogHook([&](const std::string& l) {
         std::lock_guard<std::mutex> lock(linesMutex);
         lines.push_back(l);
