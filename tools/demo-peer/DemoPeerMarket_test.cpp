@@ -152,6 +152,17 @@ TEST(DemoPeerMarket, PaymentStubChecksEverySignature) {
         },
         [port] { return static_cast<uint16_t>(port); }, salt);
     std::thread serving([&] { server.listen_after_bind(); });
+    // A failed assertion below still stops and joins the server (a joinable
+    // thread going out of scope would end the whole program).
+    struct StopOnExit {
+        httplib::Server& server;
+        std::thread& thread;
+        ~StopOnExit() {
+            if (!thread.joinable()) return;
+            server.stop();
+            thread.join();
+        }
+    } stopOnExit{server, serving};
     const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
     while (!server.is_running() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
