@@ -51,9 +51,13 @@ protected:
         panel->addChild(icon);
         root->addChild(panel);
         clock.stepDirector();
-        cocos2d::Touch touch;
-        touch.setTouchInfo(1, cocos2d::Vec2(130, 40), cocos2d::Vec2(130, 200));
-        ASSERT_TRUE(root->getInputProcessor()->onTouchBegan(&touch));
+        // The touch stays down for the whole test: the processor keeps its own
+        // reference, as it does to the engine's touches, and lets it go at its end.
+        auto* touch = new cocos2d::Touch();
+        touch->setTouchInfo(1, cocos2d::Vec2(130, 40), cocos2d::Vec2(130, 200));
+        const bool began = root->getInputProcessor()->onTouchBegan(touch);
+        touch->release();
+        ASSERT_TRUE(began);
         ASSERT_EQ(root->getTouchTarget(), icon);
         panel->addEventListener(fairygui::UIEventType::Drop, [this](fairygui::EventContext* c) {
             drops.push_back(c->getDataValue().asString());
