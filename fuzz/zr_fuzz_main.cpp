@@ -16,21 +16,30 @@ namespace {
 
 const zrfuzz::Target* gTarget = nullptr;
 
-// The smoke's mutants (ZR_FUZZ_SMOKE_SEED set): the inputs of
-// ZR_FUZZ_SMOKE_INPUTS (the fuzzer's list file) and the words of
-// ZR_FUZZ_SMOKE_DICT, mutated in a fixed order whatever the fuzzer picks. Null:
-// the fuzzer's own mutations.
+// The smoke's mutants (ZR_FUZZ_SMOKE_SEED set): ZR_FUZZ_SMOKE_MUTANTS of
+// them, from the inputs of ZR_FUZZ_SMOKE_INPUTS (the fuzzer's list file) and
+// the words of ZR_FUZZ_SMOKE_DICT, in a fixed order whatever the fuzzer picks.
+// Null: the fuzzer's own mutations.
 std::unique_ptr<fuzzmutants::MutantSource> gSmoke;
 uint64_t gNextMutant = 0;
+uint64_t gMutantCount = 0;
 
-void StartSmoke(const char* seedText) {
+// A whole decimal number from the environment; the program ends on anything else.
+uint64_t NumberFromEnv(const char* name, const char* text) {
     errno = 0;
     char* end = nullptr;
-    const unsigned long long seed = std::strtoull(seedText, &end, 10);
-    if (*seedText < '0' || *seedText > '9' || *end != '\0' || errno != 0) {
-        std::fprintf(stderr, "zr_fuzz: ZR_FUZZ_SMOKE_SEED \"%s\" is not a number\n", seedText);
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno != 0) {
+        std::fprintf(stderr, "zr_fuzz: %s \"%s\" is not a number\n", name, text);
         std::exit(2);
     }
+    return value;
+}
+
+void StartSmoke(const char* seedText) {
+    const uint64_t seed = NumberFromEnv("ZR_FUZZ_SMOKE_SEED", seedText);
+    const char* count = std::getenv("ZR_FUZZ_SMOKE_MUTANTS");
+    gMutantCount = NumberFromEnv("ZR_FUZZ_SMOKE_MUTANTS", count != nullptr ? count : "");
     std::vector<fuzzmutants::Bytes> inputs;
     std::vector<std::string> words;
     std::string error;
@@ -76,11 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return gTarget->one(data, size);
 }
 
-// Each call is one run: in the smoke the next mutant in order (cut to the
-// length the fuzzer allows, which -len_control=0 keeps fixed), else the
-// fuzzer's own mutation of its pick.
+// In the smoke the next mutant in order (cut to the length the fuzzer allows,
+// which -len_control=0 keeps fixed; never empty, so each is run), else the
+// fuzzer's own mutation of its pick. The smoke counts mutants, not the
+// fuzzer's runs (it runs an input again to check a leak): once all of them
+// ran, the program ends here, outside any run, with the leak check at exit.
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int) {
     if (!gSmoke) return LLVMFuzzerMutate(data, size, maxSize);
+    if (gNextMutant == gMutantCount) {
+        std::fprintf(stderr, "zr_fuzz: smoke done: %llu mutants\n", static_cast<unsigned long long>(gNextMutant));
+        std::exit(0);
+    }
     const fuzzmutants::Bytes mutant = gSmoke->At(gNextMutant++);
     const size_t n = mutant.size() < maxSize ? mutant.size() : maxSize;
     if (n > 0) std::memcpy(data, mutant.data(), n);

@@ -66,32 +66,37 @@ fuzz_one() {
   f=$1
   name=$(basename "$f")
   log="$WORK/$name.log"
-  # The inputs in one order on every machine (a folder lists its files in an
-  # order of the file system's own), one per line.
+  # The inputs in one order on every machine, one per line: the seeds, then
+  # the regression inputs, each folder by the files' own names (a folder lists
+  # its files in an order of the file system's own, and the folders' paths
+  # differ from machine to machine).
   list="$WORK/$name.inputs"
   for d in "$WORK/seeds/$name" "$ROOT/fuzz/regressions/$name"; do
-    if [ -d "$d" ]; then find "$d" -type f; fi
-  done | LC_ALL=C sort >"$list"
+    if [ -d "$d" ]; then (cd "$d" && find . -type f | LC_ALL=C sort | sed "s|^\./|$d/|"); fi
+  done >"$list"
   dict="$WORK/seeds/$name.dict"
   opts=(-rss_limit_mb=2048)
   if [ -s "$list" ]; then
-    paste -sd, - <"$list" >"$WORK/$name.list"  # libFuzzer's comma-separated form
+    # libFuzzer's comma-separated form, with no line end after the last name.
+    paste -sd, - <"$list" | tr -d '\n' >"$WORK/$name.list"
     opts+=(-seed_inputs=@"$WORK/$name.list")
   fi
   envs=()
   if [ "$MODE" = smoke ]; then
     runs=$(awk -v n="$name" '$1 == n { print $2 }' "$RUNS_FILE")
     if [ -z "$runs" ]; then
-      echo "fuzz target $name has no line in fuzz/smoke-runs.txt (name and number of runs)"
+      echo "fuzz target $name has no line in fuzz/smoke-runs.txt (name and number of mutants)"
       return 255
     fi
     # The program makes the mutants itself, in order (see zr_fuzz_main.cpp).
-    envs=(ZR_FUZZ_SMOKE_SEED="${ZR_FUZZ_SEED:-1}")
+    envs=(ZR_FUZZ_SMOKE_SEED="${ZR_FUZZ_SEED:-1}" ZR_FUZZ_SMOKE_MUTANTS="$runs")
     [ -s "$list" ] && envs+=(ZR_FUZZ_SMOKE_INPUTS="$WORK/$name.list")
     [ -f "$dict" ] && envs+=(ZR_FUZZ_SMOKE_DICT="$dict")
-    # No corpus folder: nothing is read but the list, and nothing is written.
-    # A fixed length limit, where the fuzzer's own would grow with what it sees.
-    opts+=(-seed=1 -runs="$runs" -len_control=0 -artifact_prefix="$WORK/$name-")
+    # The program ends itself after its mutants (the fuzzer's own count of runs
+    # includes inputs it runs again). No corpus folder: nothing is read but the
+    # list, and nothing is written. A fixed length limit, where the fuzzer's
+    # own would grow with what it sees.
+    opts+=(-seed=1 -runs=2000000000 -len_control=0 -artifact_prefix="$WORK/$name-")
   else
     [ -f "$dict" ] && opts+=(-dict="$dict")
     mkdir -p "$ZR_FUZZ_CORPUS/$name"
@@ -100,7 +105,21 @@ fuzz_one() {
     opts+=("$ZR_FUZZ_CORPUS/$name")
   fi
   if env "${envs[@]}" "$f" "${opts[@]}" >"$log" 2>&1; then
-    echo "fuzz: $name $(grep -oE 'DONE +cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9]+[a-zA-Z]*' "$log" | tail -1)"
+    # Every input read (the fuzzer leaves out empty files, and names it could
+    # not open without a word).
+    seeds=$(grep -oE 'seed corpus: files: [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
+    nonEmpty=$(tr '\n' '\0' <"$list" | xargs -0 -r sh -c 'find "$@" -maxdepth 0 -size +0c' _ | wc -l)
+    if [ "$MODE" = smoke ] && [ "$seeds" != "$nonEmpty" ]; then
+      echo "fuzz target $name read $seeds of its $nonEmpty inputs"
+      return 255
+    fi
+    if [ "$MODE" = smoke ] && ! grep -q "smoke done: $runs mutants" "$log"; then
+      tail -20 "$log"
+      echo "fuzz target $name ended before its $runs mutants"
+      return 255
+    fi
+    echo "fuzz: $name DONE $(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9]+[a-zA-Z]*' "$log" | tail -1)" \
+      "$(grep -oE 'smoke done: [0-9]+ mutants' "$log" || true)"
     return 0
   fi
   tail -40 "$log"

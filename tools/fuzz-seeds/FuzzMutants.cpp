@@ -172,7 +172,14 @@ Bytes MutantSource::At(uint64_t index) const {
     // Each mutant its own stream: one can be made again alone from its number.
     Rng rng(Rng(m_seed).Next() ^ (index * 0xD1B54A32D192ED03ull));
     const size_t maxLen = m_maxLength;
-    Bytes d = m_inputs.empty() ? Bytes() : m_inputs[rng.Below(m_inputs.size())];
+    Bytes d;
+    if (m_inputs.empty()) {
+        // Without inputs: a few random bytes to start from.
+        d.resize(1 + rng.Below(64));
+        for (uint8_t& b : d) b = uint8_t(rng.Next());
+    } else {
+        d = m_inputs[rng.Below(m_inputs.size())];
+    }
     if (d.size() > maxLen) d.resize(maxLen);
     const size_t edits = 1 + rng.Below(5);
     for (size_t e = 0; e < edits; ++e) {
@@ -195,6 +202,9 @@ Bytes MutantSource::At(uint64_t index) const {
         }
     }
     if (d.size() > maxLen) d.resize(maxLen);  // a longer written number
+    // The fuzzer takes no empty input from a mutator (it would ask again):
+    // every number is one run.
+    if (d.empty()) d.push_back(uint8_t(rng.Next()));
     return d;
 }
 

@@ -20,8 +20,8 @@ public:
     // No mutant is longer than max(4096, the longest input), the length the
     // fuzzer allows by default.
     MutantSource(std::vector<Bytes> inputs, std::vector<std::string> words, uint64_t seed);
-    // Mutant number `index` of the inputs (none: of the empty input): one to
-    // five edits (bytes erased, inserted, repeated, changed, flipped,
+    // Mutant number `index` of the inputs (none: of a few random bytes), never
+    // empty: one to five edits (bytes erased, inserted, repeated, changed, flipped,
     // shuffled; an integer, binary or written, set to a boundary value; a part
     // copied; a cut with another input; a dictionary word put in; a cut-off
     // end). The same inputs, words, seed and index give the same bytes on

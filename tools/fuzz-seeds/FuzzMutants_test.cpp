@@ -65,13 +65,19 @@ TEST(FuzzMutants, LengthsStayWithinTheLongestInputOr4096) {
     };
     const Case cases[] = {
         {{}, 4096},
+        {{B("")}, 4096},
         {{Bytes(4000, 'a')}, 4096},
         {{Bytes(6000, 'b'), B("99")}, 6000},
     };
     for (const Case& c : cases) {
         const fuzzmutants::MutantSource source(c.inputs, {std::string(200, 'w')}, 7);
         EXPECT_EQ(source.MaxLength(), c.limit);
-        for (uint64_t i = 0; i < 2000; ++i) ASSERT_LE(source.At(i).size(), c.limit) << c.inputs.size() << " inputs";
+        for (uint64_t i = 0; i < 2000; ++i) {
+            // Never empty: the fuzzer would skip it and the count would not hold.
+            const size_t size = source.At(i).size();
+            ASSERT_GE(size, 1u) << c.inputs.size() << " inputs";
+            ASSERT_LE(size, c.limit) << c.inputs.size() << " inputs";
+        }
     }
 }
 
