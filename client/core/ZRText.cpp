@@ -94,7 +94,7 @@ bool PatternFieldsBounded(std::string_view pattern) {
         if (field.find('{') != std::string_view::npos) return false;  // a width or precision from an argument
         const size_t colon = field.find(':');
         if (colon != std::string_view::npos) {
-            // Every number of the spec (fill, width, precision) within the bound.
+            // Every number after the colon (fill, width, precision) within the bound.
             long long number = -1;
             for (size_t k = colon + 1; k <= field.size(); ++k) {
                 const char c = k < field.size() ? field[k] : '\0';

@@ -79,7 +79,7 @@ TEST(Text, RuntimePatternsAreBounded) {
     const Case cases[] = {
         {"{}-{}", true, "7-ab"},
         {"{:02}|{:<4}|", true, "07|ab  |"},
-        {"{:.2f}", true, std::nullopt},  // a float spec for an int: the formatter refuses it
+        {"{:.2f}", true, std::nullopt},  // a float format for an int: the formatter refuses it
         {"{:1024}{}", true, std::string(1023, ' ') + "7ab"},
         {"{:1025}{}", false, std::nullopt},
         {"{:<2147483647}{}", false, std::nullopt},
