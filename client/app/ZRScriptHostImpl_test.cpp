@@ -459,6 +459,41 @@ TEST_F(ScriptRpc, ScriptRequestsReachTheGamePeer) {
     SetHotkeyHost(previousHotkeys);
 }
 
+// The display toggles tell the scripts through the program's host: a missing
+// global is reported once, a script error only as a script error, and a
+// present function receives the button name and the value.
+TEST_F(ScriptRpc, DisplayToggleReportsAMissingScriptFunctionOnce) {
+    ProgramHotkeyHost hotkeys;
+    HotkeyHost* previousHotkeys = GetHotkeyHost();
+    SetHotkeyHost(&hotkeys);
+    const std::string missing = "====================>callLuaFunction  Error : not global func: OnSettingBaseBtnSelectStatus";
+    {
+        zrtest::LogCapture log;
+        ApplyBaseButtonOption("CXX-基础-玩家显示名字", "Btn_ShowName", true);
+        EXPECT_EQ(log.count(missing), 1u);
+    }
+    ASSERT_EQ(luaL_dostring(L, "function OnSettingBaseBtnSelectStatus(b, v) error('bad ' .. b) end"), 0);
+    {
+        zrtest::LogCapture log;
+        ApplyBaseButtonOption("CXX-基础-免shift", "Btn_Shift", false);
+        EXPECT_EQ(log.count("not global func"), 0u);
+        EXPECT_TRUE(log.contains("【LUA ERROR】"));
+        EXPECT_TRUE(log.contains("bad Btn_Shift"));
+    }
+    ASSERT_EQ(luaL_dostring(L, "function OnSettingBaseBtnSelectStatus(b, v) toggled = b .. '/' .. tostring(v) end"), 0);
+    {
+        zrtest::LogCapture log;
+        ApplyBaseButtonOption("CXX-基础-隐藏尸体", "Btn_HideCorpse", true);
+        EXPECT_EQ(log.count("not global func"), 0u);
+        lua_getglobal(L, "toggled");
+        EXPECT_STREQ(lua_tostring(L, -1), "Btn_HideCorpse/true");
+        lua_pop(L, 1);
+    }
+    lua_pushnil(L);
+    lua_setglobal(L, "OnSettingBaseBtnSelectStatus");
+    SetHotkeyHost(previousHotkeys);
+}
+
 // The auto-hunt button: unselected stops, selected starts with 1607001 (the
 // player's id as object id) unless the settings name a custom button.
 TEST_F(ScriptRpc, AutoHuntButtonStartsAndStopsHunting) {

@@ -506,10 +506,9 @@ bool IsCustomisableActionAllowed(uint8_t fromCustomKey, int32_t position) {
 
 void ApplyBaseButtonOption(const std::string& option, const std::string& button, bool value) {
     if (ValueSystem* vs = ValueSystem::GetInstance()) vs->SetBool(option, value, 0);
-    static const char* const kFunction = "OnSettingBaseBtnSelectStatus";
-    if (g_host && g_host->CallGlobalTextBool(kFunction, button, value)) return;
-    cocos2d::log("====================>callLuaFunction  Error : not global func: %s", kFunction);
-    if (g_host) g_host->SendConsole(std::string("====================> c++调用lua并未找到全局函数: ") + kFunction, 4);
+    // The script host's call by name reports a missing global itself (log and
+    // console line, once) and a script error as a script error.
+    if (g_host) g_host->CallGlobalTextBool("OnSettingBaseBtnSelectStatus", button, value);
 }
 
 int32_t ReadHotkeySlotIndex(const char* text) {

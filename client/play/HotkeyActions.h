@@ -121,8 +121,10 @@ public:
     virtual const void* GetDropItemByMapXY(int32_t x, int32_t y, int32_t flag) = 0;
     virtual void SendPickUpItemAt(const void* item, int32_t a, int32_t b) = 0;
     virtual void CallLuaFunction(const std::string& function, const std::string& arg) = 0;
-    // Calls a global script function with (text, boolean); false when the global
-    // is not a function (the host pops it from the script stack).
+    // Calls a global script function with (text, boolean) by the script host's
+    // call-by-name rule: a global that is not a function is popped and reported
+    // there (log line and console line at level 4); a script error is reported
+    // as such. False in both cases.
     virtual bool CallGlobalTextBool(const std::string& function, const std::string& text, bool value) = 0;
     virtual void SendConsole(const std::string& text, int32_t level) = 0;
     virtual void CastJointSkill(int32_t time) = 0;

@@ -452,20 +452,18 @@ TEST_F(HotkeyFixture, DisplayTogglesStoreTheOptionAndTellTheScripts) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"global:OnSettingBaseBtnSelectStatus:Btn_ShowName:false"}));
 
     // A missing option shows the store's box and the toggle stores true; a missing
-    // script function is logged and told to the console, the option still stored.
+    // script function is the script host's to report (once, by its call-by-name
+    // rule): the action adds no line of its own, the option is still stored.
     bindDown("no_shift_attack", Key(VK_Z, false, true));
     host.scriptHasFunction = false;
     host.calls.clear();
+    log.clear();
     OnHotkeyDown(Key(VK_Z, false, true), 1);
     EXPECT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.last().title, "ValueSystem");
     EXPECT_TRUE(values.GetBool("CXX-基础-免shift"));
-    ASSERT_EQ(host.calls.size(), 2u);
-    EXPECT_EQ(host.calls[1], "console:4:====================> c++调用lua并未找到全局函数: OnSettingBaseBtnSelectStatus");
-    bool logged = false;
-    for (const auto& l : log)
-        logged |= l == "====================>callLuaFunction  Error : not global func: OnSettingBaseBtnSelectStatus";
-    EXPECT_TRUE(logged);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"global:OnSettingBaseBtnSelectStatus:Btn_Shift:true"}));
+    for (const auto& l : log) EXPECT_EQ(l.find("not global func"), std::string::npos) << l;
 }
 
 TEST_F(HotkeyFixture, ConfirmBoxesRunTheirFollowUpOnOk) {
