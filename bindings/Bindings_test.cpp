@@ -573,6 +573,43 @@ TEST_F(BindingsTest, ServiceTablesFollowTheirRows) {
     drain();
 }
 
+// Records of a service that scripts cannot read reach them as nil whether the
+// service found one or not: no pointer into the service's lists (the automatic
+// skill list is rebuilt at every log-out) is left in a script's hands. The
+// call itself is still made.
+TEST_F(BindingsTest, ServiceRecordsReachScriptsAsNil) {
+    ValueSystem vs;
+    zrtest::ManualClock clock;
+    BindingsClockHost host(clock);
+    ItemHost* previousHost = &GetItemHost();
+    SetItemHost(&host);
+    {
+        servicecases::ServiceCaseObjects services(stack);
+        vs.SetBool("CXX-技能-自动烈火", true, 0);
+        AutoSkillEntry entry;
+        entry.condition = [] { return true; };
+        entry.optionName = "CXX-技能-自动烈火";
+        services.settingsF12->autoSkills.push_back(entry);
+        ASSERT_NE(services.settingsF12->AutoUseSkill(0), nullptr);  // the one entry is the pick
+        ASSERT_NE(services.task->GetQuest(5, true), nullptr);
+        QuestEntry record;
+        record.m_nQuest = 12;
+        services.task->m_vecRecords.push_back(record);
+        ASSERT_NE(services.task->GetQuestRecord(12), nullptr);
+        services.guild->m_vecTitleMembers.resize(1);
+        ASSERT_NE(services.guild->GetTitleMember(0), nullptr);
+        for (const char* found : {"oSettingsF12:AutoUseSkill(7)", "oTask:GetQuest(5)", "oTask:GetQuestRecord(12)",
+                                  "oGuild:GetApply(0)", "oGuild:GetGuildInfo(0)", "oGuild:GetMember(0)",
+                                  "oGuild:GetTitleMember(0)", "oTask:GetQuest(6, true)"}) {
+            const std::string code = std::string("local n = select('#', ") + found + ") return n .. type((" + found + "))";
+            EXPECT_EQ(call(code), "1nil") << found;
+        }
+        EXPECT_NE(services.task->GetQuest(6), nullptr) << "the call is made: the quest template was created";
+    }
+    SetItemHost(previousHost);
+    drain();
+}
+
 // The drawing classes' wrappers (layers, draw and clipping nodes, sprites,
 // labels, menu items, tile maps).
 TEST_F(BindingsTest, DrawingCasesGiveRealResults) {

@@ -90,13 +90,13 @@ public:
         make<ZRRank>(stack, "ZRRank", "oRank");
         make<ZRRelation>(stack, "ZRRelation", "oRelation");
         make<ZRMapInfo>(stack, "ZRMapInfo", "oMapInfo");
-        make<ZRSettingsF12>(stack, "ZRSettingsF12", "oSettingsF12");
+        settingsF12 = make<ZRSettingsF12>(stack, "ZRSettingsF12", "oSettingsF12");
         make<ZRShop>(stack, "ZRShop", "oShop");
         make<ZRSkillBtnSetting>(stack, "ZRSkillBtnSetting", "oSkillBtnSetting");
         make<ZRSocial>(stack, "ZRSocial", "oSocial");
         make<ZRStall>(stack, "ZRStall", "oStall");
         make<ZRStorage>(stack, "ZRStorage", "oStorage");
-        make<ZRTask>(stack, "ZRTask", "oTask");
+        task = make<ZRTask>(stack, "ZRTask", "oTask");
         make<ZRZodiac>(stack, "ZRZodiac", "oZodiac");
         make<ZRTeam>(stack, "ZRTeam", "oTeam");
         make<ZRTrade>(stack, "ZRTrade", "oTrade");
@@ -113,6 +113,8 @@ public:
     ZRPlayer* player = nullptr;
     ZRGuild* guild = nullptr;
     ZRMail* mail = nullptr;
+    ZRSettingsF12* settingsF12 = nullptr;
+    ZRTask* task = nullptr;
 
 private:
     template <class T>
@@ -189,8 +191,10 @@ inline const ServiceBindingCase kServiceBindingCases[] = {
     {"return type(oExchangeShop:UpdateItem())", "string"},
     // Guild: inline state, overload order, results without a conversion.
     {"return oGuild:GetShopItemCount(99) .. ',' .. oGuild:GetShopItemPrice(99)", "4294967295,-1"},
-    {"return tolua.type(oGuild:GetApply(0)) .. ',' .. tostring(oGuild:GetApply(3))", "GuildApplyRecord,nil"},
-    {"return tolua.type(oGuild:GetGuildInfo(0)) .. ',' .. tolua.type(oGuild:GetMember(0))", "GuildListRecord,GuildMemberRecord"},
+    // Records scripts cannot read: nil whether found (index 0) or not (3).
+    {"return select('#', oGuild:GetApply(0)) .. tostring(oGuild:GetApply(0)) .. ',' .. tostring(oGuild:GetApply(3))",
+     "1nil,nil"},
+    {"return tostring(oGuild:GetGuildInfo(0)) .. ',' .. tostring(oGuild:GetMember(0))", "nil,nil"},
     {"return oGuild:GetTitleMember('nobody')", "nil"},
     {"return oGuild:GetGuildHome() == oGuild", "true"},
     {"return oGuild:GetGuildListCnt() .. oGuild:GetMemberCnt() .. oGuild:GetApplyCnt() .. oGuild:GetChatTotalCnt() .. oGuild:GetAllianceCnt()",
@@ -536,7 +540,7 @@ inline const ServiceBindingCase kServiceBindingCases[] = {
     {"return type(oGuild:GetAlliance(0))", "string"},
     {"return type(oGuild:GetAllianceCnt())", "number"},
     {"return type(oGuild:GetAppliedGuilds())", "string"},
-    {"local r = oGuild:GetApply(0) return r == nil or type(r) == 'userdata'", "true"},
+    {"return type(oGuild:GetApply(0))", "nil"},
     {"return type(oGuild:GetApplyCnt())", "number"},
     {"return type(oGuild:GetApplyMembers())", "string"},
     {"return type(oGuild:GetApplyOfPop())", "string"},
@@ -547,10 +551,10 @@ inline const ServiceBindingCase kServiceBindingCases[] = {
     {"return type(oGuild:GetCurMemberName())", "string"},
     {"return type(oGuild:GetEnemy(0))", "string"},
     {"return type(oGuild:GetEnemyCnt())", "number"},
-    {"local r = oGuild:GetGuild(0) return r == nil or type(r) == 'userdata'", "true"},
+    {"return type(oGuild:GetGuild(0))", "nil"},
     {"return type(oGuild:GetGuildExp(0))", "number"},
     {"return oGuild:GetGuildHome() == oGuild", "true"},
-    {"local r = oGuild:GetGuildInfo(0) return r == nil or type(r) == 'userdata'", "true"},
+    {"return type(oGuild:GetGuildInfo(0))", "nil"},
     {"return type(oGuild:GetGuildJoinLevel())", "number"},
     {"return type(oGuild:GetGuildLevel())", "number"},
     {"return type(oGuild:GetGuildListCnt())", "number"},
@@ -560,14 +564,14 @@ inline const ServiceBindingCase kServiceBindingCases[] = {
     {"return type(oGuild:GetGuildTitleCnt())", "number"},
     {"return type(oGuild:GetGuildTotalCnt())", "number"},
     {"return type(oGuild:GetGuildUIName())", "string"},
-    {"local r = oGuild:GetMember(0) return r == nil or type(r) == 'userdata'", "true"},
+    {"return type(oGuild:GetMember(0))", "nil"},
     {"return type(oGuild:GetMemberCnt())", "number"},
     {"return type(oGuild:GetMemberTotalCnt())", "number"},
     {"return type(oGuild:GetRelationRequests())", "string"},
     {"return type(oGuild:GetShopItemCount(0))", "number"},
     {"return type(oGuild:GetShopItemPrice(0))", "number"},
-    {"local r = oGuild:GetTitleMember('') return r == nil or type(r) == 'userdata'", "true"},
-    {"local r = oGuild:GetTitleMember(0) return r == nil or type(r) == 'userdata'", "true"},
+    {"return type(oGuild:GetTitleMember(''))", "nil"},
+    {"return type(oGuild:GetTitleMember(0))", "nil"},
     {"return type(oGuild:GetTitleMemberTotalCnt())", "number"},
     {"return oGuild:GuildContribution('', 0) == oGuild", "true"},
     {"return oGuild:GuildContribution(0, 0) == oGuild", "true"},
@@ -832,7 +836,7 @@ inline const ServiceBindingCase kServiceBindingCases[] = {
     {"return oMapInfo:init() == oMapInfo", "true"},
     {"return oMapInfo:showCoord({x = 0, y = 0}) == oMapInfo", "true"},
     {"return type(oSettingsF12:AddNotAttackMonster(''))", "boolean"},
-    {"local r = oSettingsF12:AutoUseSkill(0) return r == nil or type(r) == 'userdata'", "true"},
+    {"return type(oSettingsF12:AutoUseSkill(0))", "nil"},
     {"return oSettingsF12:AutoUseSkillInit() == oSettingsF12", "true"},
     {"return oSettingsF12:ClearHotkey(0) == oSettingsF12", "true"},
     {"return oSettingsF12:CloseChangeHotkeyMode() == oSettingsF12", "true"},
@@ -944,11 +948,11 @@ inline const ServiceBindingCase kServiceBindingCases[] = {
     {"return type(oTask:GetAimUrls(0, 0))", "string"},
     {"return type(oTask:GetMaskInfo())", "string"},
     {"return type(oTask:GetNPCQuestIcon(nil))", "string"},
-    {"local r = oTask:GetQuest(0) return r == nil or type(r) == 'userdata'", "true"},
+    {"return type(oTask:GetQuest(0))", "nil"},
     {"return type(oTask:GetQuestDetail(0))", "string"},
     {"return type(oTask:GetQuestList())", "string"},
     {"return type(oTask:GetQuestOne())", "string"},
-    {"local r = oTask:GetQuestRecord(0) return r == nil or type(r) == 'userdata'", "true"},
+    {"return type(oTask:GetQuestRecord(0))", "nil"},
     {"return type(oTask:GetQuestState(0))", "number"},
     {"return type(oTask:HasClass(0))", "boolean"},
     {"return type(oTask:HasQuestFinish(0))", "boolean"},

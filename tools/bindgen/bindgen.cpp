@@ -73,6 +73,7 @@ struct ValueWord {
 
 const ValueWord kValueWords[] = {
     {"integer", "int32_t", "LuaArgToInt32", nullptr},
+    {"number-integer", "int32_t", "LuaArgToInt32Number", nullptr},
     {"unsigned", "uint32_t", "LuaArgToUint32", nullptr},
     {"uint16", "uint16_t", "LuaArgToUint16", nullptr},
     {"byte", "uint16_t", "LuaArgToUshort", nullptr},
@@ -172,7 +173,7 @@ struct Module {
     std::string luaModule = "-";
     std::string wrapperPrefix, function, nativePrefix;
     std::vector<ClassRow> rows;
-    std::vector<std::string> supertypes, opaques;
+    std::vector<std::string> supertypes, opaques, records;
     std::map<std::string, std::string> supertypeNative;
     std::map<std::string, ClassTable> tables;  // by short name
 };
@@ -234,6 +235,10 @@ void ParseModule(Module& m, const fs::path& dir, const std::string& shownDir) {
         } else if (w[0] == "opaque" && w.size() == 2) {
             if (g_types.count(w[1]) || seenTypes.count(w[1])) Fail(m.file, ln, "duplicate name '" + w[1] + "'");
             m.opaques.push_back(w[1]);
+            seenTypes.insert(w[1]);
+        } else if (w[0] == "record" && w.size() == 2) {
+            if (g_types.count(w[1]) || seenTypes.count(w[1])) Fail(m.file, ln, "duplicate name '" + w[1] + "'");
+            m.records.push_back(w[1]);
             seenTypes.insert(w[1]);
         } else if (w[0] == "class" && w.size() >= 3) {
             ClassRow r;
@@ -546,7 +551,9 @@ std::string Quote(const std::string& s) {
 
 // How arguments and results of a Lua type are handled.
 enum class ArgKind { Ref, Plain, NilOnly };
-enum class ResultKind { Ref, Plain, Opaque };
+// Record: a plain record scripts cannot read; the call is made and nil pushed,
+// so no pointer into the service's storage reaches a script.
+enum class ResultKind { Ref, Plain, Opaque, Record };
 
 struct TypeUse {
     ArgKind arg = ArgKind::NilOnly;
@@ -722,6 +729,8 @@ struct Gen {
             if (u.result == ResultKind::Ref) s = "BindPushRef(L, " + call + ", " + Quote(f.resultType) + ");";
             else if (u.result == ResultKind::Plain)
                 s = "auto* r = " + call + "; BindPushPlain(L, r, r ? typeid(*r).name() : nullptr, " + Quote(f.resultType) + ");";
+            else if (u.result == ResultKind::Record)
+                s = "(void)(" + call + "); lua_pushnil(L);";
             else s = "BindPushOpaque(L, " + call + ", " + Quote(f.resultType) + ");";
         } else if (r == "new") {
             const std::string after = t.afterNew.empty() ? std::string() : " " + t.afterNew + "(o);";
@@ -907,6 +916,12 @@ int Run(int argc, char** argv) {
         }
         for (const auto& s : m.opaques) {
             g_use[s] = TypeUse{};
+            g_types[s] = {};
+        }
+        for (const auto& s : m.records) {
+            TypeUse u;
+            u.result = ResultKind::Record;
+            g_use[s] = u;
             g_types[s] = {};
         }
         for (auto& r : m.rows) {
