@@ -64,9 +64,12 @@ inline const ScriptApiCase kScriptApiCases[] = {
      "true"},
     {"return select(2, pcall(zs.SetMainTooltipsOffset, zs, 1, 2, 3))",
      "ZRScript:SetMainTooltipsOffset has wrong number of arguments: 3, was expecting 0 \n"},
-    {"return zs:SetReliveCD(1, 2) == zs and zs:ScriptOpenActivityFun(3) == zs and zs:CallServerBtn(1) == zs and "
+    {"return zs:SetReliveCD(1, 2) == zs and zs:ScriptOpenActivityFun(3) == zs and "
      "zs:CallServerBtn(1, 'x') == zs and zs:SetChatBoxKickBackMinHeight(5) == zs",
      "true"},
+    // The button's text is required.
+    {"return select(2, pcall(zs.CallServerBtn, zs, 1))",
+     "ZRScript:CallServerBtn has wrong number of arguments: 1, was expecting 2 \n"},
     {"return zs:AddShowMsg(1, 2, 't') == zs and zs:AddShowMsg(1, 2, 't', 300, 1, 2, 3, 4, 5) == zs", "true"},
     {"return select(2, pcall(zs.AddShowMsg, zs, 1, 2))",
      "ZRScript:AddShowMsg has wrong number of arguments: 2, was expecting 3 \n"},
@@ -155,12 +158,13 @@ inline const ScriptApiCase kScriptApiCases[] = {
      "type(zs:GetOwnedMoneyString(3))",
      "stringstringstringstring"},
     // ---- looks and the own character (no player: neutral answers) ----
-    {"return zs:DrawMyEquip(nil, 'a', 1) == zs and zs:DrawOneEquip(nil, 'a', 1) == zs and zs:AddEquip('d', nil, 'i', 1) == "
-     "zs and zs:AddEquip('d', nil, 'i', 1, true) == zs and zs:SetFashionDrawNode('d', nil) == zs and "
+    {"return zs:DrawMyEquip(nil, 'a', 1) == zs and zs:DrawOneEquip(nil, 'a', 1) == zs and "
+     "zs:AddEquip('d', nil, 'i', 1, true) == zs and zs:SetFashionDrawNode('d', nil) == zs and "
      "zs:ChangeFashion('d', 'n', 1) == zs",
      "true"},
-    {"return select(2, pcall(zs.AddEquip, zs, 'd', nil, 'i'))",
-     "ZRScript:AddEquip has wrong number of arguments: 3, was expecting 4 \n"},
+    // The flag is required.
+    {"return select(2, pcall(zs.AddEquip, zs, 'd', nil, 'i', 1))",
+     "ZRScript:AddEquip has wrong number of arguments: 4, was expecting 5 \n"},
     // Without a player: level values -1 and the player counts as dead.
     {"return type(zs:GetAllKindMoney()) .. zs:GetMyVipLevel() .. tostring(zs:SetMyVipLevel(3) == zs) .. zs:GetMyJob() .. "
      "zs:GetMyGender() .. zs:GetMyLevel() .. tostring(zs:IsMySelfDeath())",

@@ -545,11 +545,14 @@ TEST_F(ScriptUi2Test, WindowUnderThePointIsAScriptWindow) {
 
 TEST_F(ScriptUi2Test, DialogsMessagesAndDefaultsFromLua) {
     host.calls.clear();
-    run("zs:AddShowMsg(1, 2, 'x'); zs:AddShowMsg(3, 4, 'y', 249, 256 + 250, 5, 6, 7, 8)");
-    char first[120], second[120];
+    // c and d are whole integers: a font size of 300 stays 300, a negative c stays negative.
+    run("zs:AddShowMsg(1, 2, 'x'); zs:AddShowMsg(3, 4, 'y', 249, 256 + 250, 5, 6, 7, 8); "
+        "zs:AddShowMsg(5, 6, 'z', 1, 2, -3, 300, -1, 9)");
+    char first[120], second[120], third[120];
     std::snprintf(first, sizeof first, "msg 1 2 x %08X %08X 0 0 0 0", ZRColorPalette[255], ZRColorPalette[255]);
     std::snprintf(second, sizeof second, "msg 3 4 y %08X %08X 5 6 7 8", ZRColorPalette[249], ZRColorPalette[250]);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{first, second}));
+    std::snprintf(third, sizeof third, "msg 5 6 z %08X %08X -3 300 -1 9", ZRColorPalette[1], ZRColorPalette[2]);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{first, second, third}));
 
     // Top dialog: none gives empty texts; ids as unsigned decimal text.
     run("g = zs:GetOnTopDlgGuid(); n = zs:GetOnTopDlgName()");

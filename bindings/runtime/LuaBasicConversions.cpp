@@ -439,6 +439,11 @@ bool LuaArgToInt32(lua_State* L, int lo, int32_t* out, const char*) {
     return readNumberArg(L, lo, out, LuaNumberToInt32);
 }
 
+bool LuaArgToInt32Number(lua_State* L, int lo, int32_t* out, const char* name) {
+    if (L == nullptr || lua_type(L, lo) != LUA_TNUMBER) return false;
+    return LuaArgToInt32(L, lo, out, name);
+}
+
 bool LuaArgToLong(lua_State* L, int lo, int32_t* out, const char* name) { return LuaArgToInt32(L, lo, out, name); }
 bool LuaArgToSsize(lua_State* L, int lo, int32_t* out, const char* name) { return LuaArgToInt32(L, lo, out, name); }
 

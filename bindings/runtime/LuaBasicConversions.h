@@ -40,6 +40,9 @@ bool LuaArgIsUsertype(lua_State* L, int lo, const char* type, bool allowDefault)
 bool LuaArgToBoolean(lua_State* L, int lo, bool* out, const char* funcName = "");
 bool LuaArgToNumber(lua_State* L, int lo, double* out, const char* funcName = "");
 bool LuaArgToInt32(lua_State* L, int lo, int32_t* out, const char* funcName = "");
+// As LuaArgToInt32, but only a Lua number passes (a numeric text fails), so an
+// overload can leave texts to a string form.
+bool LuaArgToInt32Number(lua_State* L, int lo, int32_t* out, const char* funcName = "");
 bool LuaArgToLong(lua_State* L, int lo, int32_t* out, const char* funcName = "");
 bool LuaArgToSsize(lua_State* L, int lo, int32_t* out, const char* funcName = "");
 bool LuaArgToUint32(lua_State* L, int lo, uint32_t* out, const char* funcName = "");

@@ -239,13 +239,15 @@ TEST_F(ScriptWidgetsTest, ComboBoxEntriesFromLua) {
     const Step steps[] = {
         {"zs:AddComboxItem(combo, 'A', 'x')", {"A"}, {"x"}},
         {"zs:AddComboxItem(combo, 'B', '')", {"A", "B"}, {"x", "0"}},
-        // A number takes the text form (the text kind accepts numbers), so it
-        // is kept as the text it reads as.
-        {"zs:AddComboxItem(combo, 'C', -5)", {"A", "B", "C"}, {"x", "0", "-5"}},
-        {"zs:AddComboxItem(combo, 'D', 12)", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
-        {"zs:AddComboxItem(combo, '', 'z')", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
-        {"zs:AddComboxItem(nil, 'E', 'z')", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
-        {"zs:ClearCombox(nil)", {"A", "B", "C", "D"}, {"x", "0", "-5", "12"}},
+        // A number takes the integer form: a negative one is stored as "0",
+        // a fraction loses its part. A text stays as given, numeric or not.
+        {"zs:AddComboxItem(combo, 'C', -5)", {"A", "B", "C"}, {"x", "0", "0"}},
+        {"zs:AddComboxItem(combo, 'D', 12)", {"A", "B", "C", "D"}, {"x", "0", "0", "12"}},
+        {"zs:AddComboxItem(combo, 'G', 7.9)", {"A", "B", "C", "D", "G"}, {"x", "0", "0", "12", "7"}},
+        {"zs:AddComboxItem(combo, 'H', '-5')", {"A", "B", "C", "D", "G", "H"}, {"x", "0", "0", "12", "7", "-5"}},
+        {"zs:AddComboxItem(combo, '', 'z')", {"A", "B", "C", "D", "G", "H"}, {"x", "0", "0", "12", "7", "-5"}},
+        {"zs:AddComboxItem(nil, 'E', 'z')", {"A", "B", "C", "D", "G", "H"}, {"x", "0", "0", "12", "7", "-5"}},
+        {"zs:ClearCombox(nil)", {"A", "B", "C", "D", "G", "H"}, {"x", "0", "0", "12", "7", "-5"}},
     };
     for (const Step& step : steps) {
         run(step.code);
