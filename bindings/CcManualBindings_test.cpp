@@ -27,6 +27,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCGLView.h"
+#include "engine/CCLabel.h"
 #include "engine/CCLayer.h"
 #include "engine/CCMenu.h"
 #include "engine/CCScene.h"
@@ -311,6 +312,14 @@ const ManualCase kManualCases[] = {
     {"return cc.Label:createWithTTF({fontFilePath = 'none.ttf'})",
      "error: case:1: cc.Label:createWithTTF has wrong number of arguments: 1, was expecting 2\n "},
     {"return cc.Label:createWithTTF(5, 'text')", "nil"},
+    // Text style: texts pass the runtime's string test, nil included (an
+    // empty text); a number reads as its text. A nil size is no number: the
+    // configuration style, which takes no nil configuration.
+    {"local l = cc.Label:createWithTTF(nil, ttfFile, 20) return tolua.type(l) .. '[' .. l:getString() .. ']'",
+     "cc.Label[]"},
+    {"local l = cc.Label:createWithTTF('hi', ttfFile, 20, {width = 30, height = 0}, 1, 2) return l:getString()", "hi"},
+    {"return cc.Label:createWithTTF(5, ttfFile, 20):getString()", "5"},
+    {"return select('#', cc.Label:createWithTTF(nil, ttfFile, nil))", "0"},
     // Lua-owned polygon data: the file, the rectangle, and a number for no rectangle.
     {"pg = cc.AutoPolygon:generatePolygon('none.png') return tolua.type(pg) .. pg.filename .. pg.rect.width", "cc.PolygonInfonone.png0"},
     {"pg.filename = 'x.png' pg.rect = {x = 1, y = 2, width = 3, height = 4} return pg.filename .. pg:getRect().height",
@@ -511,6 +520,9 @@ TEST_F(CcManualTest, CasesKeepAndReleaseHandlerIds) {
     }
     lua_pushstring(L, (writable.path() + "/zero.bin").c_str());
     lua_setglobal(L, "zeroPath");
+    // A TrueType face of the system for the label rows.
+    lua_pushstring(L, Label::findSystemFontFile("").c_str());
+    lua_setglobal(L, "ttfFile");
     zrtest::LogCapture log;
     for (const ManualCase& c : kManualCases) EXPECT_EQ(call(c.code), c.expected) << c.code;
     EXPECT_TRUE(log.contains("come in the keyboardEnable"));

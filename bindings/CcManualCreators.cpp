@@ -218,10 +218,12 @@ TextVAlignment CreatorVAlign(double v) {
 ZR_MANUAL(LabelCreateWithTTF, "cc.Label:createWithTTF", "lua_cocos2dx_Label_createWithTTF") {
     const int argc = ManualArgc(L);
     tolua_Error err;
+    // The runtime's own tests: its string test lets nil through (read as an
+    // empty text), its number and table tests do not.
     const bool textStyle = tolua_isusertable(L, 1, "cc.Label", 0, &err) && argc >= 3 && argc <= 6 &&
-                           lua_isstring(L, 2) && lua_isstring(L, 3) && lua_isnumber(L, 4) &&
-                           (argc < 4 || lua_istable(L, 5)) && (argc < 5 || lua_isnumber(L, 6)) &&
-                           (argc < 6 || lua_isnumber(L, 7));
+                           tolua_isstring(L, 2, 0, &err) && tolua_isstring(L, 3, 0, &err) &&
+                           tolua_isnumber(L, 4, 0, &err) && (argc < 4 || tolua_istable(L, 5, 0, &err)) &&
+                           (argc < 5 || tolua_isnumber(L, 6, 0, &err)) && (argc < 6 || tolua_isnumber(L, 7, 0, &err));
     if (textStyle) {
         Size dimensions = Size::ZERO;
         if (argc >= 4) LuaArgToSize(L, 5, &dimensions, "cc.Label:createWithTTF");
