@@ -23,8 +23,17 @@ bool ItemMatchesId(const CGameItem& item, uint64_t id);
 bool SkillOrderByFirstValue(const MagicInfo& a, const MagicInfo& b);
 bool SkillOrderBySkillNumber(const MagicInfo& a, const MagicInfo& b);
 
-// A copy of a record's text member (the monster actor's turn, walk and run messages).
+// A copy of a record's text member (the monster actor's turn, walk and run
+// messages copy the name text of their appearance record). A fixed text field
+// ends at its first NUL or at its size, never past it.
 template <class Record>
 std::string RecordTextCopy(const Record& record) {
-    return std::string(record.m_strText);
+    if constexpr (requires { record.m_strText; }) {
+        return std::string(record.m_strText);
+    } else {
+        const char* text = record.m_szText;
+        size_t length = 0;
+        while (length < sizeof(record.m_szText) && text[length] != '\0') ++length;
+        return std::string(text, length);
+    }
 }

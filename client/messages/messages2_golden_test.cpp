@@ -1087,6 +1087,12 @@ TEST(Messages2Helpers, RecordTextCopy) {
         std::string m_strText;
     } rec{"monster says"};
     EXPECT_EQ(RecordTextCopy(rec), "monster says");
+    // A fixed text field: to its first NUL, or to its end when it has none.
+    struct Fixed {
+        char m_szText[4];
+    };
+    EXPECT_EQ(RecordTextCopy(Fixed{{'a', 'b', '\0', 'd'}}), "ab");
+    EXPECT_EQ(RecordTextCopy(Fixed{{'a', 'b', 'c', 'd'}}), "abcd");
 }
 
 // The skill key and title requests of the character panels, in both integer modes.

@@ -16,6 +16,7 @@
 #include "engine/CCLabel.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
+#include "messages/MessageHelpers.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MessageIds.h"
 #include "messages/MsgActor.h"
@@ -441,6 +442,8 @@ void ZRATMonster::_proc_msg(uint32_t now, ZRClientMessage& message) {
         CMSG_MS_MOVE move;
         ReadMonsterBody(message, move);
         m_Feature.CopyFrom(move.m_feature);
+        if (id == MSG_MS2C_ACT_TURN || id == MSG_MS2C_ACT_WALK || id == MSG_MS2C_ACT_RUN)
+            m_strMoveText = RecordTextCopy(move.m_feature);
         SetStateFlags(static_cast<uint32_t>(move.m_nValue1));
         m_bHealthNumberOn = (static_cast<uint32_t>(move.m_nValue1) & kStateHealthNumber) ? 1 : 0;
         place(move.m_byDir, move.m_nX, move.m_nY);

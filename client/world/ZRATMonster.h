@@ -89,6 +89,9 @@ public:
     uint32_t m_nBadgeTime = 0;
     int32_t m_nBadgeFrame = 0;
     std::string m_strOwnerName;
+    // Copy of the name text of the appearance record of the last turn, walk or
+    // run message (RecordTextCopy); empty before the first.
+    std::string m_strMoveText;
     int32_t m_nNameColorNo = 0;
     uint32_t m_nColorCycleStart = 0;
     int32_t m_nColorCyclePeriod = 100;

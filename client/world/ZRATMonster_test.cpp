@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -393,6 +395,39 @@ TEST(ZRATMonster, DecodedActionsSetCellDirectionAndEffects) {
     monster._proc_msg(600, sp);
     EXPECT_EQ(monster.m_nDir, 0);
     EXPECT_EQ(monster.m_nAction, MSG_MS2C_ACT_SPELL);
+}
+
+// Turn, walk and run keep a copy of their appearance record's name text;
+// the other move rows leave it. A name as long as its field keeps what the
+// reader kept (the field's last byte ends the text).
+TEST(ZRATMonster, TurnWalkAndRunKeepTheTextOfTheirAppearanceRecord) {
+    World w;
+    ZRATMonster monster(w.Look(40));
+    struct Row {
+        int32_t id;
+        const char* text;
+        const char* kept;
+    } const rows[] = {
+        {MSG_MS2C_ACT_TURN, "turned", "turned"},
+        {MSG_MS2C_ACT_HORSERUN, "horse", "turned"},
+        {MSG_MS2C_ACT_WALK, "walked", "walked"},
+        {MSG_MS2C_ACT_ALIVE, "alive", "walked"},
+        {MSG_MS2C_ACT_RUSHKUNG, "rush", "walked"},
+        {MSG_MS2C_ACT_RUN, "ran", "ran"},
+    };
+    uint32_t t = 100;
+    for (const Row& r : rows) {
+        CMSG_MS_MOVE move = Move(2, 3, 4);
+        std::snprintf(move.m_feature.m_szText, sizeof move.m_feature.m_szText, "%s", r.text);
+        M m = Msg(r.id, move);
+        monster._proc_msg(t += 100, m);
+        EXPECT_EQ(monster.m_strMoveText, r.kept) << r.id;
+    }
+    CMSG_MS_MOVE full = Move(2, 3, 4);
+    std::memset(full.m_feature.m_szText, 'x', sizeof full.m_feature.m_szText);
+    M m = Msg(MSG_MS2C_ACT_WALK, full);
+    monster._proc_msg(t + 100, m);
+    EXPECT_EQ(monster.m_strMoveText, std::string(ActorFeature::kNameSize - 1, 'x'));
 }
 
 TEST(ZRATMonster, UnknownMessagesAreLoggedAndAFloodedQueueIsDropped) {
