@@ -39,6 +39,13 @@ using cocos2d::Vec2;
 namespace {
 
 const char kRefreshKey[] = "fairygui.GList.refreshVirtualList";
+
+// The director's scheduler, or null once the director has ended: a list
+// released or changed at shutdown must not make a new director.
+cocos2d::Scheduler* DirectorScheduler() {
+    return cocos2d::Director::hasInstance() ? cocos2d::Director::getInstance()->getScheduler() : nullptr;
+}
+
 // Upper bound on records of a virtual list (item count times six in loop
 // mode): a script or package cannot make us allocate without limit. A plain
 // list refuses counts above kMaxListItems instead.
@@ -307,7 +314,7 @@ GList::~GList() {
         child->removeEventListener(UIEventType::Click, tag);
         child->removeEventListener(UIEventType::RightClick, tag);
     }
-    if (auto* scheduler = cocos2d::Director::getInstance()->getScheduler()) {
+    if (auto* scheduler = DirectorScheduler()) {
         if (scheduler->isScheduled(kRefreshKey, this)) scheduler->unschedule(kRefreshKey, this);
     }
     delete _itemPool;
@@ -516,7 +523,7 @@ void GList::setNumItems(int num) {
             for (int i = _realItemCount; i < oldCount; ++i) _virtualItems[static_cast<size_t>(i)].selected = false;
         }
         if (_pendingRefresh != 0) {
-            cocos2d::Director::getInstance()->getScheduler()->unschedule(kRefreshKey, this);
+            if (auto* scheduler = DirectorScheduler()) scheduler->unschedule(kRefreshKey, this);
             _refreshScheduled = false;
         }
         refreshVirtualNow();
@@ -1347,7 +1354,7 @@ void GList::markVirtualListChanged(bool layoutChanged) {
         _pendingRefresh = 2;
     else if (_pendingRefresh == 0)
         _pendingRefresh = 1;
-    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    cocos2d::Scheduler* scheduler = DirectorScheduler();
     if (scheduler == nullptr || scheduler->isScheduled(kRefreshKey, this)) return;
     scheduler->schedule([this](float dt) { refreshVirtualLater(dt); }, this, 0.0f, false, kRefreshKey);
     _refreshScheduled = true;
@@ -1362,7 +1369,7 @@ void GList::refreshVirtualLater(float) {
 void GList::flushVirtualRefresh() {
     if (_pendingRefresh == 0) return;
     refreshVirtualNow();
-    cocos2d::Director::getInstance()->getScheduler()->unschedule(kRefreshKey, this);
+    if (auto* scheduler = DirectorScheduler()) scheduler->unschedule(kRefreshKey, this);
     _refreshScheduled = false;
 }
 
@@ -2181,7 +2188,9 @@ void GList::fillPaged(bool force) {
         }
     }
 
-    for (int i = reuseIndex; i < _realItemCount && i < records; ++i) {
+    // To the last record, not the item count: after the count shrank, records
+    // past it may still hold objects that would otherwise stay children.
+    for (int i = reuseIndex; i < static_cast<int>(_virtualItems.size()); ++i) {
         VirtualItem& ii = _virtualItems[static_cast<size_t>(i)];
         if (ii.passStamp != _fillPass && ii.object != nullptr) releaseRecordObject(ii);
     }

@@ -699,6 +699,63 @@ TEST_F(ListTest, VirtualRowsAndPagesFillWhatIsInView) {
     EXPECT_EQ(pages->childIndexToItemIndex(child), 10);
 }
 
+// A paged list that shrinks while its second page is shown: the objects of
+// records past the new count go back to the pool, so the children are only
+// the items of the pages shown and child-index walks count no stale item.
+TEST_F(ListTest, PagedVirtualListThatShrinksKeepsNoStrayChildren) {
+    struct Case {
+        const char* name;
+        int shrinkTo;
+        std::vector<int> withObjects;
+    };
+    const Case cases[] = {
+        // 9 items: page 1 holds records 6..8; the view is moved back to x 600.
+        {"to part of a page", 9, {6, 7, 8}},
+        // 12 items: two whole pages; the view starts at column 0 of page 1.
+        {"to two pages", 12, {6, 7, 8, 9, 10, 11}},
+        // 4 items: one page; the view goes back to page 0.
+        {"to one page", 4, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        GList* pages = list(0, 0, 600, 40);
+        makeScroll(pages, 0);
+        pages->setLayout(ListLayout::Pagination);
+        pages->setColumnCount(3);
+        pages->setLineCount(2);
+        pages->setAutoResizeItem(false);
+        pages->setDefaultItem(kItemUrl);
+        pages->setVirtual();
+        pages->setNumItems(24);
+        pages->getScrollPane()->setPosX(800);
+        frames(3);
+        ASSERT_EQ(pages->numChildren(), 8) << c.name;
+        pages->setNumItems(c.shrinkTo);
+        frames(3);
+        std::vector<int> withObjects;
+        for (int i = 0; i < pages->getRecordCount(); ++i) {
+            if (pages->itemIndexToChildIndex(i) != -1) withObjects.push_back(i);
+        }
+        EXPECT_EQ(withObjects, c.withObjects) << c.name;
+        EXPECT_EQ(pages->numChildren(), static_cast<int>(c.withObjects.size())) << c.name;
+        for (int child = 0; child < pages->numChildren(); ++child)
+            EXPECT_LT(pages->childIndexToItemIndex(child), c.shrinkTo) << c.name << " child " << child;
+        pages->removeFromParent();
+    }
+}
+
+// A list released after the director ended makes no new director.
+TEST(ListEnd, ListReleasedAfterTheDirectorEndedMakesNoDirector) {
+    cocos2d::Director::getInstance();
+    auto* l = new GList();
+    l->init();
+    l->addChild(GComponent::create());
+    cocos2d::Director::destroyInstance();
+    ASSERT_FALSE(cocos2d::Director::hasInstance());
+    l->release();
+    EXPECT_FALSE(cocos2d::Director::hasInstance());
+    if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
+}
+
 TEST_F(ListTest, ItemsOutliveTheirRemovedPackage) {
     // A list keeps its items when their package goes: they answer no URL
     // from then on, and the list scrolls, pools and refills without them.
