@@ -146,7 +146,10 @@ ZRImagePkg* ZRRes::GetImagePkg(const std::string& name, uint8_t flags) {
     const std::string key = ImagePkgKey(GetSettings(), name);
     auto it = m_packages.find(key);
     if (it == m_packages.end()) return CreateImagePkg(key, flags);
-    if (it->second->GetFlags() != flags) it->second->SetFlags(flags);
+    // An existing package keeps its flags (an icon asks with 0 and must not
+    // undo a never-purge or eager preload); flags asked for are added.
+    const uint8_t kept = it->second->GetFlags();
+    if ((kept | flags) != kept) it->second->SetFlags(static_cast<uint8_t>(kept | flags));
     return it->second;
 }
 

@@ -56,6 +56,8 @@ public:
     void appWillTerminate() override;
     void appClearResource(uint32_t now, bool force) override;
 
+    // The package of a library name, made with the flags on first use; an
+    // existing package keeps its flags and gains those asked for.
     ZRImagePkg* GetImagePkg(const std::string& name, uint8_t flags);
     // The package GetImagePkg would return for the name, when it exists; none
     // is created and no flags change.

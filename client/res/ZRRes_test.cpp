@@ -113,17 +113,41 @@ TEST(ZRRes, OwnLibraryPrefixAndFlags) {
     EXPECT_NE(a, b);
     EXPECT_EQ(f.res.GetImagePkg("P#hum", 1), a);
     EXPECT_EQ(a->GetFlags(), 1);
+    // An existing package keeps its flags and gains those asked for.
     EXPECT_EQ(f.res.GetImagePkg("myself#hum", 4), a);
-    EXPECT_EQ(a->GetFlags(), 4);
+    EXPECT_EQ(a->GetFlags(), 5);
+    EXPECT_EQ(f.res.GetImagePkg("myself#hum", 0), a);
+    EXPECT_EQ(a->GetFlags(), 5);
     // 0x10 adds 0x02 on creation.
     EXPECT_EQ(f.res.GetImagePkg("eager", 0x10)->GetFlags(), 0x12);
     // The lookup without creation takes the same names and changes no flags.
     const size_t count = f.res.GetPackages().size();
     EXPECT_EQ(f.res.FindImagePkg("myself#hum"), a);
     EXPECT_EQ(f.res.FindImagePkg("P#hum"), a);
-    EXPECT_EQ(a->GetFlags(), 4);
+    EXPECT_EQ(a->GetFlags(), 5);
     EXPECT_EQ(f.res.FindImagePkg("myself#none"), nullptr);
     EXPECT_EQ(f.res.GetPackages().size(), count);
+}
+
+// Icons ask for their library with flags 0: a library preloaded never-purge
+// or eager keeps that flag when its first icon is drawn.
+TEST(ZRRes, IconsLeaveThePreloadFlagsOfTheirLibrary) {
+    Fixture f;
+    const std::string table = R"(<Icons><Icon id="100001"><Config pkg="keep" start="5"/></Icon>)"
+                              R"(<Icon id="100002"><Config pkg="eager" start="1"/></Icon></Icons>)";
+    ASSERT_TRUE(f.res.m_icon.LoadFromXml(table.data(), table.size()));
+    struct Case {
+        const char* library;
+        int32_t icon;
+        uint8_t flags;
+    };
+    for (const Case& c : {Case{"keep", 100001, ZRImagePkg::kFlagNeverPurge}, Case{"eager", 100002, ZRImagePkg::kFlagEager}}) {
+        ZRImagePkg* pkg = f.res.GetImagePkg(c.library, c.flags);
+        ASSERT_NE(pkg, nullptr) << c.library;
+        f.res.GetImageById(c.icon, 0, 0);  // through the icon table
+        EXPECT_EQ(f.res.FindImagePkg(c.library), pkg) << c.library;
+        EXPECT_EQ(pkg->GetFlags(), c.flags) << c.library;
+    }
 }
 
 TEST(ZRRes, ImageFromCacheRowWithoutTheConnection) {
