@@ -597,10 +597,11 @@ TEST_F(BindingsTest, ServiceRecordsReachScriptsAsNil) {
         services.task->m_vecRecords.push_back(record);
         ASSERT_NE(services.task->GetQuestRecord(12), nullptr);
         services.guild->m_vecTitleMembers.resize(1);
-        ASSERT_NE(services.guild->GetTitleMember(0), nullptr);
+        services.guild->m_vecTitleMembers[0].szPlayerName[0] = 'T';
+        ASSERT_NE(services.guild->GetTitleMember("T"), nullptr);
         for (const char* found : {"oSettingsF12:AutoUseSkill(7)", "oTask:GetQuest(5)", "oTask:GetQuestRecord(12)",
                                   "oGuild:GetApply(0)", "oGuild:GetGuildInfo(0)", "oGuild:GetMember(0)",
-                                  "oGuild:GetTitleMember(0)", "oTask:GetQuest(6, true)"}) {
+                                  "oGuild:GetTitleMember('T')", "oTask:GetQuest(6, true)"}) {
             const std::string code = std::string("local n = select('#', ") + found + ") return n .. type((" + found + "))";
             EXPECT_EQ(call(code), "1nil") << found;
         }
