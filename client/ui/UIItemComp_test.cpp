@@ -356,14 +356,13 @@ TEST(ItemSlotTips, ShowItemTipsForAValidItemOnly) {
 }  // namespace
 
 // A maker that gives a cell its listener again replaces its own earlier one;
-// another owner's listener and the button's own handling (a check button
-// turning on) stay.
+// another owner's listener and the cell's own (untagged) handling stay.
 TEST(ItemSlotListeners, AMakeAgainReplacesTheOwnersListenerOnly) {
     fairygui::GButton* cell = fairygui::GButton::create();
     ASSERT_NE(cell, nullptr);
     cell->retain();
-    cell->setMode(fairygui::ButtonMode::CHECK);
-    int first = 0, again = 0, other = 0;
+    int own = 0, first = 0, again = 0, other = 0;
+    cell->addEventListener(fairygui::UIEventType::Click, [&](fairygui::EventContext*) { ++own; });
     const int owner = 0, otherOwner = 0;
     SetSlotListener(cell, fairygui::UIEventType::Click, &owner, [&](fairygui::EventContext*) { ++first; });
     SetSlotListener(cell, fairygui::UIEventType::Click, &otherOwner, [&](fairygui::EventContext*) { ++other; });
@@ -372,6 +371,6 @@ TEST(ItemSlotListeners, AMakeAgainReplacesTheOwnersListenerOnly) {
     EXPECT_EQ(first, 0);
     EXPECT_EQ(again, 1);
     EXPECT_EQ(other, 1);
-    EXPECT_TRUE(cell->isSelected()) << "the button's own click handling stays";
+    EXPECT_EQ(own, 1) << "the cell's own handling stays";
     cell->release();
 }
