@@ -58,6 +58,10 @@ public:
     cocos2d::Rect bounds;
     // Hover text cut off the run by the layout.
     std::string tipText;
+    // A run with an "autocolor" list: the colour shown (-1 before the first)
+    // and when it was last changed, kept by the window that animates it.
+    int32_t autoColorIndex = -1;
+    uint32_t autoColorTime = 0;
 };
 
 }  // namespace fairygui

@@ -604,3 +604,12 @@ void ReleaseItemTipWindows() {
 
 ItemDrawWnd* GetItemDrawWnd() { return g_itemDrawWnd.get(); }
 ItemDrawWndOther* GetItemDrawWndOther() { return g_itemDrawWndOther.get(); }
+
+bool IsShownItemTipWindow(const fairygui::GObject* object) {
+    if (object == nullptr) return false;
+    const fairygui::GComponent* windows[] = {g_itemDrawWnd != nullptr ? g_itemDrawWnd->Window() : nullptr,
+                                             g_itemDrawWndOther != nullptr ? g_itemDrawWndOther->Window() : nullptr};
+    for (const fairygui::GComponent* window : windows)
+        if (window != nullptr && window->isVisible() && window->id == object->id) return true;
+    return false;
+}

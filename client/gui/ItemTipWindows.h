@@ -153,3 +153,5 @@ void CreateItemTipWindows();
 void ReleaseItemTipWindows();
 ItemDrawWnd* GetItemDrawWnd();
 ItemDrawWndOther* GetItemDrawWndOther();
+// Whether the object has the id of one of the two tip windows while it shows.
+bool IsShownItemTipWindow(const fairygui::GObject* object);

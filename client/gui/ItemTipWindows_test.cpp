@@ -19,11 +19,15 @@
 #include "fairygui/GTextField.h"
 #include "fairygui/InputProcessor.h"
 #include "fairygui/UIConfig.h"
+#include "fairygui/Window.h"
 #include "gui/ItemTipWindows.h"
+#include "gui/UIScriptDlgWnd.h"
+#include "logic/ZRItem.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "tools/imglib/ImgLibWriter.h"
 #include "ui/DialogStageSupport.h"
+#include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
 
 namespace {
@@ -109,6 +113,36 @@ protected:
     std::unique_ptr<ItemDrawWndOther> other;
     std::string savedItemWin, savedOtherWin;
 };
+
+// Escape on a window with a shown tip window's id hides the tips through the
+// item service, which then no longer counts them as shown; a dead root is
+// logged once.
+TEST_F(ItemTipWindowStage, EscapeOnAShownTipWindowHidesTheTipsThroughTheItemService) {
+    ZRItem items;
+    ASSERT_EQ(ZRItem::GetInstance(), &items);
+    CreateItemTipWindows();
+    ASSERT_NE(GetItemDrawWnd(), nullptr);
+    ASSERT_NE(GetItemDrawWnd()->Window(), nullptr);
+    GetItemDrawWnd()->Show(Tip("木剑", "攻击"), nullptr, nullptr);
+    items.m_bTipsShown = true;
+    fairygui::GRoot* root = fairygui::GRoot::getInstance();
+    fairygui::Window* top = fairygui::Window::create();
+    top->id = GetItemDrawWnd()->Window()->id;
+    root->addChild(top);
+    EXPECT_TRUE(IsShownItemTipWindow(top));
+    EXPECT_TRUE(CloseTopWindowOnEscape(root));
+    EXPECT_FALSE(items.IsTipsShown()) << "the service knows its tips are gone";
+    EXPECT_FALSE(GetItemDrawWnd()->IsVisible());
+    EXPECT_EQ(top->getParent(), nullptr);
+    // A hidden tip window's id is no longer a tip window's.
+    EXPECT_FALSE(IsShownItemTipWindow(top));
+    {
+        zrtest::LogCapture log;
+        EXPECT_FALSE(CloseTopWindowOnEscape(nullptr));
+        EXPECT_EQ(log.count("GUI-GComponet: 空指针！"), 1u);
+    }
+    ReleaseItemTipWindows();
+}
 
 TEST_F(ItemTipWindowStage, TheWindowIsNamedUntouchableAndAboveOtherWindows) {
     fairygui::GComponent* window = wnd->Window();

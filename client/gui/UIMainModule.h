@@ -409,8 +409,9 @@ public:
     void StopScriptDlgSchedulers();
     // The pet window, made on first use; nothing more while it is shown.
     void ShowPetWindow();
-    // Per-frame part of the registry: every registered window's Update, then
-    // the release of windows closed more than a millisecond before frameTime.
+    // Frame steps 6-7 (the frame and nothing else runs them): the release of
+    // dialogs closed more than a millisecond before frameTime, then the Update
+    // of every kept window and every registered dialog.
     void UpdateScriptDlgs(float dt, uint32_t frameTime);
     const std::map<uint64_t, std::vector<UIScriptDlgWnd*>>& ScriptDlgs() const { return m_mapScriptDlgs; }
     size_t ClosedScriptDlgCount() const { return m_mapClosedScriptDlgs.size(); }

@@ -96,25 +96,7 @@ void UIMainModule::UpdateFrame(uint32_t t, float dt) {
     // 5.
     UpdateBars(t);
     // 6-7. Closed dialogs go, windows and dialogs run their update.
-    for (auto it = m_mapClosedScriptDlgs.begin(); it != m_mapClosedScriptDlgs.end();) {
-        if (it->first + 1u < t && it->second != nullptr) {
-            it->second->release();
-            it = m_mapClosedScriptDlgs.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    // A window's update may register or close others: walk copies.
-    const std::vector<fairygui::GObject*> windows = m_vecWindows;
-    for (fairygui::GObject* w : windows)
-        if (auto* window = dynamic_cast<fairygui::Window*>(w)) window->Update(dt);
-    std::vector<UIScriptDlgWnd*> open;
-    for (const auto& [id, list] : m_mapScriptDlgs) open.insert(open.end(), list.begin(), list.end());
-    for (UIScriptDlgWnd* wnd : open) {
-        wnd->retain();
-        wnd->Update(dt);
-        wnd->release();
-    }
+    UpdateScriptDlgs(dt, t);
     // 8. Quick-bar slots and the carried item.
     RefreshQuickBarSlots();
     // 9. The mail window and the item tips.

@@ -322,15 +322,13 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
         if (items != nullptr && items->SendItemSumCount(0, record, m_movingItem)) return false;
         CGameItem copy = record;
         copy.m_bySlot = m_movingItem.m_bySlot;
-        record = m_movingItem;
-        SendUpdateItemIndex(0, record.m_data.m_nGuid, slot);
-        UIItemComp::SetItem(comp, &record, -1);
+        // Stored as every bag placement stores: the slot byte is the slot, the
+        // server hears of the bag (container 1).
+        bag->PlaceItemInBagSlot(slot, m_movingItem);
         SetMovingItem(copy, type, origin);
         return false;
     }
-    record = m_movingItem;
-    SendUpdateItemIndex(0, record.m_data.m_nGuid, slot);
-    UIItemComp::SetItem(comp, &record, -1);
+    bag->PlaceItemInBagSlot(slot, m_movingItem);
     ClearMovingItem();
     if (type != 15) return false;
     if (!sameSpot) return true;

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/ZRColor.h"
@@ -511,6 +512,19 @@ TEST_F(MiniMapScreen, AWindowEffectDrawsItsFrameOnTheTopDialog) {
     for (cocos2d::Node* child : node->getChildren()) tagged += child->getTag() == UIMainModule::kWindowEffectTag;
     EXPECT_EQ(tagged, 1);
     EXPECT_EQ(stale->getParent(), nullptr);
+    // An effect whose end frame lies below its start draws its first frame as
+    // well; a loop count of 0 alone takes an effect away.
+    for (const auto& [frames, loops, drawnCount] : {std::tuple{-2, -1, 2}, std::tuple{-2, 0, 1}}) {
+        DrawInfo other = info;
+        other.frameCount = frames;
+        other.repeat = loops;
+        module->WindowEffects().Put(UIWindowEffects::Key(0, 2), other);
+        module->UpdateWindowEffects();
+        tagged = 0;
+        for (cocos2d::Node* child : node->getChildren()) tagged += child->getTag() == UIMainModule::kWindowEffectTag;
+        EXPECT_EQ(tagged, drawnCount) << frames << " " << loops;
+    }
+    EXPECT_EQ(module->WindowEffects().Find(UIWindowEffects::Key(0, 2)), nullptr);
 
     // The sprite alone, with its place in the target (the dialog's own
     // position on the root does not matter here).

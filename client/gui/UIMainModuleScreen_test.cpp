@@ -340,10 +340,45 @@ TEST_F(MainScreen, AnItemCarriedFromAScriptDialogGoesBackAs1603008) {
         EXPECT_EQ(body.m_nItemId, 0x0102030405060708ull);
     }
     EXPECT_TRUE(module->m_movingItem.IsEmpty());
-    // A bag item dropped on an empty quick-bar slot is stored there.
+    // A bag item dropped on an empty quick-bar slot is stored there: its slot
+    // byte becomes the slot and the server hears of the bag (container 1).
+    potion.m_bySlot = 4;
     module->SetMovingItem(potion, 15, 4);
-    EXPECT_TRUE(module->onQuickBarClick(1, false));
+    {
+        RequestPeer peer(1);
+        EXPECT_TRUE(module->onQuickBarClick(1, false));
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_UPDATE_ITEM_INDEX body;
+        EXPECT_EQ(RequestPeer::Decode(got[0], body), 1602008);
+        EXPECT_EQ(body.m_nContainer, 1);
+        EXPECT_EQ(body.m_vecEntries, (std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{potion.m_data.m_nGuid, 1}}));
+    }
     EXPECT_TRUE(protection->m_bag.m_items[1].IsValid());
+    EXPECT_EQ(protection->m_bag.m_items[1].m_bySlot, 1);
+    // Onto an occupied slot the two trade places the same way; the one picked up
+    // keeps the dropped item's slot byte.
+    CGameItem other(1);
+    other.m_data.m_nGuid = 99;
+    other.m_bySlot = 2;
+    protection->m_bag.m_items[2] = other;
+    module->SetMovingItem(potion, 15, 4);
+    {
+        RequestPeer peer(1);
+        EXPECT_FALSE(module->onQuickBarClick(2, false));
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_UPDATE_ITEM_INDEX body;
+        EXPECT_EQ(RequestPeer::Decode(got[0], body), 1602008);
+        EXPECT_EQ(body.m_nContainer, 1);
+        EXPECT_EQ(body.m_vecEntries, (std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{potion.m_data.m_nGuid, 2}}));
+    }
+    EXPECT_EQ(protection->m_bag.m_items[2].m_data.m_nGuid, potion.m_data.m_nGuid);
+    EXPECT_EQ(protection->m_bag.m_items[2].m_bySlot, 2);
+    EXPECT_EQ(module->m_movingItem.m_data.m_nGuid, 99u);
+    EXPECT_EQ(module->m_movingItem.m_bySlot, 4);
+    module->ClearMovingItem();
+    protection->m_bag.m_items[2].Clear();
     // The slot shows the stored record at once, not only at the next redraw.
     UIItemComp* shown = protection->m_bag.m_itemComps.At(1);
     ASSERT_NE(shown, nullptr);

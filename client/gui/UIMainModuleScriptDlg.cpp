@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ZRLog.h"
 #include "engine/CCDirector.h"
@@ -12,10 +14,13 @@
 #include "fairygui/GGraph.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/UIPackage.h"
+#include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
+#include "gui/ItemTipWindows.h"
 #include "gui/UIContexMenu.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "gui/ZRRainWnd.h"
+#include "logic/ZRItem.h"
 
 namespace {
 constexpr char kPetWindowName[] = "宠物";
@@ -194,23 +199,50 @@ void UIMainModule::ReleaseWindowsForScriptReload() {
     }
 }
 
-void UIMainModule::UpdateScriptDlgs(float dt, uint32_t frameTime) {
-    // A window's update may close dialogs: walk a copy.
-    std::vector<UIScriptDlgWnd*> open;
-    for (const auto& [id, list] : m_mapScriptDlgs) open.insert(open.end(), list.begin(), list.end());
-    for (UIScriptDlgWnd* wnd : open) {
-        wnd->retain();
-        wnd->Update(dt);
-        wnd->release();
+namespace {
+// A copy of a window list whose members stay alive until the walk over it
+// ends, whatever the updates run meanwhile.
+template <class T>
+class RetainedCopy {
+public:
+    explicit RetainedCopy(std::vector<T*> items) : m_items(std::move(items)) {
+        for (T* item : m_items)
+            if (item != nullptr) item->retain();
     }
+    ~RetainedCopy() {
+        for (T* item : m_items)
+            if (item != nullptr) item->release();
+    }
+    RetainedCopy(const RetainedCopy&) = delete;
+    RetainedCopy& operator=(const RetainedCopy&) = delete;
+    const std::vector<T*>& Items() const { return m_items; }
+
+private:
+    std::vector<T*> m_items;
+};
+}  // namespace
+
+void UIMainModule::UpdateScriptDlgs(float dt, uint32_t frameTime) {
+    // Closed dialogs go once a frame has passed since their close.
     for (auto it = m_mapClosedScriptDlgs.begin(); it != m_mapClosedScriptDlgs.end();) {
-        if (it->first + 1u < frameTime) {
+        if (it->first + 1u < frameTime && it->second != nullptr) {
             it->second->release();
             it = m_mapClosedScriptDlgs.erase(it);
         } else {
             ++it;
         }
     }
+    // The updates run scripts (hide and exit handlers) that may register,
+    // close or release windows and dialogs: both walks go over copies taken
+    // before the first update, each member kept alive to the end.
+    std::vector<UIScriptDlgWnd*> dialogs;
+    for (const auto& [id, list] : m_mapScriptDlgs) dialogs.insert(dialogs.end(), list.begin(), list.end());
+    const RetainedCopy<fairygui::GObject> windows(m_vecWindows);
+    const RetainedCopy<UIScriptDlgWnd> open(std::move(dialogs));
+    for (fairygui::GObject* w : windows.Items())
+        if (auto* window = dynamic_cast<fairygui::Window*>(w)) window->Update(dt);
+    for (UIScriptDlgWnd* wnd : open.Items())
+        if (wnd != nullptr) wnd->Update(dt);
 }
 
 UIScriptDlgWnd* UIMainModule::ScriptDlgTarget(uint64_t id, const std::string& name) const {
@@ -267,16 +299,14 @@ void UIMainModule::ShowPetWindow() {
 }
 
 bool CloseTopWindowOnEscape(fairygui::GRoot* root) {
-    if (root == nullptr) {
-        cocos2d::log("GUI-GComponet: %s", "空指针！");
-        return false;
-    }
-    if (!fairygui::IsLiveComponent(root)) {
-        cocos2d::log("GUI-GComponet: %s", "野指针！");
-        return false;
-    }
+    // The live check writes its own line for a null or dead root.
+    if (!fairygui::IsLiveComponent(root)) return false;
     fairygui::Window* top = root->getTopWindowCanEscClose();
     if (top == nullptr) return false;
+    // Closing a tip window goes through the item service, which keeps
+    // whether its tips show.
+    if (IsShownItemTipWindow(top))
+        if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
     if (auto* dialog = dynamic_cast<UIScriptDlgWnd*>(top))
         dialog->RequestClose();
     else if (top->getParent() != nullptr)

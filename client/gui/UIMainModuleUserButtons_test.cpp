@@ -298,9 +298,13 @@ TEST(WindowEffectPasses, FramesLoopsAndSingleFrames) {
     DrawInfo endless = twice;
     endless.repeat = -1;
     effects.Put(3, endless);
-    DrawInfo empty = twice;
-    empty.frameCount = -3;
-    effects.Put(4, empty);
+    DrawInfo reversed = twice;  // its end frame lies below its start
+    reversed.frameCount = -3;
+    reversed.currentFrame = 2;
+    effects.Put(4, reversed);
+    DrawInfo finished = single;
+    finished.repeat = 0;
+    effects.Put(5, finished);
     std::vector<int32_t> frames;
     uint32_t now = 0;
     for (int step = 0; step < 12 && effects.Find(1) != nullptr; ++step) {
@@ -310,7 +314,12 @@ TEST(WindowEffectPasses, FramesLoopsAndSingleFrames) {
     // Frames 0-4 twice; removed when it wraps the second time.
     EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
     EXPECT_EQ(effects.Find(1), nullptr);
-    EXPECT_EQ(effects.Find(4), nullptr);  // nothing to draw
+    // Fewer than two frames: frame 0 is kept and drawn, no loop is lost; only
+    // a loop count of 0 removes an effect.
+    ASSERT_NE(effects.Find(4), nullptr);
+    EXPECT_EQ(effects.Find(4)->currentFrame, 0);
+    EXPECT_EQ(effects.Find(4)->repeat, 2);
+    EXPECT_EQ(effects.Find(5), nullptr);
     ASSERT_NE(effects.Find(2), nullptr);
     EXPECT_EQ(effects.Find(2)->currentFrame, 0);
     EXPECT_EQ(effects.Find(2)->repeat, 2);  // a single frame never loses loops

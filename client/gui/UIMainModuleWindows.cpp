@@ -125,8 +125,13 @@ fairygui::GObject* UIMainModule::GetPosWindow(const cocos2d::Vec2& point) {
         fairygui::Window* top = root->getTopWindow();
         if (top != nullptr && top->isVisible() && HitsPoint(top, point)) return top;
     }
-    for (fairygui::GObject* window : m_vecWindows)
-        if (window != nullptr && window->isVisible() && HitsPoint(window, point)) return window;
+    for (fairygui::GObject* window : m_vecWindows) {
+        if (window == nullptr || !window->isVisible()) continue;
+        if (HitsPoint(window, point)) return window;
+        // A script dialog counts where one of its placed pictures is drawn.
+        auto* dialog = dynamic_cast<UIScriptDlgWnd*>(window);
+        if (dialog != nullptr && dialog->DrawnPictureAt(point, true)) return window;
+    }
     // A dialog whose drawn picture lies under the cursor counts, shown or not.
     for (const auto& [id, list] : m_mapScriptDlgs)
         for (UIScriptDlgWnd* dialog : list) {

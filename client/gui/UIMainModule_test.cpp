@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/ZRDirection.h"
 #include "engine/CCAutoreleasePool.h"
@@ -221,6 +222,80 @@ TEST(UIMainModule, ScriptDialogRegistryFindsClosesAndReleasesByIdAndName) {
 
 // Before the scripts load again: the block windows leave the window list (the
 // kept windows stay), the dialogs close, and the closed ones leave their
+
+namespace {
+// A kept window whose update does what a script's hide handler may do: the
+// block windows leave the window list with their last reference.
+class ForgettingWindow : public fairygui::Window {
+public:
+    static ForgettingWindow* make(UIMainModule* module) {
+        auto* window = new ForgettingWindow();
+        window->m_pModule = module;
+        if (!window->init()) {
+            delete window;
+            return nullptr;
+        }
+        window->autorelease();
+        return window;
+    }
+    void Update(float dt) override {
+        updates.push_back(this);
+        if (m_pModule != nullptr) m_pModule->ForgetBlockWindows();
+        fairygui::Window::Update(dt);
+    }
+    static std::vector<const void*> updates;
+
+private:
+    UIMainModule* m_pModule = nullptr;
+};
+std::vector<const void*> ForgettingWindow::updates;
+
+class CountingWindow : public fairygui::Window {
+public:
+    static CountingWindow* make() {
+        auto* window = new CountingWindow();
+        if (!window->init()) {
+            delete window;
+            return nullptr;
+        }
+        window->autorelease();
+        return window;
+    }
+    void Update(float dt) override {
+        ForgettingWindow::updates.push_back(this);
+        fairygui::Window::Update(dt);
+    }
+};
+}  // namespace
+
+// The frame's window step: kept windows first, then the dialogs; a window
+// that an earlier update drops from the list still finishes the walk alive.
+TEST(UIMainModule, TheFrameUpdatesWindowsThenDialogsOverKeptCopies) {
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    ForgettingWindow::updates.clear();
+    ForgettingWindow* first = ForgettingWindow::make(module);
+    CountingWindow* second = CountingWindow::make();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    module->AddWindow(first);
+    module->AddBlockWindow(second);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(second->getReferenceCount(), 1u) << "the window list holds the only reference";
+    const void* secondId = second;
+
+    module->UpdateScriptDlgs(0.016f, GetElapsedMs());
+    EXPECT_EQ(ForgettingWindow::updates, (std::vector<const void*>{first, secondId}));
+    EXPECT_EQ(module->Windows(), std::vector<fairygui::GObject*>{first});
+
+    module->release();
+    screen->release();
+    ForgettingWindow::updates.clear();
+}
 // modules and are released.
 TEST(UIMainModule, ScriptReloadEmptiesTheWindowListAndUnregistersClosedDialogs) {
     std::vector<fairygui::GObject*> unregistered;

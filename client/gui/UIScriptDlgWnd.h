@@ -280,6 +280,9 @@ public:
     void CreateText(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t align, bool autoSize,
                     bool rich);
     bool IsPickupImage();
+    // A drawn picture with an opaque pixel under the point (world position, y
+    // up); pictures placed at (0, 0) are passed over when placedOnly is set.
+    bool DrawnPictureAt(const cocos2d::Vec2& point, bool placedOnly);
     static ScriptDlgMarkupScan ScanMarkup(const std::string& text, bool isContent);
     static ScriptDlgElement ParseMarkupElement(const std::string& elementText);
     void ClearMarkupContent();

@@ -47,6 +47,7 @@ namespace {
 
 constexpr char kDlgShowItemPrefix[] = "Btn_AKShowItem";
 constexpr char kDlgItemBoxPrefix[] = "Btn_AKItemBox";
+constexpr uint32_t kAutoColourStepMs = 500;
 
 // A control's toolkit name: any letter case.
 bool IsDlgCloseName(const std::string& name) { return EqualsNoCase(name, "Btn_AKClose") || EqualsNoCase(name, "closeButton"); }
@@ -499,9 +500,25 @@ void UIScriptDlgWnd::SetProgress(const std::string& name, double value) {
 
 // ---------------------------------------------------------------- frame steps
 
+namespace {
+// An "autocolor" run steps to its next colour when more than 500 ms have
+// passed since its last step; past the end of its list it starts again.
+void StepAutoColour(fairygui::HtmlElement& element, cocos2d::Node* node, uint32_t now) {
+    const std::vector<cocos2d::Color4B>& colours = element.format.autoColors;
+    if (element.autoColorIndex >= 0 && now - element.autoColorTime <= kAutoColourStepMs) return;
+    int32_t next = element.autoColorIndex + 1;
+    if (next < 0 || static_cast<size_t>(next) >= colours.size()) next = 0;
+    element.autoColorIndex = next;
+    element.autoColorTime = now;
+    const cocos2d::Color4B& c = colours[static_cast<size_t>(next)];
+    node->setColor(cocos2d::Color3B(c.r, c.g, c.b));
+}
+}  // namespace
+
 bool UIScriptDlgWnd::UpdateLinkHover(bool* linkHovered) {
     bool tipShown = false;
     const cocos2d::Vec2 mouse = DlgCursorWorld();
+    const uint32_t now = FrameNow();
     for (auto& [name, field] : m_mapRichTexts) {
         if (!field->isVisible() || field->GetRichText() == nullptr) continue;
         for (cocos2d::Node* node : field->GetRichText()->getChildren()) {
@@ -515,7 +532,11 @@ bool UIScriptDlgWnd::UpdateLinkHover(bool* linkHovered) {
             if (hovered && !element->tipText.empty()) {
                 ShowDlgTip(HashToCaret(element->tipText));
                 tipShown = true;
-            } else if (clickable && !link->text.empty() && link->text[0] == '@') {
+            }
+            if (!element->format.autoColors.empty()) {
+                StepAutoColour(*element, node, now);
+            } else if (!(hovered && !element->tipText.empty()) && clickable && !link->text.empty() &&
+                       link->text[0] == '@') {
                 node->setColor(hovered ? cocos2d::Color3B(255, 0, 0) : element->format.color);
             }
         }

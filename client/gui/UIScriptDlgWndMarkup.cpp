@@ -611,14 +611,30 @@ void UIScriptDlgWnd::ClearMarkupContent() {
 }
 
 bool UIScriptDlgWnd::IsPickupImage() {
+    cocos2d::Vec2 cursor;
+    if (g_pEngine != nullptr) {
+        cursor = g_pEngine->GetCursorPosition();
+        if (cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView()) {
+            cursor.x /= view->getScaleX();
+            cursor.y = view->getFrameSize().height - cursor.y / view->getScaleY();
+        }
+    }
+    return DrawnPictureAt(cursor, false);
+}
+
+bool UIScriptDlgWnd::DrawnPictureAt(const cocos2d::Vec2& point, bool placedOnly) {
     if (m_pDrawGraph == nullptr || m_pDrawGraph->displayObject() == nullptr) return false;
     cocos2d::Node* node = m_pDrawGraph->displayObject();
     const uint32_t now = FrameNow();
     ZRRes* res = MarkupRes();
     if (res == nullptr) return false;
     const std::map<std::string, DrawInfo> copy = m_mapDrawInfos;
-    for (const auto& [name, info] : copy) {
+    const cocos2d::Vec2 p = node->convertToNodeSpace(point);
+    // The last placed picture lies on top: it is tried first.
+    for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
+        const DrawInfo& info = it->second;
         if (info.repeat == 0) continue;
+        if (placedOnly && info.x == 0 && info.y == 0) continue;
         int32_t frame = 0;
         if (info.frameCount > 1) {
             frame = info.currentFrame;
@@ -636,15 +652,6 @@ bool UIScriptDlgWnd::IsPickupImage() {
         int32_t X = info.x;
         int32_t top = static_cast<int32_t>(node->getContentSize().height) - info.y;
         if (info.option1 != 0) X += img->m_offsetX, top += img->m_offsetY;
-        cocos2d::Vec2 cursor;
-        if (g_pEngine != nullptr) {
-            cursor = g_pEngine->GetCursorPosition();
-            if (cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView()) {
-                cursor.x /= view->getScaleX();
-                cursor.y = view->getFrameSize().height - cursor.y / view->getScaleY();
-            }
-        }
-        const cocos2d::Vec2 p = node->convertToNodeSpace(cursor);
         if (img->HitTest(static_cast<int32_t>(p.x - X), static_cast<int32_t>(p.y - (top - img->m_height)))) return true;
     }
     return false;

@@ -265,6 +265,28 @@ TEST_F(ScriptDlgBackground, ADrawnPictureRunsItsCommandOnARelease) {
     EXPECT_EQ(module->GetPosWindow(cocos2d::Vec2(-1000, -1000)), wnd);
     wnd->setVisible(true);
 
+    // Kept in the main screen's window list, the dialog counts where a placed
+    // picture is drawn under the point asked about (its own hit test refused,
+    // the cursor elsewhere); a picture at (0, 0) does not count.
+    s.engine.m_fCursorX = -500;
+    s.engine.m_fCursorY = -500;
+    EXPECT_FALSE(wnd->IsPickupImage());
+    wnd->setTouchable(false);
+    EXPECT_EQ(module->GetPosWindow(centre), nullptr);
+    module->AddWindow(wnd);
+    EXPECT_EQ(module->GetPosWindow(centre), wnd);
+    EXPECT_EQ(module->GetPosWindow(cocos2d::Vec2(-1000, -1000)), nullptr);
+    const DrawInfo placed = wnd->m_mapDrawInfos["pic"];
+    wnd->m_mapDrawInfos["pic"].x = 0;
+    wnd->m_mapDrawInfos["pic"].y = 0;
+    EXPECT_EQ(module->GetPosWindow(wnd->m_pDrawGraph->displayObject()->convertToWorldSpace(
+                  cocos2d::Vec2(15, wnd->m_pDrawGraph->displayObject()->getContentSize().height - 15))),
+              nullptr);
+    wnd->m_mapDrawInfos["pic"] = placed;
+    wnd->setTouchable(true);
+    s.engine.m_fCursorX = centre.x;
+    s.engine.m_fCursorY = 300 - centre.y;
+
     zrtest::LogCapture log;
     host.released = true;
     wnd->Update(0.016f);

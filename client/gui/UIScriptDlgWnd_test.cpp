@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/ZRSceneObject.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCMessageBox.h"
@@ -544,6 +546,52 @@ bool FindLinkPixel(fairygui::GRichTextField* field, float& x, float& y) {
         return true;
     }
     return false;
+}
+
+// An "autocolor" run steps through its colours, one every 500 ms and more,
+// and starts again after the last.
+namespace {
+// The game scene's frame clock, as the dialogs read it.
+class FrameClockScene : public ZRSceneObject {
+public:
+    FrameClockScene() : ZRSceneObject(100) {}
+    uint32_t GetFrameTimeMs() const override { return now; }
+    void onBlockRegister() override {}
+    uint32_t now = 5000;
+};
+}  // namespace
+
+TEST_F(ScriptDlgStage, AnAutocolourRunStepsThroughItsColours) {
+    auto* scene = new FrameClockScene();
+    s.engine.m_pGameScene = scene;
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(23, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    wnd->SetText("Content", "闪烁的字");
+    fairygui::GRichTextField* field = wnd->m_mapRichTexts.at("Content");
+    s.gl.renderNode(s.stage);  // lays the text out
+    ASSERT_NE(field->GetRichText(), nullptr);
+    cocos2d::Node* run = nullptr;
+    for (cocos2d::Node* node : field->GetRichText()->getChildren())
+        if (node->getUserData() != nullptr) run = node;
+    ASSERT_NE(run, nullptr);
+    auto* element = static_cast<fairygui::HtmlElement*>(run->getUserData());
+    const cocos2d::Color4B colours[] = {{200, 10, 10, 255}, {10, 200, 10, 255}, {10, 10, 200, 255}};
+    element->format.autoColors.assign(std::begin(colours), std::end(colours));
+    auto shown = [&] {
+        const cocos2d::Color3B c = run->getColor();
+        return cocos2d::Color4B(c.r, c.g, c.b, 255);
+    };
+    const struct {
+        uint32_t advance;
+        int colour;
+    } steps[] = {{0, 0}, {500, 0}, {1, 1}, {200, 1}, {400, 2}, {501, 0}, {600, 1}};
+    for (const auto& step : steps) {
+        scene->now += step.advance;
+        wnd->Update(0.016f);
+        EXPECT_EQ(shown(), colours[step.colour]) << "after " << step.advance << " ms";
+    }
+    s.engine.m_pGameScene = nullptr;
+    scene->release();
 }
 
 TEST_F(ScriptDlgStage, AHoveredCommandLinkTurnsRed) {

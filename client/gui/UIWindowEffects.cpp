@@ -8,9 +8,10 @@ const DrawInfo* UIWindowEffects::Find(int64_t key) const {
 void UIWindowEffects::Advance(uint32_t now) {
     for (auto it = m_Effects.begin(); it != m_Effects.end();) {
         DrawInfo& info = it->second;
-        // An empty or reversed frame range has nothing to draw; a finished one is gone.
-        bool done = info.frameCount <= 0 || info.repeat == 0;
-        if (!done && info.frameCount == 1) {
+        // Only a finished effect goes; one without a frame range (a message
+        // whose end frame lies below its start) stays on its first frame.
+        bool done = info.repeat == 0;
+        if (!done && info.frameCount <= 1) {
             info.currentFrame = 0;
         } else if (!done && uint64_t{now} >= uint64_t{info.lastTime} + uint32_t(info.interval < 0 ? 0 : info.interval)) {
             info.lastTime = now;

@@ -47,8 +47,8 @@ public:
     void Clear() { m_Effects.clear(); }
     const std::map<int64_t, DrawInfo>& Entries() const { return m_Effects; }
     // Steps every effect whose interval has passed; a finished pass counts
-    // its repeats down and the last one removes it. A single frame stays on
-    // frame 0 and keeps its passes; an effect without frames goes.
+    // its repeats down and the last one removes it. An effect of one frame
+    // or fewer stays on frame 0 and keeps its passes.
     void Advance(uint32_t now);
 
 private:

@@ -367,9 +367,11 @@ void ZRAuction::CreateOperatorItemBox(int32_t index, fairygui::GButton* button) 
     UIItemComp::SetItem(slot, &m_operatorItems[index], -1);
     slot->m_bHasItemRecord = true;
     slot->RefreshView();
-    button->addEventListener(fairygui::UIEventType::RollOver, [this, index](fairygui::EventContext*) { ShowOperatorItemTips(index); });
-    button->addEventListener(fairygui::UIEventType::RollOut, [this](fairygui::EventContext*) { HideItemTips(); });
-    button->addEventListener(fairygui::UIEventType::Click, [this, index](fairygui::EventContext*) { OnOperatorSlotClick(index); });
+    SetSlotListener(button, fairygui::UIEventType::RollOver, this,
+                    [this, index](fairygui::EventContext*) { ShowOperatorItemTips(index); });
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [this](fairygui::EventContext*) { HideItemTips(); });
+    SetSlotListener(button, fairygui::UIEventType::Click, this,
+                    [this, index](fairygui::EventContext*) { OnOperatorSlotClick(index); });
 }
 
 void ZRAuction::CreateListItemBox(int32_t index, fairygui::GButton* button) {
@@ -387,8 +389,9 @@ void ZRAuction::CreateListItemBox(int32_t index, fairygui::GButton* button) {
     }
     // Only records on the page are shown; a slot past them stays empty.
     if (size_t(index) < m_items.size()) UIItemComp::SetItem(slot, &m_items[size_t(index)].m_item, -1);
-    button->addEventListener(fairygui::UIEventType::RollOver, [this, index](fairygui::EventContext*) { ShowListItemTips(index); });
-    button->addEventListener(fairygui::UIEventType::RollOut, [this](fairygui::EventContext*) { HideItemTips(); });
+    SetSlotListener(button, fairygui::UIEventType::RollOver, this,
+                    [this, index](fairygui::EventContext*) { ShowListItemTips(index); });
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [this](fairygui::EventContext*) { HideItemTips(); });
 }
 
 void ZRAuction::UpdateListItemBox() {

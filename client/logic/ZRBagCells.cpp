@@ -63,18 +63,17 @@ void ZRBag::CreateBagUIItemComp(fairygui::GComponent* component, int32_t index, 
     if (comp == nullptr) return;
     comp->m_nSlotNumber = index;
     m_itemComps.Set(index, comp);
-    component->removeEventListeners();
-    component->addEventListener(fairygui::UIEventType::Click, [this, index](fairygui::EventContext* context) {
+    SetSlotListener(component, fairygui::UIEventType::Click, this, [this, index](fairygui::EventContext* context) {
         const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
         const float x = input != nullptr ? input->getPosition().x : 0.0f;
         const float y = input != nullptr ? input->getPosition().y : 0.0f;
         ClickItemByIndex(index, x, y, input != nullptr && input->isDoubleClick());
     });
-    component->addEventListener(fairygui::UIEventType::RightClick,
-                                [this, index](fairygui::EventContext*) { OnItemRightClick(index); });
-    component->addEventListener(fairygui::UIEventType::RollOver,
-                                [this, index](fairygui::EventContext*) { ShowItemInfoByIndex(index); });
-    component->addEventListener(fairygui::UIEventType::RollOut, [](fairygui::EventContext*) {
+    SetSlotListener(component, fairygui::UIEventType::RightClick, this,
+                    [this, index](fairygui::EventContext*) { OnItemRightClick(index); });
+    SetSlotListener(component, fairygui::UIEventType::RollOver, this,
+                    [this, index](fairygui::EventContext*) { ShowItemInfoByIndex(index); });
+    SetSlotListener(component, fairygui::UIEventType::RollOut, this, [](fairygui::EventContext*) {
         if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
     });
 }

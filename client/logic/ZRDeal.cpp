@@ -134,10 +134,11 @@ void ZRDeal::CreateItemcomp(int32_t kind, fairygui::GButton* button, int32_t ind
     const int32_t tag = kind == 1 ? kOwnSlots + index : index;
     button->setTag(tag);
     button->setTitle("");
-    button->addEventListener(fairygui::UIEventType::Click, [this, tag](fairygui::EventContext*) { OnSlotClick(tag); });
-    button->addEventListener(fairygui::UIEventType::RollOver,
-                             [this, tag](fairygui::EventContext*) { ShowSlotTips(tag); });
-    button->addEventListener(fairygui::UIEventType::RollOut, [this](fairygui::EventContext*) { HideSlotTips(); });
+    SetSlotListener(button, fairygui::UIEventType::Click, this,
+                    [this, tag](fairygui::EventContext*) { OnSlotClick(tag); });
+    SetSlotListener(button, fairygui::UIEventType::RollOver, this,
+                    [this, tag](fairygui::EventContext*) { ShowSlotTips(tag); });
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [this](fairygui::EventContext*) { HideSlotTips(); });
     CGameItem* record = kind == 1 ? &m_ownItems[index] : &m_otherItems[index];
     UIItemComp::SetItem(slot, record, -1);
     slot->RefreshView();

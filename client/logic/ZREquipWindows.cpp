@@ -156,17 +156,18 @@ UIItemComp* ZREquip::CreateEquipSlotComp(fairygui::GComponent* component, int32_
     array->Set(slot, comp);
     UIItemComp::SetItem(comp, &worn[slot], -1);
     if (type != 5 && type != 8) {
-        component->addEventListener(fairygui::UIEventType::Click, [this, type, slot](fairygui::EventContext* context) {
+        SetSlotListener(component, fairygui::UIEventType::Click, this,
+                        [this, type, slot](fairygui::EventContext* context) {
             const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
             OnSlotClick(type, slot, input != nullptr && input->isDoubleClick());
         });
-        component->addEventListener(fairygui::UIEventType::RightClick,
-                                    [this, type, slot](fairygui::EventContext*) { OnSlotClick(type, slot, false); });
+        SetSlotListener(component, fairygui::UIEventType::RightClick, this,
+                        [this, type, slot](fairygui::EventContext*) { OnSlotClick(type, slot, false); });
     }
-    component->addEventListener(fairygui::UIEventType::RollOver,
-                                [this, type, slot](fairygui::EventContext*) { OnSlotRollOver(type, slot); });
-    component->addEventListener(fairygui::UIEventType::RollOut,
-                                [this](fairygui::EventContext* context) { onItemRollOut(context); });
+    SetSlotListener(component, fairygui::UIEventType::RollOver, this,
+                    [this, type, slot](fairygui::EventContext*) { OnSlotRollOver(type, slot); });
+    SetSlotListener(component, fairygui::UIEventType::RollOut, this,
+                    [this](fairygui::EventContext* context) { onItemRollOut(context); });
     return comp;
 }
 

@@ -59,7 +59,7 @@ void ZRHeroBag::CreateHeroBagUIItemComp(fairygui::GComponent* object, int32_t ce
             m_slots.Set(cell, comp);
         }
     }
-    object->addEventListener(fairygui::UIEventType::Click, [this, cell](fairygui::EventContext* context) {
+    SetSlotListener(object, fairygui::UIEventType::Click, this, [this, cell](fairygui::EventContext* context) {
         const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
         const float x = input != nullptr ? input->getPosition().x : 0.0f;
         const float y = input != nullptr ? input->getPosition().y : 0.0f;
@@ -68,10 +68,11 @@ void ZRHeroBag::CreateHeroBagUIItemComp(fairygui::GComponent* object, int32_t ce
             m_slots.At(cell) != nullptr && IsGameItemValid(m_slots.At(cell)->GetItem()))
             GetItemHost().HeroUseItem(cell);
     });
-    object->addEventListener(fairygui::UIEventType::RightClick, [this, cell](fairygui::EventContext*) { RightClick(cell); });
-    object->addEventListener(fairygui::UIEventType::RollOver,
-                             [this, cell](fairygui::EventContext*) { ShowItemInfoByIndex(cell); });
-    object->addEventListener(fairygui::UIEventType::RollOut, [](fairygui::EventContext*) {
+    SetSlotListener(object, fairygui::UIEventType::RightClick, this,
+                    [this, cell](fairygui::EventContext*) { RightClick(cell); });
+    SetSlotListener(object, fairygui::UIEventType::RollOver, this,
+                    [this, cell](fairygui::EventContext*) { ShowItemInfoByIndex(cell); });
+    SetSlotListener(object, fairygui::UIEventType::RollOut, this, [](fairygui::EventContext*) {
         if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
     });
 }
@@ -114,7 +115,6 @@ int32_t ZRHeroBag::TakeOffSlotOf(int32_t sourceType, int32_t sourceCell) {
 }
 
 bool ZRHeroBag::ClickItem(int32_t cell, float x, float y) {
-    (void)x, (void)y;  // the main screen places the carried item at the pointer
     if (!m_slots.IsValidIndex(cell)) return false;
     UIItemComp* comp = m_slots.At(cell);
     if (comp == nullptr) return false;
@@ -128,7 +128,7 @@ bool ZRHeroBag::ClickItem(int32_t cell, float x, float y) {
             host.OpenSplitDialog(*item, true);
             return false;
         }
-        host.SetMovingItem(*item, kHeroBagContainer, cell);
+        host.SetMovingItemAt(*item, kHeroBagContainer, cell, x, y);
         item->Clear();
         comp->RefreshView();
         return false;
@@ -164,7 +164,7 @@ bool ZRHeroBag::ClickItem(int32_t cell, float x, float y) {
                 item->CopyFrom(&moving);
                 item->m_bySlot = static_cast<uint8_t>(cell);
                 comp->RefreshView();
-                host.SetMovingItem(kept, kHeroBagContainer, sourceCell);
+                host.SetMovingItemAt(kept, kHeroBagContainer, sourceCell, x, y);
                 SendUpdateItemIndexList(3, {{kept.m_data.m_nGuid, kept.m_bySlot},
                                             {item->m_data.m_nGuid, static_cast<uint8_t>(cell)}});
                 return false;

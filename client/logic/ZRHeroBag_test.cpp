@@ -67,8 +67,9 @@ TEST_F(HeroBagWindow, PickUpPutDownAndSwap) {
     EXPECT_TRUE(host.calls.empty());
 
     RequestPeer peer(2);
-    EXPECT_FALSE(heroBag.ClickItem(5, 0, 0));
+    EXPECT_FALSE(heroBag.ClickItem(5, 31, 47));
     EXPECT_TRUE(host.Called("Carry 55 2:5"));
+    EXPECT_TRUE(host.Called("At 31,47")) << "carried from the point it was taken at";
     EXPECT_FALSE(g_HeroItems[5].IsValid());
     EXPECT_TRUE(heroBag.ClickItem(9, 0, 0));  // onto an empty cell
     EXPECT_EQ(g_HeroItems[9].m_data.m_nGuid, 55u);
@@ -77,7 +78,8 @@ TEST_F(HeroBagWindow, PickUpPutDownAndSwap) {
 
     host.carried = nullptr;
     EXPECT_FALSE(heroBag.ClickItem(9, 0, 0));   // pick it up again
-    EXPECT_FALSE(heroBag.ClickItem(7, 0, 0));   // onto the ring: the two trade places
+    EXPECT_FALSE(heroBag.ClickItem(7, 12, 64));  // onto the ring: the two trade places
+    EXPECT_TRUE(host.Called("At 12,64")) << "the ring is carried from the click's point";
     EXPECT_EQ(g_HeroItems[7].m_data.m_nGuid, 55u);
     EXPECT_EQ(g_HeroItems[7].m_bySlot, 7);
     ASSERT_NE(host.carried, nullptr);
@@ -258,6 +260,22 @@ TEST_F(HeroBagWindow, TipComparesTheHerosWornItems) {
     EXPECT_EQ(window.marks[1], (std::array<int32_t, 3>{kSword, -1, -1}));
     items->SetTipWindows(nullptr, nullptr);
     *g_pHeroInfo = HeroInfo();
+}
+
+TEST_F(HeroBagWindow, ACellMadeAgainAnswersAClickOnce) {
+    g_HeroItems[5] = MakeItem(kSword, 55, 1, 5);
+    heroBag.RefreshItems();
+    // The window's script makes the same cell again each time it opens.
+    for (int i = 0; i < 3; ++i) heroBag.CreateHeroBagUIItemComp(buttons[5], 5);
+    heroBag.RefreshItems();
+    buttons[5]->dispatchEvent(fairygui::UIEventType::Click);
+    size_t carries = 0;
+    for (const std::string& call : host.calls) carries += call.rfind("Carry ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(carries, 1u) << "one click picks the item up once";
+    ASSERT_NE(host.carried, nullptr);
+    EXPECT_EQ(host.carried->m_data.m_nGuid, 55u);
+    EXPECT_FALSE(g_HeroItems[5].IsValid()) << "it was not put straight back";
+    EXPECT_FALSE(host.Called("ClearMovingItem"));
 }
 
 }  // namespace

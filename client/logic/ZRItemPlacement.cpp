@@ -447,9 +447,7 @@ void ZRItem::OnBagItemArrived(const CMSG_MS_ADDITEM& message) {
             host.OfferNewItem(item);
     }
     if (settings != nullptr && settings->m_setupJson.ui_main.redpoint) host.OnRedPointDataChanged();
-    const tagItemTemplate* tpl = item.GetTemplate();
-    host.DispatchBagUpdate(CountFreeBagCells(), tpl != nullptr ? tpl->m_strName : std::string(),
-                           std::to_string(item.m_data.m_nGuid));
+    host.DispatchBagUpdate(CountFreeBagCells(), item.GetName(), std::to_string(item.m_data.m_nGuid));
 }
 
 ItemCountChange CountChangeOf(const CMSG_MS_COUNTERITEMCHANGE& message) {

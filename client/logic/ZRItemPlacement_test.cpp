@@ -1,6 +1,7 @@
 // Pending item requests and the placement of single items: arrival in the bag,
 // the storage and the hero bag, replacement, removal, stack counts and swaps.
 #include "ItemTestSupport.h"
+#include "core/ZRText.h"
 #include "logic/BagCellsTestSupport.h"
 #include "messages/MsgItem.h"
 #include "settings/ZRSettings.h"
@@ -341,6 +342,12 @@ TEST_F(ItemPlacement, TheAddItemMessageAsksTheOldCellAndRaisesBagUpdate) {
     EXPECT_EQ(host.notices.size(), 1u);
     EXPECT_FALSE(host.Called("NewItem 18446744073709551615"));
     EXPECT_TRUE(host.Called("BAG_UPDATE 0 回城卷 18446744073709551615"));
+    // An item with a name of its own is reported by that name, not its template's.
+    message.m_item = MakeItem(kSword, 78);
+    message.m_item.m_data.m_strName = Utf8ToGbk("屠龙");
+    items->OnBagItemArrived(message);
+    EXPECT_TRUE(host.Called("BAG_UPDATE 0 屠龙 78"));
+    EXPECT_FALSE(host.Called("BAG_UPDATE 0 木剑 78"));
     items->SetSettings(nullptr);
 }
 

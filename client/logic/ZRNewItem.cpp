@@ -154,17 +154,11 @@ void ZRNewItem::CreateUIItemComp(fairygui::GComponent* button) {
         comp->m_nSlotNumber = 0;
         m_slots.Set(0, comp);
     }
-    // A slot made again replaces the listeners it was given before instead of adding to them.
-    const fairygui::EventTag tag(this);
-    button->removeEventListener(fairygui::UIEventType::RollOver, tag);
-    button->removeEventListener(fairygui::UIEventType::RollOut, tag);
-    button->addEventListener(fairygui::UIEventType::RollOver, [this](fairygui::EventContext*) { OnSlotRollOver(); }, tag);
-    button->addEventListener(
-        fairygui::UIEventType::RollOut,
-        [](fairygui::EventContext*) {
-            if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
-        },
-        tag);
+    SetSlotListener(button, fairygui::UIEventType::RollOver, this,
+                    [this](fairygui::EventContext*) { OnSlotRollOver(); });
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [](fairygui::EventContext*) {
+        if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
+    });
 }
 
 void ZRNewItem::SetItem(const CGameItem* item, bool) {

@@ -57,19 +57,13 @@ void ZRRefine::CreateItemComp(fairygui::GComponent* component, uint32_t index) {
     comp->retain();
     if (m_slots[i] != nullptr) m_slots[i]->release();
     m_slots[i] = comp;
-    // A slot made again replaces the listeners it was given before instead of adding to them.
-    const fairygui::EventTag tag(this);
-    for (int event : {fairygui::UIEventType::Click, fairygui::UIEventType::RollOver, fairygui::UIEventType::RollOut})
-        component->removeEventListener(event, tag);
-    component->addEventListener(fairygui::UIEventType::Click, [this, i](fairygui::EventContext*) { ClickSlot(i); }, tag);
-    component->addEventListener(
-        fairygui::UIEventType::RollOver, [this, i](fairygui::EventContext*) { OnSlotRollOver(i); }, tag);
-    component->addEventListener(
-        fairygui::UIEventType::RollOut,
-        [](fairygui::EventContext*) {
-            if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
-        },
-        tag);
+    SetSlotListener(component, fairygui::UIEventType::Click, this,
+                    [this, i](fairygui::EventContext*) { ClickSlot(i); });
+    SetSlotListener(component, fairygui::UIEventType::RollOver, this,
+                    [this, i](fairygui::EventContext*) { OnSlotRollOver(i); });
+    SetSlotListener(component, fairygui::UIEventType::RollOut, this, [](fairygui::EventContext*) {
+        if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
+    });
 }
 
 void ZRRefine::UpdateItems() {

@@ -98,12 +98,13 @@ void ZRStall::CreateSelfItemBox(fairygui::GObject* button, int32_t index) {
     m_ownSlots.Set(index, slot);
     UIItemComp::SetItem(slot, &m_ownGoods[static_cast<size_t>(index)], -1);
     slot->RefreshView();
-    button->addEventListener(fairygui::UIEventType::Click, [this, index](fairygui::EventContext*) { OnSelfSlotClick(index); });
-    button->addEventListener(fairygui::UIEventType::RollOver, [this, index](fairygui::EventContext*) {
+    SetSlotListener(button, fairygui::UIEventType::Click, this,
+                    [this, index](fairygui::EventContext*) { OnSelfSlotClick(index); });
+    SetSlotListener(button, fairygui::UIEventType::RollOver, this, [this, index](fairygui::EventContext*) {
         const CGameItem& item = m_ownGoods[static_cast<size_t>(index)];
         if (item.IsValid()) ShowCompareItemTips(item, kOwnContainer);
     });
-    button->addEventListener(fairygui::UIEventType::RollOut, [](fairygui::EventContext*) {
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [](fairygui::EventContext*) {
         if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTipsOf(kOwnContainer);
     });
 }
@@ -117,13 +118,13 @@ void ZRStall::CreateOtherItemBox(fairygui::GObject* button, int32_t index) {
     m_viewedSlots.Set(index, slot);
     UIItemComp::SetItem(slot, &m_viewedGoods[static_cast<size_t>(index)], -1);
     slot->RefreshView();
-    button->addEventListener(fairygui::UIEventType::Click,
-                             [this, index](fairygui::EventContext*) { OnOtherSlotClick(index); });
-    button->addEventListener(fairygui::UIEventType::RollOver, [this, index](fairygui::EventContext*) {
+    SetSlotListener(button, fairygui::UIEventType::Click, this,
+                    [this, index](fairygui::EventContext*) { OnOtherSlotClick(index); });
+    SetSlotListener(button, fairygui::UIEventType::RollOver, this, [this, index](fairygui::EventContext*) {
         const CGameItem& item = m_viewedGoods[static_cast<size_t>(index)];
         if (item.IsValid()) ShowCompareItemTips(item, kViewedContainer);
     });
-    button->addEventListener(fairygui::UIEventType::RollOut, [this, index](fairygui::EventContext*) {
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [this, index](fairygui::EventContext*) {
         UIItemComp* slot = m_viewedSlots.At(index);
         if (slot != m_pSelected) SetStallHighlight(slot, false);
         if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTipsOf(kViewedContainer);

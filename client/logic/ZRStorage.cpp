@@ -51,13 +51,13 @@ void ZRStorage::CreateStorageUIItemComp(fairygui::GObject* button, int32_t colum
             slot->RefreshView();
         }
     }
-    button->addEventListener(fairygui::UIEventType::Click,
-                             [this, column, page](fairygui::EventContext*) { OnSlotClick(column, page); });
-    button->addEventListener(fairygui::UIEventType::RightClick,
-                             [this, column, page](fairygui::EventContext*) { OnSlotRightClick(column, page); });
-    button->addEventListener(fairygui::UIEventType::RollOver,
-                             [this, column, page](fairygui::EventContext*) { ShowItemInfoByIndex(column, page); });
-    button->addEventListener(fairygui::UIEventType::RollOut, [](fairygui::EventContext*) {
+    SetSlotListener(button, fairygui::UIEventType::Click, this,
+                    [this, column, page](fairygui::EventContext*) { OnSlotClick(column, page); });
+    SetSlotListener(button, fairygui::UIEventType::RightClick, this,
+                    [this, column, page](fairygui::EventContext*) { OnSlotRightClick(column, page); });
+    SetSlotListener(button, fairygui::UIEventType::RollOver, this,
+                    [this, column, page](fairygui::EventContext*) { ShowItemInfoByIndex(column, page); });
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [](fairygui::EventContext*) {
         if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
     });
 }

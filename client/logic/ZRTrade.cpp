@@ -287,9 +287,11 @@ void ZRTrade::CreateItemBox(fairygui::GButton* button, int32_t row, int32_t inde
         slot->m_bHasItemRecord = true;
         slot->RefreshView();
     }
-    button->addEventListener(fairygui::UIEventType::RollOver, [this, tag](fairygui::EventContext*) { ShowSlotTips(tag); });
-    button->addEventListener(fairygui::UIEventType::RollOut, [this](fairygui::EventContext*) { HideSlotTips(); });
-    button->addEventListener(fairygui::UIEventType::Click, [this, tag](fairygui::EventContext*) { OnSellSlotClick(tag); });
+    SetSlotListener(button, fairygui::UIEventType::RollOver, this,
+                    [this, tag](fairygui::EventContext*) { ShowSlotTips(tag); });
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [this](fairygui::EventContext*) { HideSlotTips(); });
+    SetSlotListener(button, fairygui::UIEventType::Click, this,
+                    [this, tag](fairygui::EventContext*) { OnSellSlotClick(tag); });
 }
 
 UIItemComp* ZRTrade::GetItemCompByTag(int32_t tag) const {

@@ -16,9 +16,11 @@
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "gui/UIMainModule.h"
+#include "logic/ZRGlobalItems.h"
 #include "messages/MsgCharacter.h"
 #include "script/EventToLua.h"
 #include "script/ZRScript.h"
+#include "settings/ZRSettings.h"
 #include "world/ZREffect.h"
 #include "res/ZRRes.h"
 #include "res/ZRResPools.h"
@@ -366,6 +368,9 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
 }
 
 void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
+    // Setup.json's player_info "send_player_config": the player's configuration goes first.
+    const ZRSettings* settings = zrsvc::Settings();
+    if (settings != nullptr && settings->m_setupJson.player_info.send_player_config) SendPlayerConfig(1, 0);
     CMSG_MS_LOGON logon;
     ReadFromBody(message, logon);
     ActorSpawn spawn;
@@ -416,6 +421,8 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
         actor->m_pHpBar = res->AcquireBloodBar(ZRResPools::kBarGreen);
     }
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
+    // A new session starts without the equipment of a player viewed in the last one.
+    g_ViewedEquipMap = {};
     // Recycling that the scripts turned on is asked for again at every log-on.
     if (m_pUIMainModule != nullptr && g_pProtection != nullptr && g_pProtection->m_bag.IsAutoRecycleOn()) {
         m_pUIMainModule->OpenActivityFun(kAutoRecycleActivity);

@@ -6,8 +6,11 @@
 #include <set>
 
 #include "fairygui/GComponent.h"
+#include "gui/MainScreenTestSupport.h"
+#include "gui/UIContexMenu.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRText.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCDisplayStats.h"
 #include "os/Clock.h"
 #include "messages/MessageIdConstants.h"
@@ -326,6 +329,33 @@ TEST(GameSceneFrame, AppliedChangeMapClosesTheWindowsOfTheOldMap) {
     // Butchering and digging of the old map stop.
     EXPECT_EQ(host.digAndButcherCleared, 1);
     for (const WalkAwayAnchor& anchor : g_WalkAwayAnchors) EXPECT_EQ(anchor.x, -1);
+}
+
+// A new map takes the main screen's person menu off the screen (the module
+// keeps it for its next use).
+TEST(GameSceneFrame, ANewMapTakesThePersonMenuOffTheScreen) {
+    GameWorld w;
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
+    ASSERT_NE(main, nullptr);
+    w.scene->m_pUIMainModule = main;
+    UIContexMenu* menu = main->UIGet_PlayerMenu();
+    ASSERT_NE(menu, nullptr);
+    screen->addChild(menu);
+    w.scene->RegisterMsgHandlers();
+    w.scene->ProcessActorMsg(*Logon(1, 3, 3));
+    EXPECT_EQ(menu->getParent(), screen);
+    w.scene->ProcessActorMsg(*ChangeMap(ZRScene_Game::kIdChangeMap, "demo2", 20, 21));
+    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_EQ(main->m_pPlayerMenu, menu);
+    // Without a parent it stays as it is.
+    w.scene->ProcessActorMsg(*ChangeMap(ZRScene_Game::kIdChangeMap, "demo3", 20, 21));
+    EXPECT_EQ(menu->getParent(), nullptr);
+    w.scene->m_pUIMainModule = nullptr;
+    main->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
 }
 
 TEST(GameSceneFrame, ChangeMapWithoutHoldHasNoEffect) {

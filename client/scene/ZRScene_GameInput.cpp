@@ -14,6 +14,7 @@
 #include "gui/UIMainModule.h"
 #include "logic/ZRBag.h"
 #include "logic/ZRItem.h"
+#include "messages/ItemTemplate.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgPlayerInfo.h"
 #include "net/CTCPClientSocket.h"
@@ -24,6 +25,7 @@
 #include "scene/ZRScene_Game.h"
 #include "world/ZRATHuman_Player.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
 #include "world/ZRMapLayer.h"
@@ -428,6 +430,21 @@ ZRActorObject* ZRScene_Game::GetActorPickup(float px, float py, bool extended, b
     return nullptr;
 }
 
+namespace {
+constexpr uint16_t kStackAttrCode = 0;  // the item attribute of stacking
+bool PicksWhenFull(const GroundItem& item) {
+    // Setup.json's bag "pickup_when_full": a full bag may still take an item
+    // whose template gives both stacking values (largest stack, weight share).
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings == nullptr || !settings->m_setupJson.bag.pickup_when_full) return false;
+    const tagItemTemplate* tpl = FindItemTemplateByName(item.m_strName);
+    if (tpl == nullptr) return false;
+    for (const tagItemAttr& attr : tpl->m_vecAttrs)
+        if (attr.m_wType == kStackAttrCode) return attr.m_nValue1 != 0 && attr.m_nValue2 != 0;
+    return false;
+}
+}  // namespace
+
 const GroundItem* ZRScene_Game::GetDropItemByMapXY(int32_t x, int32_t y, bool force) {
     if (g_pProtection == nullptr) return nullptr;
     const bool pickAll = Option("CXX-物品-全部拾取");
@@ -442,7 +459,7 @@ const GroundItem* ZRScene_Game::GetDropItemByMapXY(int32_t x, int32_t y, bool fo
     for (const GroundItem* item : items) {
         if (item == nullptr || item->m_nX != x || item->m_nY != y) continue;
         if (!(pickAll || item->m_byAutoPick || force)) continue;
-        if (!full) return item;
+        if (!full || PicksWhenFull(*item)) return item;
         AddChatLine(0xFFFFFFFFu, 0xFFDC0000u, false, nullptr, "〖提示〗背包已满", std::string());
         return nullptr;
     }

@@ -7,6 +7,7 @@
 
 #include "tools/map-writer/MapWriter.h"
 #include "core/ZRText.h"
+#include "messages/ItemTemplate.h"
 #include "messages/MsgItem.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
@@ -348,6 +349,35 @@ TEST(GameSceneInput, GroundItemWithAFullBag) {
     EXPECT_EQ(w.scene->GetDropItemByMapXY(6, 5, false), nullptr);
     ASSERT_EQ(w.input->chat.size(), 1u);
     EXPECT_EQ(w.input->chat[0], "〖提示〗背包已满");
+
+    // With Setup.json's bag "pickup_when_full" on, an item whose template has
+    // both stacking values is still taken; any other keeps the chat line.
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "木剑";
+    const struct {
+        bool on;
+        bool hasTemplate;
+        int64_t largest, share;
+        bool picked;
+    } rows[] = {
+        {false, true, 20, 50, false}, {true, true, 20, 50, true}, {true, true, 20, 0, false},
+        {true, true, 0, 50, false},   {true, false, 20, 50, false},
+    };
+    for (const auto& r : rows) {
+        w.settings.m_setupJson.bag.pickup_when_full = r.on;
+        table.Records()[0].m_strName = r.hasTemplate ? "木剑" : "铁剑";
+        table.Records()[0].m_vecAttrs = {tagItemAttr{0, r.largest, r.share}};
+        table.Rebuild();
+        w.input->chat.clear();
+        const GroundItem* sword = w.scene->GetDropItemByMapXY(6, 5, false);
+        EXPECT_EQ(sword != nullptr, r.picked) << r.on << r.hasTemplate << r.largest << r.share;
+        if (sword != nullptr) EXPECT_EQ(sword->m_nId, 2u);
+        EXPECT_EQ(w.input->chat, r.picked ? std::vector<std::string>{} : std::vector<std::string>{"〖提示〗背包已满"});
+    }
+    w.settings.m_setupJson.bag.pickup_when_full = false;
+    table.Clear();
 }
 
 // While the hunt runs, the pointer cell follows the hunt's target and a

@@ -11,6 +11,7 @@
 #include "core/ZRText.h"
 #include "engine/CCAudioEngine.h"
 #include "engine/CCLog.h"
+#include "gui/UIContexMenu.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRPlayer.h"
 #include "ui/ZRBlock.h"
@@ -275,6 +276,14 @@ void ZRScene_Game::ApplyPendingMapSwitch(uint32_t now) {
         if (i != kWalkAwayShopList) GetActionHost().CloseWalkAwayWindow(i);
     }
     HideBlockWindow("仓库");
+    // Setup.json's bag "multi_bag": the bag, the character window and the
+    // viewed player's window close with the old map too.
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings != nullptr && settings->m_setupJson.bag.multi_bag) {
+        if (m_pUIMainModule != nullptr) UIMainModule::UIHide(m_pUIMainModule->UIGet_MyMultiBag());
+        HideBlockWindow("角色");
+        if (m_pUIMainModule != nullptr) UIMainModule::UIHide(m_pUIMainModule->UIGet_OtherInfoOld());
+    }
     // The old ground items with their labels, the actors and the map's display name go too.
     if (g_pProtection != nullptr) g_pProtection->m_item.ClearGroundItems();
     CleanObjects();
@@ -327,6 +336,10 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
     cocos2d::AudioEngine::stopAll();
     if (ZRRes* res = g_pEngine != nullptr ? g_pEngine->getRes() : nullptr) res->m_sound.StopBackgroundMusic();
     if (g_pProtection != nullptr) g_pProtection->m_item.HideItemTips();
+    // The main screen's person menu does not outlive the map it was opened on.
+    if (m_pUIMainModule != nullptr && m_pUIMainModule->m_pPlayerMenu != nullptr &&
+        m_pUIMainModule->m_pPlayerMenu->getParent() != nullptr)
+        m_pUIMainModule->m_pPlayerMenu->removeFromParent();
     // Hunting stops on any switch; the map-change rule below may schedule it again.
     const bool wasHunting = g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0;
     if (wasHunting) g_pProtection->m_autoHunt.SetHunting(false, false, "切换地图");

@@ -14,6 +14,7 @@
 #include "engine/CCLog.h"
 #include "engine/CCScheduler.h"
 #include "fairygui/FUIRichText.h"
+#include "fairygui/GList.h"
 #include "fairygui/GRoot.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
@@ -31,6 +32,7 @@
 #include "script/ZRScript.h"
 #include "settings/PlayerFiles.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
 #include "play/ZRProtection.h"
 #include "ui/ZRBlock.h"
 #include "ui/ZRMarkup.h"
@@ -452,19 +454,37 @@ void ZRScene_Game::LayoutShowMsgAreas() {
     const float w = view.width;
     const float h = view.height;
     // Areas near the top keep below the screen's top offset (the caption of a
-    // frameless window). The main screen's anchor objects are not part of this
-    // screen; the stacked areas start at the top left and go down, the two
-    // right-hand areas, without their objects, off screen.
+    // frameless window).
     const float e = GetMainScreenHost().GetScreenTopOffset();
+    // Areas 1 and 5-8 grow upwards from the lower edge of the main screen's
+    // system-message lists ("List_SysMsg1", "List_SysMsgCenter",
+    // "List_SysMsg2", "List_SysMsg3" and the right edge of "List_SysMsg4"),
+    // one Setup.json ui_main line step apart. Without its list an area keeps
+    // a fixed place: the left and centre ones stack downwards from the top,
+    // the right-hand ones lie off screen.
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    const SetupJsonConfig defaults;
+    const auto& ui = settings != nullptr ? settings->m_setupJson.ui_main : defaults.ui_main;
+    const float leftTop = float(ui.dy_left_top), centre = float(ui.dy_center);
+    const float leftBottom = float(ui.dy_left_bottom), rightTop = float(ui.dy_right_top);
+    const UIMainModule* main = m_pUIMainModule;
+    auto above = [e](const fairygui::GObject* anchor, float x, float step) {
+        return ShowMsgArea{x, anchor->getY() + e + anchor->getHeight(), -step};
+    };
+    auto at = [&](const fairygui::GObject* anchor, ShowMsgArea without, float step) {
+        return anchor != nullptr ? above(anchor, anchor->getX(), step) : without;
+    };
     m_ShowMsgPos[0] = {w / 2, h / 2 - 200, -20};
-    m_ShowMsgPos[1] = {0, e, 20};
+    m_ShowMsgPos[1] = at(main != nullptr ? main->m_uiSysMsg1 : nullptr, {0, e, leftTop}, leftTop);
     m_ShowMsgPos[2] = {0, e, 0};
     m_ShowMsgPos[3] = {0, 0, 0};
     m_ShowMsgPos[4] = {0, 0, 0};
-    m_ShowMsgPos[5] = {0, e, 20};
-    m_ShowMsgPos[6] = {0, h / 3 + e, 20};
-    m_ShowMsgPos[7] = {w + 10, 0, 20};
-    m_ShowMsgPos[8] = {w + 10, 0, 20};
+    m_ShowMsgPos[5] = at(main != nullptr ? main->m_uiSysMsgCenter : nullptr, {0, e, centre}, centre);
+    m_ShowMsgPos[6] = at(main != nullptr ? main->m_uiSysMsg2 : nullptr, {0, h / 3 + e, leftBottom}, leftBottom);
+    m_ShowMsgPos[7] = at(main != nullptr ? main->m_uiSysMsg3 : nullptr, {w + 10, 0, -rightTop}, rightTop);
+    const fairygui::GObject* fifth = main != nullptr ? main->m_uiSysMsg4 : nullptr;
+    m_ShowMsgPos[8] = fifth != nullptr ? above(fifth, fifth->getX() + fifth->getWidth(), rightTop)
+                                       : ShowMsgArea{w + 10, 0, -rightTop};
     m_ShowMsgPos[9] = {0, 0, 0};
 }
 

@@ -21,6 +21,7 @@
 #include "gui/MainScreenHostFake.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
+#include "settings/ZRSettings.h"
 #include "testing/OffscreenGL.h"
 #include "ui/ZRUIRoot.h"
 #include "engine/CCAutoreleasePool.h"
@@ -496,6 +497,73 @@ TEST(GameSceneMsgs, SecondFoundNoticeIsItsOwnLine) {
     w.Draw(16, 0.016f);
     ASSERT_EQ(w.msgs->m_ShowMsgs.size(), 1u);
     EXPECT_NE(w.msgs->m_ShowMsgs.front().text.find("铁戒指"), std::string::npos);
+}
+
+// Areas 1 and 5-8 grow upwards from the lower edges of the main screen's
+// system-message lists (area 8 from the right edge of "List_SysMsg4"), each
+// by its Setup.json ui_main line step; a missing list leaves a fixed place.
+TEST(GameSceneMsgs, AreasFollowTheMainScreensMessageLists) {
+    struct OffsetHost : MainScreenHostFake {
+        OffsetHost() { SetMainScreenHost(this); }
+        ~OffsetHost() override { SetMainScreenHost(nullptr); }
+        float GetScreenTopOffset() override { return 4.0f; }
+    } host;
+    ZRSettings settings;
+    settings.m_setupJson.ui_main.dy_left_top = 11;
+    settings.m_setupJson.ui_main.dy_left_bottom = 13;
+    settings.m_setupJson.ui_main.dy_center = 17;
+    settings.m_setupJson.ui_main.dy_right_top = 19;
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    zrtest::AddMainChild(screen, fairygui::UIObjectKind::LIST, "List_SysMsg3");
+    zrtest::AddMainChild(screen, fairygui::UIObjectKind::LIST, "List_SysMsg4");
+    zrtest::AddMainChild(screen, fairygui::UIObjectKind::LIST, "List_SysMsgCenter");
+    UIMainModule* main = zrtest::NewRetainedMainModule(screen);
+    ASSERT_NE(main, nullptr);
+    const struct {
+        fairygui::GObject* list;
+        float x, y, w, h;
+    } lists[] = {{main->m_uiSysMsg1, 10, 40, 200, 60},
+                 {main->m_uiSysMsgCenter, 12, 300, 220, 80},
+                 {main->m_uiSysMsg2, 400, 200, 300, 50},
+                 {main->m_uiSysMsg3, 700, 30, 150, 90},
+                 {main->m_uiSysMsg4, 720, 140, 160, 70}};
+    for (const auto& l : lists) {
+        ASSERT_NE(l.list, nullptr);
+        l.list->setPosition(l.x, l.y);
+        l.list->setSize(l.w, l.h);
+    }
+    MsgWorld w;
+    w.engine->m_pSettings = &settings;
+    w.msgs->m_pUIMainModule = main;
+    w.msgs->LayoutShowMsgAreas();
+    const struct {
+        int area;
+        float x, y, step;
+    } rows[] = {{1, 10, 104, -11}, {5, 12, 384, -17}, {6, 400, 254, -13}, {7, 700, 124, -19}, {8, 880, 214, -19}};
+    for (const auto& r : rows) {
+        EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[r.area].x, r.x) << r.area;
+        EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[r.area].y, r.y) << r.area;
+        EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[r.area].step, r.step) << r.area;
+    }
+    // The newest line of area 5 sits one step above the list's lower edge.
+    Add(*w.msgs, -1, 5, 3000);
+    w.Draw(0, 0.0f);
+    ASSERT_EQ(w.msgs->m_ShowMsgLines[5].size(), 1u);
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgLines[5][0]->getPositionY(), kH - 366.0f);
+    // Without the optional lists areas 5, 7 and 8 keep their fixed places.
+    main->m_uiSysMsg3 = main->m_uiSysMsg4 = main->m_uiSysMsgCenter = nullptr;
+    w.msgs->LayoutShowMsgAreas();
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[5].y, 4.0f);
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[5].step, 17.0f);
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[7].x, kW + 10);
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[8].x, kW + 10);
+    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[8].y, 0.0f);
+    w.msgs->m_pUIMainModule = nullptr;
+    w.engine->m_pSettings = nullptr;
+    main->release();
+    screen->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
 }
 
 // The screen's top offset (the caption of a frameless window) lowers the

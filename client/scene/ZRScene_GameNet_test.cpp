@@ -8,6 +8,7 @@
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgUI.h"
 #include "net/ZRClient.h"
+#include "logic/ZRGlobalItems.h"
 #include "scene/GameSceneTestSupport.h"
 #include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
@@ -99,6 +100,26 @@ TEST(GameSceneNet, LogonRequestsInOrder) {
     EXPECT_EQ(objectId, 42u);
     ASSERT_NE(g_pLocalPlayer, nullptr);
     EXPECT_EQ(g_pLocalPlayer->m_nObjectId, 42u);
+}
+
+// Setup.json's player_info "send_player_config" puts the player configuration
+// (1, 0) before every other request of the log-on; the log-on also empties the
+// equipment map of a player viewed before.
+TEST(GameSceneNet, LogonSendsThePlayerConfigurationFirstWhenSwitchedOn) {
+    for (const bool on : {false, true}) {
+        NetWorld w;
+        w.settings.m_setupJson.player_info.send_player_config = on;
+        g_ViewedEquipMap[3] = CGameItem(1);
+        ASSERT_TRUE(w.Connect());
+        Queue(*w.scene, *Logon(42, 10, 11));
+        w.Frame();
+        ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602148) == 1; }));
+        std::vector<int32_t> want = {1602002, 1602004, 1602013, 1602006, 1602012, 1602148};
+        if (on) want.insert(want.begin() + 1, 1602134);
+        EXPECT_EQ(w.ClientIds(), want) << on;
+        if (on) EXPECT_EQ(BodyOf(w.gateway, 1602134), (Bytes_t{1, 0}));
+        EXPECT_TRUE(g_ViewedEquipMap.empty()) << on;
+    }
 }
 
 TEST(GameSceneNet, LogonWithoutAPlayerSkipsTheHideCorpseRequest) {

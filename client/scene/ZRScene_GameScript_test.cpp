@@ -704,10 +704,13 @@ TEST(GameSceneScript, WindowEffectPassesAndReplacement) {
     for (int i = 0; i < 20; ++i) effects.Advance(now += 10);
     EXPECT_NE(effects.Find(UIWindowEffects::Key(0, 1)), nullptr);  // endless
     EXPECT_NE(effects.Find(UIWindowEffects::Key(1, 2)), nullptr);
-    // no frames: nothing to draw
+    // An end frame below the start: it stays on its first frame, loops kept.
     effects.Put(5, ScriptWindowEffect({0, 5, 0, 4, 2, 0, 0, 10, 0}, "", "E", now));
-    effects.Advance(now);
-    EXPECT_EQ(effects.Find(5), nullptr);
+    effects.Advance(now += 10);
+    ASSERT_NE(effects.Find(5), nullptr);
+    EXPECT_EQ(effects.Find(5)->currentFrame, 0);
+    EXPECT_EQ(effects.Find(5)->frameCount, -1);
+    EXPECT_EQ(effects.Find(5)->repeat, -1);
 }
 
 TEST(GameSceneScript, AdventureTextAndExitButton) {

@@ -96,6 +96,8 @@ inline constexpr const char* kDefaultCloudPassword = "Zr#Cloud9";
     X(bool, drop_overlap_tips, (true)) \
     X(bool, prefix_money_1, (true)) \
     X(bool, prefix_money_4, (true)) \
+    X(bool, multi_bag, (false)) \
+    X(bool, pickup_when_full, (false)) \
 
 #define ZR_SETUP_GROUP_EFFECT(X) \
     X(int32_t, bubble_id, (900)) \
@@ -186,6 +188,7 @@ inline constexpr const char* kDefaultCloudPassword = "Zr#Cloud9";
     X(bool, other_btn_2, (false)) \
     X(bool, title, (true)) \
     X(int32_t, version, (0)) \
+    X(bool, send_player_config, (false)) \
 
 #define ZR_SETUP_GROUP_PRELOAD(X) \
     X(SjStrList, script_ui, (SjStrList{})) \

@@ -92,6 +92,14 @@ std::string ItemCountText(int64_t n, int32_t shownCount) {
 
 bool ShowsStallOffer(int32_t containerType, const CGameItem& item) { return containerType == 0 && item.m_nLock > 0; }
 
+void SetSlotListener(fairygui::GObject* cell, int eventType, const void* owner,
+                     std::function<void(fairygui::EventContext*)> callback) {
+    if (cell == nullptr) return;
+    const fairygui::EventTag tag(owner);
+    cell->removeEventListener(eventType, tag);
+    cell->addEventListener(eventType, std::move(callback), tag);
+}
+
 UIItemComp* UIItemComp::create(fairygui::GComponent* component, int32_t containerType) {
     auto* slot = new UIItemComp();
     if (slot->Layout(component, containerType)) {

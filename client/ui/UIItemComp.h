@@ -12,7 +12,9 @@
 #include "engine/CCRef.h"
 
 namespace fairygui {
+class EventContext;
 class GComponent;
+class GObject;
 class GGraph;
 class GImage;
 class GLoader;
@@ -26,6 +28,13 @@ class CGameItem;
 // stall, its first stall field (m_nLock) above 0, with the lock mark; the quick
 // bar's same-spot use leaves such an item where it is.
 bool ShowsStallOffer(int32_t containerType, const CGameItem& item);
+
+// The one way a slot maker gives a cell a listener: the listener of that event
+// the same owner gave the cell before is dropped first, so a cell that a script
+// makes again still answers a click once; the cell's own listeners (a button's
+// states) and other owners' stay.
+void SetSlotListener(fairygui::GObject* cell, int eventType, const void* owner,
+                     std::function<void(fairygui::EventContext*)> callback);
 
 class UIItemComp : public cocos2d::Ref {
 public:

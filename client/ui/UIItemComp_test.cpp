@@ -13,6 +13,7 @@
 #include "messages/ItemTemplate.h"
 #include "core/ZREngine.h"
 #include "fairygui/GTextField.h"
+#include "fairygui/UIEventType.h"
 #include "fairygui/UIObjectFactory.h"
 #include "settings/ZRSettings.h"
 #include "testing/FixtureRoot.h"
@@ -353,3 +354,23 @@ TEST(ItemSlotTips, ShowItemTipsForAValidItemOnly) {
 }
 
 }  // namespace
+
+// A maker that gives a cell its listener again replaces its own earlier one;
+// another owner's listener and the cell's own (untagged) handling stay.
+TEST(ItemSlotListeners, AMakeAgainReplacesTheOwnersListenerOnly) {
+    fairygui::GButton* cell = fairygui::GButton::create();
+    ASSERT_NE(cell, nullptr);
+    cell->retain();
+    int own = 0, first = 0, again = 0, other = 0;
+    cell->addEventListener(fairygui::UIEventType::Click, [&](fairygui::EventContext*) { ++own; });
+    const int owner = 0, otherOwner = 0;
+    SetSlotListener(cell, fairygui::UIEventType::Click, &owner, [&](fairygui::EventContext*) { ++first; });
+    SetSlotListener(cell, fairygui::UIEventType::Click, &otherOwner, [&](fairygui::EventContext*) { ++other; });
+    SetSlotListener(cell, fairygui::UIEventType::Click, &owner, [&](fairygui::EventContext*) { ++again; });
+    cell->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(again, 1);
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(own, 1) << "the cell's own handling stays";
+    cell->release();
+}

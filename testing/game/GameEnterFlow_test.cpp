@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "core/ZREngine.h"
 #include "engine/CCTypes.h"
 #include "gui/UIMainModule.h"
 #include "play/ZRProtection.h"
 #include "script/ZRScript.h"
+#include "settings/ZRSettings.h"
 #include "scene/ZRGameEntryHost.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 #include "tools/zr-world/WorldShot.h"
 #include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
 
 using zrgametest::GameFixture;
@@ -107,6 +111,37 @@ TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {
             EXPECT_TRUE(SquareHas(picture, x, y, IsDemo2Tile)) << x << "," << y << " " << Describe(picture.colourAt(x, y));
     });
     EXPECT_EQ(code, 0);
+}
+
+// Setup.json's bag "multi_bag": applying the held map change hides the bag
+// and the character window with it; with the switch off they stay open.
+TEST(GameEnterFlow, TheMultiBagSwitchClosesTheBagAndCharacterWindowsOnAMapChange) {
+    for (const bool on : {false, true}) {
+        GameFixture::Options options;
+        options.peer.mapChangeMs = 4000;
+        GameFixture game(options);
+        const int code = game.PlayInGame([&](GameSession& s) {
+            ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
+            ZRSettings* settings = g_pEngine->getSettings();
+            ASSERT_NE(settings, nullptr);
+            settings->m_setupJson.bag.multi_bag = on;
+            ASSERT_NE(zrgametest::OpenDemoWindow("背包"), nullptr);
+            ASSERT_NE(zrgametest::OpenDemoWindow("角色"), nullptr);
+            s.Step(2);
+            ASSERT_TRUE(zrgametest::DemoWindowShown("背包"));
+            ASSERT_TRUE(zrgametest::DemoWindowShown("角色"));
+            ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703070 demo2"); }));
+            // Applied once the player stands on the new map's arrival cell.
+            ASSERT_TRUE(s.StepUntil([] {
+                return g_pEngine->getMap() != nullptr && g_pEngine->getMap()->GetMapName() == "demo2";
+            }));
+            s.Step(2);
+            EXPECT_EQ(zrgametest::DemoWindowShown("背包"), !on) << on;
+            EXPECT_EQ(zrgametest::DemoWindowShown("角色"), !on) << on;
+            settings->m_setupJson.bag.multi_bag = false;
+        });
+        EXPECT_EQ(code, 0) << on;
+    }
 }
 
 // Recycling that the scripts turned on (with the bag window open) is asked for

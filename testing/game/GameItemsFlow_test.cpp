@@ -7,16 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "core/ZRStringHelper.h"
 #include "core/ZREngine.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/GList.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRGlobalItems.h"
+#include "messages/ItemTemplate.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
+#include "settings/ZRSettings.h"
 #include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 #include "ui/UIItemComp.h"
@@ -120,4 +125,76 @@ TEST(GameItemsFlow, PickUpTheItemOnThePlayersCellAgainstTheDemoPeer) {
     const std::string log = ReadFile(ProgramDirectory() + "/Temp/Qel2.log");
     EXPECT_NE(log.find("【LUA-print】BAG_UPDATE leftNum="), std::string::npos);
     EXPECT_NE(log.find("itemName=铁戒指 strGuid=5003"), std::string::npos);
+}
+
+// A full bag: the click on the item's cell gives the bag-full chat line and
+// asks the peer nothing; with Setup.json's bag "pickup_when_full" on and the
+// item's template giving both stacking values, the same click through the map
+// layer's host asks the peer for it and the peer takes it off the ground.
+TEST(GameItemsFlow, AFullBagPicksUpOnlyWhatTheSetupAllowsAgainstTheDemoPeer) {
+    GameFixture game(GameFixture::OnFirstMap());
+    const int code = game.PlayInGame([&](GameSession& s) {
+        ASSERT_TRUE(s.StepUntil([] {
+            return g_pLocalPlayer != nullptr && g_pProtection != nullptr &&
+                   g_pProtection->m_item.FindGroundItem(5003) != nullptr &&
+                   g_pProtection->m_bag.FindItemById(1001) != nullptr;
+        }));
+        ZRBag& bag = g_pProtection->m_bag;
+        const CGameItem filler = *bag.FindItemById(1001);
+        uint64_t guid = 90000;
+        for (CGameItem& cell : bag.m_items)
+            if (!cell.IsValid()) {
+                cell = filler;
+                cell.m_data.m_nGuid = guid++;
+            }
+        ASSERT_TRUE(bag.IsFull(false));
+        ZRSettings* settings = g_pEngine->getSettings();
+        ASSERT_NE(settings, nullptr);
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(scene->GetMapLayer(), nullptr);
+        ASSERT_NE(scene->GetMainComponent(), nullptr);
+        auto* chat = dynamic_cast<fairygui::GList*>(scene->GetMainComponent()->getChild("List_ChatMsg"));
+        ASSERT_NE(chat, nullptr);
+        auto chatSays = [&](const std::string& text) {
+            for (int i = 0; i < chat->numChildren(); ++i) {
+                auto* row = dynamic_cast<fairygui::GComponent*>(chat->getChildAt(i));
+                fairygui::GObject* line = row != nullptr ? row->getChild("Text") : nullptr;
+                if (line != nullptr && line->getText().find(text) != std::string::npos) return true;
+            }
+            return false;
+        };
+        // One click on the player's cell each half second until `done`.
+        auto clickUntil = [&](const std::function<bool()>& done) {
+            int frames = 0;
+            return s.StepUntil([&] {
+                if (done()) return true;
+                if (frames++ % 30 != 0) return false;
+                const WorldPoint at =
+                    g_pEngine->getMap()->CellToPixel(g_pLocalPlayer->m_nCellX, g_pLocalPlayer->m_nCellY, false);
+                scene->m_Pointer.m_fMouseX = scene->GetMapLayer()->getPositionX() + at.x;
+                scene->m_Pointer.m_fMouseY = scene->GetMapLayer()->getPositionY() + at.y;
+                scene->m_Pointer.m_bClickOnUI = false;
+                scene->ProcessMouseClick();
+                return false;
+            });
+        };
+        settings->m_setupJson.bag.pickup_when_full = false;
+        ASSERT_TRUE(clickUntil([&] { return chatSays("〖提示〗背包已满"); }));
+        EXPECT_FALSE(game.PeerSaw("client 1602015"));
+        EXPECT_NE(g_pProtection->m_item.FindGroundItem(5003), nullptr);
+
+        // 铁戒指's template given both stacking values, and the switch on.
+        tagItemTemplate* ring = nullptr;
+        for (tagItemTemplate& record : ItemTemplates().Records())
+            if (record.m_strName == "铁戒指") ring = &record;
+        ASSERT_NE(ring, nullptr);
+        ring->m_vecAttrs.push_back(tagItemAttr{0, 20, 50});
+        settings->m_setupJson.bag.pickup_when_full = true;
+        ASSERT_TRUE(clickUntil([&] { return game.PeerSaw("client 1602015"); }));
+        ASSERT_TRUE(s.StepUntil([] { return g_pProtection->m_item.FindGroundItem(5003) == nullptr; }));
+        settings->m_setupJson.bag.pickup_when_full = false;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"client 1602015", "peer 1703057"}));
 }

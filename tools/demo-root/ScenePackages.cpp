@@ -530,6 +530,15 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
     sys1.name = "List_SysMsg1", sys1.y = 40, sys1.h = 60;
     Obj sys2 = sys1;
     sys2.name = "List_SysMsg2", sys2.y = 100;
+    // The on-screen notices grow upwards from the lower edges of these lists:
+    // the centre one at the middle of the screen, two at the upper right.
+    Obj sysCentre = sys1;
+    sysCentre.name = "List_SysMsgCenter", sysCentre.x = kWidth / 2, sysCentre.y = 120, sysCentre.w = 2;
+    sysCentre.h = 80;
+    Obj sys3 = sys1;
+    sys3.name = "List_SysMsg3", sys3.x = kWidth - 640, sys3.w = 300;
+    Obj sys4 = sys3;
+    sys4.name = "List_SysMsg4", sys4.y = 110;
     Obj rich = text("tips_info", "", 20, 20, 360, 30);
     rich.kind = kRich;
     Obj check = atCentre(component(
@@ -608,7 +617,8 @@ std::vector<uint8_t> gamePackage(std::vector<std::string>* functions) {
                             in("元宝数量", atBottomCentre(text("Ingot", "", kWidth / 2 + 220, barsY + 38, 100, 20))),
                             in(kDemoChatModule, atBottomLeft(list)),
                             atBottomLeft(input("Input_Chat", 10, list.y + chat.inputY, chat.width, chat.inputHeight)),
-                            sys1, sys2, atRight(text("TimeBar", "", kWidth - 110, 40, 100, 24)),
+                            sys1, sys2, atCentre(sysCentre), atRight(sys3), atRight(sys4),
+                            atRight(text("TimeBar", "", kWidth - 110, 40, 100, 24)),
                             atRight(text("MapInfo", "", kWidth - 310, 64, 300, 24)),
                             atRight(text("Delay", "", kWidth - 110, 88, 100, 24)),
                             atRight(graph("img198", kWidth - 130, 92, 16, 16)),
