@@ -48,7 +48,10 @@ void OnLuaRpcCall(ZRIO& io, CBaseMessage& message) {
         return;
     }
     const int top = lua_gettop(L);
-    if (!lua_checkstack(L, 8)) return;
+    if (!lua_checkstack(L, 8)) {
+        ZRLOG("NETWORK", "LuaRpc: Lua stack exhausted, call %s dropped", io.m_strRpcCallName.c_str());
+        return;
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, io.m_nRpcHandlerRef);
     lua_pushlstring(L, io.m_strRpcCallName.data(), io.m_strRpcCallName.size());
     const int argsBase = lua_gettop(L);

@@ -172,9 +172,6 @@ TEST(LuaSerializer, ReaderEdgeCases) {
     EXPECT_FALSE(ReadInto(lua.L, TableBytes().str("s").len(0x800001).b));
     EXPECT_TRUE(log.contains("LuaSerializer.GetStr size to big: 8388609"));
     EXPECT_FALSE(ReadInto(lua.L, TableBytes().len(0x800001).b));
-    // Negative and overlong lengths fail without reading past the data.
-    EXPECT_FALSE(ReadInto(lua.L, TableBytes().str("s").len(-1).b));
-    EXPECT_FALSE(ReadInto(lua.L, TableBytes().str("s").len(10).u8('x').b));
     // A nil key (and a NaN key) is skipped; the rest is kept.
     Bytes nilKey = TableBytes().u8(0).num(1).b;
     const Bytes rest = TableBytes().str("ok").boolean(true).end().b;
@@ -194,6 +191,55 @@ TEST(LuaSerializer, ReaderEdgeCases) {
     }
     EXPECT_FALSE(ReadInto(lua.L, deep));
     EXPECT_EQ(lua_gettop(lua.L), 0);
+}
+
+// A string with a negative length, or whose bytes (or length) run past the
+// data, is dropped with its pair; the read neither fails nor goes past the data.
+TEST(LuaSerializer, StringsWithANegativeLengthOrPastTheDataAreSkipped) {
+    struct Case {
+        const char* name;
+        bool varint;
+        Bytes bytes;
+        const char* kept;  // Lua expression true for what must be read
+        int pairs;
+    };
+    auto cat = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Bytes tail = TableBytes().str("n").num(5).end().b;
+    const Case cases[] = {
+        {"negative value length", false, cat(TableBytes().str("s").len(-1).b, tail), "t.n == 5", 1},
+        {"negative key length", false, cat(TableBytes().len(-7).num(1).b, tail), "t.n == 5", 1},
+        {"most negative length", false, cat(TableBytes().str("s").len(INT32_MIN).b, tail), "t.n == 5", 1},
+        {"value past the data", false, cat(TableBytes().str("a").num(1).b, TableBytes().str("s").len(10).u8('x').b),
+         "t.a == 1", 1},
+        {"key past the data", false, cat(TableBytes().str("a").num(1).b, TableBytes().len(3).u8('k').b), "t.a == 1", 1},
+        {"length cut short", false, cat(TableBytes().str("a").num(1).b, Bytes{4, 2, 0}), "t.a == 1", 1},
+        {"varint negative length", true, Bytes{4, 2, 's', 4, 1, 4, 2, 'n', 1, 1, 255}, "t.n == true", 1},
+        {"varint length cut short", true, Bytes{4, 2, 'a', 1, 1, 4, 2, 's', 4, 0x80}, "t.a == true", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lua lua;
+        CBTArray stream;
+        stream.Attach(c.bytes.data(), int32_t(c.bytes.size()));
+        if (c.varint) stream.SetMode(CBTArray::kModeVarint);
+        EXPECT_TRUE(LuaSerializer::ReadTable(lua.L, stream));
+        ASSERT_EQ(lua_gettop(lua.L), 1);
+        lua_setglobal(lua.L, "t");
+        EXPECT_EQ(Eval(lua.L, c.kept), "true");
+        EXPECT_EQ(Eval(lua.L, "(function() local n = 0 for _ in pairs(t) do n = n + 1 end return n end)()"),
+                  std::to_string(c.pairs));
+        EXPECT_EQ(stream.Remaining(), 0);
+    }
+    // GetStr itself: an empty text for both, false only above the limit.
+    const Bytes negative = TableBytes().len(-1).b;
+    CBTArray one;
+    one.Attach(negative.data() + 1, 4);
+    LuaSerializer::ReadBuffer() = "stale";
+    EXPECT_TRUE(LuaSerializer::GetStr(one));
+    EXPECT_EQ(LuaSerializer::ReadBuffer(), "");
 }
 
 TEST(LuaSerializer, VarintStreamsCarryTheStringLengthInVarint) {
@@ -327,6 +373,14 @@ TEST(LuaRpcHandler, WithoutAndWithAReferenceAndAFailingHandler) {
     OnLuaRpcCall(io, *m);
     EXPECT_EQ(Eval(lua.L, "calls[2]"), "Part:y");
     EXPECT_EQ(lua_gettop(lua.L), 0);
+
+    // A stack that cannot grow drops the call, with a line that names it.
+    while (lua_checkstack(lua.L, 8)) lua_pushnil(lua.L);
+    m.reset(ServerCall("Full", TableBytes().num(1).str("z").end().b, storage));
+    OnLuaRpcCall(io, *m);
+    EXPECT_TRUE(log.contains("LuaRpc: Lua stack exhausted, call Full dropped"));
+    lua_settop(lua.L, 0);
+    EXPECT_EQ(Eval(lua.L, "calls[3]"), "nil");
 
     lua.run("function __OnRpcCall__(name) error('boom ' .. name) end");
     lua_getglobal(lua.L, "__OnRpcCall__");

@@ -193,9 +193,10 @@ void ZRClientEngine::loadCloudGame() {
         return;
     }
     // Configuration files come over the gateway connection, which the scenes watch
-    // for idleness before the game tables are loaded. The password is the
-    // "cloud_password" setting (built-in default); never logged.
-    io->m_cloudGate.Connect(lp.__cd_ip, lp.__cd_port, settings->m_setupJson.setup.cloud_password);
+    // for idleness before the game tables are loaded. Its password is its own
+    // setting: the launcher's resource password serves the resource link only.
+    // Never logged.
+    io->m_cloudGate.Connect(lp.__cd_ip, lp.__cd_port, settings->m_setupJson.setup.gate_password);
     for (const char* name : kCloudGameFiles) io->m_cloudGate.RequestFile(name);
 }
 

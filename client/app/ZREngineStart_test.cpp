@@ -36,9 +36,11 @@
 #include "messages/CBaseMessage.h"
 #include "net/CTCPClientSocket.h"
 #include "play/ZRProtection.h"
+#include "settings/ApiUrl.h"
 #include "settings/ZRSettings.h"
 #include "testing/FixtureRoot.h"
 #include "testing/LogCapture.h"
+#include "testing/MainThreadPump.h"
 #include "testing/MessageBoxRecorder.h"
 #include "testing/OffscreenGL.h"
 #include "testing/TempDir.h"
@@ -510,12 +512,15 @@ TEST(Shutdown, ReverseOrderThenLoginValuesSaved) {
     EXPECT_EQ(back.password, "pw");
 }
 
-TEST(CloudGame, QueuesTheServerFilesWithThePasswordSetting) {
+TEST(CloudGame, QueuesTheServerFilesWithTheGatewayPasswordSetting) {
     ClientObjects objects;
     LaunchParameters& lp = objects.settings().GetLaunchParameters();
     lp.__cd_ip = "127.0.0.1";
     lp.__cd_port = 1;  // nothing listens there
-    objects.settings().m_setupJson.setup.cloud_password = "configured-9";
+    EXPECT_EQ(objects.settings().m_setupJson.setup.gate_password, kDefaultCloudPassword);
+    objects.settings().m_setupJson.setup.gate_password = "configured-9";
+    // The launcher's resource password serves the resource link only.
+    objects.settings().m_setupJson.setup.cloud_password = "launcher-pw";
     LogCapture log;
     g_pEngine->loadCloudGame();
     ZRCloudTcp& cloud = g_pEngine->getIO()->m_cloudGate;
@@ -604,6 +609,60 @@ TEST(Screenshot, ClientStartsOffscreenAndShowsItsFirstScene) {
     cocos2d::UserDefault::destroyInstance();
     cocos2d::UserDefault::setFilePath(store.path() + "/store.json");
     EXPECT_EQ(cocos2d::UserDefault::getInstance()->getIntegerForKey(RememberedLoginKeys::kMarker), 1);
+    cocos2d::UserDefault::destroyInstance();
+    cocos2d::UserDefault::setFilePath("");
+    if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::GLView::clearFakeDisplay();
+}
+
+// No network: the only server entry fails the program's address checks (its
+// verification and the HTTP name service are refused on loopback), so no list
+// address exists. The list request fails and the retry question comes; OK
+// asks again, and the client stays on the logo.
+TEST(IntroFlow, NoServerPassingTheAddressChecksAsksToRetry) {
+    zrtest::FixtureRoot root;
+    root.addSetup("Config.json",
+                  R"({"appId":"zr-test","gameName":"测试","httpDnsHosts":["127.0.0.1:1"],)"
+                  R"("Servers":[{"host":"http://127.0.0.1","port_v":1}]})");
+    const HttpServiceSecrets savedSecrets = GetHttpServiceSecrets();
+    zrtest::TempDir store;
+    cocos2d::UserDefault::destroyInstance();
+    cocos2d::UserDefault::setFilePath(store.path() + "/store.json");
+    cocos2d::GLView::setFakeDisplaySize(1920, 1080);
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    std::vector<std::string> texts;
+    int type = -1;
+    bool stillIntro = false;
+    const std::string cmd = "127.0.0.1 7000 1 pkg:zr \"" + root.root() + "\"";
+    const int code = ZRProgramEntry(Utf8ToWide(cmd), [&](AppDelegate& app) {
+        if (!app.applicationDidFinishLaunching()) return 1;
+        auto* director = cocos2d::Director::getInstance();
+        // Frames until the box is up; the bound only turns a hang into a failure.
+        auto untilBox = [&] {
+            const auto end = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+            while (UIMessageBoxWnd::GetCurrent() == nullptr && std::chrono::steady_clock::now() < end) {
+                director->mainLoop(1.0f / 60.0f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return UIMessageBoxWnd::GetCurrent() != nullptr;
+        };
+        for (int round = 0; round < 2 && untilBox(); ++round) {
+            texts.push_back(UIMessageBoxWnd::GetCurrent()->GetText());
+            type = UIMessageBoxWnd::GetCurrent()->GetType();
+            if (round == 0) UIMessageBoxWnd::GetCurrent()->onClickOK();  // a new worker asks again
+        }
+        stillIntro = dynamic_cast<ZRScene_Intro*>(director->getRunningScene()) != nullptr;
+        UIMessageBoxWnd::CloseCurrent();
+        director->end();
+        director->mainLoop(1.0f / 60.0f);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(texts, (std::vector<std::string>{"获取服务器列表失败：\n是否重试？", "获取服务器列表失败：\n是否重试？"}));
+    EXPECT_EQ(type, UIMessageBoxWnd::kTypeOkCancel);
+    EXPECT_TRUE(stillIntro);
+    SetHttpServiceSecrets(savedSecrets);
     cocos2d::UserDefault::destroyInstance();
     cocos2d::UserDefault::setFilePath("");
     if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();

@@ -108,25 +108,40 @@ void LuaSerializer::WriteTableAt(lua_State* L, int index, CBTArray& stream, int 
     stream.WriteUInt8(kTagEnd);
 }
 
-bool LuaSerializer::GetStr(CBTArray& stream) {
+LuaSerializer::StrRead LuaSerializer::ReadStr(CBTArray& stream) {
     std::string& buffer = ReadBuffer();
     buffer.clear();
     int32_t length = 0;
-    try {
-        length = stream.ReadInt32();
-    } catch (const char*) {
-        return false;
+    // A fixed-width length with fewer than four bytes left would read as 0.
+    bool cut = !stream.IsVarint() && stream.Remaining() < 4;
+    if (!cut) {
+        try {
+            length = stream.ReadInt32();
+        } catch (const char*) {
+            cut = true;
+        }
+    }
+    if (cut) {
+        // The length itself runs past the data.
+        stream.SetReadPos(stream.GetLength());
+        return StrRead::kSkipped;
     }
     if (length > kMaxStringLength) {
         ZRLOG("NETWORK", "LuaSerializer.GetStr size to big: %d", length);
-        return false;
+        return StrRead::kTooLong;
     }
-    if (length < 0 || length > stream.Remaining()) return false;
+    if (length < 0) return StrRead::kSkipped;
+    if (length > stream.Remaining()) {
+        // Nothing after a string cut short can be told apart from its bytes.
+        stream.SetReadPos(stream.GetLength());
+        return StrRead::kSkipped;
+    }
     const uint8_t* p = length > 0 ? stream.TakeBytes(length) : nullptr;
-    if (length > 0 && p == nullptr) return false;
-    buffer = GbkToUtf8(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length)));
-    return true;
+    if (p != nullptr) buffer = GbkToUtf8(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length)));
+    return StrRead::kRead;
 }
+
+bool LuaSerializer::GetStr(CBTArray& stream) { return ReadStr(stream) != StrRead::kTooLong; }
 
 bool LuaSerializer::ReadTable(lua_State* L, CBTArray& stream) { return ReadTableAt(L, stream, 1); }
 
@@ -135,7 +150,10 @@ bool LuaSerializer::ReadTableAt(lua_State* L, CBTArray& stream, int depth) {
     lua_newtable(L);
     const int table = lua_gettop(L);
     // Pushes a nil, boolean, number or string of the tag: 1 when pushed, 0 for
-    // another tag (nothing pushed), -1 for a string that cannot be read.
+    // another tag (nothing pushed), -1 for a string above the size limit. A
+    // string with a negative length or running past the data pushes nil and
+    // marks the pair to be dropped.
+    bool dropPair = false;
     auto pushScalar = [&](uint8_t tag) {
         switch (tag) {
             case kTagNil:
@@ -148,7 +166,13 @@ bool LuaSerializer::ReadTableAt(lua_State* L, CBTArray& stream, int depth) {
                 lua_pushnumber(L, ReadNumber(stream));
                 return 1;
             case kTagString: {
-                if (!GetStr(stream)) return -1;
+                const StrRead read = ReadStr(stream);
+                if (read == StrRead::kTooLong) return -1;
+                if (read == StrRead::kSkipped) {
+                    dropPair = true;
+                    lua_pushnil(L);
+                    return 1;
+                }
                 const std::string& text = ReadBuffer();
                 lua_pushlstring(L, text.data(), text.size());
                 return 1;
@@ -159,6 +183,7 @@ bool LuaSerializer::ReadTableAt(lua_State* L, CBTArray& stream, int depth) {
     };
     for (;;) {
         if (stream.Remaining() <= 0) return true;
+        dropPair = false;
         // key
         const uint8_t keyTag = stream.ReadUInt8();
         if (keyTag == kTagEnd) return true;
@@ -169,7 +194,7 @@ bool LuaSerializer::ReadTableAt(lua_State* L, CBTArray& stream, int depth) {
             return false;
         }
         // A table holds neither a nil nor a NaN key.
-        const bool skipPair = keyTag == kTagNil || (keyTag == kTagNumber && std::isnan(lua_tonumber(L, -1)));
+        if (keyTag == kTagNil || (keyTag == kTagNumber && std::isnan(lua_tonumber(L, -1)))) dropPair = true;
         // value
         const uint8_t valueTag = stream.ReadUInt8();
         const int value = pushScalar(valueTag);
@@ -186,7 +211,7 @@ bool LuaSerializer::ReadTableAt(lua_State* L, CBTArray& stream, int depth) {
                 lua_pushfstring(L, "Unsupported val type: %d", static_cast<int>(valueTag));
             }
         }
-        if (skipPair) {
+        if (dropPair) {
             lua_pop(L, 2);
             continue;
         }

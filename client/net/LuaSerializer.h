@@ -30,13 +30,17 @@ public:
     // byte or the end of the data; false on a format error (the table built so
     // far, and a key read just before the error, stay on the stack).
     static bool ReadTable(lua_State* L, CBTArray& stream);
-    // Reads one string payload into the reader's buffer, as UTF-8. False for a
-    // length above 0x800000, a negative one or one past the data.
+    // Reads one string payload into the reader's buffer, as UTF-8. False only
+    // for a length above 0x800000. A negative length (nothing more is read) or
+    // one running past the data (the rest of the data is passed over) leaves
+    // the buffer empty; the table reader drops the pair holding such a string.
     static bool GetStr(CBTArray& stream);
     // The reader's buffer (one per thread).
     static std::string& ReadBuffer();
 
 private:
+    enum class StrRead { kRead, kSkipped, kTooLong };
+    static StrRead ReadStr(CBTArray& stream);
     static void WriteTableAt(lua_State* L, int index, CBTArray& stream, int depth);
     static bool ReadTableAt(lua_State* L, CBTArray& stream, int depth);
 };

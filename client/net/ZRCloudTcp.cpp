@@ -571,8 +571,7 @@ void ZRCloudTcp::ReturnUnfinishedJobs()
     }
     if (failed.empty()) return;
     NoteFailedJobs(failed);
-    // A new failure: the user hears of it even when an earlier one was shown.
-    m_bFailureNoticePending = true;
+    // The box is shown once per instance: a failure after it was shown is only logged.
     ReportConnectFailure();
 }
 

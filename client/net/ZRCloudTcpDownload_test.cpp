@@ -409,6 +409,30 @@ TEST(ZRCloudTcpLogin, AWorkerReconnectThatFailsAtOnceShowsTheFailureBox)
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
 }
 
+// A server that drops every link a file request reaches: the job fails at its
+// third send, and the failure box was shown once for the instance all the same.
+TEST(ZRCloudTcpLogin, TheFailureBoxShowsOncePerInstance)
+{
+    zrtest::ManualClock clock(0);
+    CloudRig rig;
+    CloudServerPeer peer([&](CloudServerPeer::Session& s, const CloudServerPeer::Received& r) {
+        AcceptLogin(s, r);
+        if (r.id == MSG_UPDATE_C_FILE) s.Close();
+    });
+    ASSERT_TRUE(peer.start());
+    rig.cloud.appDidFinishLaunch();
+    rig.cloud.RequestFile("Item.xlsx");
+    ASSERT_TRUE(rig.cloud.Connect("127.0.0.1", peer.port(), "pw"));
+    // The clock stands still while a link logs in, so no password deadline passes.
+    ASSERT_TRUE(rig.Until([&] {
+        if (rig.cloud.GetState() != ZRCloudTcp::kStateConnecting) clock.advanceMs(500);
+        return rig.cloud.IsIdle();
+    }));
+    EXPECT_EQ(peer.MessagesOf(MSG_UPDATE_C_FILE).size(), size_t(ZRCloudTcp::kMaxJobSends));
+    EXPECT_EQ(peer.AcceptedCount(), int(ZRCloudTcp::kMaxJobSends));
+    EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"连接微端服务器失败！"});
+}
+
 TEST(ZRCloudTcpJobs, FortyFiveJobsLeaveAsTwentyTwentyFiveAndReturnWhenTheLinkDrops)
 {
     zrtest::ManualClock clock(0);

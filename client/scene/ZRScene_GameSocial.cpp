@@ -230,9 +230,9 @@ bool ZRScene_Game::RequestConfigFile(const std::string& name) {
     ZRCloudTcp* gate = ZRSceneIO::Get().gateway;
     ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     if (gate == nullptr || settings == nullptr) return false;
-    // The password is the configured resource-server password; never logged.
+    // The gateway link's own password (not the launcher's resource one); never logged.
     gate->Connect(settings->m_strGameGatewayHost, settings->m_nGameGatewayPort,
-                  settings->m_setupJson.setup.cloud_password);
+                  settings->m_setupJson.setup.gate_password);
     gate->RequestFile(name);
     if (ZRGameEntryHost* host = ZRGameEntryHost::Installed()) host->SetPendingFile(name);
     return true;

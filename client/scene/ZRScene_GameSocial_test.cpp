@@ -38,6 +38,8 @@
 #include "scene/GameSceneTestSupport.h"
 #include "scene/SelectPlayerTestSupport.h"
 #include "scene/ZRScene_GameSocialState.h"
+#include "scene/ZRSceneIO.h"
+#include "net/ZRCloudTcp.h"
 #include "settings/ZRSettings.h"
 #include "world/IHumanServices.h"
 #include "world/ZRATHuman_Player.h"
@@ -366,6 +368,25 @@ TEST(GameSceneSocial, ConfigurationChangedStarReloadsTheSetButNotWhileTablesLoad
     engine->m_pGameScene = nullptr;
     engine->m_pSettings = nullptr;
     delete engine;
+}
+
+// A configuration update goes over the gateway link with that link's own
+// password, never the launcher's resource one.
+TEST(GameSceneSocial, ConfigurationUpdatesLogInWithTheGatewayPassword) {
+    SocialWorld w;
+    ZRCloudTcp gate(nullptr, 1);
+    const ZRSceneIO saved = ZRSceneIO::Get();
+    ZRSceneIO io = saved;
+    io.gateway = &gate;
+    ZRSceneIO::Set(io);
+    w.settings.m_setupJson.setup.cloud_password = "launcher-pw";
+    w.settings.m_setupJson.setup.gate_password = "gate-pw-9";
+    w.Call(&ZRScene_Game::onMsgItemBaseChecksum, 1707002, 0, [&](CBTArray& s) { s.WriteString("crc"); });
+    EXPECT_EQ(gate.GetPassword(), "gate-pw-9");
+    ASSERT_EQ(gate.GetQueuedJobs().size(), 1u);
+    EXPECT_EQ(gate.GetQueuedJobs()[0].name, "Item.xlsx");
+    ZRSceneIO::Set(saved);
+    gate.appWillTerminate();
 }
 
 TEST(GameSceneSocial, CooldownStartUsesTheValuesAsSent) {

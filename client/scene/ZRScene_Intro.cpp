@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/IHttpResultReceiver.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
@@ -30,7 +31,19 @@ ZRScene_Intro* ZRScene_Intro::create() {
 }
 
 ZRScene_Intro::~ZRScene_Intro() {
+    joinRequestWorker();
     if (m_pLogo != nullptr) m_pLogo->release();
+}
+
+void ZRScene_Intro::onExit() {
+    // The worker's checks use the settings host and the HTTP client: it ends
+    // before the base's exit, which may shut the services down.
+    joinRequestWorker();
+    ZRSceneObject::onExit();
+}
+
+void ZRScene_Intro::joinRequestWorker() {
+    if (m_listWorker.joinable()) m_listWorker.join();
 }
 
 void ZRScene_Intro::onEnterTransitionDidFinish() {
@@ -100,6 +113,14 @@ void ZRScene_Intro::requestServerList(ServerListPick pick) {
             if (static_cast<size_t>(index) < lp.servers.size()) lp.servers[static_cast<size_t>(index)].host = host;
             settings->m_server.m_strServerListUrl = std::move(url);
         }
+        if (settings->m_server.m_strServerListUrl.empty()) {
+            // No server passed the address checks (no network) and no address was
+            // built before: the request fails as one without a reply does.
+            ZRLOG("SCENE", "没有可用的服务器列表地址");
+            if (auto* scene = dynamic_cast<IHttpResultReceiver*>(cocos2d::Director::getInstance()->getRunningScene()))
+                scene->onHttpResult(kServerListTag, false, "", nullptr);
+            return;
+        }
         http->SendRequest(kServerListTag, settings->m_server.m_strServerListUrl, ZRHttp::kTypeGet, "", nullptr);
     });
 }
@@ -110,8 +131,11 @@ void ZRScene_Intro::startRequestWorker() {
     // A copy for the worker: the live records stay the main thread's.
     const LaunchParameters& lp = settings->GetLaunchParameters();
     ServerListPick pick{lp.servers, lp.hostAddresses, lp.appId};
+    // The previous worker handed its result over before its retry box could
+    // ask again, so this wait is short.
+    joinRequestWorker();
     try {
-        std::thread(&ZRScene_Intro::requestServerList, std::move(pick)).detach();
+        m_listWorker = std::thread(&ZRScene_Intro::requestServerList, std::move(pick));
     } catch (const std::system_error& e) {
         ZRLOG("SCENE", "服务器列表线程启动失败: %s", e.what());
         showServerListRetry(e.what());

@@ -4,6 +4,7 @@
 // there. A list that cannot be fetched or read asks whether to retry.
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ZRSceneObject.h"
@@ -26,6 +27,9 @@ public:
 
     void onBlockRegister() override {}
     void onEnterTransitionDidFinish() override;
+    // Waits for the list worker before the scene (and, at the end, the
+    // services) go.
+    void onExit() override;
     void onHttpResult(const char* tag, bool ok, const char* body, void* responseData) override;
     void onUpdate(float dt) override;
 
@@ -47,9 +51,14 @@ public:
     float GetElapsed() const { return m_fElapsed; }
 
 private:
-    // Starts a detached request worker; a worker that cannot start is logged and
-    // the retry question is asked.
+    // Starts the request worker (after the previous one has ended); a worker
+    // that cannot start is logged and the retry question is asked.
     void startRequestWorker();
+    void joinRequestWorker();
+
+    // The running or finished list worker; joined before a new one starts and
+    // when the scene leaves or is destroyed.
+    std::thread m_listWorker;
 
     bool m_bListReady = false;
     bool m_bLeaving = false;

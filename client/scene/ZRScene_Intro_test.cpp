@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -141,6 +142,7 @@ public:
         cv.notify_all();
         cv.wait(lock, [this] { return released; });
         table[parts.host] = {"127.0.0.1"};
+        returned = true;
         return true;
     }
     void waitEntered() {
@@ -152,10 +154,15 @@ public:
         released = true;
         cv.notify_all();
     }
+    bool hasReturned() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return returned;
+    }
     std::mutex mutex;
     std::condition_variable cv;
     bool entered = false;
     bool released = false;
+    bool returned = false;  // the worker has left the name service
     const void* tableSeen = nullptr;
 };
 
@@ -187,4 +194,32 @@ TEST(Intro, TheListWorkerLeavesTheLiveServerRecordsToTheMainThread) {
     EXPECT_EQ(w.peer.requestCount(), 1u);  // reached through the pinned address
     ClearHostPins();
     ZRSettingsHost::Install(previous);
+}
+
+// Leaving the scene while the list worker waits on the network waits for the
+// worker: what it uses (the settings host, the HTTP client) may go right after.
+TEST(Intro, LeavingTheSceneWaitsForTheListWorker) {
+    IntroWorld w("zr-test");
+    HeldNameService names;
+    ZRSettingsHost* previous = ZRSettingsHost::Install(&names);
+    w.settings.GetLaunchParameters().servers = {ServerEntry{"http://zr-list.test", "list", w.peer.port(), 0}};
+    ZRScene_Intro* intro = ZRScene_Intro::create();
+    w.run(intro);
+    names.waitEntered();
+    // The name service answers only once the scene has begun to leave.
+    std::atomic<bool> leaving{false};
+    std::thread answer([&] {
+        while (!leaving.load()) std::this_thread::yield();
+        names.release();
+    });
+    w.director()->replaceScene(cocos2d::Scene::create());
+    leaving = true;
+    w.clock.stepDirector();
+    EXPECT_NE(w.director()->getRunningScene(), intro);
+    EXPECT_TRUE(names.hasReturned());
+    answer.join();
+    // The worker's hand-over still runs on the main thread, with no scene of its own.
+    w.clock.stepDirector();
+    ZRSettingsHost::Install(previous);
+    ClearHostPins();
 }

@@ -303,8 +303,9 @@ void ZRScene_SelectPlayer::onExit() {
         if (client->GetReceiver() == static_cast<IClientSocketProxy*>(this)) client->SetReceiver(nullptr);
     }
     HideRoleAnimations(-1);
-    // Any other way out: the loader never outlives the scene it reports to.
-    if (ZRGameEntryHost* host = EntryHost()) ZRGameEntryHost::AbortAndWait(*host, kLoaderPollMs);
+    // The game-table loader is not stopped here: the ways back to the login
+    // stop it themselves, and into the game it goes on, as nothing would start
+    // it again there (the gateway connection is already finished).
     ZRSceneObject::onExit();
 }
 

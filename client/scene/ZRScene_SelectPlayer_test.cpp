@@ -89,6 +89,8 @@ struct SelectWorld : scenetest::World {
         WriteGamePackage(dir.path());
     }
     ~SelectWorld() {
+        // As the program's shutdown does: a loader still running ends before its host.
+        ZRGameEntryHost::AbortAndWait(host, 1);
         client.Shutdown();
         if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
         engine->m_pClient = nullptr;
@@ -291,6 +293,51 @@ TEST(SelectPlayerFlow, ResourceLoginOnTheGatewayPortLeavesTheConnectionIdleAndSt
     EXPECT_EQ(gateway.count(2101001), 1);
     EXPECT_EQ(gateway.count(2101003), 1);
     EXPECT_TRUE(cloud.IsIdle());
+    cloud.appWillTerminate();
+}
+
+// The start goes out while the configuration downloads still run; they end,
+// the game-table loader starts, and the start reply brings the game scene
+// while the loader works: it goes on there and loads every table.
+TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameScene) {
+    SelectWorld w;
+    // The game gateway lists one role and takes the start; its reply is
+    // delivered by the test once the loader runs.
+    GatewayPeer peer([](const Bytes& m) -> std::vector<Bytes> {
+        if (MessageId(m) == 501003) return Reply(601002, RoleList(1, {{0, "hero", 0, 0, 12, 0, 0, 1}}));
+        return {};
+    });
+    w.settings.m_nGameGatewayPort = peer.port();
+    // The configuration downloads on the gateway connection, served on loopback.
+    zrtest::ScriptedGateway resources;
+    zrtest::InstallGameGatewayRules(resources, std::make_shared<zrtest::GameGatewayState>());
+    ASSERT_TRUE(resources.start());
+    ZRCloudTcp cloud(nullptr, 1);
+    cloud.appDidFinishLaunch();
+    ZRSceneIO io = ZRSceneIO::Get();
+    io.gateway = &cloud;
+    ZRSceneIO::Set(io);
+    cloud.RequestFile("Config/Setup.json");
+    w.host.blocking = true;  // still loading when the game scene comes
+    TestSelectPlayer* scene = w.enter(R"({"need_connect":"true"})");
+    ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 1; }));
+    EXPECT_EQ(w.host.loads.load(), 0);  // the download is queued: no loader yet
+    scene->OnStartClick(nullptr);
+    ASSERT_TRUE(w.until([&] { return peer.count(501006) == 1; }));
+    ASSERT_TRUE(cloud.Connect("127.0.0.1", resources.port(), "pw"));
+    ASSERT_TRUE(w.until([&] { return w.host.loads.load() == 1; }));
+    ASSERT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderRunning);
+    EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateFinished);
+    deliver(scene, 601008);
+    ASSERT_TRUE(w.until([&] { return dynamic_cast<ZRScene_Game*>(w.director()->getRunningScene()) != nullptr; }));
+    // Into the game the loader goes on: nothing asked it to stop.
+    EXPECT_FALSE(w.host.abort.load());
+    EXPECT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderRunning);
+    w.host.release();
+    ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
+    EXPECT_EQ(w.host.error, "");
+    EXPECT_EQ(w.host.loads.load(), 1);
+    EXPECT_FALSE(w.host.abort.load());
     cloud.appWillTerminate();
 }
 

@@ -14,6 +14,9 @@ namespace {
 
 ScriptDataHook s_scriptDataHook = nullptr;
 
+// The source name the loader's log lines carry, as the other tagged lines do.
+constexpr const char* kLoaderSource = "cocos2d/cocos/scripting/lua-bindings/manual/Cocos2dxLuaLoader";
+
 const char kSuffix[] = ".lua";
 constexpr size_t kSuffixLength = 4;
 
@@ -76,7 +79,7 @@ extern "C" int cocos2dx_lua_loader(lua_State* L) {
     }
 
     if (chunk.isNull()) {
-        cocos2d::log("%s(%d): ZR>>FILEPATH>> 加载LUA文件(%s)失败！", __FILE__, 166, chunkName.c_str());
+        cocos2d::log("%s(%d): ZR>>FILEPATH>> 加载LUA文件(%s)失败！", kLoaderSource, 166, chunkName.c_str());
         return 0;
     }
     LuaStack* stack = LuaStack::fromState(L);

@@ -105,8 +105,9 @@ TEST_F(LuaLoaderTest, MissingModuleIsLoggedAndPopupSwitchRestored) {
         EXPECT_EQ(r.rfind("ERR:", 0), 0u) << r;
         EXPECT_NE(r.find("no.such"), std::string::npos);
         // The last name tried: the entry itself, after its ".lua" form.
-        EXPECT_TRUE(log.contains("ZR>>FILEPATH>> 加载LUA文件(" + dir.path() + "/no/such)失败！"));
-        EXPECT_TRUE(log.contains("(166)"));
+        EXPECT_TRUE(log.contains("cocos2d/cocos/scripting/lua-bindings/manual/Cocos2dxLuaLoader(166): "
+                                 "ZR>>FILEPATH>> 加载LUA文件(" +
+                                 dir.path() + "/no/such)失败！"));
         EXPECT_EQ(FileUtils::getInstance()->isPopupNotify(), popup);
     }
     dir.write("ok.lua", "return 'fine'");

@@ -708,8 +708,9 @@ std::string ZRScript::GetAuxiliaryTips(int list) {
 
 bool ZRScript::WriteFileString(const std::string& name, const std::string& content) {
     const std::string path = ScriptFilePath(name);
-    if (path.empty() || !EnsureFolderOf(path)) return false;
-    if (FileUtils::getInstance()->writeStringToFile(content, path)) return true;
+    if (path.empty()) return false;
+    // A folder that cannot be made is a file that cannot be created: the same line.
+    if (EnsureFolderOf(path) && FileUtils::getInstance()->writeStringToFile(content, path)) return true;
     cocos2d::log("%s(%d): ZR>>SCRIPT>> 文件打开（创建）失败：%s", "Classes/ZR/Script/ZRScript", __LINE__, path.c_str());
     return false;
 }

@@ -557,6 +557,15 @@ TEST_F(ZRScriptTest, ScriptFilesStayInsideTheWritableFolder) {
     EXPECT_FALSE(std::filesystem::exists(outside));
     EXPECT_FALSE(std::filesystem::exists("/tmp/h29-abs.txt"));
 
+    // A folder that cannot be made (a file holds its name): false with the line.
+    writable.write("blocker", "file");
+    {
+        zrtest::LogCapture log;
+        EXPECT_FALSE(script.WriteFileString("blocker/inner/x.txt", "x"));
+        EXPECT_TRUE(log.contains("Classes/ZR/Script/ZRScript("));
+        EXPECT_TRUE(log.contains("): ZR>>SCRIPT>> 文件打开（创建）失败：" + writable.path() + "/blocker/inner/x.txt"));
+    }
+
     // A symbolic link as the last component is not followed.
     zrtest::TempDir elsewhere;
     elsewhere.write("secret.txt", "secret");

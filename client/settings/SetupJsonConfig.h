@@ -22,8 +22,10 @@ using SjStrList = std::vector<std::string>;
 // Rows of four texts (colour, label, unused, value text).
 using SjStrx4List = std::vector<std::array<std::string, 4>>;
 
-// The resource-server password's built-in default (a setting: "cloud_password"
-// of group "setup" overrides it). Never written to a log.
+// The resource server's built-in password: the default of both links' settings
+// of group "setup", "cloud_password" (the resource link; the launcher's
+// "__cd_pwd" replaces it) and "gate_password" (the game gateway's link, which
+// nothing but Setup.json changes). Never written to a log.
 inline constexpr const char* kDefaultCloudPassword = "Zr#Cloud9";
 
 // One X(type, key, (default)) per key, in table order.
@@ -254,6 +256,7 @@ inline constexpr const char* kDefaultCloudPassword = "Zr#Cloud9";
 
 #define ZR_SETUP_GROUP_SETUP(X) \
     X(std::string, cloud_password, (kDefaultCloudPassword)) \
+    X(std::string, gate_password, (kDefaultCloudPassword)) \
     X(int32_t, ui_version, (0)) \
 
 #define ZR_SETUP_GROUP_UI_MAIN(X) \

@@ -35,12 +35,16 @@ TEST(SetupJson, EmptyObjectLogsEveryGroupAndKeyAndKeepsDefaults) {
     LogCapture log;
     SetupJsonConfig cfg;
     EXPECT_TRUE(cfg.FromJson(json::parse("{}")));
-    EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 256u);
+    EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 257u);
     EXPECT_TRUE(log.hasLine("未加载到配置：item_info"));
     EXPECT_TRUE(log.hasLine("未加载到配置：level_enum"));
     EXPECT_TRUE(log.hasLine("未加载到配置：tips_item"));
     EXPECT_EQ(cfg.item_info.level_enum, -1);
     EXPECT_EQ(cfg.bag.btn_0_text, "整理");
+    EXPECT_EQ(cfg.setup.cloud_password, kDefaultCloudPassword);
+    EXPECT_EQ(cfg.setup.gate_password, kDefaultCloudPassword);
+    EXPECT_TRUE(cfg.FromJson(json::parse(R"({"setup":{"gate_password":"gate-9ch"}})")));
+    EXPECT_EQ(cfg.setup.gate_password, "gate-9ch");
     EXPECT_EQ(cfg.setup.cloud_password, kDefaultCloudPassword);
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "app/ZRWorldServices.h"
@@ -20,18 +22,20 @@ using zrgametest::GameFixture;
 using zrgametest::GameSession;
 
 TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
-    // The peer plays on real time here: the test waits for its play without frames.
+    // The peer plays on a clock the test holds: the test waits for its play
+    // without frames, and the play lands when the test lets it, however busy
+    // the machine is.
     GameFixture::Options options = GameFixture::OnFirstMap();
-    options.peer.playClockMs = [] {
-        return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count());
-    };
+    auto playMs = std::make_shared<std::atomic<int64_t>>(0);
+    options.peer.playClockMs = [playMs] { return playMs->load(); };
     GameFixture game(options);
     std::string error;
     ASSERT_TRUE(game.Start(error)) << error;
 
     std::vector<std::string> scenes;
+    // The frames the peer sends with the start reply reach the game scene or
+    // the role selection, as the hand-over falls: counted, not assumed.
+    size_t queuedAtEntry = 0;
     size_t queuedBeforeDrain = 0;
     size_t queuedAfterDrain = 1;
     const int code = game.Run([&](GameSession& s) {
@@ -43,12 +47,18 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         // The scene takes the game connection over once its entry has finished.
         ZRClient* client = g_pEngine->getClient();
         ASSERT_TRUE(s.StepUntil([&] { return client->GetReceiver() == static_cast<IClientSocketProxy*>(scene); }));
-        // The peer plays the map server a second after the role entered. Without
-        // frames nothing drains: its thirteen frames (log-on, configuration, item
-        // lists, ground items, a count change, the worn list, the ground item on
-        // the player's cell) wait in the scene's queue ...
+        // The peer plays the map server from a second after the role entered
+        // (its clock stood at 0 then): the thirteen frames of the log-on
+        // (log-on, configuration, item lists, ground items, a count change, the
+        // worn list, the ground item on the player's cell) are due by 1.8 s, the
+        // rest of the play two seconds later. The clock goes to 2.8 s and stays
+        // there: of the play, the thirteen alone come. Without frames nothing
+        // drains: they wait in the scene's queue, behind what came with the
+        // start reply ...
+        queuedAtEntry = scene->GetQueuedCount();
+        playMs->store(2800);
         const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
-        while ((!game.PeerSaw("peer 1703056 铁戒指") || scene->GetQueuedCount() < 13) &&
+        while ((!game.PeerSaw("peer 1703056 铁戒指") || scene->GetQueuedCount() < queuedAtEntry + 13) &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         queuedBeforeDrain = scene->GetQueuedCount();
@@ -99,8 +109,7 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(scenes.back(), "游戏主界面-电脑端");
-    // Thirteen at least: the play that follows a second later may have begun to arrive.
-    EXPECT_GE(queuedBeforeDrain, 13u);
+    EXPECT_EQ(queuedBeforeDrain, queuedAtEntry + 13u);
     EXPECT_EQ(queuedAfterDrain, 0u);
     // The role's entry reached the peer, then the map server's log-on frames went out.
     EXPECT_TRUE(game.PeerSawInOrder({"game 501001 account=demo", "game 501006 name=" + demopeer::DemoRole().name + " -> 601008", "peer 1703011 demo",

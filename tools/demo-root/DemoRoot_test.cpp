@@ -83,6 +83,7 @@ TEST(DemoRoot, DemoSettingsNameTheListServerAndTheLoginGroup) {
     // Where the demo has no value of its own the client's default stands.
     EXPECT_EQ(parsed.guaji.skill_fail_dt, SetupJsonConfig().guaji.skill_fail_dt);
     EXPECT_EQ(parsed.setup.cloud_password, "");
+    EXPECT_EQ(parsed.setup.gate_password, "");
     EXPECT_EQ(parsed.item_info.level_enum, 11);
     ASSERT_EQ(parsed.item_info.tips_item.size(), 3u);
     EXPECT_EQ(parsed.item_info.tips_item[0][0], "#ffffff");

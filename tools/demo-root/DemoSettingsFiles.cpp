@@ -48,8 +48,10 @@ bool writeSettingsFile(const std::string& dir, const std::string& relative, cons
 std::string demoSetupJson(const Options& options) {
     json doc;
     SetupJsonConfig().ToJson(doc);
-    // The demo has no resource server: no password for one is stored.
+    // The demo has no resource server, and its gateway takes any password: no
+    // password for either link is stored.
     doc["setup"]["cloud_password"] = "";
+    doc["setup"]["gate_password"] = "";
     json& login = doc["login"];
     login["multi_open"] = options.multiOpen;
     if (!options.extraLogin.empty()) {
