@@ -24,6 +24,7 @@
 #include "engine/CCApplication.h"
 #include "engine/CCAsyncTaskPool.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCTexture2D.h"
 #include "engine/CCProperties.h"
 #include "engine/CCTimer.h"
 #include "engine/CCUserDefault.h"
@@ -137,6 +138,17 @@ public:
         outside_.write("m.tmx", kMap);
         res_.write("hd/m.tmx", kMap);
         outside_.write("c.lua", "component_ran = 'outside' return {}");
+        // A tile atlas: a 1 x 1 red tile and a one-cell TGA map, on both sides.
+        const std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\0\0\0\xff", 21);
+        outside_.write("m.tga", tga);
+        res_.write("hd/m.tga", tga);
+        auto* tile = new cocos2d::Image();
+        const unsigned char red[4] = {255, 0, 0, 255};
+        if (tile->initWithRawData(red, 4, 1, 1)) {
+            tile->saveToFile(outside_.file("t.png"));
+            tile->saveToFile(res_.file("hd/t.png"));
+        }
+        tile->release();
         res_.write("hd/c.lua", "component_ran = 'inside' return {}");
         (void)::symlink(outside_.path().c_str(), (writable_ + "link").c_str());
         auto* files = cocos2d::FileUtils::getInstance();
@@ -287,7 +299,13 @@ inline const EngineServiceCase kEngineServiceCases[] = {
      "nil"},
     {"return tostring(ccexp.TMXTiledMap:create(OUT .. 'm.tmx')) .. '|' .. tolua.type(ccexp.TMXTiledMap:create('hd/m.tmx'))",
      "nil|ccexp.TMXTiledMap"},
-    {"return tostring(cc.TileMapAtlas:create(OUT .. 'secret.txt', OUT .. 'secret.txt', 2, 2))", "nil"},
+    {"return tostring(cc.TileMapAtlas:create('hd/t.png', OUT .. 'm.tga', 1, 1)) .. '|' .. "
+     "tostring(cc.TileMapAtlas:create(OUT .. 't.png', 'hd/m.tga', 1, 1)) .. '|' .. "
+     "tolua.type(cc.TileMapAtlas:create('hd/t.png', 'hd/m.tga', 1, 1))",
+     "nil|nil|cc.TileMapAtlas"},
+    {"local a = cc.TileMapAtlas:create('hd/t.png', 'hd/m.tga', 1, 1) return tostring(a:initWithTileFile('hd/t.png', OUT .. 'm.tga', 1, 1)) .. "
+     "tostring(a:initWithTileFile(OUT .. 't.png', 'hd/m.tga', 1, 1)) .. tostring(a:initWithTileFile('hd/t.png', 'hd/m.tga', 1, 1))",
+     "falsefalsetrue"},
     {"cc.ComponentLua:create(OUT .. 'c.lua') local a = tostring(component_ran) cc.ComponentLua:create('hd/c.lua') "
      "return a .. '|' .. tostring(component_ran)",
      "nil|inside"},
