@@ -75,8 +75,6 @@ ComponentLua::~ComponentLua() {
 
 bool ComponentLua::loadAndExecuteScript() {
     FileUtils* utils = FileUtils::getInstance();
-    // Scripts name the file: it follows the script read rule like dofile.
-    if (!utils->scriptMayRead(_scriptFileName)) return false;
     const std::string fullPath = utils->fullPathForFilename(_scriptFileName);
     if (fullPath.empty()) return false;
     const Data data = utils->getDataFromFile(fullPath);

@@ -264,6 +264,7 @@ void OpenSafeLibs(lua_State* L) {
     lua_getglobal(L, "package");
     const int package = lua_gettop(L);
     Drop(L, package, "loadlib");
+    Drop(L, package, "searchpath");  // opens any path to say whether it exists
     lua_pushliteral(L, "./?.lua");
     lua_setfield(L, package, "path");
     lua_pushliteral(L, "");

@@ -13,9 +13,10 @@
 //   "<name>: No such file or directory";
 // - os keeps time, clock, date and difftime; debug keeps traceback;
 // - gone: io.popen, io.tmpfile, os.execute, os.exit, os.getenv, os.tmpname,
-//   os.setlocale, package.loadlib, package's own file and C module searchers
-//   (require reads files through the client's module loader, which follows
-//   the same rule), ffi, the jit control table and the rest of debug.
+//   os.setlocale, package.loadlib, package.searchpath, package's own file
+//   and C module searchers (require reads files through the client's module
+//   loader, which follows the same rule), ffi, the jit control table and the
+//   rest of debug.
 #include "lua.hpp"
 
 namespace cocos2d {
