@@ -119,7 +119,10 @@ struct StreamPair {
         }
         return out;
     }
-    void put(const std::vector<uint8_t>& bytes) { ASSERT_EQ(::send(node, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+    void put(const std::vector<uint8_t>& bytes)
+    {
+        ASSERT_EQ(::send(node, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
     TunnelContext ctx;
     int node = -1;
     bool senderStarted = false;
@@ -286,6 +289,8 @@ TEST(TunnelStream, ReceiveLoopEnds)
         ScaledClock fast(2);
         StreamPair p;
         p.startSender();
+        // Silence counts from the last receive: starting the sender took time.
+        p.ctx.tunnel.lastReceive = msClock();
         const uint64_t t0 = msClock();
         receiveLoop(p.ctx);
         const uint64_t spent = msClock() - t0;
@@ -366,10 +371,11 @@ TEST(TunnelStream, AcknowledgementsOfABusyUploadAreNeverDropped)
     StreamPair p;
     const int smallBuffer = 4096;  // one batch overfills it many times
     ASSERT_EQ(::setsockopt(tunnelSocket(p.ctx)->fd, SOL_SOCKET, SO_SNDBUF, &smallBuffer, sizeof smallBuffer), 0);
-    p.startSender();
+    // Queued before the send thread starts, the upload goes out as one batch.
     const std::vector<uint8_t> upload(kFrameMaxMessage, 0x5A);
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ(queueTunnelMessage(p.ctx, upload.data(), upload.size()), 1);
+    p.startSender();
     // The batch is taken and part of it sent: the rest waits for the node.
     ASSERT_TRUE(tunnel_test::waitUntil(
         [&] { return p.ctx.tunnel.nextSendSequence.load() == 64 && p.unread() > 0; }));
