@@ -9,6 +9,7 @@
 
 #include "bindings/BindingTestSupport.h"
 #include "bindings/runtime/LuaBindingRuntime.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCTexture2D.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/TempDir.h"
@@ -40,8 +41,16 @@ protected:
                "<image source=\"tiles.png\" width=\"4\" height=\"2\"/></tileset>"
                "<layer name=\"ground\" width=\"3\" height=\"2\"><data encoding=\"csv\">1,2,2147483649,2,1,0</data></layer>"
                "</map>";
+        // Scripts read maps only under the resource folders.
+        savedSearchPaths = FileUtils::getInstance()->getOriginalSearchPaths();
+        FileUtils::getInstance()->addSearchPath(dir.path() + "/");
+    }
+    void TearDown() override {
+        FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
+        BindingModulesTest::TearDown();
     }
     zrtest::TempDir dir{"ccexp"};
+    std::vector<std::string> savedSearchPaths;
 };
 
 TEST_F(CcexpBindingsTest, MapAndLayerThroughTheModule) {

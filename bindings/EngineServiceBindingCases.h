@@ -24,6 +24,7 @@
 #include "engine/CCApplication.h"
 #include "engine/CCAsyncTaskPool.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCTexture2D.h"
 #include "engine/CCProperties.h"
 #include "engine/CCTimer.h"
 #include "engine/CCUserDefault.h"
@@ -132,6 +133,23 @@ public:
                    "<key>filenames</key><dict><key>old.png</key><string>sub/b.txt</string></dict></dict></plist>");
         res_.write("list.plist", "<plist><array><string>x</string><integer>2</integer></array></plist>");
         outside_.write("secret.txt", "secret");
+        // A map and a component script on both sides of the rule.
+        static const char kMap[] = "<map width=\"1\" height=\"1\" tilewidth=\"2\" tileheight=\"2\"/>";
+        outside_.write("m.tmx", kMap);
+        res_.write("hd/m.tmx", kMap);
+        outside_.write("c.lua", "component_ran = 'outside' return {}");
+        // A tile atlas: a 1 x 1 red tile and a one-cell TGA map, on both sides.
+        const std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\0\0\0\xff", 21);
+        outside_.write("m.tga", tga);
+        res_.write("hd/m.tga", tga);
+        auto* tile = new cocos2d::Image();
+        const unsigned char red[4] = {255, 0, 0, 255};
+        if (tile->initWithRawData(red, 4, 1, 1)) {
+            tile->saveToFile(outside_.file("t.png"));
+            tile->saveToFile(res_.file("hd/t.png"));
+        }
+        tile->release();
+        res_.write("hd/c.lua", "component_ran = 'inside' return {}");
         (void)::symlink(outside_.path().c_str(), (writable_ + "link").c_str());
         auto* files = cocos2d::FileUtils::getInstance();
         files->setDefaultResourceRootPath(res_.path());
@@ -267,6 +285,30 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"return fu:renameFile(W .. 'z.bin', OUT .. 'z.bin')", "false"},
     {"return fu:renameFile(OUT, 'secret.txt', 'moved.txt')", "false"},
     {"fu:setFilenameLookupDictionary({['s.txt'] = OUT .. 'secret.txt'}) return fu:getStringFromFile('s.txt')", "nil"},
+    // The map readers and the component scripts follow the same rule.
+    {"return tostring(cc.TMXTiledMap:create(OUT .. 'm.tmx')) .. '|' .. tolua.type(cc.TMXTiledMap:create('hd/m.tmx'))",
+     "nil|cc.TMXTiledMap"},
+    {"local m = cc.TMXTiledMap:new() return tostring(m:initWithTMXFile(OUT .. 'm.tmx')) .. tostring(m:initWithTMXFile('hd/m.tmx'))",
+     "falsetrue"},
+    {"return tostring(cc.TMXMapInfo:create(OUT .. 'm.tmx')) .. '|' .. tolua.type(cc.TMXMapInfo:create('hd/m.tmx'))",
+     "nil|cc.TMXMapInfo"},
+    {"local i = cc.TMXMapInfo:create('hd/m.tmx') return tostring(i:initWithTMXFile(OUT .. 'm.tmx')) .. "
+     "tostring(i:parseXMLFile(OUT .. 'm.tmx')) .. tostring(i:parseXMLFile('hd/m.tmx'))",
+     "falsefalsetrue"},
+    {"return tostring(cc.TMXTiledMap:createWithXML('<map width=\"1\" height=\"1\" tilewidth=\"2\" tileheight=\"2\"/>', OUT))",
+     "nil"},
+    {"return tostring(ccexp.TMXTiledMap:create(OUT .. 'm.tmx')) .. '|' .. tolua.type(ccexp.TMXTiledMap:create('hd/m.tmx'))",
+     "nil|ccexp.TMXTiledMap"},
+    {"return tostring(cc.TileMapAtlas:create('hd/t.png', OUT .. 'm.tga', 1, 1)) .. '|' .. "
+     "tostring(cc.TileMapAtlas:create(OUT .. 't.png', 'hd/m.tga', 1, 1)) .. '|' .. "
+     "tolua.type(cc.TileMapAtlas:create('hd/t.png', 'hd/m.tga', 1, 1))",
+     "nil|nil|cc.TileMapAtlas"},
+    {"local a = cc.TileMapAtlas:create('hd/t.png', 'hd/m.tga', 1, 1) return tostring(a:initWithTileFile('hd/t.png', OUT .. 'm.tga', 1, 1)) .. "
+     "tostring(a:initWithTileFile(OUT .. 't.png', 'hd/m.tga', 1, 1)) .. tostring(a:initWithTileFile('hd/t.png', 'hd/m.tga', 1, 1))",
+     "falsefalsetrue"},
+    {"cc.ComponentLua:create(OUT .. 'c.lua') local a = tostring(component_ran) cc.ComponentLua:create('hd/c.lua') "
+     "return a .. '|' .. tostring(component_ran)",
+     "nil|inside"},
 
     // cc.UserDefault: keys end at a zero byte, values stay whole; getters
     // with and without a default.

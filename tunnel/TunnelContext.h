@@ -125,6 +125,27 @@ struct SendSlot {
     bool pooled = false;  // copy came from the context's MessageBufferPool
 };
 
+// An acknowledgement (7 bytes) or a ping (15 bytes, its clock reading taken
+// when it goes out) waiting for the send thread.
+struct ControlFrame {
+    uint8_t bytes[15] = {};
+    uint8_t length = 0;
+    bool ping = false;
+    bool idle = false;  // the idle acknowledgement
+};
+
+// The receive side never writes to the tunnel socket: its acknowledgements and
+// pings wait here and the send thread puts them out ahead of its data, so none
+// is lost to a busy socket. One ping and one idle acknowledgement at most.
+struct ControlQueue {
+    static constexpr size_t kCapacity = 16;
+    std::mutex mutex;
+    std::array<ControlFrame, kCapacity> frames;
+    size_t count = 0;
+    bool pingQueued = false;     // until it went out
+    bool idleAckQueued = false;  // until it went out
+};
+
 // The tunnel session; cleared as a whole when a session opens or is reset.
 struct TunnelState {
     std::shared_ptr<SharedSocket> socket;  // guarded by socketMutex
@@ -132,13 +153,14 @@ struct TunnelState {
     uint64_t sessionId = 0;
     std::atomic<uint64_t> lastRoundTrip{0};
     uint32_t receivedCount = 0;
-    uint64_t lastPing = 0;
-    bool pinged = false;
+    std::atomic<uint64_t> lastPing{0};  // set by the send thread when the ping went out
+    bool pinged = false;                // a ping was queued in this session
     std::atomic<uint64_t> lastSend{0};
     uint64_t lastReceive = 0;
     std::atomic<uint32_t> nextSendSequence{0};
     uint32_t lastAcked = 0;
     std::array<SendSlot, 128> slots;
+    ControlQueue control;
 };
 
 struct RelayWindowEntry {

@@ -95,8 +95,7 @@ bool finishFrames(TunnelContext& ctx, int fd, struct iovec* iov, size_t count)
 enum class SendOutcome { Sent, Busy, Broken };
 
 // One attempt to put whole frames (gathered from `iov`, which is used up) on
-// the tunnel socket. Frames of the send thread and acknowledgements of the
-// manager share the socket, so frames go out under the socket's send lock.
+// the tunnel socket, under the socket's send lock.
 // Busy = nothing written (buffer full or another frame in progress).
 SendOutcome trySendFrames(TunnelContext& ctx, SharedSocket& sock, struct iovec* iov, size_t count)
 {
@@ -110,24 +109,103 @@ SendOutcome trySendFrames(TunnelContext& ctx, SharedSocket& sock, struct iovec* 
     return finishFrames(ctx, sock.fd, iov, count) ? SendOutcome::Sent : SendOutcome::Broken;
 }
 
-SendOutcome trySendFrame(TunnelContext& ctx, SharedSocket& sock, const uint8_t* data, size_t n)
+void setEvent(TunnelContext& ctx)
 {
-    struct iovec v {const_cast<uint8_t*>(data), n};
-    return trySendFrames(ctx, sock, &v, 1);
+    if (TunnelEvent* ev = ctx.tunnelEventReady.load(std::memory_order_acquire))
+        ev->set();
 }
 
-// Acknowledgements are cumulative: one that finds the socket busy is skipped
-// (the next one carries the same count). False only for a broken connection.
-bool sendAck(TunnelContext& ctx, SharedSocket& sock, bool withClock)
+enum class ControlKind { Count, Idle, Ping };
+
+// Queues an acknowledgement of everything received so far (a ping carries the
+// same count) for the send thread. False when a ping or an idle acknowledgement
+// is already waiting (one of each at a time; no idle acknowledgement behind
+// another frame).
+bool queueControl(TunnelContext& ctx, ControlKind kind)
 {
-    uint8_t frame[15];
-    const size_t n = withClock ? 15 : 7;
-    putU16(frame, static_cast<uint16_t>(n));
-    frame[2] = kFrameAck;
-    putU32(frame + 3, ctx.tunnel.receivedCount - 1);
-    if (withClock)
-        putU64(frame + 7, msClock());
-    return trySendFrame(ctx, sock, frame, n) != SendOutcome::Broken;
+    ControlQueue& q = ctx.tunnel.control;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        // Anything waiting acknowledges at least as much as an idle
+        // acknowledgement would and sets the send time when it goes out.
+        if ((kind == ControlKind::Ping && q.pingQueued) ||
+            (kind == ControlKind::Idle && (q.idleAckQueued || q.pingQueued || q.count != 0)))
+            return false;
+        ControlFrame f;
+        f.ping = kind == ControlKind::Ping;
+        f.idle = kind == ControlKind::Idle;
+        f.length = f.ping ? 15 : 7;
+        putU16(f.bytes, f.length);
+        f.bytes[2] = kFrameAck;
+        putU32(f.bytes + 3, ctx.tunnel.receivedCount - 1);
+        if (q.count < q.frames.size()) {
+            q.frames[q.count++] = f;
+        } else {
+            // Nothing went out for a long while: acknowledgements are
+            // cumulative, so the newest one that is not the ping carries this
+            // one's count instead (the ping carries it too).
+            for (size_t i = q.count; i-- > 0;) {
+                if (q.frames[i].ping)
+                    continue;
+                f.idle = f.idle || q.frames[i].idle;
+                q.frames[i] = f;
+                break;
+            }
+        }
+        q.pingQueued = q.pingQueued || f.ping;
+        q.idleAckQueued = q.idleAckQueued || f.idle;
+    }
+    setEvent(ctx);
+    return true;
+}
+
+// Takes the waiting frames (the ping's clock reading is taken now); the
+// number taken.
+size_t takeControlFrames(TunnelContext& ctx, ControlFrame* out)
+{
+    ControlQueue& q = ctx.tunnel.control;
+    std::lock_guard<std::mutex> lock(q.mutex);
+    const size_t n = q.count;
+    const uint64_t now = msClock();
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = q.frames[i];
+        if (out[i].ping)
+            putU64(out[i].bytes + 7, now);
+    }
+    q.count = 0;
+    return n;
+}
+
+// The frames taken went out: the send and ping times say so now, and a new
+// ping or idle acknowledgement may be queued.
+void controlFramesSent(TunnelContext& ctx, const ControlFrame* sent, size_t n)
+{
+    const uint64_t now = msClock();
+    bool ping = false;
+    bool idle = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (sent[i].ping) {
+            ping = true;
+            ctx.tunnel.lastPing.store(getU64(sent[i].bytes + 7), std::memory_order_release);
+        }
+        idle = idle || sent[i].idle;
+    }
+    ctx.tunnel.lastSend.store(now, std::memory_order_release);
+    ControlQueue& q = ctx.tunnel.control;
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (ping)
+        q.pingQueued = false;
+    if (idle)
+        q.idleAckQueued = false;
+}
+
+void clearControlFrames(TunnelContext& ctx)
+{
+    ControlQueue& q = ctx.tunnel.control;
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.count = 0;
+    q.pingQueued = false;
+    q.idleAckQueued = false;
 }
 
 // Up to a send ring's worth of buffers of at most a frame's size are kept.
@@ -143,12 +221,6 @@ void keepSpare(TunnelContext& ctx, std::vector<uint8_t>& buffer)
     } catch (...) {
         // Not kept: the buffer is freed as before.
     }
-}
-
-void setEvent(TunnelContext& ctx)
-{
-    if (TunnelEvent* ev = ctx.tunnelEventReady.load(std::memory_order_acquire))
-        ev->set();
 }
 
 // Frames wait for room in the socket buffer (bounded); false when the
@@ -194,9 +266,17 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
     // (even one for a frame still on its way) as soon as the slot is in use.
     std::array<std::vector<uint8_t>, kSendBatchFrames> batch;
     FrameHead heads[kSendBatchFrames];
-    struct iovec iov[2 * kSendBatchFrames];
+    std::array<ControlFrame, ControlQueue::kCapacity> control;
+    struct iovec iov[ControlQueue::kCapacity + 2 * kSendBatchFrames];
     while (!ctx.stopping.load() && ctx.tunnelError.load(std::memory_order_acquire) == 0 &&
            tunnelSocket(ctx) == sock) {
+        // Acknowledgements and pings go first: the peer's download waits for them.
+        const size_t controlCount = takeControlFrames(ctx, control.data());
+        for (size_t i = 0; i < controlCount; ++i) {
+            iov[i].iov_base = control[i].bytes;
+            iov[i].iov_len = control[i].length;
+        }
+        struct iovec* const dataIov = iov + controlCount;
         size_t count = 0;
         bool outOfMemory = false;
         while (count < kSendBatchFrames) {
@@ -215,16 +295,23 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
             slot.length = static_cast<uint32_t>(message.size());
             slot.copy = copy;
             slot.pooled = true;
-            gatherFrame(message.data(), message.size(), heads[count], iov + 2 * count);
+            gatherFrame(message.data(), message.size(), heads[count], dataIov + 2 * count);
             ++count;
             slot.inUse.store(1, std::memory_order_release);
             ctx.tunnel.nextSendSequence.store(seq + 1, std::memory_order_release);
         }
+        // A short send leaves a broken stream: end the connection, the frames
+        // stay in the ring for the resume.
+        if (controlCount != 0) {
+            if (!sendFrames(ctx, *sock, iov, controlCount)) {
+                sock->shutdown();
+                break;
+            }
+            controlFramesSent(ctx, control.data(), controlCount);
+        }
         if (count != 0) {
             ctx.tunnel.lastSend.store(msClock(), std::memory_order_release);
-            if (!sendFrames(ctx, *sock, iov, 2 * count)) {
-                // A short send leaves a broken stream: end the connection, the
-                // frames stay in the ring for the resume.
+            if (!sendFrames(ctx, *sock, dataIov, 2 * count)) {
                 sock->shutdown();
                 break;
             }
@@ -233,7 +320,7 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
             ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
             break;
         }
-        if (count != 0)
+        if (count != 0 || controlCount != 0)
             continue;
         TunnelEvent* ev = ctx.tunnelEventReady.load(std::memory_order_acquire);
         if (ev == nullptr) {
@@ -388,13 +475,8 @@ bool handleFrame(TunnelContext& ctx, const uint8_t* frame, size_t length)
     if (type == kFrameData && length >= 4) {
         ++t.receivedCount;
         t.lastReceive = msClock();
-        if (t.receivedCount % kAckEvery == 0) {
-            t.lastSend.store(msClock(), std::memory_order_release);
-            auto sock = tunnelSocket(ctx);
-            // A broken connection is resumed, not treated as a bad frame.
-            if (sock && !sendAck(ctx, *sock, false))
-                sock->shutdown();
-        }
+        if (t.receivedCount % kAckEvery == 0)
+            queueControl(ctx, ControlKind::Count);
         relayDispatch(ctx, frame + 3, length - 3);
         return true;
     }
@@ -440,20 +522,15 @@ void receiveLoop(TunnelContext& ctx)
         ~BlockWakes() { flushRelayWakes(ctx); }
     } wakes{ctx};
     while (!ctx.stopping.load()) {
-        uint64_t now = msClock();
-        if (!t.pinged || now - t.lastPing > kPingEveryMs) {
+        // The send thread puts these out and sets the times when they went out;
+        // until then neither is queued again. A send that fails ends the
+        // connection, which ends this loop.
+        const uint64_t now = msClock();
+        if ((!t.pinged || now - t.lastPing.load(std::memory_order_acquire) > kPingEveryMs) &&
+            queueControl(ctx, ControlKind::Ping))
             t.pinged = true;
-            t.lastPing = now;
-            t.lastSend.store(now, std::memory_order_release);
-            if (!sendAck(ctx, *sock, true))
-                return;
-        }
-        now = msClock();
-        if (now - t.lastSend.load(std::memory_order_acquire) > kIdleAckMs) {
-            t.lastSend.store(now, std::memory_order_release);
-            if (!sendAck(ctx, *sock, false))
-                return;
-        }
+        if (now - t.lastSend.load(std::memory_order_acquire) > kIdleAckMs)
+            queueControl(ctx, ControlKind::Idle);
         if (msClock() - t.lastReceive > kSilenceMs)
             return;
         if (end - begin >= 3) {
@@ -526,8 +603,9 @@ void clearTunnelState(TunnelContext& ctx)
     ctx.tunnelError.store(0, std::memory_order_release);
     t.lastRoundTrip.store(0);
     t.receivedCount = 0;
-    t.lastPing = 0;
+    t.lastPing.store(0);
     t.pinged = false;
+    clearControlFrames(ctx);
     t.lastSend.store(0);
     t.lastReceive = 0;
     t.nextSendSequence.store(0, std::memory_order_release);
@@ -580,6 +658,9 @@ bool resumeTunnel(TunnelContext& ctx)
         closeSocket(link.fd);
         return false;
     }
+    // Waiting frames belonged to the old connection; the resume told the node
+    // what was received.
+    clearControlFrames(ctx);
     t.lastSend.store(msClock());
     t.lastReceive = msClock();
     setTunnelSocket(ctx, link.fd);

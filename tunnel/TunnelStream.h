@@ -41,9 +41,12 @@ size_t queueTunnelBuffers(TunnelContext& ctx, std::vector<uint8_t>* buffers, siz
 void takeSpareBuffers(TunnelContext& ctx, std::vector<uint8_t>* buffers, size_t count);
 bool takeTunnelMessage(TunnelContext& ctx, std::vector<uint8_t>& out);
 
-// Handles one complete received frame; false is a handling failure.
+// Handles one complete received frame; false is a handling failure. The
+// acknowledgement a data frame calls for waits for the send thread.
 bool handleFrame(TunnelContext& ctx, const uint8_t* frame, size_t length);
-// Runs until the connection breaks, goes silent or a frame fails.
+// Runs until the connection breaks, goes silent or a frame fails. Its pings
+// and idle acknowledgements wait for the send thread, which puts them out
+// ahead of its data.
 void receiveLoop(TunnelContext& ctx);
 // Sends the frames from sequence r again on fd; false when r has no frame.
 bool resendFrom(TunnelContext& ctx, int fd, uint32_t r);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -36,8 +38,57 @@ struct StreamPair {
     }
     ~StreamPair()
     {
+        if (senderStarted)
+            EXPECT_TRUE(ctx.stopForTest());
         clearTunnelState(ctx);
         ::close(node);
+    }
+    // The send thread, which puts out the data and the receive side's
+    // acknowledgements and pings.
+    void startSender()
+    {
+        ctx.tunnelEvent = std::make_unique<TunnelEvent>();
+        ctx.tunnelEventReady.store(ctx.tunnelEvent.get());
+        senderStarted = startWorker(ctx, [this] { tunnelSendThread(ctx); });
+        ASSERT_TRUE(senderStarted);
+    }
+    // Bytes the client sent that the node has not read.
+    int unread() const
+    {
+        int n = 0;
+        return ::ioctl(node, FIONREAD, &n) == 0 ? n : -1;
+    }
+    // The client's frames, read as they come until `done` holds for them (or
+    // the hang guard passed).
+    using Frames = std::vector<std::vector<uint8_t>>;
+    Frames framesUntil(const std::function<bool(const Frames&)>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+        std::vector<uint8_t> bytes;
+        Frames out;
+        size_t at = 0;
+        for (;;) {
+            while (at + 3 <= bytes.size()) {
+                const size_t len = getU16(bytes.data() + at);
+                if (len < 3 || at + len > bytes.size())
+                    break;
+                out.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                 bytes.begin() + static_cast<std::ptrdiff_t>(at + len));
+                at += len;
+            }
+            if (done(out) || std::chrono::steady_clock::now() > end)
+                return out;
+            struct pollfd r {node, POLLIN, 0};
+            ::poll(&r, 1, 10);
+            uint8_t buf[65536];
+            const ssize_t n = ::recv(node, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0)
+                bytes.insert(bytes.end(), buf, buf + n);
+        }
+    }
+    Frames framesAtLeast(size_t count)
+    {
+        return framesUntil([count](const Frames& f) { return f.size() >= count; });
     }
     // Everything the client sent so far.
     std::vector<uint8_t> drain()
@@ -68,9 +119,13 @@ struct StreamPair {
         }
         return out;
     }
-    void put(const std::vector<uint8_t>& bytes) { ASSERT_EQ(::send(node, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+    void put(const std::vector<uint8_t>& bytes)
+    {
+        ASSERT_EQ(::send(node, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
     TunnelContext ctx;
     int node = -1;
+    bool senderStarted = false;
 };
 
 std::vector<uint8_t> dataFrame(size_t bodyLength)
@@ -117,9 +172,10 @@ size_t slotsInUse(TunnelContext& ctx)
 TEST(TunnelStream, EveryThirtySecondDataFrameIsAcknowledgedAtOnce)
 {
     StreamPair p;
+    p.startSender();
     for (int i = 0; i < 64; ++i)
         ASSERT_TRUE(handleFrame(p.ctx, dataFrame(4).data(), 7));
-    const auto frames = p.frames();
+    const auto frames = p.framesAtLeast(2);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], ackFrame(31));
     EXPECT_EQ(frames[1], ackFrame(63));
@@ -205,6 +261,7 @@ TEST(TunnelStream, ReceiveLoopEnds)
     {
         SCOPED_TRACE("a frame length of 4161 ends the loop without a handling failure");
         StreamPair p;
+        p.startSender();
         std::vector<uint8_t> big(4161, 0);
         putU16(big.data(), 4161);
         big[2] = kFrameData;
@@ -212,7 +269,7 @@ TEST(TunnelStream, ReceiveLoopEnds)
         receiveLoop(p.ctx);
         EXPECT_EQ(p.ctx.tunnelError.load(), 0);
         // The first thing sent is the 15-byte ping with "nothing received".
-        const auto frames = p.frames();
+        const auto frames = p.framesAtLeast(1);
         ASSERT_FALSE(frames.empty());
         EXPECT_EQ(frames[0].size(), 15u);
         EXPECT_EQ(getU32(frames[0].data() + 3), 0xFFFFFFFFu);
@@ -231,12 +288,15 @@ TEST(TunnelStream, ReceiveLoopEnds)
         // A small speed-up keeps the idle-ack cadence measurable on a busy machine.
         ScaledClock fast(2);
         StreamPair p;
+        p.startSender();
+        // Silence counts from the last receive: starting the sender took time.
+        p.ctx.tunnel.lastReceive = msClock();
         const uint64_t t0 = msClock();
         receiveLoop(p.ctx);
         const uint64_t spent = msClock() - t0;
         EXPECT_GT(spent, 1000u);
         EXPECT_LT(spent, 2500u);
-        const auto frames = p.frames();
+        const auto frames = p.framesAtLeast(5);
         ASSERT_GE(frames.size(), 5u);
         EXPECT_EQ(frames[1].size(), 7u);
     }
@@ -254,6 +314,7 @@ TEST(TunnelStream, ReceiveLoopEnds)
 TEST(TunnelStream, FramesSplitAcrossReadsAreHandledWhole)
 {
     StreamPair p;
+    p.startSender();
     std::vector<uint8_t> bytes;
     constexpr uint32_t kFrames = 100;
     for (uint32_t i = 0; i < kFrames; ++i) {
@@ -282,8 +343,14 @@ TEST(TunnelStream, FramesSplitAcrossReadsAreHandledWhole)
     node.join();
     EXPECT_EQ(p.ctx.tunnelError.load(), 0);
     EXPECT_EQ(p.ctx.tunnel.receivedCount, kFrames);
+    // Acknowledgements go out in the order they were asked for: the 96th
+    // frame's is the first to carry 95 or more.
+    const auto frames = p.framesUntil([](const StreamPair::Frames& f) {
+        return !f.empty() && f.back()[2] == kFrameAck && getU32(f.back().data() + 3) >= 95 &&
+               getU32(f.back().data() + 3) != 0xFFFFFFFFu;
+    });
     std::vector<uint32_t> acked;
-    for (const auto& f : p.frames()) {
+    for (const auto& f : frames) {
         if (f.size() == 7 && getU32(f.data() + 3) % 32 == 31)
             acked.push_back(getU32(f.data() + 3));
     }
@@ -291,6 +358,68 @@ TEST(TunnelStream, FramesSplitAcrossReadsAreHandledWhole)
     // each sent theirs.
     acked.erase(std::unique(acked.begin(), acked.end()), acked.end());
     EXPECT_EQ(acked, (std::vector<uint32_t>{31, 63, 95}));
+}
+
+// A busy upload: the send thread is in the middle of a batch of large data
+// frames that the node does not read yet, so the socket is full and its send
+// lock held. The node's download meanwhile reaches its 32nd and 64th frame;
+// their acknowledgements (and the ping) wait for the send thread instead of
+// being dropped, go out ahead of the next data, and the ping time is set only
+// when the ping went out.
+TEST(TunnelStream, AcknowledgementsOfABusyUploadAreNeverDropped)
+{
+    StreamPair p;
+    const int smallBuffer = 4096;  // one batch overfills it many times
+    ASSERT_EQ(::setsockopt(tunnelSocket(p.ctx)->fd, SOL_SOCKET, SO_SNDBUF, &smallBuffer, sizeof smallBuffer), 0);
+    // Queued before the send thread starts, the upload goes out as one batch.
+    const std::vector<uint8_t> upload(kFrameMaxMessage, 0x5A);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(queueTunnelMessage(p.ctx, upload.data(), upload.size()), 1);
+    p.startSender();
+    // The batch is taken and part of it sent: the rest waits for the node.
+    ASSERT_TRUE(tunnel_test::waitUntil(
+        [&] { return p.ctx.tunnel.nextSendSequence.load() == 64 && p.unread() > 0; }));
+
+    std::vector<uint8_t> download;
+    for (int i = 0; i < 64; ++i) {
+        const auto f = dataFrame(4);
+        download.insert(download.end(), f.begin(), f.end());
+    }
+    p.put(download);
+    // The receive side handles all 64 frames while the upload is stuck, then
+    // ends after a second without anything received.
+    std::thread receiver([&] { receiveLoop(p.ctx); });
+    receiver.join();
+    EXPECT_EQ(p.ctx.tunnelError.load(), 0);
+    ASSERT_EQ(p.ctx.tunnel.receivedCount, 64u);
+    EXPECT_EQ(p.ctx.tunnel.lastPing.load(), 0u);  // not out yet
+
+    // The next batch of the upload waits behind the acknowledgements.
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(queueTunnelMessage(p.ctx, upload.data(), upload.size()), 1);
+    const auto frames = p.framesUntil([](const StreamPair::Frames& f) {
+        return std::count_if(f.begin(), f.end(), [](const auto& x) { return x[2] == kFrameData; }) == 128;
+    });
+    std::vector<uint32_t> acked;
+    size_t data = 0;
+    bool pinged = false;
+    for (const auto& f : frames) {
+        if (f[2] == kFrameData) {
+            ++data;
+            continue;
+        }
+        ASSERT_EQ(f[2], kFrameAck);
+        EXPECT_EQ(data, 64u) << "between the first batch and the second";
+        if (f.size() == 15)
+            pinged = true;
+        else
+            acked.push_back(getU32(f.data() + 3));
+    }
+    ASSERT_EQ(data, 128u);
+    EXPECT_TRUE(pinged);
+    EXPECT_NE(std::find(acked.begin(), acked.end(), 31u), acked.end());
+    EXPECT_NE(std::find(acked.begin(), acked.end(), 63u), acked.end());
+    EXPECT_TRUE(tunnel_test::waitUntil([&] { return p.ctx.tunnel.lastPing.load() != 0; }));
 }
 
 // Data frames read in one block wake their connection once, when the block is

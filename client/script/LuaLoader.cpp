@@ -24,6 +24,11 @@ bool endsWithSuffix(const std::string& s) {
     return s.size() >= kSuffixLength && s.compare(s.size() - kSuffixLength, kSuffixLength, kSuffix) == 0;
 }
 
+// The file rule of script reads, for the name and its packed form.
+bool ScriptMayLoad(FileUtils* utils, const std::string& name) {
+    return utils->scriptMayRead(name) && utils->scriptMayRead(ReplaceExtension(name, "zrc"));
+}
+
 }  // namespace
 
 void SetScriptDataHook(ScriptDataHook hook) { s_scriptDataHook = hook; }
@@ -64,15 +69,19 @@ extern "C" int cocos2dx_lua_loader(lua_State* L) {
             entry.replace(pos, 1, name);
 
         chunkName = entry + kSuffix;
-        if (s_scriptDataHook != nullptr && s_scriptDataHook(chunkName.c_str(), &chunk, false)) break;
+        // Scripts choose package.path: a name (plain or packed) that leads out
+        // of the script folders is passed over like a missing one.
+        if (s_scriptDataHook != nullptr && ScriptMayLoad(utils, chunkName) &&
+            s_scriptDataHook(chunkName.c_str(), &chunk, false))
+            break;
 
         PopupNotifyGuard popupOff;
-        if (utils->isFileExist(chunkName)) {
+        if (ScriptMayLoad(utils, chunkName) && utils->isFileExist(chunkName)) {
             chunk = utils->getDataFromFile(chunkName);
             break;
         }
         chunkName = entry;
-        if (utils->isFileExist(chunkName)) {
+        if (ScriptMayLoad(utils, chunkName) && utils->isFileExist(chunkName)) {
             chunk = utils->getDataFromFile(chunkName);
             break;
         }

@@ -20,6 +20,14 @@ protected:
         savedPaths = FileUtils::getInstance()->getOriginalSearchPaths();
         FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
         SetScriptDataHook(nullptr);
+        // The chunk name of the calling chunk (scripts have no debug.getinfo).
+        lua_pushcfunction(L, [](lua_State* S) -> int {
+            lua_Debug ar;
+            if (lua_getstack(S, 1, &ar) == 0 || lua_getinfo(S, "S", &ar) == 0) return 0;
+            lua_pushstring(S, ar.source);
+            return 1;
+        });
+        lua_setglobal(L, "chunk_source");
     }
     void TearDown() override {
         SetScriptDataHook(nullptr);
@@ -51,7 +59,7 @@ protected:
 };
 
 TEST_F(LuaLoaderTest, DottedNamesAndTheLuaSuffixFindTheSameFile) {
-    dir.write("a/b/c.lua", "return debug.getinfo(1, 'S').source");
+    dir.write("a/b/c.lua", "local s = chunk_source() return s");
     setPath(dir.path() + "/?.lua");
     EXPECT_EQ(require("a.b.c"), dir.path() + "/a/b/c.lua");
     run("package.loaded['a.b.c.lua'] = nil");
@@ -59,7 +67,7 @@ TEST_F(LuaLoaderTest, DottedNamesAndTheLuaSuffixFindTheSameFile) {
 }
 
 TEST_F(LuaLoaderTest, DotSlashEntriesGiveNamesWithoutThePrefix) {
-    dir.write("mod/x.lua", "return debug.getinfo(1, 'S').source");
+    dir.write("mod/x.lua", "local s = chunk_source() return s");
     setPath("nothing/here/?.lua;./?.lua;./never/?.lua");
     // Found through the file utilities' search path; the chunk name is the
     // entry without "./".
@@ -83,7 +91,7 @@ TEST_F(LuaLoaderTest, PlainFileWinsOverItsPackedForm) {
                                 packedSource.size()));
     setPath("?.lua");
     EXPECT_EQ(require("p.m"), "packed");
-    dir.write("p/m.lua", "return debug.getinfo(1, 'S').source .. ' plain'");
+    dir.write("p/m.lua", "return chunk_source() .. ' plain'");
     run("package.loaded['p.m'] = nil");
     FileUtils::getInstance()->purgeCachedEntries();
     EXPECT_EQ(require("p.m"), "p/m.lua plain");

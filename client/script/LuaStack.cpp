@@ -14,6 +14,7 @@
 #include "engine/CCLog.h"
 #include "script/LuaLoader.h"
 #include "script/LuaModuleSlots.h"
+#include "script/LuaSafeLibs.h"
 #include "script/LuaXXTea.h"
 #include "script/ZRScript.h"
 #include "lua.hpp"
@@ -104,7 +105,7 @@ LuaStack::~LuaStack() {
 
 bool LuaStack::init() {
     _state = luaL_newstate();
-    luaL_openlibs(_state);
+    OpenSafeLibs(_state);
     lua_pushstring(_state, kStackKey);
     lua_pushlightuserdata(_state, this);
     lua_rawset(_state, LUA_REGISTRYINDEX);
@@ -490,7 +491,7 @@ int LuaStack::loadChunk(lua_State* L, const char* bytes, size_t length, const ch
             text += 3;
             textLength -= 3;
         }
-        const int r = luaL_loadbuffer(L, text, textLength, chunkName);
+        const int r = luaL_loadbufferx(L, text, textLength, chunkName, "t");
         std::fill(plain.begin(), plain.end(), 0);
         return r;
     }
@@ -498,7 +499,8 @@ int LuaStack::loadChunk(lua_State* L, const char* bytes, size_t length, const ch
         bytes += 3;
         length -= 3;
     }
-    return luaL_loadbuffer(L, bytes ? bytes : "", length, chunkName);
+    // Text only: a crafted binary chunk reads and writes any memory.
+    return luaL_loadbufferx(L, bytes ? bytes : "", length, chunkName, "t");
 }
 
 }  // namespace cocos2d

@@ -63,7 +63,8 @@ public:
     virtual void clearScriptCipher();
 
     // Compiles bytes into L (signed chunks decrypted when a cipher is set; a
-    // leading UTF-8 byte order mark skipped). The luaL_loadbuffer result.
+    // leading UTF-8 byte order mark skipped; source text only, binary chunks
+    // are refused). The luaL_loadbuffer result.
     int loadChunk(lua_State* L, const char* bytes, size_t length, const char* chunkName);
 
     // The stack that owns a state (for the module loader), or null.

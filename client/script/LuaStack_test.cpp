@@ -53,7 +53,9 @@ TEST(LuaStackInit, ModulesRegisterInTheirFixedOrder) {
     lua_getfield(L, -1, "loaders");
     lua_rawgeti(L, -1, 2);
     EXPECT_EQ(lua_tocfunction(L, -1), cocos2dx_lua_loader);
-    EXPECT_EQ(lua_objlen(L, -2), 5u);
+    // Scripts have no file or native-module searchers of their own: the
+    // preload searcher and this loader are all.
+    EXPECT_EQ(lua_objlen(L, -2), 2u);
     lua_settop(L, 0);
     EXPECT_EQ(ScriptEngineManager::getInstance()->getScriptEngine(), engine);
     EXPECT_EQ(engine->getScriptType(), kScriptTypeLua);

@@ -130,7 +130,9 @@ std::string ScriptFilePath(const std::string& name) {
         ZRLOG("SCRIPT", "脚本文件是符号链接，拒绝访问：%s", path.c_str());
         return std::string();
     }
-    return path;
+    // A linked folder on the way leads out as well: the script file rule
+    // resolves the whole path.
+    return FileUtils::getInstance()->scriptMayWrite(path) ? path : std::string();
 }
 
 // Replaces the current box; a new OK-and-Cancel box only while a scene runs.

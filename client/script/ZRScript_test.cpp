@@ -573,6 +573,13 @@ TEST_F(ZRScriptTest, ScriptFilesStayInsideTheWritableFolder) {
     EXPECT_EQ(script.ReadFile("link.txt"), "");
     EXPECT_FALSE(script.WriteFile("link.txt", "over", 0));
     EXPECT_EQ(elsewhere.read("secret.txt"), "secret");
+    // Nor is a linked folder on the way.
+    std::filesystem::create_symlink(elsewhere.path(), writable.path() + "/linked");
+    EXPECT_EQ(script.ReadFile("linked/secret.txt"), "");
+    EXPECT_FALSE(script.WriteFile("linked/secret.txt", "over", 0));
+    EXPECT_FALSE(script.WriteFileString("linked/planted.txt", "x"));
+    EXPECT_EQ(elsewhere.read("secret.txt"), "secret");
+    EXPECT_FALSE(elsewhere.exists("planted.txt"));
 }
 
 TEST_F(ZRScriptTest, NameAndTextChecks) {

@@ -232,10 +232,21 @@ bool FileUtils::scriptPathInside(const std::string& path, const std::vector<std:
     return false;
 }
 
+namespace {
+// A link whose target does not exist is no name inside a folder: writing
+// through it creates the file wherever it points.
+bool ScriptFilesDanglingLink(const std::string& path) {
+    std::error_code ec;
+    const fs::path p(path);
+    return fs::is_symlink(p, ec) && !fs::exists(p, ec);
+}
+}  // namespace
+
 bool FileUtils::scriptMayWrite(const std::string& fullPath) const {
     const std::string path = ScriptFilesSlashed(fullPath);
     const bool ok = !path.empty() && path.find('\0') == std::string::npos && !ScriptFilesHasDotDot(path) &&
-                    isAbsolutePath(path) && scriptPathInside(path, {getWritablePath()}, false);
+                    isAbsolutePath(path) && !ScriptFilesDanglingLink(path) &&
+                    scriptPathInside(path, {getWritablePath()}, false);
     if (!ok) log("FileUtils: a script may not change %s (outside the writable folder)", path.c_str());
     return ok;
 }
