@@ -15,7 +15,9 @@ foreach(program ${programs})
   if(NOT nm_result EQUAL 0 OR count LESS 100)
     message(FATAL_ERROR "${program}: no symbol table to read (${NM}: ${nm_result}, ${count} symbols)")
   endif()
-  execute_process(COMMAND ${NM} -C ${program} COMMAND grep -F Fake COMMAND head -n 20
+  # The sanitizer runtime's own fake stack is no test fake.
+  execute_process(COMMAND ${NM} -C ${program} COMMAND grep -F Fake
+    COMMAND grep -v -E "__(asan|lsan|ubsan|sanitizer|interception)::" COMMAND head -n 20
     OUTPUT_VARIABLE hits OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT hits STREQUAL "")
     string(APPEND failed "${program} holds fakes:\n${hits}\n")

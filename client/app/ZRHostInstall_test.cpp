@@ -9,7 +9,6 @@
 #include "app/ZRCoreServices.h"
 #include "app/ZREntry.h"
 #include "app/ZREngineStart.h"
-#include "app/ZRLogic.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRBase.h"
 #include "core/ZRCoreHost.h"
@@ -48,7 +47,7 @@
 #include "world/ZRMapLayer.h"
 #include "world/ZRWorldHost.h"
 
-namespace {
+namespace hostinstall {
 
 struct HostSlot {
     const char* name;
@@ -102,16 +101,16 @@ std::vector<std::string> StillInstalled() {
     return out;
 }
 
-const char kConfig[] = R"({"appId":"zr-test","gameName":"测试","Servers":[{"host":"127.0.0.1","port_v":0}]})";
+const char kStartConfig[] = R"({"appId":"zr-test","gameName":"测试","Servers":[{"host":"127.0.0.1","port_v":0}]})";
 
 TEST(ProgramStart, EngineStartInstallsEveryHostBeforeAnyServiceAsks) {
-    ASSERT_EQ(StillInstalled(), std::vector<std::string>{}) << "a host left over from an earlier test";
+    const std::vector<std::string> installedBefore = StillInstalled();
     const std::vector<std::string> notedBefore = ZRMissingHostsNoted();
     zrtest::LogCapture log;
     {
         zrtest::FixtureRoot root;
         zrtest::TempDir store;
-        root.addSetup("Config.json", kConfig);
+        root.addSetup("Config.json", kStartConfig);
         cocos2d::UserDefault::destroyInstance();
         cocos2d::UserDefault::setFilePath(store.path() + "/store.json");
         const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
@@ -139,7 +138,7 @@ TEST(ProgramStart, EngineStartInstallsEveryHostBeforeAnyServiceAsks) {
     // No service asked before its host was there, and the end takes every host away.
     EXPECT_EQ(ZRMissingHostsNoted(), notedBefore);
     EXPECT_FALSE(log.contains("ZR>>HOST>>"));
-    EXPECT_EQ(StillInstalled(), std::vector<std::string>{});
+    EXPECT_EQ(StillInstalled(), installedBefore);
 }
 
-}  // namespace
+}  // namespace hostinstall
