@@ -2,6 +2,8 @@
 // any service runs, and takes each away again when the program ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,6 +141,93 @@ TEST(ProgramStart, EngineStartInstallsEveryHostBeforeAnyServiceAsks) {
     EXPECT_EQ(ZRMissingHostsNoted(), notedBefore);
     EXPECT_FALSE(log.contains("ZR>>HOST>>"));
     EXPECT_EQ(StillInstalled(), installedBefore);
+}
+
+// Each service asked while its host is away hears the absent host, and the
+// missing host is noted (and logged the first time) under the service's name.
+TEST(ProgramStart, EachServiceAskedWithoutItsHostNamesItOnce) {
+    struct Case {
+        const char* noted;
+        std::function<void()> askWithoutHost;
+    };
+    const std::vector<Case> cases = {
+        {"ZRItem/ItemHost", [] {
+             ItemHost* saved = InstalledItemHost();
+             SetItemHost(nullptr);
+             EXPECT_FALSE(GetItemHost().HasLocalPlayer());
+             SetItemHost(saved);
+         }},
+        {"UIMainModule/MainScreenHost", [] {
+             MainScreenHost* saved = InstalledMainScreenHost();
+             SetMainScreenHost(nullptr);
+             EXPECT_EQ(GetMainScreenHost().GetMapName(), "");
+             SetMainScreenHost(saved);
+         }},
+        {"ZRProtocol/ActionHost", [] {
+             ActionHost* saved = InstalledActionHost();
+             SetActionHost(nullptr);
+             EXPECT_FALSE(GetActionHost().HasGameScene());
+             SetActionHost(saved);
+         }},
+        {"ZRProtection/AutoPlayHost", [] {
+             AutoPlayHost* saved = InstalledAutoPlayHost();
+             SetAutoPlayHost(nullptr);
+             EXPECT_TRUE(GetAutoPlayHost().IsAmuletCounted());
+             SetAutoPlayHost(saved);
+         }},
+        {"ZRRelation/SocialHost", [] {
+             SocialHost* saved = InstalledSocialHost();
+             SetSocialHost(nullptr);
+             EXPECT_FALSE(GetSocialHost().IsPlayerInSafeZone());
+             SetSocialHost(saved);
+         }},
+        {"ZRGuild/GuildHost", [] {
+             GuildHost* saved = InstalledGuildHost();
+             SetGuildHost(nullptr);
+             GetGuildHost().MarkActorsForRefresh(false);
+             SetGuildHost(saved);
+         }},
+        {"ZRChatLua/ChatLuaHost", [] {
+             ChatLuaHost* saved = InstalledChatLuaHost();
+             SetChatLuaHost(nullptr);
+             ZRChatLua chat;
+             chat.SendSay("hello");
+             SetChatLuaHost(saved);
+         }},
+        {"ZRATHuman/IHumanServices", [] {
+             IHumanServices* saved = InstalledHumanServices();
+             SetHumanServices(nullptr);
+             EXPECT_FALSE(GetHumanServices().IsHeroEnabled());
+             SetHumanServices(saved);
+         }},
+        {"ZREngine/ZRCoreHost", [] {
+             ZRCoreHost* saved = ZRCoreHost::Install(nullptr);
+             EXPECT_EQ(ZRCoreHost::Current().ResolutionIndex(), -1);
+             ZRCoreHost::Install(saved);
+         }},
+        {"ZRSettings/ZRSettingsHost", [] {
+             ZRSettingsHost* saved = ZRSettingsHost::Install(nullptr);
+             ZRSettingsHost::Current().ConfigureToolkit("font.ttf");
+             ZRSettingsHost::Install(saved);
+         }},
+        {"ZRSceneObject/ZRSceneHost", [] {
+             ZRSceneHost* saved = ZRSceneHost::Install(nullptr);
+             EXPECT_EQ(ZRSceneHost::Current().UIVersion(), 0);
+             ZRSceneHost::Install(saved);
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string service = std::string(c.noted).substr(0, std::string(c.noted).find('/'));
+        const std::string line = "ZR>>HOST>> " + service + " has no " + (std::strchr(c.noted, '/') + 1);
+        const std::vector<std::string> before = ZRMissingHostsNoted();
+        const bool seenBefore = std::find(before.begin(), before.end(), c.noted) != before.end();
+        zrtest::LogCapture log;
+        c.askWithoutHost();
+        c.askWithoutHost();
+        const std::vector<std::string> after = ZRMissingHostsNoted();
+        EXPECT_NE(std::find(after.begin(), after.end(), c.noted), after.end()) << c.noted;
+        EXPECT_EQ(log.count(line), seenBefore ? 0u : 1u) << c.noted;
+    }
 }
 
 }  // namespace hostinstall
