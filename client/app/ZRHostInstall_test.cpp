@@ -145,78 +145,50 @@ TEST(ProgramStart, EngineStartInstallsEveryHostBeforeAnyServiceAsks) {
 
 // Each service asked while its host is away hears the absent host, and the
 // missing host is noted (and logged the first time) under the service's name.
+struct AskCase {
+    const char* noted;
+    std::function<void()> askWithoutHost;
+};
+
+// Takes the host away for one question and puts it back.
+template <class Host>
+AskCase Ask(const char* noted, Host* (*installed)(), void (*install)(Host*), void (*ask)()) {
+    return {noted, [=] {
+                Host* saved = installed();
+                install(nullptr);
+                ask();
+                install(saved);
+            }};
+}
+
 TEST(ProgramStart, EachServiceAskedWithoutItsHostNamesItOnce) {
-    struct Case {
-        const char* noted;
-        std::function<void()> askWithoutHost;
+    const std::vector<AskCase> cases = {
+        Ask<ItemHost>("ZRItem/ItemHost", InstalledItemHost, SetItemHost,
+                      [] { EXPECT_FALSE(GetItemHost().HasLocalPlayer()); }),
+        Ask<MainScreenHost>("UIMainModule/MainScreenHost", InstalledMainScreenHost, SetMainScreenHost,
+                            [] { EXPECT_EQ(GetMainScreenHost().GetMapName(), ""); }),
+        Ask<ActionHost>("ZRProtocol/ActionHost", InstalledActionHost, SetActionHost,
+                        [] { EXPECT_FALSE(GetActionHost().HasGameScene()); }),
+        Ask<AutoPlayHost>("ZRProtection/AutoPlayHost", InstalledAutoPlayHost, SetAutoPlayHost,
+                          [] { EXPECT_TRUE(GetAutoPlayHost().IsAmuletCounted()); }),
+        Ask<SocialHost>("ZRRelation/SocialHost", InstalledSocialHost, SetSocialHost,
+                        [] { EXPECT_FALSE(GetSocialHost().IsPlayerInSafeZone()); }),
+        Ask<GuildHost>("ZRGuild/GuildHost", InstalledGuildHost, SetGuildHost,
+                       [] { GetGuildHost().MarkActorsForRefresh(false); }),
+        Ask<ChatLuaHost>("ZRChatLua/ChatLuaHost", InstalledChatLuaHost, SetChatLuaHost,
+                         [] { ZRChatLua().SendSay("hi"); }),
+        Ask<IHumanServices>("ZRATHuman/IHumanServices", InstalledHumanServices, SetHumanServices,
+                            [] { EXPECT_FALSE(GetHumanServices().IsHeroEnabled()); }),
+        Ask<ZRCoreHost>("ZREngine/ZRCoreHost", ZRCoreHost::Installed, [](ZRCoreHost* h) { ZRCoreHost::Install(h); },
+                        [] { EXPECT_EQ(ZRCoreHost::Current().ResolutionIndex(), -1); }),
+        Ask<ZRSettingsHost>("ZRSettings/ZRSettingsHost", ZRSettingsHost::Installed,
+                            [](ZRSettingsHost* h) { ZRSettingsHost::Install(h); },
+                            [] { ZRSettingsHost::Current().ConfigureToolkit("font.ttf"); }),
+        Ask<ZRSceneHost>("ZRSceneObject/ZRSceneHost", ZRSceneHost::Installed,
+                         [](ZRSceneHost* h) { ZRSceneHost::Install(h); },
+                         [] { EXPECT_EQ(ZRSceneHost::Current().UIVersion(), 0); }),
     };
-    const std::vector<Case> cases = {
-        {"ZRItem/ItemHost", [] {
-             ItemHost* saved = InstalledItemHost();
-             SetItemHost(nullptr);
-             EXPECT_FALSE(GetItemHost().HasLocalPlayer());
-             SetItemHost(saved);
-         }},
-        {"UIMainModule/MainScreenHost", [] {
-             MainScreenHost* saved = InstalledMainScreenHost();
-             SetMainScreenHost(nullptr);
-             EXPECT_EQ(GetMainScreenHost().GetMapName(), "");
-             SetMainScreenHost(saved);
-         }},
-        {"ZRProtocol/ActionHost", [] {
-             ActionHost* saved = InstalledActionHost();
-             SetActionHost(nullptr);
-             EXPECT_FALSE(GetActionHost().HasGameScene());
-             SetActionHost(saved);
-         }},
-        {"ZRProtection/AutoPlayHost", [] {
-             AutoPlayHost* saved = InstalledAutoPlayHost();
-             SetAutoPlayHost(nullptr);
-             EXPECT_TRUE(GetAutoPlayHost().IsAmuletCounted());
-             SetAutoPlayHost(saved);
-         }},
-        {"ZRRelation/SocialHost", [] {
-             SocialHost* saved = InstalledSocialHost();
-             SetSocialHost(nullptr);
-             EXPECT_FALSE(GetSocialHost().IsPlayerInSafeZone());
-             SetSocialHost(saved);
-         }},
-        {"ZRGuild/GuildHost", [] {
-             GuildHost* saved = InstalledGuildHost();
-             SetGuildHost(nullptr);
-             GetGuildHost().MarkActorsForRefresh(false);
-             SetGuildHost(saved);
-         }},
-        {"ZRChatLua/ChatLuaHost", [] {
-             ChatLuaHost* saved = InstalledChatLuaHost();
-             SetChatLuaHost(nullptr);
-             ZRChatLua chat;
-             chat.SendSay("hello");
-             SetChatLuaHost(saved);
-         }},
-        {"ZRATHuman/IHumanServices", [] {
-             IHumanServices* saved = InstalledHumanServices();
-             SetHumanServices(nullptr);
-             EXPECT_FALSE(GetHumanServices().IsHeroEnabled());
-             SetHumanServices(saved);
-         }},
-        {"ZREngine/ZRCoreHost", [] {
-             ZRCoreHost* saved = ZRCoreHost::Install(nullptr);
-             EXPECT_EQ(ZRCoreHost::Current().ResolutionIndex(), -1);
-             ZRCoreHost::Install(saved);
-         }},
-        {"ZRSettings/ZRSettingsHost", [] {
-             ZRSettingsHost* saved = ZRSettingsHost::Install(nullptr);
-             ZRSettingsHost::Current().ConfigureToolkit("font.ttf");
-             ZRSettingsHost::Install(saved);
-         }},
-        {"ZRSceneObject/ZRSceneHost", [] {
-             ZRSceneHost* saved = ZRSceneHost::Install(nullptr);
-             EXPECT_EQ(ZRSceneHost::Current().UIVersion(), 0);
-             ZRSceneHost::Install(saved);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const AskCase& c : cases) {
         const std::string service = std::string(c.noted).substr(0, std::string(c.noted).find('/'));
         const std::string line = "ZR>>HOST>> " + service + " has no " + (std::strchr(c.noted, '/') + 1);
         const std::vector<std::string> before = ZRMissingHostsNoted();
