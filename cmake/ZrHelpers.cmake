@@ -12,7 +12,7 @@ function(zr_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   # zr_test_main gives every run its own program folder (testing/main).
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} zr_test_main GTest::gtest GTest::gmock pthread)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} zr_fakes zr_test_main GTest::gtest GTest::gmock pthread)
   zr_light_test_compile(${T_NAME})
   # Test sources share most of their headers with each other, so batching them
   # saves even more than in the libraries (the same file-private name rule holds).
@@ -201,7 +201,7 @@ function(zr_add_bench)
     return()
   endif()
   add_executable(${B_NAME} ${B_SOURCES})
-  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main pthread)
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} zr_fakes benchmark::benchmark benchmark::benchmark_main pthread)
 endfunction()
 
 # Fuzz targets are collected here and built by fuzz/CMakeLists.txt as one program
@@ -217,7 +217,7 @@ function(zr_add_fuzzer)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZR_FUZZERS ${F_NAME})
   set_property(GLOBAL PROPERTY ZR_FUZZER_SOURCE_${F_NAME} ${F_SOURCES})
-  set_property(GLOBAL APPEND PROPERTY ZR_FUZZER_LIBS ${F_LIBS})
+  set_property(GLOBAL APPEND PROPERTY ZR_FUZZER_LIBS ${F_LIBS} zr_fakes)
 endfunction()
 
 #   zr_expose_headers(TARGET lib DIR folder [PREFIX root])
@@ -225,7 +225,10 @@ endfunction()
 #     included by (relative to client/, platform/, launcher/ or the repo root) and
 #     makes that staged folder the library's one public include folder. A target
 #     therefore finds a header only when it links the library that owns it, so an
-#     include that points up the layers does not compile.
+#     include that points up the layers does not compile. The test fakes (*Fake.h)
+#     are staged apart, under <build>/inc/zr_fakes/, for zr_fakes alone: only tests,
+#     fuzz targets, benchmarks and tools that link it find them, and a program
+#     source that includes a fake does not compile.
 function(zr_expose_headers)
   cmake_parse_arguments(H "" "TARGET;DIR;PREFIX" "" ${ARGN})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${H_DIR})
@@ -252,9 +255,15 @@ function(zr_expose_headers)
   file(REMOVE_RECURSE ${inc})
   file(MAKE_DIRECTORY ${inc}/${sub})
   file(GLOB headers CONFIGURE_DEPENDS ${H_DIR}/*.h ${H_DIR}/*.hpp ${H_DIR}/*.inc ${H_DIR}/*.def)
+  set(fakes ${CMAKE_BINARY_DIR}/inc/zr_fakes)
   foreach(h ${headers})
     get_filename_component(name ${h} NAME)
-    file(CREATE_LINK ${h} ${inc}/${sub}/${name} SYMBOLIC)
+    if(name MATCHES "Fake\\.h$")
+      file(MAKE_DIRECTORY ${fakes}/${sub})
+      file(CREATE_LINK ${h} ${fakes}/${sub}/${name} SYMBOLIC)
+    else()
+      file(CREATE_LINK ${h} ${inc}/${sub}/${name} SYMBOLIC)
+    endif()
   endforeach()
   target_include_directories(${H_TARGET} PUBLIC ${inc})
   # Log lines name a header by its path in the source tree, not the staged link.

@@ -332,7 +332,6 @@ struct World {
         g_pszAttackModeName.clear();
         g_DropLimitList.clear();
         g_nDropRemain = g_nDropMax = 0;
-        g_nMiniMapReloads = 0;
         g_bReconnectLogin = 0;
         g_playerSimpleInfos.clear();
         ZRSkillBtnSetting::s_anSkillKeys.fill(0);

@@ -98,7 +98,7 @@ ZRProgramActionHost::ZRProgramActionHost(ZRProtocol& protocol) : m_protocol(prot
 
 ZRProgramActionHost::~ZRProgramActionHost() {
     if (UIMainModule::GetChatLineSender() == m_pSenders) UIMainModule::SetChatLineSender(nullptr);
-    if (&GetActionHost() == this) SetActionHost(nullptr);
+    if (InstalledActionHost() == this) SetActionHost(nullptr);
     if (GetBoxHost() == m_pBox) SetBoxHost(nullptr);
     delete m_pBox;
     delete m_pSenders;

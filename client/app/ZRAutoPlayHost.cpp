@@ -109,5 +109,5 @@ ZRProgramAutoPlayHost g_programAutoPlayHost;
 void InstallAutoPlayHost() { SetAutoPlayHost(&g_programAutoPlayHost); }
 
 void UninstallAutoPlayHost() {
-    if (&GetAutoPlayHost() == &g_programAutoPlayHost) SetAutoPlayHost(nullptr);
+    if (InstalledAutoPlayHost() == &g_programAutoPlayHost) SetAutoPlayHost(nullptr);
 }

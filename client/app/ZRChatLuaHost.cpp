@@ -22,4 +22,6 @@ ProgramChatLuaHost g_programChatLuaHost;
 
 void InstallChatLuaHost() { SetChatLuaHost(&g_programChatLuaHost); }
 
-void RemoveChatLuaHost() { SetChatLuaHost(nullptr); }
+void RemoveChatLuaHost() {
+    if (InstalledChatLuaHost() == &g_programChatLuaHost) SetChatLuaHost(nullptr);
+}

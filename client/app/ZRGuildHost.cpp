@@ -45,5 +45,5 @@ ZRProgramGuildHost g_programGuildHost;
 void InstallGuildHost() { SetGuildHost(&g_programGuildHost); }
 
 void RemoveGuildHost() {
-    if (&GetGuildHost() == &g_programGuildHost) SetGuildHost(nullptr);
+    if (InstalledGuildHost() == &g_programGuildHost) SetGuildHost(nullptr);
 }

@@ -390,7 +390,7 @@ void InstallItemHost() {
 }
 
 void RemoveItemHost() {
-    if (&GetItemHost() == g_itemHost.get()) SetItemHost(nullptr);
+    if (InstalledItemHost() == g_itemHost.get()) SetItemHost(nullptr);
     g_itemHost.reset();
 }
 

@@ -212,7 +212,7 @@ void InstallMainScreenHosts() {
 void RemoveMainScreenHosts() {
     if (GetHotkeyHost() == &g_hotkeyHost) SetHotkeyHost(nullptr);
     if (GetF12Host() == &g_f12Host) SetF12Host(nullptr);
-    if (&GetMainScreenHost() == &g_mainScreenHost) SetMainScreenHost(nullptr);
+    if (InstalledMainScreenHost() == &g_mainScreenHost) SetMainScreenHost(nullptr);
 }
 
 void ProgramMainScreenHost::SetSelectedSkillCustomKey(const HotkeyBinding& binding) {

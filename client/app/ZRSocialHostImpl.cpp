@@ -120,6 +120,6 @@ void InstallSocialHost() {
 }
 
 void RemoveSocialHost() {
-    if (&GetSocialHost() == &g_programSocialHost) SetSocialHost(nullptr);
+    if (InstalledSocialHost() == &g_programSocialHost) SetSocialHost(nullptr);
     RemoveChatLuaHost();
 }

@@ -105,5 +105,5 @@ ZRWorldServices::~ZRWorldServices() {
     if (GetOverheadServices() == &overhead) SetOverheadServices(nullptr);
     if (GetWorldHost() == &world) SetWorldHost(nullptr);
     EffectPreview::SetSource(nullptr);
-    if (&GetHumanServices() == &human) SetHumanServices(nullptr);
+    if (InstalledHumanServices() == &human) SetHumanServices(nullptr);
 }

@@ -25,21 +25,9 @@ class GProgressBar;
 // The player actor's services: the worn looks of ZRHumanLooks, and the effect
 // frames (status frames, held magic, the weapon-break flash, event images such
 // as the hero aura, map-event bumps) from the effect service.
-class ZRGameHumanServices : public IHumanServices {
+class ZRGameHumanServices : public WornLookServices<IHumanServices> {
 public:
-    // ---- the worn looks and the play library's answers (ZRHumanLooks) ----
-    bool GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override {
-        return m_looks.GetLookImage(look, sex, frame, out);
-    }
-    void GetLookImagePair(int32_t look, int32_t sex, int32_t frame, LayerImage& body, LayerImage& effect) override {
-        m_looks.GetLookImagePair(look, sex, frame, body, effect);
-    }
-    bool GetLookEffectImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override {
-        return m_looks.GetLookEffectImage(look, sex, frame, out);
-    }
-    bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon) override {
-        return m_looks.GetEquipHides(look, hidesHair, hidesWeapon);
-    }
+    // ---- the worn looks (WornLookServices) and the play library's answers (ZRHumanLooks) ----
     int32_t FindWornBelow(bool hero, double fraction, std::string& name) override {
         return m_looks.FindWornBelow(hero, fraction, name);
     }
@@ -117,7 +105,6 @@ public:
     std::string MarkupToRichText(const std::string& markup) override;
 
 private:
-    ZRHumanLooks m_looks;
     ZREffect& m_effects;
     // The actors' progress bars, retained while they show.
     std::map<ZRActorObject*, fairygui::GProgressBar*> m_progressBars;

@@ -24,6 +24,7 @@
 #include "logic/ZRSkill.h"
 #include "logic/ZRTitle.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MessageIdConstants.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgSession.h"
 #include "messages/MsgUI.h"

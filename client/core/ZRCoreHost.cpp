@@ -2,17 +2,14 @@
 
 #include <atomic>
 
-#include "core/ZRCoreHostFake.h"
+#include "core/ZRCoreHostAbsent.h"
+#include "core/ZRMissingHost.h"
 
 namespace {
 std::atomic<ZRCoreHost*> g_host{nullptr};
 }  // namespace
 
-ZRCoreHost& ZRCoreHost::Current() {
-    static ZRCoreHostFake s_none;
-    ZRCoreHost* host = g_host.load();
-    return host ? *host : s_none;
-}
+ZRCoreHost& ZRCoreHost::Current() { return ZRHostOrAbsent<ZRCoreHostAbsent>(g_host.load(), "ZREngine", "ZRCoreHost"); }
 
 ZRCoreHost* ZRCoreHost::Installed() { return g_host.load(); }
 

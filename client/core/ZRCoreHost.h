@@ -1,9 +1,9 @@
 #pragma once
 // What the engine core asks of the layers above it. The core cannot include
 // those layers, so one object of theirs implements this interface and is
-// installed once at start-up (the core block, client/app/ZRCoreServices). The
-// "not available" answers live in ZRCoreHostFake, which also answers while no
-// host is installed.
+// installed once at start-up (the core block, client/app/ZRCoreServices). While no
+// host is installed the absent host answers "not available" and the first
+// question logs that it is missing.
 #include <cstdint>
 #include <string>
 
@@ -51,7 +51,7 @@ public:
     // Filled by the game scene.
     virtual bool OpenInsideUrl(const std::string& address) = 0;
 
-    // The installed host, or the fake that answers every question "not available".
+    // The installed host, or the absent one that answers every question "not available".
     static ZRCoreHost& Current();
     // The installed host; null when none is.
     static ZRCoreHost* Installed();

@@ -1,25 +1,6 @@
 #pragma once
-// The core host that answers every question "not available": the base of the
-// test and tool hosts, and what the core hears before the program installs its
-// host.
-#include "core/ZRCoreHost.h"
+// The ZRCoreHost of tests and tools: the absent host's "not there" answers, the
+// base every test host derives from to record or answer what its case needs.
+#include "core/ZRCoreHostAbsent.h"
 
-class ZRCoreHostFake : public ZRCoreHost {
-public:
-    void BindCoreServices(ZREngine& engine, ZRCoreServices& block) override { (void)engine, (void)block; }
-    bool ParseFilesIndex(const uint8_t* bytes, size_t count, const uint32_t* key) override {
-        (void)bytes, (void)count, (void)key;
-        return false;
-    }
-    void InitScriptSys() override {}
-    void TrimActorPools(bool full) override { (void)full; }
-    ZREngine::ResourceStatistics ResourceStatistics() override { return {}; }
-    void ClearRetainedImages() override {}
-    void ReleaseAllLuaWindows() override {}
-    int ResolutionIndex() override { return -1; }
-    std::string ImagePackageName() override { return {}; }
-    ZRMapSize MapSize() override { return {}; }
-    bool PlayerCell(int32_t& x, int32_t& y) override { (void)x, (void)y; return false; }
-    void UpdateMapEvent(ZREventRecord* record, uint32_t now) override { (void)record, (void)now; }
-    bool OpenInsideUrl(const std::string& address) override { (void)address; return false; }
-};
+class ZRCoreHostFake : public ZRCoreHostAbsent {};

@@ -1,8 +1,8 @@
 #pragma once
 // What the scene base asks of the layers above the core (UI root class, UI
 // blocks, script service, sound, settings). The scene service installs the one
-// implementation at start-up; without it the neutral SceneHostFake answers
-// ("nothing there").
+// implementation at start-up; without it the absent host answers ("nothing
+// there") and the first question logs that it is missing.
 #include <cstdint>
 #include <string>
 
@@ -41,6 +41,8 @@ public:
     virtual std::string WebLink(int k) = 0;
     virtual void OpenRechargePage() = 0;
 
+    // Never null: without a host the absent host answers "not there" and the first question logs that it is missing.
     static ZRSceneHost& Current();
+    static ZRSceneHost* Installed();
     static ZRSceneHost* Install(ZRSceneHost* host);
 };

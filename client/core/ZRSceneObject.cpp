@@ -11,7 +11,8 @@
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
 #include "core/ZRSceneHost.h"
-#include "core/SceneHostFake.h"
+#include "core/SceneHostAbsent.h"
+#include "core/ZRMissingHost.h"
 #include "core/ZRStringHelper.h"
 #include "engine/CCAction.h"
 #include "engine/CCApplication.h"
@@ -44,10 +45,10 @@ const char* const kSceneLogSource = "Classes/ZR/Scene/ZRSceneObject";
 }  // namespace
 
 ZRSceneHost& ZRSceneHost::Current() {
-    static SceneHostFake fallback;
-    ZRSceneHost* host = g_sceneHost.load();
-    return host != nullptr ? *host : fallback;
+    return ZRHostOrAbsent<SceneHostAbsent>(g_sceneHost.load(), "ZRSceneObject", "ZRSceneHost");
 }
+
+ZRSceneHost* ZRSceneHost::Installed() { return g_sceneHost.load(); }
 
 ZRSceneHost* ZRSceneHost::Install(ZRSceneHost* host) { return g_sceneHost.exchange(host); }
 

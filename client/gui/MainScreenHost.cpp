@@ -1,6 +1,7 @@
 #include "gui/MainScreenHost.h"
 
-#include "gui/MainScreenHostFake.h"
+#include "core/ZRMissingHost.h"
+#include "gui/MainScreenHostAbsent.h"
 
 namespace {
 MainScreenHost* g_host = nullptr;
@@ -8,7 +9,8 @@ MainScreenHost* g_host = nullptr;
 
 void SetMainScreenHost(MainScreenHost* host) { g_host = host; }
 
+MainScreenHost* InstalledMainScreenHost() { return g_host; }
+
 MainScreenHost& GetMainScreenHost() {
-    static MainScreenHostFake neutral;
-    return g_host != nullptr ? *g_host : neutral;
+    return ZRHostOrAbsent<MainScreenHostAbsent>(g_host, "UIMainModule", "MainScreenHost");
 }

@@ -166,5 +166,6 @@ public:
 };
 
 void SetMainScreenHost(MainScreenHost* host);
-// The installed host, or a shared neutral one: never null.
+MainScreenHost* InstalledMainScreenHost();
+// Never null: without a host the absent host answers "not there" and the first question logs that it is missing.
 MainScreenHost& GetMainScreenHost();

@@ -1,10 +1,6 @@
 #pragma once
-// The chat-script host without a main screen or a connection: the base of the
-// test hosts, and what the chat scripts reach before the program installs its host.
-#include "logic/ZRChatLua.h"
+// The ChatLuaHost of tests and tools: the absent host's "not there" answers, the
+// base every test host derives from to record or answer what its case needs.
+#include "logic/ChatLuaHostAbsent.h"
 
-class ChatLuaHostFake : public ChatLuaHost {
-public:
-    void ChatClickOrPushItem(fairygui::GList* list, fairygui::GRichTextField* field) override { (void)list, (void)field; }
-    void SendChat(const std::string& text) override { (void)text; }
-};
+class ChatLuaHostFake : public ChatLuaHostAbsent {};

@@ -1,12 +1,14 @@
 #include "logic/ItemHost.h"
 
-#include "logic/ItemHostFake.h"
+#include "core/ZRMissingHost.h"
+#include "logic/ItemHostAbsent.h"
 
 namespace {
-ItemHostFake g_neutralHost;
 ItemHost* g_host = nullptr;
 }  // namespace
 
 void SetItemHost(ItemHost* host) { g_host = host; }
 
-ItemHost& GetItemHost() { return g_host != nullptr ? *g_host : g_neutralHost; }
+ItemHost* InstalledItemHost() { return g_host; }
+
+ItemHost& GetItemHost() { return ZRHostOrAbsent<ItemHostAbsent>(g_host, "ZRItem", "ItemHost"); }

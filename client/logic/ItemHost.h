@@ -5,7 +5,7 @@
 // events, UI blocks), the storage page and stall cells of the trade services,
 // and the red-dot and new-item hooks. The program installs one host at
 // start-up and answers every question from what owns it; the "not there"
-// answers live in ItemHostFake, the base of the test hosts.
+// answers live in ItemHostAbsent, the base of the tests' ItemHostFake.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -291,6 +291,8 @@ public:
     virtual void SendHeroWearItem(uint8_t slot, const CGameItem& item) = 0;
 };
 
-// The host in use; null removes it. Without a host the fake answers "not there".
+// The host in use (start-up installs the program's, tests their fakes); null
+// removes it. Without a host the absent host answers "not there" and the first question logs that it is missing.
 void SetItemHost(ItemHost* host);
+ItemHost* InstalledItemHost();
 ItemHost& GetItemHost();

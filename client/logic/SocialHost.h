@@ -4,7 +4,7 @@
 // does not already answer: the chat input, the player-summary table of the
 // game scene, the single-line text box, the actors' name colours and the
 // player-mark window. The program installs one host; the "not there" answers
-// live in SocialHostFake, the base of the test hosts.
+// live in SocialHostAbsent, the base of the tests' SocialHostFake.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -54,6 +54,7 @@ public:
     virtual bool IsPlayerInSafeZone() = 0;
 };
 
-// The host in use; null removes it (the fake answers "not there" then).
+// The host in use; null removes it (then the absent host answers "not there" and the first question logs that it is missing).
 void SetSocialHost(SocialHost* host);
+SocialHost* InstalledSocialHost();
 SocialHost& GetSocialHost();

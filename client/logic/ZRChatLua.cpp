@@ -1,12 +1,12 @@
 #include "logic/ZRChatLua.h"
 
-#include "logic/ChatLuaHostFake.h"
+#include "core/ZRMissingHost.h"
+#include "logic/ChatLuaHostAbsent.h"
 
 namespace {
 std::deque<std::string> g_sentChatLines;
-ChatLuaHostFake g_neutralChatLuaHost;
 ChatLuaHost* g_chatLuaHost = nullptr;
-ChatLuaHost& ChatLuaHostInUse() { return g_chatLuaHost != nullptr ? *g_chatLuaHost : g_neutralChatLuaHost; }
+ChatLuaHost& ChatLuaHostInUse() { return ZRHostOrAbsent<ChatLuaHostAbsent>(g_chatLuaHost, "ZRChatLua", "ChatLuaHost"); }
 }  // namespace
 
 void RecordSentChatLine(const std::string& line) {
@@ -19,6 +19,7 @@ const std::deque<std::string>& SentChatLines() { return g_sentChatLines; }
 void ClearSentChatLines() { g_sentChatLines.clear(); }
 
 void SetChatLuaHost(ChatLuaHost* host) { g_chatLuaHost = host; }
+ChatLuaHost* InstalledChatLuaHost() { return g_chatLuaHost; }
 
 ZRChatLua::ZRChatLua() : ZRService(nullptr) {}
 

@@ -40,7 +40,9 @@ public:
     virtual void ChatClickOrPushItem(fairygui::GList* list, fairygui::GRichTextField* field) = 0;
     virtual void SendChat(const std::string& text) = 0;
 };
+// Without a host the absent host answers "not there" and the first question logs that it is missing.
 void SetChatLuaHost(ChatLuaHost* host);
+ChatLuaHost* InstalledChatLuaHost();
 
 class ZRChatLua : public ZRService {
 public:

@@ -2,7 +2,8 @@
 
 #include "core/ZRLiveSerial.h"
 
-#include "logic/GuildHostFake.h"
+#include "core/ZRMissingHost.h"
+#include "logic/GuildHostAbsent.h"
 
 #include <tinyxml2.h>
 
@@ -24,7 +25,6 @@ std::map<int32_t, GuildLevelConfig>& GuildLevelTable() {
     return table;
 }
 
-GuildHostFake g_guildNeutralHost;
 GuildHost* g_pGuildHost = nullptr;
 
 int32_t GuildXmlInt(const tinyxml2::XMLElement* e, const char* name) {
@@ -46,7 +46,8 @@ bool GuildHasRelation(const std::vector<GuildRelationRecord>& list, const std::s
 }  // namespace
 
 void SetGuildHost(GuildHost* host) { g_pGuildHost = host; }
-GuildHost& GetGuildHost() { return g_pGuildHost != nullptr ? *g_pGuildHost : g_guildNeutralHost; }
+GuildHost* InstalledGuildHost() { return g_pGuildHost; }
+GuildHost& GetGuildHost() { return ZRHostOrAbsent<GuildHostAbsent>(g_pGuildHost, "ZRGuild", "GuildHost"); }
 
 uint32_t ZRGuild::s_nUpgradeGate = 0;
 

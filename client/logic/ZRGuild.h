@@ -64,7 +64,7 @@ struct GuildSummonRecord {
 
 // What the guild service asks of the layers above it (actors, the person menu,
 // scripts, item tips). The program installs one at start-up; without one
-// GuildHostFake answers "not there".
+// GuildHostAbsent answers "not there" (tests install GuildHostFake).
 class GuildHost {
 public:
     virtual ~GuildHost() = default;
@@ -81,6 +81,8 @@ public:
                                            const std::string& text) = 0;
 };
 void SetGuildHost(GuildHost* host);
+GuildHost* InstalledGuildHost();
+// Never null: without a host the absent host answers "not there" and the first question logs that it is missing.
 GuildHost& GetGuildHost();
 
 class ZRGuild : public ZRService {

@@ -1,6 +1,7 @@
 #include "logic/ZRRelation.h"
 
-#include "logic/SocialHostFake.h"
+#include "core/ZRMissingHost.h"
+#include "logic/SocialHostAbsent.h"
 
 #include <fmt/format.h>
 
@@ -272,10 +273,11 @@ void ZRRelation::PublishList() const {
 }
 
 namespace {
-SocialHostFake g_neutralSocialHost;
 SocialHost* g_socialHost = nullptr;
 }  // namespace
 
 void SetSocialHost(SocialHost* host) { g_socialHost = host; }
 
-SocialHost& GetSocialHost() { return g_socialHost != nullptr ? *g_socialHost : g_neutralSocialHost; }
+SocialHost* InstalledSocialHost() { return g_socialHost; }
+
+SocialHost& GetSocialHost() { return ZRHostOrAbsent<SocialHostAbsent>(g_socialHost, "ZRRelation", "SocialHost"); }

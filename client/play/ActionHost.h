@@ -4,7 +4,7 @@
 // (its network state, mouse button, attack try, free-direction search), the
 // logic service's values, the script system, the sound switches and the item
 // and title looks. The program installs one host at start-up; the "not there"
-// answers live in ActionHostFake, the base of the test hosts.
+// answers live in ActionHostAbsent, the base of the tests' ActionHostFake.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -122,5 +122,6 @@ public:
 };
 
 void SetActionHost(ActionHost* host);
-// Never null: the fake ("not there") when none is installed.
+ActionHost* InstalledActionHost();
+// Never null: without a host the absent host answers "not there" and the first question logs that it is missing.
 ActionHost& GetActionHost();

@@ -12,6 +12,7 @@
 #include "settings/HotkeyText.h"
 #include "settings/PlayerFiles.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettingsHostFake.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -22,8 +23,12 @@ struct HeroOptionsFixture : ::testing::Test {
     std::string player = "role_1";
     std::string server = "server_7100";
     std::string previousWritable;
+    // The player files are written to the writable folder, as the fake does.
+    ZRSettingsHostFake settingsHost;
+    ZRSettingsHost* previousSettingsHost = nullptr;
 
     void SetUp() override {
+        previousSettingsHost = ZRSettingsHost::Install(&settingsHost);
         values.BindFileNames(&player, &server);
         auto* fu = cocos2d::FileUtils::getInstance();
         previousWritable = fu->getWritablePath();
@@ -33,6 +38,7 @@ struct HeroOptionsFixture : ::testing::Test {
     void TearDown() override {
         cocos2d::FileUtils::getInstance()->setWritablePath(previousWritable);
         GetHotkeyTables() = HotkeyTables{};
+        ZRSettingsHost::Install(previousSettingsHost);
     }
 };
 

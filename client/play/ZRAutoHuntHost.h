@@ -50,5 +50,6 @@ public:
 };
 
 void SetAutoPlayHost(AutoPlayHost* host);
-// Never null: the neutral host when none is installed.
+AutoPlayHost* InstalledAutoPlayHost();
+// Never null: without a host the absent host answers "not there" and the first question logs that it is missing.
 AutoPlayHost& GetAutoPlayHost();

@@ -53,3 +53,28 @@ private:
     ZREquip* m_pEquip = nullptr;
     bool m_bFixed = false;
 };
+
+// The four worn-look answers of a player actors' services class from a look
+// table: the program's services build on it, and so does the fake that tools
+// and tests use to draw dressed players.
+template <class Services>
+class WornLookServices : public Services {
+public:
+    WornLookServices() = default;
+    explicit WornLookServices(ZREquip* equip) : m_looks(equip) {}
+    bool GetLookImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override {
+        return m_looks.GetLookImage(look, sex, frame, out);
+    }
+    void GetLookImagePair(int32_t look, int32_t sex, int32_t frame, LayerImage& body, LayerImage& effect) override {
+        m_looks.GetLookImagePair(look, sex, frame, body, effect);
+    }
+    bool GetLookEffectImage(int32_t look, int32_t sex, int32_t frame, LayerImage& out) override {
+        return m_looks.GetLookEffectImage(look, sex, frame, out);
+    }
+    bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon) override {
+        return m_looks.GetEquipHides(look, hidesHair, hidesWeapon);
+    }
+
+protected:
+    ZRHumanLooks m_looks;
+};

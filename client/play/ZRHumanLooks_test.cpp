@@ -2,7 +2,7 @@
 // the look frames in image libraries (one colour per layer and frame), drawn
 // by the actor offscreen and compared with a frame of bare quads.
 #include "play/ZRHumanLooks.h"
-#include "play/LookTableServices.h"
+#include "play/LookTableServicesFake.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ TEST(ZRHumanLooks, PlayersDressedFromEquipXmlOnScreen) {
         ZREquip equip;
         equip.SetServices(&f.res, &f.settings);
         ASSERT_TRUE(equip.LoadEquipConfig());
-        LookTableServices looks(&equip);
+        LookTableServicesFake looks(&equip);
         SetHumanServices(&looks);
 
         ValueSystem values;

@@ -10,7 +10,8 @@
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "play/ActionHost.h"
-#include "play/AutoPlayHostFake.h"
+#include "core/ZRMissingHost.h"
+#include "play/AutoPlayHostAbsent.h"
 #include "play/ZRAutoHuntHost.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -34,7 +35,6 @@ constexpr int32_t kEiatAmuletCode = 1539;
 // Single bound, single, bundle bound, bundle, dozen bound, dozen.
 constexpr int32_t kProtectNameOrder[6] = {3, 1, 4, 2, 6, 5};
 
-AutoPlayHostFake g_neutralAutoPlayHost;
 AutoPlayHost* g_autoPlayHost = nullptr;
 
 bool ProtectOptionOn(const std::string& name) {
@@ -85,7 +85,11 @@ bool CharmIsAmulet(const CGameItem& item) { return item.IsValid() && item.FindAt
 
 void SetAutoPlayHost(AutoPlayHost* host) { g_autoPlayHost = host; }
 
-AutoPlayHost& GetAutoPlayHost() { return g_autoPlayHost != nullptr ? *g_autoPlayHost : g_neutralAutoPlayHost; }
+AutoPlayHost* InstalledAutoPlayHost() { return g_autoPlayHost; }
+
+AutoPlayHost& GetAutoPlayHost() {
+    return ZRHostOrAbsent<AutoPlayHostAbsent>(g_autoPlayHost, "ZRProtection", "AutoPlayHost");
+}
 
 bool ZRProtection::ShouldProtect(int64_t value, int64_t max, const std::string& kind) {
     if (!ProtectOptionOn(fmt::format("CXX-保护-{}", kind)) || max == 0) return false;

@@ -19,7 +19,8 @@
 #include "logic/ZRRefine.h"
 #include "logic/ZRSkill.h"
 #include "play/ActionHost.h"
-#include "play/ActionHostFake.h"
+#include "core/ZRMissingHost.h"
+#include "play/ActionHostAbsent.h"
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
 #include "res/ZRRes.h"
@@ -59,7 +60,6 @@ uint8_t g_bSeriesSkillReady = 0;
 WalkAwayAnchor g_WalkAwayAnchors[kWalkAwayAnchorCount];
 
 namespace {
-ActionHostFake g_neutralActionHost;
 ActionHost* g_pActionHost = nullptr;
 
 const cocos2d::Color4B kPurple(128, 0, 128, 255);
@@ -67,7 +67,8 @@ const cocos2d::Color4B kWhite(255, 255, 255, 255);
 }  // namespace
 
 void SetActionHost(ActionHost* host) { g_pActionHost = host; }
-ActionHost& GetActionHost() { return g_pActionHost != nullptr ? *g_pActionHost : g_neutralActionHost; }
+ActionHost* InstalledActionHost() { return g_pActionHost; }
+ActionHost& GetActionHost() { return ZRHostOrAbsent<ActionHostAbsent>(g_pActionHost, "ZRProtocol", "ActionHost"); }
 
 bool IsVending(const ZRActorObject* actor) {
     const auto* player = dynamic_cast<const ZRATHuman_Player*>(actor);

@@ -515,6 +515,9 @@ public:
     void onMsgBeaten(CBaseMessage& message, tagMsgStatus& status);
     void onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& status);
     void onMsgReadMiniMapFail(CBaseMessage& message, tagMsgStatus& status);
+    // Both replies reload the minimap: the main screen loads the picture and a
+    // shown map window reloads its own.
+    virtual void ReloadMiniMap(uint32_t now);
     void onMsgAutoGotoXY(CBaseMessage& message, tagMsgStatus& status);
     void onMsgMenuOk(CBaseMessage& message, tagMsgStatus& status);
     void onMsgDonate(CBaseMessage& message, tagMsgStatus& status);

@@ -50,7 +50,6 @@ std::vector<std::string> g_DropLimitList;
 int32_t g_nDropRemain = 0;
 int32_t g_nDropMax = 0;
 uint8_t g_bReconnectLogin = 0;
-uint32_t g_nMiniMapReloads = 0;
 
 namespace {
 constexpr int32_t kIdTurnAround = 1702009;

@@ -38,9 +38,6 @@ extern std::vector<std::string> g_DropLimitList;
 extern int32_t g_nDropRemain;
 extern int32_t g_nDropMax;
 
-// The minimap reloads the replies asked for (the main screen loads the picture).
-extern uint32_t g_nMiniMapReloads;
-
 // Set when the connection came back during a reconnection and the reconnect
 // request went out; the next clear-objects message keeps the hold time.
 extern uint8_t g_bReconnectLogin;

@@ -330,6 +330,11 @@ void TellMapWindowLoadMap() {
     if (ZRBlock* blocks = ZRBlock::GetInstance()) blocks->TriggerCustom("地图/地图窗口", "LoadMap", std::string(), true, false);
 }
 
+void ZRScene_Game::ReloadMiniMap(uint32_t now) {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->LoadMiniMap(now);
+    TellMapWindowLoadMap();
+}
+
 void ZRScene_Game::onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& status) {
     const int16_t number = message.ReadInt16();
     g_nReqGuardTime = uint32_t(status.frameTime);
@@ -340,9 +345,7 @@ void ZRScene_Game::onMsgReadMiniMapOk(CBaseMessage& message, tagMsgStatus& statu
         g_bMiniMapKnown = 1;
         g_miniMapIndex = number;
     }
-    ++g_nMiniMapReloads;
-    if (UIMainModule* main = UIMainModule::GetInstance()) main->LoadMiniMap(uint32_t(status.frameTime));
-    TellMapWindowLoadMap();
+    ReloadMiniMap(uint32_t(status.frameTime));
 }
 
 void ZRScene_Game::onMsgReadMiniMapFail(CBaseMessage&, tagMsgStatus& status) {
@@ -351,9 +354,7 @@ void ZRScene_Game::onMsgReadMiniMapFail(CBaseMessage&, tagMsgStatus& status) {
     if (settings != nullptr && settings->m_setupJson.map.show_no_minimap)
         AddChatLine(kTradeWhite, 0xFFC80000u, false, nullptr, "当前地图没有小地图", "");
     g_miniMapIndex = -1;
-    ++g_nMiniMapReloads;
-    if (UIMainModule* main = UIMainModule::GetInstance()) main->LoadMiniMap(uint32_t(status.frameTime));
-    TellMapWindowLoadMap();
+    ReloadMiniMap(uint32_t(status.frameTime));
     ShowBlock("地图", 0);
 }
 

@@ -68,6 +68,11 @@ struct ChatRecord {
 
 struct SocialScene : CountingScene {
     std::vector<ChatRecord> chat;
+    uint32_t miniMapReloads = 0;
+    void ReloadMiniMap(uint32_t now) override {
+        ++miniMapReloads;
+        CountingScene::ReloadMiniMap(now);
+    }
     cocos2d::Size ShowMsgViewSize() const override { return cocos2d::Size(800, 600); }
     cocos2d::Node* CreateShowMsgLabel(int32_t) override {
         cocos2d::Node* node = cocos2d::Node::create();
@@ -687,11 +692,11 @@ TEST(GameSceneSocial, AnExistingPlayerAskedForByTheRelationWindowIsAdded) {
 TEST(GameSceneSocial, UnaskedMinimapMinusOneChangesNothingButReloads) {
     SocialWorld w;
     g_miniMapIndex = 4;
-    const uint32_t reloads = g_nMiniMapReloads;
+    const uint32_t reloads = w.social->miniMapReloads;
     w.Call(&ZRScene_Game::onMsgReadMiniMapOk, 1703135, 0, [](CBTArray& s) { s.WriteInt16(-1); });
     EXPECT_EQ(g_miniMapIndex, 4);
     EXPECT_EQ(g_bMiniMapKnown, 0);
-    EXPECT_EQ(g_nMiniMapReloads, reloads + 1);
+    EXPECT_EQ(w.social->miniMapReloads, reloads + 1);
     w.Call(&ZRScene_Game::onMsgReadMiniMapOk, 1703135, 0, [](CBTArray& s) { s.WriteInt16(7); });
     EXPECT_EQ(g_miniMapIndex, 7);
     EXPECT_EQ(g_bMiniMapKnown, 1);

@@ -6,6 +6,7 @@
 
 #include "settings/ApiUrl.h"
 #include "settings/ZRSettings.h"
+#include "settings/ZRSettingsHostFake.h"
 #include "testing/LoopbackHttpPeer.h"
 
 namespace {
@@ -15,7 +16,11 @@ struct WebLinks : ::testing::Test {
     zrtest::LoopbackHttpPeer good;
     zrtest::LoopbackHttpPeer bad;
     ZRSettings settings;
+    // The outside verification is asked directly, as the fake does.
+    ZRSettingsHostFake host;
+    ZRSettingsHost* previousHost = nullptr;
     void SetUp() override {
+        previousHost = ZRSettingsHost::Install(&host);
         good.get("/verification.txt", GetHttpServiceSecrets().verificationToken);
         bad.get("/verification.txt", "not this server", "text/plain", 404);
         ASSERT_TRUE(good.start());
@@ -28,7 +33,10 @@ struct WebLinks : ::testing::Test {
         usable.links[2] = "https://pay.example/recharge";
         settings.m_apiUrls.m_records = {unusable, usable};
     }
-    void TearDown() override { ClearHostPins(); }
+    void TearDown() override {
+        ClearHostPins();
+        ZRSettingsHost::Install(previousHost);
+    }
 };
 
 TEST_F(WebLinks, RechargeUrlIsBuiltFromTheLoginRecord) {

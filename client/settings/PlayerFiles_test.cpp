@@ -36,8 +36,12 @@ struct PlayerFilesFixture : ::testing::Test {
     std::string previousWritable;
     std::vector<std::string> log;
     zrtest::MessageBoxRecorder boxes;
+    // The files are written to the writable folder, as the fake does.
+    ZRSettingsHostFake settingsHost;
+    ZRSettingsHost* previousSettingsHost = nullptr;
 
     void SetUp() override {
+        previousSettingsHost = ZRSettingsHost::Install(&settingsHost);
         templates.items = {{10, "金创药", true}, {11, "太阳水", true}, {-5, "", false}, {12, "屠龙", true}};
         ItemTemplateTable::Install(&templates);
         values.BindFileNames(&player, &server);
@@ -52,6 +56,7 @@ struct PlayerFilesFixture : ::testing::Test {
         cocos2d::FileUtils::getInstance()->setWritablePath(previousWritable);
         ItemTemplateTable::Install(nullptr);
         GetHotkeyTables() = HotkeyTables{};
+        ZRSettingsHost::Install(previousSettingsHost);
     }
     bool logged(const std::string& text) const {
         for (const auto& l : log)

@@ -2,16 +2,15 @@
 
 #include <atomic>
 
-#include "settings/ZRSettingsHostFake.h"
+#include "core/ZRMissingHost.h"
+#include "settings/ZRSettingsHostAbsent.h"
 
 namespace {
 std::atomic<ZRSettingsHost*> g_host{nullptr};
 }  // namespace
 
 ZRSettingsHost& ZRSettingsHost::Current() {
-    static ZRSettingsHostFake s_defaults;
-    ZRSettingsHost* host = g_host.load();
-    return host ? *host : s_defaults;
+    return ZRHostOrAbsent<ZRSettingsHostAbsent>(g_host.load(), "ZRSettings", "ZRSettingsHost");
 }
 
 ZRSettingsHost* ZRSettingsHost::Installed() { return g_host.load(); }

@@ -2,7 +2,7 @@
 // What the settings service asks of the layers above it (the resource
 // connections, the UI toolkit) and of the outside name and verification
 // services. One object implements it and is installed once at start-up (the core
-// block, client/app/ZRCoreServices); without one ZRSettingsHostFake answers.
+// block, client/app/ZRCoreServices); without one the absent host answers.
 #include <map>
 #include <string>
 #include <vector>
@@ -27,7 +27,8 @@ public:
     // writer (its folder made, its failure logged there); true when written.
     virtual bool WriteFileString(const std::string& relativePath, const std::string& text) = 0;
 
-    // The installed host, or the fake.
+    // The installed host; without one the absent host (nothing resolved,
+    // verified or written), the first question logging that it is missing.
     static ZRSettingsHost& Current();
     // The installed host; null when none is.
     static ZRSettingsHost* Installed();

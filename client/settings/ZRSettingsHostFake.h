@@ -1,14 +1,12 @@
 #pragma once
-// The settings host without resource connections or toolkit: the outside
-// name and verification services are asked directly. The base of the test
-// hosts, and what the settings hear before the program installs its host.
+// The ZRSettingsHost of tests and tools, without resource connections or
+// toolkit: the outside name and verification services are asked directly and
+// files go to the writable folder. The base every test host derives from.
 #include "engine/CCFileUtils.h"
-#include "settings/ZRSettingsHost.h"
+#include "settings/ZRSettingsHostAbsent.h"
 
-class ZRSettingsHostFake : public ZRSettingsHost {
+class ZRSettingsHostFake : public ZRSettingsHostAbsent {
 public:
-    void SetResourceFolders(const std::string& rootUtf8) override { (void)rootUtf8; }
-    void ConfigureToolkit(const std::string& fontPath) override { (void)fontPath; }
     bool ResolveHostByHttpDns(const ApiUrl& parts, std::map<std::string, std::vector<std::string>>& table) override {
         return parts.ResolveByHttpDns(table);
     }

@@ -1,6 +1,7 @@
 #include "world/IHumanServices.h"
 
-#include "world/HumanServicesFake.h"
+#include "core/ZRMissingHost.h"
+#include "world/HumanServicesAbsent.h"
 
 #include "core/ZREngine.h"
 #include "core/ZRDirection.h"
@@ -52,7 +53,7 @@ int64_t ServerTimeMsNow() {
 }
 
 void SetHumanServices(IHumanServices* services) { s_services = services; }
+IHumanServices* InstalledHumanServices() { return s_services; }
 IHumanServices& GetHumanServices() {
-    static HumanServicesFake neutral;
-    return s_services ? *s_services : neutral;
+    return ZRHostOrAbsent<HumanServicesAbsent>(s_services, "ZRATHuman", "IHumanServices");
 }

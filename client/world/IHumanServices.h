@@ -186,5 +186,7 @@ void PlayEngineSoundFile(const std::string& name);
 int64_t ServerTimeMsNow();
 
 void SetHumanServices(IHumanServices* services);
-// Never null: the neutral services when none is installed.
+IHumanServices* InstalledHumanServices();
+// Never null: without services the absent ones answer "not there" and the
+// first question logs that they are missing.
 IHumanServices& GetHumanServices();

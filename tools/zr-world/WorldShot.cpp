@@ -21,7 +21,7 @@
 #include "logic/ZREquip.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MessageIds.h"
-#include "play/LookTableServices.h"
+#include "play/LookTableServicesFake.h"
 #include "res/ZRRes.h"
 #include "settings/HumanDisplaySettings.h"
 #include "settings/ValueSystem.h"
@@ -437,7 +437,7 @@ struct WorldScene::Impl {
     ZRActor actors;
     ZREffect effects;
     ZREquip equip;
-    LookTableServices looks{&equip};
+    LookTableServicesFake looks{&equip};
     HumanDisplaySettings display;
     bool looksLoaded = false;
     worldtest::FakeHost world;
@@ -462,7 +462,7 @@ struct WorldScene::Impl {
         monsters.clear();
         humans.clear();
         effects.ReleaseAll();
-        if (&GetHumanServices() == &looks) SetHumanServices(nullptr);
+        if (InstalledHumanServices() == &looks) SetHumanServices(nullptr);
         ZRATHuman_Player::SetActorService(nullptr);
         ZRATHuman_Player::SetDisplaySettings(nullptr);
         ZRATHuman_Player::SetResources(nullptr);
