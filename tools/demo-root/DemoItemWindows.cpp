@@ -237,12 +237,13 @@ const ModuleText kModules[] = {
     Init = function(obj) zrDemoName(obj) end,
     Custom = function(obj, event) if event == "OnUpdateTextColor" then zrDemoName(obj) end end,
 })LUA"},
-    {"角色/显示属性", R"LUA({UpdateCxx = function(obj) obj:setText(ZRPlayer:GetAttr(0)) end})LUA"},
-    {"角色/显示状态", R"LUA({UpdateCxx = function(obj) obj:setText(ZRPlayer:GetStatus(0)) end})LUA"},
+    {"角色/显示属性", R"LUA({UpdateCxx = function(obj) obj:setText(zrDemoAttrText()) end})LUA"},
+    {"角色/显示状态", R"LUA({UpdateCxx = function(obj) obj:setText(zrDemoStatusText()) end})LUA"},
     // Puts on the first title the player owns.
     {"角色/使用称号", R"LUA({
     Click = function(obj)
-        local idx = tonumber(string.match(ZRPlayer:GetTitles(0), '"idx":(%d+)'))
+        local titles = zrDemoJson(ZRPlayer:GetTitles(0)) or {}
+        local idx = type(titles[1]) == "table" and tonumber(titles[1].idx) or nil
         if idx == nil or idx == 0 then return end
         ZRPlayer:SendChangeTitle(idx, false)
         print("角色：使用称号 " .. idx)
@@ -299,7 +300,7 @@ const ModuleText kModules[] = {
     Init = function(win) ZRUpgradeEquip:CreateItemComp(win:getContentPane():getChild("升级格子")) end,
     UpdateCxx = function(win)
         local list = win:getContentPane():getChild("列表")
-        list:setText("武器升级列表 " .. ZRUpgradeEquip:GetEquipVecSize() .. " " .. ZRUpgradeEquip:GetUpdateItemData(0, 9))
+        list:setText(zrDemoUpgradeText(ZRUpgradeEquip:GetEquipVecSize(), ZRUpgradeEquip:GetUpdateItemData(0, 9)))
     end,
     Custom = function(win, event)
         if event == "onEnter" then ZRUpgradeEquip:ShowRequestData() end
@@ -312,6 +313,82 @@ const ModuleText kModules[] = {
     end,
 })LUA"},
 };
+
+// What the character window shows of the script API's JSON records, as a
+// player reads them: level and job, health and mana, the attack and defence
+// ranges; luck, accuracy, agility and the weights; skills by name and level;
+// titles by name (with the time left of a timed one).
+const char* const kCharacterTextScript = R"LUA(
+local function zrDemoNumber(v) return tonumber(v) or 0 end
+local function zrDemoRange(low, high) return zrDemoNumber(low) .. "-" .. zrDemoNumber(high) end
+function zrDemoStatusText()
+    local s = zrDemoJson(ZRPlayer:GetStatus(0))
+    if type(s) ~= "table" or s.wLevel == nil then return "" end
+    return "等级 " .. zrDemoNumber(s.wLevel) .. "  职业 " .. tostring(s.job or "") ..
+           "\n生命值 " .. zrDemoNumber(s.dwHP) .. "/" .. zrDemoNumber(s.dwMaxHP) ..
+           "  魔法值 " .. zrDemoNumber(s.dwMP) .. "/" .. zrDemoNumber(s.dwMaxMP) ..
+           "  经验 " .. zrDemoNumber(s.qwExp) .. "/" .. zrDemoNumber(s.qwMaxExp) ..
+           "\n攻击 " .. zrDemoRange(s.nDC, s.nMaxDC) .. "  魔法 " .. zrDemoRange(s.nMC, s.nMaxMC) ..
+           "  道术 " .. zrDemoRange(s.nSC, s.nMaxSC) .. "  防御 " .. zrDemoRange(s.nAC, s.nMaxAC) ..
+           "  魔防 " .. zrDemoRange(s.nMAC, s.nMaxMAC)
+end
+function zrDemoAttrText()
+    local a = zrDemoJson(ZRPlayer:GetAttr(0))
+    if type(a) ~= "table" or a.dwLuck == nil then return "" end
+    return "幸运 " .. zrDemoNumber(a.dwLuck) .. "  准确 " .. zrDemoNumber(a.g_nMyHitPoint) ..
+           "  敏捷 " .. zrDemoNumber(a.g_nMySpeedPoint) .. "  魔法躲避 " .. zrDemoNumber(a.g_nMyAntiMagic) ..
+           "\n背包负重 " .. zrDemoNumber(a.wWeight) .. "/" .. zrDemoNumber(a.wMaxWeight) ..
+           "  穿戴负重 " .. zrDemoNumber(a.wWearWeight) .. "/" .. zrDemoNumber(a.wMaxWearWeight) ..
+           "  腕力 " .. zrDemoNumber(a.wHandWeight) .. "/" .. zrDemoNumber(a.wMaxHandWeight)
+end
+-- A skill page (the JSON array of the skill records): names and levels.
+function zrDemoSkillsText(json)
+    local list = zrDemoJson(json)
+    local names = {}
+    if type(list) == "table" then
+        for _, skill in ipairs(list) do
+            if type(skill) == "table" and skill["显示名"] ~= nil then
+                names[#names + 1] = tostring(skill["显示名"]) .. " " .. zrDemoNumber(skill["当前等级"]) .. "级"
+            end
+        end
+    end
+    if #names == 0 then return "技能：无" end
+    return "技能：" .. table.concat(names, "、")
+end
+local function zrDemoTitleName(title)
+    local name = tostring(title.szShowName or "")
+    local time = zrDemoNumber(title.dwTime)
+    if time > 0 then name = name .. "（剩余 " .. time .. "）" end
+    return name
+end
+function zrDemoTitlesText(json)
+    local list = zrDemoJson(json)
+    local names = {}
+    if type(list) == "table" then
+        for _, title in ipairs(list) do
+            if type(title) == "table" and zrDemoNumber(title.idx) ~= 0 then names[#names + 1] = zrDemoTitleName(title) end
+        end
+    end
+    if #names == 0 then return "称号：无" end
+    return "称号：" .. table.concat(names, "、")
+end
+function zrDemoUseTitleText(json)
+    local title = zrDemoJson(json)
+    if type(title) ~= "table" or zrDemoNumber(title.idx) == 0 then return "当前称号：无" end
+    return "当前称号：" .. zrDemoTitleName(title)
+end
+-- The weapon upgrade list: how many, then one line per weapon with its time.
+function zrDemoUpgradeText(count, json)
+    local lines = {"武器升级列表 " .. zrDemoNumber(count)}
+    local list = zrDemoJson(json)
+    if type(list) == "table" then
+        for _, item in ipairs(list) do
+            if type(item) == "table" then lines[#lines + 1] = tostring(item.name or "") .. "  " .. tostring(item.time or "") end
+        end
+    end
+    return table.concat(lines, "\n")
+end
+)LUA";
 
 // The modules whose handlers differ only by a number or a key: the skill
 // cells of the player ("角色/技能格子N", a click opens the skill's key
@@ -468,26 +545,26 @@ std::string itemWindowsManagerScript() {
            "end\n"
            "-- The character window's texts: values, state, the first skill page and the titles.\n"
            "function zrDemoCharacterTexts(pane)\n"
-           "    pane:getChild(\"属性\"):setText(ZRPlayer:GetAttr(0))\n"
-           "    pane:getChild(\"状态\"):setText(ZRPlayer:GetStatus(0))\n"
-           "    pane:getChild(\"技能\"):setText(ZRPlayer:GetMagics(0, 5, 0))\n"
+           "    pane:getChild(\"属性\"):setText(zrDemoAttrText())\n"
+           "    pane:getChild(\"状态\"):setText(zrDemoStatusText())\n"
+           "    pane:getChild(\"技能\"):setText(zrDemoSkillsText(ZRPlayer:GetMagics(0, 5, 0)))\n"
            "    zrDemoTitles(pane)\n"
-           "end\n"
+           "end\n" + std::string(kCharacterTextScript) +
            "function zrDemoName(obj)\n"
            "    obj:setText(ZRPlayer:GetPlayerShowName())\n"
            "    obj:setColor(ZRScript:GetRGB(ZRPlayer:GetNameColor(0)))\n"
            "end\n"
            "-- The owned titles and the one in use.\n"
            "function zrDemoTitles(pane)\n"
-           "    pane:getChild(\"称号\"):setText(ZRPlayer:GetTitles(0))\n"
-           "    pane:getChild(\"当前称号\"):setText(ZRPlayer:GetUseTitle(0))\n"
+           "    pane:getChild(\"称号\"):setText(zrDemoTitlesText(ZRPlayer:GetTitles(0)))\n"
+           "    pane:getChild(\"当前称号\"):setText(zrDemoUseTitleText(ZRPlayer:GetUseTitle(0)))\n"
            "end\n"
            "-- A skill cell: the shown name and the icon of the skill at that place of the\n"
            "-- current page (owner 0 the player, 1 the hero), empty past the list.\n"
            "function zrDemoSkillCell(obj, row, owner)\n"
-           "    local info = ZRScript:GetSkillInfo(row, owner)\n"
-           "    obj:setText(string.match(info, '\"显示名\":\"([^\"]*)\"') or \"\")\n"
-           "    local icon = tonumber(string.match(info, '\"技能图标\":(%d+)'))\n"
+           "    local info = zrDemoJson(ZRScript:GetSkillInfo(row, owner)) or {}\n"
+           "    obj:setText(type(info[\"显示名\"]) == \"string\" and info[\"显示名\"] or \"\")\n"
+           "    local icon = tonumber(info[\"技能图标\"])\n"
            "    if icon ~= nil then ZRScript:SetShowSkill(obj, icon, 0) else obj:setIcon(\"\") end\n"
            "end\n"
            "-- A page number (type 0 the player, 2 the hero) and that owner's skill page.\n"
@@ -497,7 +574,7 @@ std::string itemWindowsManagerScript() {
            "    local pages = math.max(1, math.ceil(ZRPlayer:GetMagicTotalCnt(type) / math.max(1, perPage)))\n"
            "    obj:setText((page + 1) .. \"/\" .. pages)\n"
            "    local list = obj:getParent():getChild(type == 0 and \"技能\" or \"英雄技能\")\n"
-           "    if list ~= nil then list:setText(ZRPlayer:GetMagics(page, perPage, type)) end\n"
+           "    if list ~= nil then list:setText(zrDemoSkillsText(ZRPlayer:GetMagics(page, perPage, type))) end\n"
            "end\n"
            "-- A player skill cell's click: the client selects the skill and shows its key window.\n"
            "function zrDemoOpenSkillSetting(row)\n"
