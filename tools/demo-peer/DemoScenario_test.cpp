@@ -202,13 +202,26 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     const auto& enter = demo.steps(ScenarioPhase::Enter);
     std::vector<int32_t> ids;
     for (const ScenarioStep& s : enter) ids.push_back(s.id);
-    // The entry and the containers first, then the map comes alive.
-    ASSERT_GT(ids.size(), 11u);
-    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 11),
-              (std::vector<int32_t>{1703011, 1703010, 1703250, 1703251, 1703252, 1703020, 1703021, 1703198, 1703056,
-                                    1703056, 1703236}));
-    const std::vector<int32_t> play(ids.begin() + 11, ids.end());
-    for (int32_t id : {1702009, 1702010, 1703004, 1703005, 1703001, 1703002, 1703012, 1703080, 1702013, 1702030,
+    // The entry with the player's abilities and the containers first, then
+    // the map comes alive.
+    ASSERT_GT(ids.size(), 12u);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 12),
+              (std::vector<int32_t>{1703011, 1703010, 1703012, 1703250, 1703251, 1703252, 1703020, 1703021, 1703198,
+                                    1703056, 1703056, 1703236}));
+    EXPECT_EQ(enter[2].delayMs, 0u) << "the abilities arrive with the log-on";
+    {
+        CBaseMessage in;
+        std::string abilityLine;
+        Received(enter[2], in, &abilityLine);
+        CMSG_MS_ABILITY ability;
+        ability.Read(in);
+        EXPECT_EQ(ability.m_ability.m_nLevel, 10);
+        EXPECT_EQ(ability.m_ability.m_nHP, 100);
+        EXPECT_EQ(ability.m_ability.m_nMaxHP, 100);
+        EXPECT_EQ(ability.m_ability.m_nMaxMP, 50);
+    }
+    const std::vector<int32_t> play(ids.begin() + 12, ids.end());
+    for (int32_t id : {1702009, 1702010, 1703004, 1703005, 1703001, 1703002, 1703080, 1702013, 1702030,
                        1703013, 1702032})
         EXPECT_NE(std::find(play.begin(), play.end(), id), play.end()) << id;
     // A line from "系统" greets the player on entry.
@@ -341,7 +354,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(nameInfo.m_strName, Utf8ToGbk(demopeer::kDemoSecondPlayer));
 
     const auto& change = demo.steps(ScenarioPhase::MapChange);
-    ASSERT_EQ(change.size(), 3u);
+    ASSERT_EQ(change.size(), 4u);
     EXPECT_EQ(change[0].id, 1703069);
     CBaseMessage demo2;
     Received(change[1], demo2, &line);
@@ -350,6 +363,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     map2.Read(demo2);
     EXPECT_EQ(map2.m_strMapName, "demo2");
     EXPECT_EQ(change[2].id, 1703010);
+    EXPECT_EQ(change[3].id, 1703012);  // the abilities with the new log-on
 }
 
 // Texts go out in the client's wire encoding.

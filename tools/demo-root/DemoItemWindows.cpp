@@ -17,6 +17,9 @@ using fuipack::Component;
 using fuipack::Package;
 
 constexpr int kCell = 44;
+// The box of the world map window's picture.
+constexpr int kMapBoxWidth = 300;
+constexpr int kMapBoxHeight = 196;
 
 // The bag's currencies in the client's order (1 .. 10): the word of the
 // client's label key and the key of the amount in ZRScript:GetAllKindMoney.
@@ -178,9 +181,18 @@ std::vector<uint8_t> itemWindowPackage() {
     upgrade.button("升级", "升级", 10, 150, "武器升级/升级按钮");
     upgrade.add("w5", "武器升级");
 
-    // The world map: the window the map display opens in its state 2.
-    Pane map(p, "m", "地图", 320, 240);
-    map.text("地图展示", "", 10, 34, 300, 196, "");
+    // The world map: the window the map display opens in its state 2. The
+    // map's picture (its loader sizes itself to the picture, the scripts
+    // scale it into the box) and above it the clear graph the player's marker
+    // is drawn into.
+    Pane map(p, "m", "地图", kMapBoxWidth + 20, kMapBoxHeight + 44);
+    Child picture = fuipack::sizedChild(4, "", map.id(), "地图展示", 10, 34, kMapBoxWidth, kMapBoxHeight);
+    fuipack::LoaderSetup pictureSetup;
+    pictureSetup.autoSize = true;
+    picture.extra = fuipack::loaderBlock(p.strings, pictureSetup);
+    map.c.children.push_back(picture);
+    Child marks = fuipack::filledGraph(map.id(), "地图标记", 10, 34, kMapBoxWidth, kMapBoxHeight, {0, 0, 0, 0});
+    map.c.children.push_back(marks);
     map.add("w6", "地图");
     return fuipack::writePackage(p);
 }
@@ -202,7 +214,15 @@ struct ModuleText {
 
 const ModuleText kModules[] = {
     // The world map window: redrawn by the client while it is open.
-    {"地图/地图窗口", R"LUA({UpdateCxx = function(win) end})LUA"},
+    {"地图/地图窗口", R"LUA({
+    UpdateCxx = function(win) zrDemoDrawMap(win) end,
+    Custom = function(win, event)
+        if event == "LoadMap" or event == "onEnter" then
+            g_DemoMapPicture = nil
+            zrDemoDrawMap(win)
+        end
+    end,
+})LUA"},
     // The bag: the cells after the quick bar, filled from the bag service; the
     // info line names the items they hold. The window stays on the screen
     // (beside the storage it takes the storage's top, however tall it is).
@@ -390,6 +410,35 @@ function zrDemoUpgradeText(count, json)
 end
 )LUA";
 
+// The world map window: the current map's mini-map picture scaled into the
+// box, the player's marker where the minimap puts his cell (x * 48 / 32
+// across, y down, in picture pixels).
+std::string MapWindowScript() {
+    return "\nfunction zrDemoDrawMap(win)\n"
+           "    local pane = win:getContentPane()\n"
+           "    local image, marks = pane:getChild(\"地图展示\"), pane:getChild(\"地图标记\")\n"
+           "    if image == nil or marks == nil then return end\n"
+           "    local index = ZRMapInfo:GetMiniMapIndex()\n"
+           "    if g_DemoMapPicture ~= index then\n"
+           "        image:setScale(1, 1)\n"
+           "        local init = zrDemoJson(ZRMapInfo:GetMapInitData(image)) or {}\n"
+           "        if index >= 0 and init.needRefresh ~= true and init.isReturn ~= true then g_DemoMapPicture = index end\n"
+           "        local w, h = image:getWidth(), image:getHeight()\n"
+           "        g_DemoMapScale = 1\n"
+           "        if w > 0 and h > 0 then g_DemoMapScale = math.min(" + std::to_string(kMapBoxWidth) + " / w, " +
+           std::to_string(kMapBoxHeight) + " / h) end\n"
+           "        image:setScale(g_DemoMapScale, g_DemoMapScale)\n"
+           "    end\n"
+           "    ZRMapInfo:ClearDrawNode(marks)\n"
+           "    local at = zrDemoJson(ZRMapInfo:GetMyPos())\n"
+           "    if g_DemoMapPicture == nil or type(at) ~= \"table\" then return end\n"
+           "    local s = g_DemoMapScale or 1\n"
+           "    local x = math.floor((tonumber(at.x) or 0) * 48 / 32) * s\n"
+           "    local y = marks:getHeight() - (tonumber(at.y) or 0) * s\n"
+           "    ZRMapInfo:DrawDot(marks, x, y, 4, 255)\n"
+           "end\n";
+}
+
 // The modules whose handlers differ only by a number or a key: the skill
 // cells of the player ("角色/技能格子N", a click opens the skill's key
 // window) and of the hero ("英雄/技能格子N", a click switches that hero skill), both page numbers, the title display
@@ -549,7 +598,7 @@ std::string itemWindowsManagerScript() {
            "    pane:getChild(\"状态\"):setText(zrDemoStatusText())\n"
            "    pane:getChild(\"技能\"):setText(zrDemoSkillsText(ZRPlayer:GetMagics(0, 5, 0)))\n"
            "    zrDemoTitles(pane)\n"
-           "end\n" + std::string(kCharacterTextScript) +
+           "end\n" + std::string(kCharacterTextScript) + MapWindowScript() +
            "function zrDemoName(obj)\n"
            "    obj:setText(ZRPlayer:GetPlayerShowName())\n"
            "    obj:setColor(ZRScript:GetRGB(ZRPlayer:GetNameColor(0)))\n"
