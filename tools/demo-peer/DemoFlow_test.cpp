@@ -35,6 +35,7 @@
 #include "fairygui/GButton.h"
 #include "fairygui/FUIInput.h"
 #include "fairygui/GList.h"
+#include "fairygui/GLoader.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"

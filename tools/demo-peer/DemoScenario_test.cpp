@@ -266,7 +266,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(logonMsg.GetReadPos(), logonMsg.GetLength());
 
     CBaseMessage config2Msg;
-    Received(enter[3], config2Msg);
+    Received(enter[4], config2Msg);
     CMSG_MS_SERVERCONFIG2 config2;
     config2.Read(config2Msg);
     EXPECT_EQ(config2.m_bySwitch4, 1);  // b3, the stall switch
@@ -275,7 +275,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(config2Msg.GetReadPos(), config2Msg.GetLength());
 
     CBaseMessage config3Msg;
-    Received(enter[4], config3Msg);
+    Received(enter[5], config3Msg);
     CMSG_MS_SERVERCONFIG3 config3;
     config3.Read(config3Msg);
     EXPECT_EQ(config3.m_byFlag, 1);
@@ -287,7 +287,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     {
         CBaseMessage built;
         std::string error;
-        ASSERT_TRUE(demopeer::BuildStep(enter[5], built, line, error, &note)) << error;
+        ASSERT_TRUE(demopeer::BuildStep(enter[6], built, line, error, &note)) << error;
         bagMsg.Assign(built.GetData(), built.GetLength());
         bagMsg.SetReadPos(CBaseMessage::kHeaderLength);
     }
@@ -303,7 +303,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(bag.m_vecItems[2].m_nTemplateIndex, 100);  // 木剑 past the quick bar
     EXPECT_EQ(bag.m_vecItems[2].m_bySlot, 6);
     EXPECT_EQ(bagMsg.GetReadPos(), bagMsg.GetLength());
-    for (size_t i : {size_t(6), size_t(7)}) {
+    for (size_t i : {size_t(7), size_t(8)}) {
         CBaseMessage listMsg;
         std::string error;
         CBaseMessage built;
@@ -319,27 +319,27 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     }
     // The second ground item is the rare one; the count change is of the bag's first item.
     CBaseMessage rareMsg;
-    Received(enter[9], rareMsg, &line);
+    Received(enter[10], rareMsg, &line);
     EXPECT_EQ(line, std::string("peer 1703056 ") + demopeer::kDemoRareGroundItem);
     CMSG_MS_ITEMSHOW rare;
     rare.Read(rareMsg);
     EXPECT_EQ(rare.m_strName, Utf8ToGbk(demopeer::kDemoRareGroundItem));
     EXPECT_EQ(rare.m_nValue8, 600000);
     CBaseMessage gold;
-    Received(enter[8], gold);
+    Received(enter[9], gold);
     CMSG_MS_ITEMSHOW plain;
     plain.Read(gold);
     EXPECT_EQ(plain.m_strName, Utf8ToGbk("金币\\N250"));
     EXPECT_NE(plain.m_nId, rare.m_nId);
     CBaseMessage countMsg;
-    Received(enter[10], countMsg);
+    Received(enter[11], countMsg);
     CMSG_MS_COUNTERITEMCHANGE count;
     count.Read(countMsg);
     EXPECT_EQ(count.m_nItemId, bag.m_vecItems[0].m_data.m_nGuid);
     EXPECT_EQ(count.m_nCount, 8);
     EXPECT_EQ(count.m_nNotice, 1);
     uint32_t itemsDelay = 0;
-    for (size_t i = 5; i < 11; ++i) {
+    for (size_t i = 6; i < 12; ++i) {
         EXPECT_GT(enter[i].delayMs, 0u) << i;  // spaced a little
         itemsDelay += enter[i].delayMs;
     }
