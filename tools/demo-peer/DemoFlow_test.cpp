@@ -647,7 +647,13 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                     next();
                 }
             } else if (st.step == 4) {
-                // The minimap at the upper right, its picture loaded.
+                // The minimap at the upper right, its picture loaded; the bag
+                // and the storage the peer's lists opened along the top are
+                // closed first (they stand over it).
+                for (const char* window : {"背包", "仓库"}) {
+                    fairygui::Window* w = blocks != nullptr ? blocks->GetWindow(window) : nullptr;
+                    if (w != nullptr && w->isShowing()) w->hideImmediately();
+                }
                 st.miniMapLoaded = main != nullptr && main->m_uiMiniMap != nullptr && main->m_uiMiniMap->isVisible() &&
                                    main->m_uiMiniMapShow != nullptr &&
                                    main->m_uiMiniMapShow->getSpriteFrameIcon() != nullptr;
