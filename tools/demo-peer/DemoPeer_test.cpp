@@ -654,7 +654,7 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     std::vector<int32_t> ids = c.ids();
     // The player's abilities with the log-on.
     EXPECT_EQ(std::vector<int32_t>(ids.begin() + 3, ids.begin() + 10),
-              (std::vector<int32_t>{601008, 1703011, 1703010, 1703012, 1703250, 1703251, 1703252}));
+              (std::vector<int32_t>{601008, 1703011, 1703010, 1703250, 1703251, 1703252, 1703012}));
     CBaseMessage newMap;
     ASSERT_TRUE(c.received(5, newMap));
     CMSG_MS_CHANGEMAP map;

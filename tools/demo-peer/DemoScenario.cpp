@@ -1030,12 +1030,14 @@ Scenario DemoScenario() {
     enter.push_back(step(1703011, {{"dir", "4"}, {"x", "32"}, {"y", "24"}, {"map", kDemoMap}, {"mapid", kDemoMap}}));
     enter.back().delayMs = 1000;
     enter.push_back(logon("32", "24"));
-    // The player's abilities come with the log-on, as a server sends them: the
-    // first frame of the game shows the level and the bars.
-    enter.push_back(abilities("100", "1000"));
     enter.push_back(step(1703250, {}));
     enter.push_back(step(1703251, {{"b3", "1"}, {"b6", "1"}, {"stall", "10"}}));
     enter.push_back(step(1703252, {{"a", "0"}, {"b", "0"}, {"m", "0"}, {"valid", "1"}}));
+    // The player's abilities come with the log-on and the server's settings
+    // (the first of which sizes the bag the ability's money is shown in), as
+    // a server sends them: the first frame of the game shows the level and
+    // the bars.
+    enter.push_back(abilities("100", "1000"));
     // The containers, by template ids of the demo's Config/Item.xlsx: bag with
     // 金创药(小量) x5 (104) and 魔法药(小量) x3 (105) on the quick bar, 木剑
     // (100) and 布衣(男) (101); storage with 铁戒指 (102) and 金币 x500 (107);

@@ -206,13 +206,13 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     // the map comes alive.
     ASSERT_GT(ids.size(), 12u);
     EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 12),
-              (std::vector<int32_t>{1703011, 1703010, 1703012, 1703250, 1703251, 1703252, 1703020, 1703021, 1703198,
+              (std::vector<int32_t>{1703011, 1703010, 1703250, 1703251, 1703252, 1703012, 1703020, 1703021, 1703198,
                                     1703056, 1703056, 1703236}));
-    EXPECT_EQ(enter[2].delayMs, 0u) << "the abilities arrive with the log-on";
+    for (size_t i = 2; i <= 5; ++i) EXPECT_EQ(enter[i].delayMs, 0u) << "the abilities arrive with the log-on";
     {
         CBaseMessage in;
         std::string abilityLine;
-        Received(enter[2], in, &abilityLine);
+        Received(enter[5], in, &abilityLine);
         CMSG_MS_ABILITY ability;
         ability.Read(in);
         EXPECT_EQ(ability.m_ability.m_nLevel, 10);
@@ -266,7 +266,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(logonMsg.GetReadPos(), logonMsg.GetLength());
 
     CBaseMessage config2Msg;
-    Received(enter[4], config2Msg);
+    Received(enter[3], config2Msg);
     CMSG_MS_SERVERCONFIG2 config2;
     config2.Read(config2Msg);
     EXPECT_EQ(config2.m_bySwitch4, 1);  // b3, the stall switch
@@ -275,7 +275,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(config2Msg.GetReadPos(), config2Msg.GetLength());
 
     CBaseMessage config3Msg;
-    Received(enter[5], config3Msg);
+    Received(enter[4], config3Msg);
     CMSG_MS_SERVERCONFIG3 config3;
     config3.Read(config3Msg);
     EXPECT_EQ(config3.m_byFlag, 1);
