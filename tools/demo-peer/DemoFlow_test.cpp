@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <set>
+
+#include <SDL_keycode.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +44,9 @@
 #include "gui/UIMainModule.h"
 #include "logic/ZRBag.h"
 #include "res/ZRSound.h"
+#include "settings/ValueSystem.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
 #include "DemoItemWindows.h"
 #include "DemoScenario.h"
 #include "ui/ZRBlock.h"
@@ -506,6 +512,28 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
     peer.stop();
 }
 
+// A key of the demo's key list, as a user presses it (the modifier key held
+// around it), and what shows it did its work.
+struct DemoKey {
+    const char* what;
+    const char* modifier;  // "Left Ctrl", "Left Alt" or none
+    int modifierBits;
+    const char* key;
+    std::function<bool()> done;
+    std::function<void()> undo;
+};
+
+bool WindowShowing(const char* name) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* w = blocks != nullptr ? blocks->GetWindow(name) : nullptr;
+    return w != nullptr && w->isShowing();
+}
+void HideWindow(const char* name) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* w = blocks != nullptr ? blocks->GetWindow(name) : nullptr;
+    if (w != nullptr && w->isShowing()) w->hideImmediately();
+}
+
 // A machine without a sound device, and what the game scene shows there: the
 // audio driver refused, the client says once that sound is off and logs no
 // line per sound; the character window (key C) shows its values, skills and
@@ -554,7 +582,40 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
         std::vector<uint8_t> miniMapPicture, mapPicture;
         int width = 0, height = 0;
         BoxPixels miniMap, bigMap;
+        size_t key = 0;
+        std::vector<std::string> keysDone;
+        bool namesShownBefore = true;
+        size_t chatLinesBefore = 0;
+        std::string walkBefore;
+        bool walked = false, walkStopped = false, chatFocused = false;
     } st;
+    auto option = [](const char* name) {
+        ValueSystem* vs = ValueSystem::GetInstance();
+        return vs != nullptr && vs->GetBool(name);
+    };
+    auto mapState = [] {
+        ValueSystem* vs = ValueSystem::GetInstance();
+        return vs != nullptr && vs->Has("LUA-地图显示状态") ? vs->GetInt("LUA-地图显示状态") : 0;
+    };
+    auto chatLines = [] {
+        UIMainModule* main = UIMainModule::GetInstance();
+        fairygui::GList* chat = main != nullptr ? main->GetChatList() : nullptr;
+        return chat != nullptr ? size_t(chat->getNumItems()) : size_t(0);
+    };
+    // The keys of the README's list that open windows or switch what the screen
+    // shows (Enter and the chat keys have the first flow; C, M and Space come
+    // below, where what they show is read).
+    const std::vector<DemoKey> demoKeys = {
+        {"B the bag", nullptr, 0, "B", [] { return WindowShowing("背包"); }, [] { HideWindow("背包"); }},
+        {"S the skills", nullptr, 0, "S", [] { return WindowShowing("角色"); }, [] { HideWindow("角色"); }},
+        {"Alt+A the values", "Left Alt", KMOD_LALT, "A", [] { return WindowShowing("角色"); }, [] { HideWindow("角色"); }},
+        {"P the team", nullptr, 0, "P", [] { return WindowShowing("组队"); }, [] { HideWindow("组队"); }},
+        {"Alt+N the names", "Left Alt", KMOD_LALT, "N",
+         [&] { return option("CXX-基础-玩家显示名字") != st.namesShownBefore; }, [] {}},
+        {"Ctrl+Delete clears the chat", "Left Ctrl", KMOD_LCTRL, "Delete",
+         [&] { return st.chatLinesBefore > 0 && chatLines() == 0; }, [] {}},
+        {"Tab enlarges the minimap", nullptr, 0, "Tab", [&] { return mapState() == 1; }, [] {}},
+    };
     const std::vector<std::array<int, 3>> tiles = {{60, 110, 50}, {70, 120, 60}};
     const int code = ZRProgramEntry(Utf8ToWide(setup.CommandLine()), [&](AppDelegate& app) {
         app.setFrameHook([&] {
@@ -594,17 +655,22 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                 st.stepAt = st.gameFrames;
                 st.stepStartedAt = std::chrono::steady_clock::now();
             };
-            // A key pressed as a user's, held for a few frames.
-            auto press = [&](const char* key) {
-                if (since == 0) return false;
-                if (since == 1) {
+            // A key pressed as a user's, held for a few frames (with its
+            // modifier key held around it); true once it is up again.
+            auto press = [&](const char* key, int from = 0, const char* modifier = nullptr, int bits = 0) {
+                const int at = since - from;
+                if (at == 1) {
                     cocos2d::desktop::SetFakeKeyboard(true, false);
-                    keys.keyDown(key);
+                    if (modifier != nullptr) keys.keyDown(modifier, bits);
+                    keys.keyDown(key, bits);
                     return false;
                 }
-                if (since < 5) return false;
-                keys.keyUp(key);
-                cocos2d::desktop::ClearFakeKeyboard();
+                if (at < 5) return false;
+                if (at == 5) {
+                    keys.keyUp(key, bits);
+                    if (modifier != nullptr) keys.keyUp(modifier);
+                    cocos2d::desktop::ClearFakeKeyboard();
+                }
                 return true;
             };
             if (st.step == 0) {
@@ -664,8 +730,28 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                     next();
                 }
             } else if (st.step == 5) {
-                if (press("M")) next();
+                // The key list, one key after the other.
+                if (st.key >= demoKeys.size()) {
+                    next();
+                    return;
+                }
+                const DemoKey& k = demoKeys[st.key];
+                if (since == 1) {
+                    st.namesShownBefore = option("CXX-基础-玩家显示名字");
+                    st.chatLinesBefore = chatLines();
+                }
+                if (!press(k.key, 1, k.modifier, k.modifierBits)) return;
+                const bool done = k.done();
+                if (done || hung) {
+                    if (done) st.keysDone.push_back(k.what);
+                    k.undo();
+                    ++st.key;
+                    st.stepAt = st.gameFrames;
+                    st.stepStartedAt = std::chrono::steady_clock::now();
+                }
             } else if (st.step == 6) {
+                if (press("M")) next();
+            } else if (st.step == 7) {
                 fairygui::Window* map = blocks != nullptr ? blocks->GetWindow("地图") : nullptr;
                 st.mapWindowShown = map != nullptr && map->isShowing();
                 if ((st.mapWindowShown && since >= 10) || hung) {
@@ -673,13 +759,63 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                     TakePicture(st.mapPicture, w, h);
                     if (map != nullptr)
                         st.bigMap = PixelsIn(st.mapPicture, w, h, map->getContentPane()->getChild("地图展示"), tiles);
-                    director->end();
+                    if (map != nullptr) map->hideImmediately();
+                    next();
                 }
+            } else if (st.step == 8) {
+                // The left button held on the map right of the player walks
+                // him; let go, he stops.
+                const cocos2d::Size win = director->getWinSize();
+                if (since == 1) {
+                    st.walkBefore = std::to_string(peer.lines().size());
+                    // The held button and the window's focus as the window
+                    // system reports them (the platform's stand-ins, as the
+                    // offscreen window has neither mouse nor keyboard).
+                    cocos2d::desktop::SetFakeKeyboard(true, false);
+                    cocos2d::desktop::SetFakeMouseButtons(cocos2d::desktop::kMouseLeft);
+                    keys.press(int(win.width / 2 + 160), int(win.height / 2));
+                } else if (since > 1 && !st.walked) {
+                    keys.move(int(win.width / 2 + 161), int(win.height / 2));
+                    const auto lines = peer.lines();
+                    for (size_t i = size_t(std::stoul(st.walkBefore)); i < lines.size(); ++i)
+                        if (lines[i].find("client 1601006 walk") != std::string::npos ||
+                            lines[i].find("client 1601007 run") != std::string::npos)
+                            st.walked = true;
+                    if (st.walked || hung) {
+                        cocos2d::desktop::SetFakeMouseButtons(-1);
+                        keys.release(int(win.width / 2 + 161), int(win.height / 2));
+                        next();
+                    }
+                }
+            } else if (st.step == 9) {
+                // Let go (the window keeps the focus), the player comes to
+                // rest and walks no more.
+                if ((g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle()) || hung) {
+                    st.walkBefore = std::to_string(peer.lines().size());
+                    next();
+                }
+            } else if (st.step == 10) {
+                if (since < 30) return;
+                cocos2d::desktop::ClearFakeKeyboard();
+                const auto lines = peer.lines();
+                st.walkStopped = g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle();
+                for (size_t i = size_t(std::stoul(st.walkBefore)); i < lines.size(); ++i)
+                    if (lines[i].find("client 1601006 walk") != std::string::npos ||
+                        lines[i].find("client 1601007 run") != std::string::npos)
+                        st.walkStopped = false;
+                next();
+            } else if (st.step == 11) {
+                // Space opens the chat input.
+                if (!press("Space")) return;
+                fairygui::GTextInput* input = main != nullptr ? main->GetChatInput() : nullptr;
+                st.chatFocused = input != nullptr && input->GetInput() != nullptr && input->GetInput()->isFocused();
+                if (st.chatFocused || hung) director->end();
             }
         });
         return app.run();
     });
     cocos2d::desktop::ClearFakeKeyboard();
+    cocos2d::desktop::SetFakeMouseButtons(-1);
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(st.timedOut) << "step " << st.step;
 
@@ -708,6 +844,13 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
     EXPECT_GT(st.miniMap.total, 0);
     EXPECT_GT(st.miniMap.colours.size(), 1u);
     EXPECT_GE(st.miniMap.near, st.miniMap.total / 2) << "tile pixels in the minimap";
+    // The keys did what the README says.
+    std::vector<std::string> wanted;
+    for (const DemoKey& k : demoKeys) wanted.push_back(k.what);
+    EXPECT_EQ(st.keysDone, wanted);
+    EXPECT_TRUE(st.walked) << "holding the left button on the map walks the player";
+    EXPECT_TRUE(st.walkStopped) << "letting it go stops him";
+    EXPECT_TRUE(st.chatFocused) << "Space opens the chat input";
     // So does the big map the key M opens.
     EXPECT_TRUE(st.mapWindowShown);
     EXPECT_GE(st.bigMap.near, 2000) << "tile pixels in the big map";

@@ -103,7 +103,8 @@ bool ReadText(const std::string& path, std::string& out) {
 }
 
 const char kActions[] =
-    "<Actions><HumanAction id='Human'><Stand start='0' frame='4' skip='4' ftime='200'/><Run ftime='90'/>"
+    "<Actions><HumanAction id='Human'><Stand start='0' frame='4' skip='4' ftime='200'/>"
+    "<Walk start='0' frame='4' skip='4' ftime='100'/><Run start='0' frame='4' skip='4' ftime='90'/>"
     "</HumanAction></Actions>\n";
 
 const char kAvatars[] = R"(<Avatars>
