@@ -39,6 +39,7 @@
 #include "fairygui/FUIInput.h"
 #include "fairygui/GList.h"
 #include "fairygui/GLoader.h"
+#include "fairygui/GRoot.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
@@ -705,10 +706,15 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                     st.skills = text("技能");
                     st.titles = text("称号");
                     st.usedTitle = text("当前称号");
+                    // The item windows made so far, and every window on the screen.
                     for (const demoroot::ItemWindow& w : demoroot::itemWindows()) {
                         fairygui::Window* window = blocks != nullptr ? blocks->GetWindow(w.name) : nullptr;
                         if (window != nullptr) CollectTexts(window->getContentPane(), st.windowTexts);
                     }
+                    fairygui::GRoot* root = fairygui::GRoot::getInstance();
+                    for (int i = 0; root != nullptr && i < root->numChildren(); ++i)
+                        if (auto* window = dynamic_cast<fairygui::Window*>(root->getChildAt(i)))
+                            CollectTexts(window->getContentPane(), st.windowTexts);
                     if (role != nullptr) role->hideImmediately();
                     next();
                 }
