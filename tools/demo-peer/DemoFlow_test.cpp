@@ -617,7 +617,8 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
          [&] { return st.chatLinesBefore > 0 && chatLines() == 0; }, [] {}},
         {"Tab enlarges the minimap", nullptr, 0, "Tab", [&] { return mapState() == 1; }, [] {}},
     };
-    const std::vector<std::array<int, 3>> tiles = {{60, 110, 50}, {70, 120, 60}};
+    std::vector<std::array<int, 3>> tiles;
+    for (const auto& c : worldshot::kDemoTiles) tiles.push_back({c[0], c[1], c[2]});
     const int code = ZRProgramEntry(Utf8ToWide(setup.CommandLine()), [&](AppDelegate& app) {
         app.setFrameHook([&] {
             AppDelegate::WindowDragHook();

@@ -206,8 +206,7 @@ bool WritePng(const zrtest::PixelImage& image, const std::string& path) {
     return ok;
 }
 
-// The colours of the demo's tiles and objects (RGB), by library and number.
-constexpr uint8_t kDemoTiles[2][3] = {{60, 110, 50}, {70, 120, 60}};  // "tiles" 1 and 2
+// The colours of the demo's objects (RGB), by number.
 constexpr uint8_t kDemoObjects[5][3] = {{90, 60, 30},   {150, 150, 150}, {40, 40, 120},
                                         {kDemoDoorClosed[0], kDemoDoorClosed[1], kDemoDoorClosed[2]},
                                         {kDemoDoorOpen[0], kDemoDoorOpen[1], kDemoDoorOpen[2]}};

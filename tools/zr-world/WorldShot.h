@@ -16,9 +16,10 @@ class ZRMapLayer;
 
 namespace worldshot {
 
-// The back-tile colour of the map "demo2" (RGB); "demo"'s tiles are green
-// (60, 110, 50) and (70, 120, 60).
+// The back-tile colour of the map "demo2" (RGB); "demo"'s tiles are two
+// greens, the library "tiles" 1 and 2.
 inline constexpr uint8_t kDemo2Tile[3] = {150, 110, 170};
+inline constexpr uint8_t kDemoTiles[2][3] = {{60, 110, 50}, {70, 120, 60}};
 
 // The mini-map numbers the demo peer gives for the maps "demo" and "demo2":
 // number N is picture N - 1 of the library "mmap", drawn from the map's tiles.
