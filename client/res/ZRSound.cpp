@@ -15,6 +15,7 @@ const char* const ZRSound::kOptionSound = "CXX-基础-声音开关";
 const char* const ZRSound::kOptionMusic = "CXX-基础-背景音乐";
 const char* const ZRSound::kOptionRepeat = "CXX-基础-重复音乐";
 const char* const ZRSound::kOptionVolume = "CXX-基础-声音大小";
+const char* const ZRSound::kNoDeviceText = "没有声音设备：声音关闭";
 
 namespace {
 
@@ -88,8 +89,18 @@ bool ZRSound::HasSoundFile(const std::string& key) {
     return m_soundFiles.count(lower) != 0;
 }
 
+bool ZRSound::DeviceReady() {
+    if (AudioEngine::lazyInit()) return true;
+    // A machine without sound plays nothing: one line, not one per sound.
+    if (!m_bNoDeviceLogged) {
+        m_bNoDeviceLogged = true;
+        ZRLOG("SOUND", "%s", kNoDeviceText);
+    }
+    return false;
+}
+
 int32_t ZRSound::PlayFile(const std::string& path, int32_t loops) {
-    if (loops == 0) return kInvalidAudioId;
+    if (loops == 0 || !DeviceReady()) return kInvalidAudioId;
     const int id = AudioEngine::play2d(path, loops < 0, Volume());
     if (id == AudioEngine::INVALID_AUDIO_ID) {
         ZRLOG("SOUND", "播放声音文件失败：%s", path.c_str());
@@ -139,6 +150,7 @@ void ZRSound::PlayLocalSound(const std::string& name, bool music) {
         ZRLOG("SOUND", "播放本地音效失败：%s", name.c_str());
         return;
     }
+    if (!DeviceReady()) return;
     const int32_t id = PlayFile(GetResourceRootUtf8() + name, music ? -1 : 1);
     if (id == kInvalidAudioId) {
         ZRLOG("SOUND", "播放本地音效失败：%s", name.c_str());

@@ -68,7 +68,13 @@ public:
     // Where a missing sound is asked for (the resource connection of the I/O hub).
     void SetCloud(ZRCloudTcp* cloud) { m_pCloud = cloud; }
 
+    // The text logged once when the audio device cannot be opened.
+    static const char* const kNoDeviceText;
+
 private:
+    // False without an audio device; the first time it says so in the log.
+    bool DeviceReady();
+
     ZRCloudTcp* m_pCloud = nullptr;
     std::string m_strConfigFile;
     std::map<int32_t, std::string> m_soundTable;
@@ -76,6 +82,7 @@ private:
     std::unordered_map<std::string, std::string> m_soundFiles;
     int32_t m_nMusicId = kInvalidAudioId;
     std::string m_strMusicName;
+    bool m_bNoDeviceLogged = false;
     // Finish callbacks may outlive the service; they check this first.
     std::shared_ptr<ZRSound*> m_alive;
 };

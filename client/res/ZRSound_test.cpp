@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCScheduler.h"
 #include "res/ResTestSupport.h"
+#include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
 #include "testing/WavWriter.h"
 
@@ -174,6 +176,43 @@ TEST_F(SoundFixture, BackgroundMusicAndLocalMusic) {
     sound().OnMusicSwitchChanged();
     EXPECT_EQ(sound().GetBackgroundMusicId(), ZRSound::kInvalidAudioId);
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+}
+
+// Without an audio device (the driver refuses to open) the service says so
+// once and plays nothing, each sound without a line of its own; with a device
+// a file that cannot be read still logs as before.
+TEST_F(SoundFixture, NoDeviceIsLoggedOnceAndSoundsStayQuiet) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string previous = before != nullptr ? before : "";
+    AudioEngine::end();
+    ::setenv("SDL_AUDIODRIVER", "zr-refused", 1);
+    {
+        zrtest::LogCapture log;
+        sound().SetSoundFile("hit01", clip);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(sound().PlayFile(clip, 1), ZRSound::kInvalidAudioId);
+            EXPECT_EQ(sound().PlayEffect("hit01.wav", 1), ZRSound::kInvalidAudioId);
+            sound().PlayLocalSound("music/theme.wav", false);
+            sound().PlayLocalSound("music/theme.wav", true);
+        }
+        sound().PlayBackgroundMusic("hit01.wav");
+        EXPECT_EQ(sound().GetBackgroundMusicId(), ZRSound::kInvalidAudioId);
+        EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
+        EXPECT_EQ(log.count(ZRSound::kNoDeviceText), 1u);
+        EXPECT_EQ(log.count("播放声音文件失败"), 0u);
+        EXPECT_EQ(log.count("播放本地音效失败"), 0u);
+        // A name that would leave the root is still refused aloud.
+        sound().PlayLocalSound("../clip.wav", false);
+        EXPECT_EQ(log.count("播放本地音效失败：../clip.wav"), 1u);
+    }
+    AudioEngine::end();
+    if (before != nullptr) ::setenv("SDL_AUDIODRIVER", previous.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
+    zrtest::LogCapture log;
+    EXPECT_EQ(sound().PlayFile(f.dir.path() + "/none.wav", 1), ZRSound::kInvalidAudioId);
+    sound().PlayLocalSound("none.wav", false);
+    EXPECT_EQ(log.count("播放声音文件失败"), 2u);
+    EXPECT_EQ(log.count("播放本地音效失败：none.wav"), 1u);
+    EXPECT_EQ(log.count(ZRSound::kNoDeviceText), 0u);
 }
 
 TEST_F(SoundFixture, SoundTable) {

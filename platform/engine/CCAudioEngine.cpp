@@ -126,6 +126,8 @@ void OnChannelDone(int audioId, uint64_t generation, int channel) {
 
 }  // namespace
 
+bool AudioEngine::lazyInit() { return Open(); }
+
 int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
     if (path.empty() || !Open()) return INVALID_AUDIO_ID;
     State& s = S();

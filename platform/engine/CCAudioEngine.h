@@ -13,6 +13,9 @@ public:
     static constexpr int INVALID_AUDIO_ID = -1;
     enum class AudioState { ERROR = -1, INITIALIZING = 0, PLAYING = 1, PAUSED = 2 };
 
+    // Opens the audio device if it is not open yet; false when there is none.
+    // A device that failed to open is not tried again until end().
+    static bool lazyInit();
     // The id, or INVALID_AUDIO_ID when the file cannot be opened or played.
     static int play2d(const std::string& path, bool loop = false, float volume = 1.0f);
     static void stop(int audioId);

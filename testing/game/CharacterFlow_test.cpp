@@ -107,13 +107,41 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602023"); }));
 
         // The scripts' character window: the attribute, state, skill-page and
-        // title texts as the service gives them to scripts.
+        // title texts read out of the service's records, as a player reads them.
         ASSERT_NE(zrgametest::OpenDemoWindow("角色"), nullptr);
         s.Step(1);
         EXPECT_TRUE(zrgametest::DemoWindow("角色")->isShowing());
-        EXPECT_EQ(zrgametest::DemoWindowText("角色", "属性"), player.GetAttr(0));
-        EXPECT_EQ(zrgametest::DemoWindowText("角色", "状态"), player.GetStatus(0));
-        EXPECT_EQ(zrgametest::DemoWindowText("角色", "技能"), player.GetMagics(0, 5, 0));
+        const nlohmann::json shown = nlohmann::json::parse(player.GetStatus(0), nullptr, false);
+        const nlohmann::json values = nlohmann::json::parse(player.GetAttr(0), nullptr, false);
+        ASSERT_TRUE(shown.is_object() && values.is_object());
+        const auto range = [&](const char* low, const char* high) {
+            return std::to_string(shown.value(low, int64_t(-1))) + "-" + std::to_string(shown.value(high, int64_t(-1)));
+        };
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "状态"),
+                  "等级 10  职业 " + shown.value("job", std::string("?")) + "\n生命值 " +
+                      std::to_string(shown.value("dwHP", int64_t(-1))) + "/100  魔法值 " +
+                      std::to_string(shown.value("dwMP", int64_t(-1))) + "/50  经验 " +
+                      std::to_string(shown.value("qwExp", int64_t(-1))) + "/" +
+                      std::to_string(shown.value("qwMaxExp", int64_t(-1))) + "\n攻击 " + range("nDC", "nMaxDC") +
+                      "  魔法 " + range("nMC", "nMaxMC") + "  道术 " + range("nSC", "nMaxSC") + "  防御 " +
+                      range("nAC", "nMaxAC") + "  魔防 " + range("nMAC", "nMaxMAC"));
+        const auto weight = [&](const char* now, const char* most) {
+            return std::to_string(values.value(now, -1)) + "/" + std::to_string(values.value(most, -1));
+        };
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "属性"),
+                  "幸运 2  准确 12  敏捷 15  魔法躲避 " + std::to_string(values.value("g_nMyAntiMagic", -1)) +
+                      "\n背包负重 " + weight("wWeight", "wMaxWeight") + "  穿戴负重 " +
+                      weight("wWearWeight", "wMaxWearWeight") + "  腕力 " + weight("wHandWeight", "wMaxHandWeight"));
+        // A skill page: each skill's shown name and level.
+        const auto skillsText = [](const nlohmann::json& list) {
+            std::string text;
+            for (const nlohmann::json& skill : list)
+                text += (text.empty() ? "技能：" : "、") + skill.value("显示名", std::string("?")) + " " +
+                        std::to_string(skill.value("当前等级", -1)) + "级";
+            return text.empty() ? std::string("技能：无") : text;
+        };
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "技能"), skillsText(magics));
+        EXPECT_EQ(magics[0].value("当前等级", -1), 2);
         // The name in its label's colour, again when the client says the colour changed.
         const auto nameColour = [] {
             auto* name = dynamic_cast<fairygui::GTextField*>(zrgametest::DemoWindowChild("角色", "名字"));
@@ -127,22 +155,23 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "名字"), player.GetPlayerShowName());
         EXPECT_EQ(nameColour(), ZRColor::PaletteToColor3B(g_pLocalPlayer->m_nLabelColor));
         const std::string titles = zrgametest::DemoWindowText("角色", "称号");
-        EXPECT_EQ(titles, player.GetTitles(0));
-        const nlohmann::json owned = nlohmann::json::parse(titles, nullptr, false);
-        ASSERT_TRUE(owned.is_array()) << titles;
-        ASSERT_EQ(owned.size(), 1u) << titles;
+        const nlohmann::json owned = nlohmann::json::parse(player.GetTitles(0), nullptr, false);
+        ASSERT_TRUE(owned.is_array()) << player.GetTitles(0);
+        ASSERT_EQ(owned.size(), 1u) << player.GetTitles(0);
         EXPECT_EQ(owned[0].value("idx", 0), 1101);
+        const std::string titleName = owned[0].value("szShowName", std::string());
+        EXPECT_FALSE(titleName.empty());
+        EXPECT_EQ(titles, "称号：" + titleName);
 
         // Putting on the owned title from the window's button: the request
         // reaches the peer, the actor wears it.
-        EXPECT_EQ(zrgametest::DemoWindowText("角色", "当前称号"), "{\"idx\": 0}");
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "当前称号"), "当前称号：无");
         ASSERT_TRUE(zrgametest::ClickDemoWindowChild("角色", "使用称号"));
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602135"); }));
         EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, 1101);
         // The title display shows the title now worn, and follows the client's refresh.
-        const std::string used = zrgametest::DemoWindowText("角色", "当前称号");
-        EXPECT_EQ(used, player.GetUseTitle(0));
-        EXPECT_EQ(nlohmann::json::parse(used, nullptr, false).value("idx", 0), 1101) << used;
+        EXPECT_EQ(nlohmann::json::parse(player.GetUseTitle(0), nullptr, false).value("idx", 0), 1101);
+        EXPECT_EQ(zrgametest::DemoWindowText("角色", "当前称号"), "当前称号：" + titleName);
         zrgametest::DemoWindowChild("角色", "称号")->setText("x");
         ZRBlock::GetInstance()->TriggerUpdateCxx("角色/显示称号");
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "称号"), titles);
@@ -157,9 +186,9 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "技能页码"), "1/1");
         EXPECT_EQ(zrgametest::DemoWindowText("角色", "英雄技能页码"), "1/1");
         const auto heroSkills = [&] {
-            const std::string text = zrgametest::DemoWindowText("角色", "英雄技能");
-            EXPECT_EQ(text, player.GetMagics(0, 5, 2));
-            return nlohmann::json::parse(text, nullptr, false);
+            const nlohmann::json list = nlohmann::json::parse(player.GetMagics(0, 5, 2), nullptr, false);
+            EXPECT_EQ(zrgametest::DemoWindowText("角色", "英雄技能"), skillsText(list));
+            return list;
         };
         nlohmann::json hero = heroSkills();
         ASSERT_TRUE(hero.is_array() && hero.size() == 2u) << hero.dump();

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <set>
+
+#include <SDL_keycode.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -26,16 +31,25 @@
 #include "core/ZRSceneObject.h"
 #include "core/ZRStringHelper.h"
 #include "core/ZRText.h"
+#include "engine/CCAudioEngine.h"
 #include "engine/CCDirector.h"
 #include "engine/CCDesktop.h"
 #include "engine/CCGLView.h"
 #include "fairygui/GButton.h"
 #include "fairygui/FUIInput.h"
 #include "fairygui/GList.h"
+#include "fairygui/GLoader.h"
+#include "fairygui/GRoot.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRBag.h"
+#include "res/ZRSound.h"
+#include "settings/ValueSystem.h"
+#include "world/ZRActorObject.h"
+#include "world/ZRWorldHost.h"
+#include "DemoItemWindows.h"
+#include "DemoScenario.h"
 #include "ui/ZRBlock.h"
 #include "ui/UIItemComp.h"
 #include "engine/CCRenderTexture.h"
@@ -165,6 +179,43 @@ int PlayerPixels(const std::vector<uint8_t>& picture, int width, int height, int
                 ++found;
         }
     return found;
+}
+
+// The texts of every object below a component (texts, buttons' titles), deep first.
+void CollectTexts(fairygui::GComponent* component, std::vector<std::string>& out) {
+    for (int i = 0; component != nullptr && i < component->numChildren(); ++i) {
+        fairygui::GObject* child = component->getChildAt(i);
+        if (child == nullptr) continue;
+        if (!child->getText().empty()) out.push_back(child->name + ": " + child->getText());
+        CollectTexts(dynamic_cast<fairygui::GComponent*>(child), out);
+    }
+}
+
+// The picture's pixels inside an object's box (design pixels equal the
+// picture's on the test's window): how many come near one of the colours,
+// and how many colours there are.
+struct BoxPixels {
+    int near = 0, total = 0;
+    std::set<uint32_t> colours;
+};
+BoxPixels PixelsIn(const std::vector<uint8_t>& picture, int width, int height, fairygui::GObject* obj,
+                   const std::vector<std::array<int, 3>>& wanted) {
+    BoxPixels out;
+    if (obj == nullptr || picture.empty()) return out;
+    const cocos2d::Vec2 a = obj->localToGlobal(cocos2d::Vec2(0, 0));
+    const cocos2d::Vec2 b = obj->localToGlobal(cocos2d::Vec2(obj->getWidth(), obj->getHeight()));
+    for (int y = std::max(0, int(a.y)); y < std::min(height, int(b.y)); ++y)
+        for (int x = std::max(0, int(a.x)); x < std::min(width, int(b.x)); ++x) {
+            const uint8_t* p = picture.data() + (static_cast<size_t>(y) * width + x) * 4;
+            ++out.total;
+            out.colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            for (const auto& c : wanted)
+                if (std::abs(p[0] - c[0]) <= 10 && std::abs(p[1] - c[1]) <= 10 && std::abs(p[2] - c[2]) <= 10) {
+                    ++out.near;
+                    break;
+                }
+        }
+    return out;
 }
 
 void PressEnter() {
@@ -459,5 +510,363 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
     }
     ASSERT_GT(total, 0u);
     EXPECT_GT(drawn, total / 10) << drawn << " of " << total << " pixels differ from the clear colour";
+    peer.stop();
+}
+
+// A key of the demo's key list, as a user presses it (the modifier key held
+// around it), and what shows it did its work.
+struct DemoKey {
+    const char* what;
+    const char* modifier;  // "Left Ctrl", "Left Alt" or none
+    int modifierBits;
+    const char* key;
+    std::function<bool()> done;
+    std::function<void()> undo;
+};
+
+bool WindowShowing(const char* name) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* w = blocks != nullptr ? blocks->GetWindow(name) : nullptr;
+    return w != nullptr && w->isShowing();
+}
+void HideWindow(const char* name) {
+    ZRBlock* blocks = ZRBlock::GetInstance();
+    fairygui::Window* w = blocks != nullptr ? blocks->GetWindow(name) : nullptr;
+    if (w != nullptr && w->isShowing()) w->hideImmediately();
+}
+
+// A machine without a sound device, and what the game scene shows there: the
+// audio driver refused, the client says once that sound is off and logs no
+// line per sound; the character window (key C) shows its values, skills and
+// titles as a player reads them and no demo window shows a JSON text; the
+// minimap and the big map (key M) show the map's picture drawn from its tiles.
+TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string previousDriver = driver != nullptr ? driver : "";
+    const bool hadDriver = driver != nullptr;
+    cocos2d::AudioEngine::end();
+    ::setenv("SDL_AUDIODRIVER", "zr-refused", 1);
+    struct RestoreAudio {
+        std::string driver;
+        bool had;
+        ~RestoreAudio() {
+            cocos2d::AudioEngine::end();
+            if (had) ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
+        }
+    } restore{previousDriver, hadDriver};
+    // The numbers the peer gives are the pictures the world writes.
+    EXPECT_EQ(demopeer::kDemoMiniMap, worldshot::kDemoMiniMapNumber);
+    EXPECT_EQ(demopeer::kDemoMiniMap2, worldshot::kDemo2MiniMapNumber);
+
+    demopeer::DemoClientSetup::Setup options;
+    options.peer.mapChangeMs = 0;
+    auto gameFrames = std::make_shared<std::atomic<int64_t>>(0);
+    options.peer.playClockMs = [gameFrames] { return gameFrames->load() * 1000 / 60; };
+    demopeer::DemoClientSetup setup(options);
+    std::string error;
+    ASSERT_TRUE(setup.Start(&error)) << error;
+    demopeer::DemoPeer& peer = setup.Peer();
+    auto linesWith = [&](const std::string& text) {
+        const auto lines = peer.lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+
+    struct State {
+        std::string scene;
+        int framesInScene = 0, gameFrames = 0, step = 0, stepAt = 0;
+        std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now(), stepStartedAt = startedAt;
+        bool loginPressed = false, startPressed = false, timedOut = false;
+        std::string status, values, skills, titles, usedTitle;
+        std::vector<std::string> windowTexts;
+        bool characterShown = false, miniMapLoaded = false, mapWindowShown = false;
+        std::vector<uint8_t> miniMapPicture, mapPicture;
+        int width = 0, height = 0;
+        BoxPixels miniMap, bigMap;
+        size_t key = 0;
+        std::vector<std::string> keysDone;
+        bool namesShownBefore = true;
+        size_t chatLinesBefore = 0;
+        std::string walkBefore;
+        bool walked = false, walkStopped = false, chatFocused = false;
+    } st;
+    auto option = [](const char* name) {
+        ValueSystem* vs = ValueSystem::GetInstance();
+        return vs != nullptr && vs->GetBool(name);
+    };
+    auto mapState = [] {
+        ValueSystem* vs = ValueSystem::GetInstance();
+        return vs != nullptr && vs->Has("LUA-地图显示状态") ? vs->GetInt("LUA-地图显示状态") : 0;
+    };
+    auto chatLines = [] {
+        UIMainModule* main = UIMainModule::GetInstance();
+        fairygui::GList* chat = main != nullptr ? main->GetChatList() : nullptr;
+        return chat != nullptr ? size_t(chat->getNumItems()) : size_t(0);
+    };
+    // The keys of the README's list that open windows or switch what the screen
+    // shows (Enter and the chat keys have the first flow; C, M and Space come
+    // below, where what they show is read).
+    const std::vector<DemoKey> demoKeys = {
+        {"B the bag", nullptr, 0, "B", [] { return WindowShowing("背包"); }, [] { HideWindow("背包"); }},
+        {"S the skills", nullptr, 0, "S", [] { return WindowShowing("角色"); }, [] { HideWindow("角色"); }},
+        {"Alt+A the values", "Left Alt", KMOD_LALT, "A", [] { return WindowShowing("角色"); }, [] { HideWindow("角色"); }},
+        {"P the team", nullptr, 0, "P", [] { return WindowShowing("组队"); }, [] { HideWindow("组队"); }},
+        {"Alt+N the names", "Left Alt", KMOD_LALT, "N",
+         [&] { return option("CXX-基础-玩家显示名字") != st.namesShownBefore; }, [] {}},
+        {"Ctrl+Delete clears the chat", "Left Ctrl", KMOD_LCTRL, "Delete",
+         [&] { return st.chatLinesBefore > 0 && chatLines() == 0; }, [] {}},
+        {"Tab enlarges the minimap", nullptr, 0, "Tab", [&] { return mapState() == 1; }, [] {}},
+    };
+    std::vector<std::array<int, 3>> tiles;
+    for (const auto& c : worldshot::kDemoTiles) tiles.push_back({c[0], c[1], c[2]});
+    const int code = ZRProgramEntry(Utf8ToWide(setup.CommandLine()), [&](AppDelegate& app) {
+        app.setFrameHook([&] {
+            AppDelegate::WindowDragHook();
+            cocos2d::Director* director = cocos2d::Director::getInstance();
+            if (std::chrono::steady_clock::now() - st.startedAt > 3 * zrtest::kHangGuard) {
+                st.timedOut = true;
+                director->end();
+                return;
+            }
+            auto* scene = g_pEngine != nullptr ? dynamic_cast<ZRSceneObject*>(g_pEngine->getCurrentScene()) : nullptr;
+            if (scene == nullptr) return;
+            if (scene->GetSceneName() != st.scene) {
+                st.scene = scene->GetSceneName();
+                st.framesInScene = 0;
+            }
+            ++st.framesInScene;
+            if (st.scene == "登录注册-电脑端" && !st.loginPressed && st.framesInScene == 30) {
+                st.loginPressed = true;
+                PressEnter();
+                return;
+            }
+            if (st.scene == "选择角色-电脑端" && !st.startPressed && linesWith("roles=1") > 0 && st.framesInScene >= 30) {
+                st.startPressed = true;
+                PressEnter();
+                return;
+            }
+            if (scene->GetType() != ZRSceneObject::kTypeGame) return;
+            gameFrames->store(++st.gameFrames);
+            zrtest::SdlInput keys(director->getOpenGLView());
+            ZRBlock* blocks = ZRBlock::GetInstance();
+            UIMainModule* main = UIMainModule::GetInstance();
+            const int since = st.gameFrames - st.stepAt;
+            const bool hung = std::chrono::steady_clock::now() - st.stepStartedAt > zrtest::kHangGuard;
+            auto next = [&] {
+                ++st.step;
+                st.stepAt = st.gameFrames;
+                st.stepStartedAt = std::chrono::steady_clock::now();
+            };
+            // A key pressed as a user's, held for a few frames (with its
+            // modifier key held around it); true once it is up again.
+            auto press = [&](const char* key, int from = 0, const char* modifier = nullptr, int bits = 0) {
+                const int at = since - from;
+                if (at == 1) {
+                    cocos2d::desktop::SetFakeKeyboard(true, false);
+                    if (modifier != nullptr) keys.keyDown(modifier, bits);
+                    keys.keyDown(key, bits);
+                    return false;
+                }
+                if (at < 5) return false;
+                if (at == 5) {
+                    keys.keyUp(key, bits);
+                    if (modifier != nullptr) keys.keyUp(modifier);
+                    cocos2d::desktop::ClearFakeKeyboard();
+                }
+                return true;
+            };
+            if (st.step == 0) {
+                // The entry's play is all there (its last step the bonus
+                // points) and the peer named the map's mini-map.
+                if ((linesWith("peer 1703182") > 0 && linesWith("peer 1703135 1") > 0) || hung) next();
+            } else if (st.step == 1) {
+                // The login notice, if up, is answered with Enter, held until it goes.
+                if (since == 1 && g_nModalBoxCount == 0) {
+                    next();
+                } else if (since == 1) {
+                    keys.keyDown("Return");
+                    cocos2d::desktop::SetFakeKeyboard(true, true);
+                } else if (since > 1 && (g_nModalBoxCount == 0 || hung)) {
+                    cocos2d::desktop::ClearFakeKeyboard();
+                    keys.keyUp("Return");
+                    next();
+                }
+            } else if (st.step == 2) {
+                if (press("C")) next();
+            } else if (st.step == 3) {
+                fairygui::Window* role = blocks != nullptr ? blocks->GetWindow("角色") : nullptr;
+                fairygui::GComponent* pane = role != nullptr ? role->getContentPane() : nullptr;
+                st.characterShown = role != nullptr && role->isShowing();
+                auto text = [&](const char* name) {
+                    fairygui::GObject* o = pane != nullptr ? pane->getChild(name) : nullptr;
+                    return o != nullptr ? o->getText() : std::string();
+                };
+                if ((st.characterShown && !text("状态").empty() && since >= 10) || hung) {
+                    st.status = text("状态");
+                    st.values = text("属性");
+                    st.skills = text("技能");
+                    st.titles = text("称号");
+                    st.usedTitle = text("当前称号");
+                    // The item windows made so far, and every window on the screen.
+                    for (const demoroot::ItemWindow& w : demoroot::itemWindows()) {
+                        fairygui::Window* window = blocks != nullptr ? blocks->GetWindow(w.name) : nullptr;
+                        if (window != nullptr) CollectTexts(window->getContentPane(), st.windowTexts);
+                    }
+                    fairygui::GRoot* root = fairygui::GRoot::getInstance();
+                    for (int i = 0; root != nullptr && i < root->numChildren(); ++i)
+                        if (auto* window = dynamic_cast<fairygui::Window*>(root->getChildAt(i)))
+                            CollectTexts(window->getContentPane(), st.windowTexts);
+                    if (role != nullptr) role->hideImmediately();
+                    next();
+                }
+            } else if (st.step == 4) {
+                // The minimap at the upper right, its picture loaded; the bag
+                // and the storage the peer's lists opened along the top are
+                // closed first (they stand over it).
+                for (const char* window : {"背包", "仓库"}) {
+                    fairygui::Window* w = blocks != nullptr ? blocks->GetWindow(window) : nullptr;
+                    if (w != nullptr && w->isShowing()) w->hideImmediately();
+                }
+                st.miniMapLoaded = main != nullptr && main->m_uiMiniMap != nullptr && main->m_uiMiniMap->isVisible() &&
+                                   main->m_uiMiniMapShow != nullptr &&
+                                   main->m_uiMiniMapShow->getSpriteFrameIcon() != nullptr;
+                if ((st.miniMapLoaded && since >= 10) || hung) {
+                    TakePicture(st.miniMapPicture, st.width, st.height);
+                    if (main != nullptr)
+                        st.miniMap = PixelsIn(st.miniMapPicture, st.width, st.height, main->m_uiMiniMapBox, tiles);
+                    next();
+                }
+            } else if (st.step == 5) {
+                // The key list, one key after the other.
+                if (st.key >= demoKeys.size()) {
+                    next();
+                    return;
+                }
+                const DemoKey& k = demoKeys[st.key];
+                if (since == 1) {
+                    st.namesShownBefore = option("CXX-基础-玩家显示名字");
+                    st.chatLinesBefore = chatLines();
+                }
+                if (!press(k.key, 1, k.modifier, k.modifierBits)) return;
+                const bool done = k.done();
+                if (done || hung) {
+                    if (done) st.keysDone.push_back(k.what);
+                    k.undo();
+                    ++st.key;
+                    st.stepAt = st.gameFrames;
+                    st.stepStartedAt = std::chrono::steady_clock::now();
+                }
+            } else if (st.step == 6) {
+                if (press("M")) next();
+            } else if (st.step == 7) {
+                fairygui::Window* map = blocks != nullptr ? blocks->GetWindow("地图") : nullptr;
+                st.mapWindowShown = map != nullptr && map->isShowing();
+                if ((st.mapWindowShown && since >= 10) || hung) {
+                    int w = 0, h = 0;
+                    TakePicture(st.mapPicture, w, h);
+                    if (map != nullptr)
+                        st.bigMap = PixelsIn(st.mapPicture, w, h, map->getContentPane()->getChild("地图展示"), tiles);
+                    if (map != nullptr) map->hideImmediately();
+                    next();
+                }
+            } else if (st.step == 8) {
+                // The left button held on the map right of the player walks
+                // him; let go, he stops.
+                const cocos2d::Size win = director->getWinSize();
+                if (since == 1) {
+                    st.walkBefore = std::to_string(peer.lines().size());
+                    // The held button and the window's focus as the window
+                    // system reports them (the platform's stand-ins, as the
+                    // offscreen window has neither mouse nor keyboard).
+                    cocos2d::desktop::SetFakeKeyboard(true, false);
+                    cocos2d::desktop::SetFakeMouseButtons(cocos2d::desktop::kMouseLeft);
+                    keys.press(int(win.width / 2 + 160), int(win.height / 2));
+                } else if (since > 1 && !st.walked) {
+                    keys.move(int(win.width / 2 + 161), int(win.height / 2));
+                    const auto lines = peer.lines();
+                    for (size_t i = size_t(std::stoul(st.walkBefore)); i < lines.size(); ++i)
+                        if (lines[i].find("client 1601006 walk") != std::string::npos ||
+                            lines[i].find("client 1601007 run") != std::string::npos)
+                            st.walked = true;
+                    if (st.walked || hung) {
+                        cocos2d::desktop::SetFakeMouseButtons(-1);
+                        keys.release(int(win.width / 2 + 161), int(win.height / 2));
+                        next();
+                    }
+                }
+            } else if (st.step == 9) {
+                // Let go (the window keeps the focus), the player comes to
+                // rest and walks no more.
+                if ((g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle()) || hung) {
+                    st.walkBefore = std::to_string(peer.lines().size());
+                    next();
+                }
+            } else if (st.step == 10) {
+                if (since < 30) return;
+                cocos2d::desktop::ClearFakeKeyboard();
+                const auto lines = peer.lines();
+                st.walkStopped = g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle();
+                for (size_t i = size_t(std::stoul(st.walkBefore)); i < lines.size(); ++i)
+                    if (lines[i].find("client 1601006 walk") != std::string::npos ||
+                        lines[i].find("client 1601007 run") != std::string::npos)
+                        st.walkStopped = false;
+                next();
+            } else if (st.step == 11) {
+                // Space opens the chat input.
+                if (!press("Space")) return;
+                fairygui::GTextInput* input = main != nullptr ? main->GetChatInput() : nullptr;
+                st.chatFocused = input != nullptr && input->GetInput() != nullptr && input->GetInput()->isFocused();
+                if (st.chatFocused || hung) director->end();
+            }
+        });
+        return app.run();
+    });
+    cocos2d::desktop::ClearFakeKeyboard();
+    cocos2d::desktop::SetFakeMouseButtons(-1);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(st.timedOut) << "step " << st.step;
+
+    // The character window as a player reads it.
+    EXPECT_TRUE(st.characterShown);
+    EXPECT_EQ(st.status.rfind("等级 10  职业 战士\n生命值 ", 0), 0u) << st.status;
+    EXPECT_NE(st.status.find("/100  魔法值 50/50"), std::string::npos) << st.status;
+    EXPECT_NE(st.status.find("\n攻击 "), std::string::npos) << st.status;
+    EXPECT_NE(st.status.find("  防御 "), std::string::npos) << st.status;
+    EXPECT_EQ(st.values.rfind("幸运 2  准确 12  敏捷 15", 0), 0u) << st.values;
+    EXPECT_EQ(st.skills.rfind("技能：", 0), 0u) << st.skills;
+    EXPECT_NE(st.skills.find("演示剑法"), std::string::npos) << st.skills;
+    EXPECT_NE(st.skills.find(" 2级"), std::string::npos) << st.skills;
+    EXPECT_EQ(st.titles.rfind("称号：", 0), 0u) << st.titles;
+    EXPECT_NE(st.titles, "称号：无");
+    EXPECT_EQ(st.usedTitle, "当前称号：无");
+    // No demo window shows a JSON text.
+    EXPECT_FALSE(st.windowTexts.empty());
+    for (const std::string& text : st.windowTexts) {
+        EXPECT_EQ(text.find('{'), std::string::npos) << text;
+        EXPECT_EQ(text.find('['), std::string::npos) << text;
+    }
+
+    // The minimap shows the map's picture: the tiles' greens, not one colour.
+    EXPECT_TRUE(st.miniMapLoaded);
+    EXPECT_GT(st.miniMap.total, 0);
+    EXPECT_GT(st.miniMap.colours.size(), 1u);
+    EXPECT_GE(st.miniMap.near, st.miniMap.total / 2) << "tile pixels in the minimap";
+    // The keys did what the README says.
+    std::vector<std::string> wanted;
+    for (const DemoKey& k : demoKeys) wanted.push_back(k.what);
+    EXPECT_EQ(st.keysDone, wanted);
+    EXPECT_TRUE(st.walked) << "holding the left button on the map walks the player";
+    EXPECT_TRUE(st.walkStopped) << "letting it go stops him";
+    EXPECT_TRUE(st.chatFocused) << "Space opens the chat input";
+    // So does the big map the key M opens.
+    EXPECT_TRUE(st.mapWindowShown);
+    EXPECT_GE(st.bigMap.near, 2000) << "tile pixels in the big map";
+    EXPECT_GT(st.bigMap.colours.size(), 1u);
+
+    // Without a sound device: one line says so, no sound logs a failure.
+    EXPECT_EQ(setup.Log().count(ZRSound::kNoDeviceText), 1u);
+    for (const std::string& line : setup.Log().lines())
+        for (const char* fault : {"失败", "未加载到配置"})
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
     peer.stop();
 }

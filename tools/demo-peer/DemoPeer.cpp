@@ -108,6 +108,7 @@ struct PeerConnection {
     ScriptPeerState script;       // the demo scripts' state on this connection
     bool scriptHandled = false;   // the last request was the scripts' alone
     MarketPeerState market;       // the markets' state on this connection
+    std::string mapName;          // the map the last map message sent here named
 };
 
 namespace {
@@ -131,6 +132,12 @@ std::string Printable(const std::string& text) {
 constexpr int32_t kKickId = 601018;
 constexpr int32_t kPingId = 500001;
 constexpr int32_t kPongId = 600001;
+// The mini-map: the client's request, the number of the map's picture, or none.
+constexpr int32_t kWantMiniMapId = 1602077;
+constexpr int32_t kMiniMapId = 1703135;
+constexpr int32_t kNoMiniMapId = 1703136;
+constexpr int32_t kEnterMapId = 1703011;
+constexpr int32_t kChangeMapId = 1703070;
 constexpr int32_t kReconnectId = 1602002;
 constexpr int32_t kSayId = 1602151;
 constexpr int32_t kValidateQuestionId = 1711007;
@@ -278,7 +285,20 @@ struct DemoPeer::Impl {
         return true;
     }
 
+    // The map a map message sent on the connection names (its mini-map is asked for next).
+    static void noteMap(PeerConnection& c, const uint8_t* bytes, size_t size) {
+        if (size < size_t(CBaseMessage::kHeaderLength) || size > size_t(INT32_MAX)) return;
+        CBaseMessage m;
+        m.Assign(bytes, int32_t(size));
+        if (m.GetId() != kEnterMapId && m.GetId() != kChangeMapId) return;
+        m.SetReadPos(CBaseMessage::kHeaderLength);
+        CMSG_MS_CHANGEMAP map;
+        map.Read(m);
+        c.mapName = GbkToUtf8(map.m_strMapName);
+    }
+
     bool send(PeerConnection& c, const CBaseMessage& msg) {
+        noteMap(c, msg.GetData(), size_t(msg.GetLength()));
         std::vector<uint8_t> frame;
         if (!zrnet::EncodeFrame(msg.GetData(), static_cast<uint32_t>(msg.GetLength()), 0, c.frameCounter, c.scratch,
                                 frame))
@@ -728,6 +748,7 @@ struct DemoPeer::Impl {
         while (!c.pending.empty() && c.pending.front().due <= now) {
             PeerConnection::Pending p = std::move(c.pending.front());
             c.pending.pop_front();
+            noteMap(c, p.message.data(), p.message.size());
             std::vector<uint8_t> frame;
             if (!zrnet::EncodeFrame(p.message.data(), static_cast<uint32_t>(p.message.size()), 0, c.frameCounter,
                                     c.scratch, frame) ||
@@ -789,6 +810,7 @@ struct DemoPeer::Impl {
         }
         if (!validationRule(c, in)) return false;
         if (!userButtonRule(c, in)) return false;
+        if (id == kWantMiniMapId) return miniMapRule(c);
         if (id == kReconnectId) {
             // Its account and role texts are not printed.
             beginPlay(c, false);
@@ -806,6 +828,19 @@ struct DemoPeer::Impl {
         pong.Write(out);
         if (!send(c, out)) return false;
         line("peer " + std::to_string(kPongId));
+        return true;
+    }
+
+    // The mini-map of the map the client stands on: its number, or none for
+    // a map without one.
+    bool miniMapRule(PeerConnection& c) {
+        int16_t number = -1;
+        if (c.mapName == kDemoMap) number = kDemoMiniMap;
+        if (c.mapName == kDemoMap2) number = kDemoMiniMap2;
+        CBaseMessage out(number >= 0 ? kMiniMapId : kNoMiniMapId);
+        if (number >= 0) out.WriteInt16(number);
+        if (!send(c, out)) return false;
+        line("peer " + std::to_string(out.GetId()) + (number >= 0 ? " " + std::to_string(number) : std::string()));
         return true;
     }
 

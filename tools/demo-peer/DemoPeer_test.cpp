@@ -650,10 +650,11 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     playMs->store(999);
     EXPECT_FALSE(WaitForId(c, 1703011, 1, 200));
     playMs->store(1000);
-    ASSERT_TRUE(c.owner.WaitFor('r', 9, kGuardMs));
+    ASSERT_TRUE(c.owner.WaitFor('r', 10, kGuardMs));
     std::vector<int32_t> ids = c.ids();
-    EXPECT_EQ(std::vector<int32_t>(ids.begin() + 3, ids.begin() + 9),
-              (std::vector<int32_t>{601008, 1703011, 1703010, 1703250, 1703251, 1703252}));
+    // The player's abilities with the log-on.
+    EXPECT_EQ(std::vector<int32_t>(ids.begin() + 3, ids.begin() + 10),
+              (std::vector<int32_t>{601008, 1703011, 1703010, 1703250, 1703251, 1703252, 1703012}));
     CBaseMessage newMap;
     ASSERT_TRUE(c.received(5, newMap));
     CMSG_MS_CHANGEMAP map;
@@ -675,6 +676,21 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     EXPECT_EQ(pong.m_nClientStamp, 4242);
     EXPECT_GT(pong.m_nServerTime, 1600000000000u);  // wall-clock milliseconds
 
+    // The mini-map the client asks for: the number of the map it stands on.
+    auto miniMapNumber = [&](size_t n) {
+        EXPECT_TRUE(c.send(BytesOf(CBaseMessage(1602077))));
+        if (!WaitForId(c, 1703135, n)) return int16_t(-1);
+        const std::vector<int32_t> all = c.ids();
+        size_t at = 0, seen = 0;
+        for (size_t i = 0; i < all.size() && seen < n; ++i)
+            if (all[i] == 1703135) at = i + 1, ++seen;
+        CBaseMessage answer;
+        if (!c.received(at, answer)) return int16_t(-1);
+        return answer.ReadInt16();
+    };
+    EXPECT_EQ(miniMapNumber(1), demopeer::kDemoMiniMap);
+    EXPECT_TRUE(AnyLineHas(peer, "peer 1703135 1"));
+
     // The map change: the clearing, "demo2" and a new log-on, not before its time.
     playMs->store(1799);
     EXPECT_FALSE(WaitForId(c, 1703069, 1, 200));
@@ -690,6 +706,8 @@ TEST(DemoPeerPlay, EnterPlaysTheScenarioPongsAndChangesTheMap) {
     ExpectLinesInOrder(peer, {"peer 1703011 demo", "peer 1703010", "peer 1703250", "peer 1703251", "peer 1703252",
                               "client 1602013", "client 500001", "peer 600001", "peer 1703069",
                               "peer 1703070 demo2", "peer 1703010"});
+    ASSERT_TRUE(WaitForId(c, 1703012, 2));
+    EXPECT_EQ(miniMapNumber(2), demopeer::kDemoMiniMap2);
     // The containers, the two ground items and the count change come before the map change.
     ExpectLinesInOrder(peer, {"peer 1703252", "peer 1703020", "demo-peer: bag 1703020 items=4", "peer 1703021",
                               "peer 1703198", "peer 1703056 金币\\N250",
@@ -737,9 +755,9 @@ TEST(DemoPeerPlay, DropHappensOnceAndAReconnectionCarriesThePlayOn) {
     while (!AnyLineHas(peer, "client 1602002") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     playMs->store(1800);
-    ASSERT_TRUE(WaitForId(again, 1703010));
+    ASSERT_TRUE(WaitForId(again, 1703012));
     std::vector<int32_t> ids = again.ids();
-    EXPECT_EQ(ids, (std::vector<int32_t>{1703069, 1703070, 1703010}));
+    EXPECT_EQ(ids, (std::vector<int32_t>{1703069, 1703070, 1703010, 1703012}));
     CBaseMessage demo2;
     ASSERT_TRUE(again.received(2, demo2));
     CMSG_MS_CHANGEMAP map;
@@ -862,8 +880,8 @@ TEST(DemoPeerPlay, ReconnectionWithoutAnEntryTimesThePlayFromItself) {
     reconnect.Write(m);
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(c.send(BytesOf(m)));
-    ASSERT_TRUE(WaitForId(c, 1703010));
-    EXPECT_EQ(c.ids(), (std::vector<int32_t>{1703069, 1703070, 1703010}));
+    ASSERT_TRUE(WaitForId(c, 1703012));
+    EXPECT_EQ(c.ids(), (std::vector<int32_t>{1703069, 1703070, 1703010, 1703012}));
     EXPECT_GE(ReceivedAt(c, 1703069) - sent, std::chrono::milliseconds(400));
 }
 

@@ -1018,6 +1018,11 @@ Scenario DemoScenario() {
                               {"dress", "100"}, {"weapon", "400"}, {"race", "0"}, {"sex", "0"}, {"storage", "1"},
                               {"bag", "0"}, {"group", "1"}});
     };
+    // Level 10, full mana, the health and gold given.
+    auto abilities = [&](const char* hp, const char* gold) {
+        return step(1703012, {{"object", "10001"}, {"level", "10"}, {"hp", hp}, {"maxhp", "100"}, {"mp", "50"},
+                              {"maxmp", "50"}, {"gold", gold}});
+    };
     auto& enter = s.steps(ScenarioPhase::Enter);
     // A second after 601008: by then the client's game scene has taken the
     // connection over (what comes before goes to the role selection, which
@@ -1028,6 +1033,11 @@ Scenario DemoScenario() {
     enter.push_back(step(1703250, {}));
     enter.push_back(step(1703251, {{"b3", "1"}, {"b6", "1"}, {"stall", "10"}}));
     enter.push_back(step(1703252, {{"a", "0"}, {"b", "0"}, {"m", "0"}, {"valid", "1"}}));
+    // The player's abilities come with the log-on and the server's settings
+    // (the first of which sizes the bag the ability's money is shown in), as
+    // a server sends them: the first frame of the game shows the level and
+    // the bars.
+    enter.push_back(abilities("100", "1000"));
     // The containers, by template ids of the demo's Config/Item.xlsx: bag with
     // 金创药(小量) x5 (104) and 魔法药(小量) x3 (105) on the quick bar, 木剑
     // (100) and 布衣(男) (101); storage with 铁戒指 (102) and 金币 x500 (107);
@@ -1080,8 +1090,6 @@ Scenario DemoScenario() {
     at(300, 1703002, {{"object", "20001"}, {"channel", "1"}, {"colour", "255"}, {"sender", kDemoSecondPlayer},
                       {"text", "大家好！"}});
     at(0, 1703002, {{"channel", "6"}, {"colour", "255"}, {"sender", kDemoSecondPlayer}, {"text", "你好，欢迎来玩！"}});
-    at(0, 1703012, {{"object", "10001"}, {"level", "10"}, {"hp", "100"}, {"maxhp", "100"}, {"mp", "50"},
-                    {"maxmp", "50"}, {"gold", "1000"}});
     at(0, 1703080, {{"notify", "1"}, {"c1", "1250"}});
     at(500, 1702013, {{"object", "40001"}, {"dir", "6"}, {"x", "35"}, {"y", "24"}});
     at(0, 1702030, {{"object", "10001"}, {"damage", "12"}, {"hp", "88"}, {"maxhp", "100"}, {"mp", "50"},
@@ -1111,6 +1119,7 @@ Scenario DemoScenario() {
     change.push_back(step(1703069, {}));
     change.push_back(step(1703070, {{"dir", "4"}, {"x", "20"}, {"y", "16"}, {"map", kDemoMap2}, {"mapid", kDemoMap2}}));
     change.push_back(logon("20", "16"));
+    change.push_back(abilities("79", "1250"));
     return s;
 }
 

@@ -101,6 +101,10 @@ Scenario ShopsScenario();
 // Map names and cells of the demo scenario (the demo root's worlds).
 inline constexpr const char* kDemoMap = "demo";
 inline constexpr const char* kDemoMap2 = "demo2";
+// Their mini-map numbers, the peer's answer to the client's request for the
+// mini-map (zr-world draws number N as picture N - 1 of the library "mmap").
+inline constexpr int16_t kDemoMiniMap = 1;
+inline constexpr int16_t kDemoMiniMap2 = 2;
 // The demo's second ground item: announced in the chat when the client's item
 // tip list names it.
 inline constexpr const char* kDemoRareGroundItem = "魔法戒指";

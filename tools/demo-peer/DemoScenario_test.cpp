@@ -202,13 +202,26 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     const auto& enter = demo.steps(ScenarioPhase::Enter);
     std::vector<int32_t> ids;
     for (const ScenarioStep& s : enter) ids.push_back(s.id);
-    // The entry and the containers first, then the map comes alive.
-    ASSERT_GT(ids.size(), 11u);
-    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 11),
-              (std::vector<int32_t>{1703011, 1703010, 1703250, 1703251, 1703252, 1703020, 1703021, 1703198, 1703056,
-                                    1703056, 1703236}));
-    const std::vector<int32_t> play(ids.begin() + 11, ids.end());
-    for (int32_t id : {1702009, 1702010, 1703004, 1703005, 1703001, 1703002, 1703012, 1703080, 1702013, 1702030,
+    // The entry with the player's abilities and the containers first, then
+    // the map comes alive.
+    ASSERT_GT(ids.size(), 12u);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 12),
+              (std::vector<int32_t>{1703011, 1703010, 1703250, 1703251, 1703252, 1703012, 1703020, 1703021, 1703198,
+                                    1703056, 1703056, 1703236}));
+    for (size_t i = 2; i <= 5; ++i) EXPECT_EQ(enter[i].delayMs, 0u) << "the abilities arrive with the log-on";
+    {
+        CBaseMessage in;
+        std::string abilityLine;
+        Received(enter[5], in, &abilityLine);
+        CMSG_MS_ABILITY ability;
+        ability.Read(in);
+        EXPECT_EQ(ability.m_ability.m_nLevel, 10);
+        EXPECT_EQ(ability.m_ability.m_nHP, 100);
+        EXPECT_EQ(ability.m_ability.m_nMaxHP, 100);
+        EXPECT_EQ(ability.m_ability.m_nMaxMP, 50);
+    }
+    const std::vector<int32_t> play(ids.begin() + 12, ids.end());
+    for (int32_t id : {1702009, 1702010, 1703004, 1703005, 1703001, 1703002, 1703080, 1702013, 1702030,
                        1703013, 1702032})
         EXPECT_NE(std::find(play.begin(), play.end(), id), play.end()) << id;
     // A line from "系统" greets the player on entry.
@@ -274,7 +287,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     {
         CBaseMessage built;
         std::string error;
-        ASSERT_TRUE(demopeer::BuildStep(enter[5], built, line, error, &note)) << error;
+        ASSERT_TRUE(demopeer::BuildStep(enter[6], built, line, error, &note)) << error;
         bagMsg.Assign(built.GetData(), built.GetLength());
         bagMsg.SetReadPos(CBaseMessage::kHeaderLength);
     }
@@ -290,7 +303,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(bag.m_vecItems[2].m_nTemplateIndex, 100);  // 木剑 past the quick bar
     EXPECT_EQ(bag.m_vecItems[2].m_bySlot, 6);
     EXPECT_EQ(bagMsg.GetReadPos(), bagMsg.GetLength());
-    for (size_t i : {size_t(6), size_t(7)}) {
+    for (size_t i : {size_t(7), size_t(8)}) {
         CBaseMessage listMsg;
         std::string error;
         CBaseMessage built;
@@ -306,27 +319,27 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     }
     // The second ground item is the rare one; the count change is of the bag's first item.
     CBaseMessage rareMsg;
-    Received(enter[9], rareMsg, &line);
+    Received(enter[10], rareMsg, &line);
     EXPECT_EQ(line, std::string("peer 1703056 ") + demopeer::kDemoRareGroundItem);
     CMSG_MS_ITEMSHOW rare;
     rare.Read(rareMsg);
     EXPECT_EQ(rare.m_strName, Utf8ToGbk(demopeer::kDemoRareGroundItem));
     EXPECT_EQ(rare.m_nValue8, 600000);
     CBaseMessage gold;
-    Received(enter[8], gold);
+    Received(enter[9], gold);
     CMSG_MS_ITEMSHOW plain;
     plain.Read(gold);
     EXPECT_EQ(plain.m_strName, Utf8ToGbk("金币\\N250"));
     EXPECT_NE(plain.m_nId, rare.m_nId);
     CBaseMessage countMsg;
-    Received(enter[10], countMsg);
+    Received(enter[11], countMsg);
     CMSG_MS_COUNTERITEMCHANGE count;
     count.Read(countMsg);
     EXPECT_EQ(count.m_nItemId, bag.m_vecItems[0].m_data.m_nGuid);
     EXPECT_EQ(count.m_nCount, 8);
     EXPECT_EQ(count.m_nNotice, 1);
     uint32_t itemsDelay = 0;
-    for (size_t i = 5; i < 11; ++i) {
+    for (size_t i = 6; i < 12; ++i) {
         EXPECT_GT(enter[i].delayMs, 0u) << i;  // spaced a little
         itemsDelay += enter[i].delayMs;
     }
@@ -341,7 +354,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     EXPECT_EQ(nameInfo.m_strName, Utf8ToGbk(demopeer::kDemoSecondPlayer));
 
     const auto& change = demo.steps(ScenarioPhase::MapChange);
-    ASSERT_EQ(change.size(), 3u);
+    ASSERT_EQ(change.size(), 4u);
     EXPECT_EQ(change[0].id, 1703069);
     CBaseMessage demo2;
     Received(change[1], demo2, &line);
@@ -350,6 +363,7 @@ TEST(DemoScenario, DemoStepsReadBackThroughTheClientsClasses) {
     map2.Read(demo2);
     EXPECT_EQ(map2.m_strMapName, "demo2");
     EXPECT_EQ(change[2].id, 1703010);
+    EXPECT_EQ(change[3].id, 1703012);  // the abilities with the new log-on
 }
 
 // Texts go out in the client's wire encoding.

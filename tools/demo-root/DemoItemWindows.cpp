@@ -17,6 +17,9 @@ using fuipack::Component;
 using fuipack::Package;
 
 constexpr int kCell = 44;
+// The box of the world map window's picture.
+constexpr int kMapBoxWidth = 300;
+constexpr int kMapBoxHeight = 196;
 
 // The bag's currencies in the client's order (1 .. 10): the word of the
 // client's label key and the key of the amount in ZRScript:GetAllKindMoney.
@@ -178,9 +181,18 @@ std::vector<uint8_t> itemWindowPackage() {
     upgrade.button("升级", "升级", 10, 150, "武器升级/升级按钮");
     upgrade.add("w5", "武器升级");
 
-    // The world map: the window the map display opens in its state 2.
-    Pane map(p, "m", "地图", 320, 240);
-    map.text("地图展示", "", 10, 34, 300, 196, "");
+    // The world map: the window the map display opens in its state 2. The
+    // map's picture (its loader sizes itself to the picture, the scripts
+    // scale it into the box) and above it the clear graph the player's marker
+    // is drawn into.
+    Pane map(p, "m", "地图", kMapBoxWidth + 20, kMapBoxHeight + 44);
+    Child picture = fuipack::sizedChild(4, "", map.id(), "地图展示", 10, 34, kMapBoxWidth, kMapBoxHeight);
+    fuipack::LoaderSetup pictureSetup;
+    pictureSetup.autoSize = true;
+    picture.extra = fuipack::loaderBlock(p.strings, pictureSetup);
+    map.c.children.push_back(picture);
+    Child marks = fuipack::filledGraph(map.id(), "地图标记", 10, 34, kMapBoxWidth, kMapBoxHeight, {0, 0, 0, 0});
+    map.c.children.push_back(marks);
     map.add("w6", "地图");
     return fuipack::writePackage(p);
 }
@@ -202,7 +214,15 @@ struct ModuleText {
 
 const ModuleText kModules[] = {
     // The world map window: redrawn by the client while it is open.
-    {"地图/地图窗口", R"LUA({UpdateCxx = function(win) end})LUA"},
+    {"地图/地图窗口", R"LUA({
+    UpdateCxx = function(win) zrDemoDrawMap(win) end,
+    Custom = function(win, event)
+        if event == "LoadMap" or event == "onEnter" then
+            g_DemoMapPicture = nil
+            zrDemoDrawMap(win)
+        end
+    end,
+})LUA"},
     // The bag: the cells after the quick bar, filled from the bag service; the
     // info line names the items they hold. The window stays on the screen
     // (beside the storage it takes the storage's top, however tall it is).
@@ -237,12 +257,13 @@ const ModuleText kModules[] = {
     Init = function(obj) zrDemoName(obj) end,
     Custom = function(obj, event) if event == "OnUpdateTextColor" then zrDemoName(obj) end end,
 })LUA"},
-    {"角色/显示属性", R"LUA({UpdateCxx = function(obj) obj:setText(ZRPlayer:GetAttr(0)) end})LUA"},
-    {"角色/显示状态", R"LUA({UpdateCxx = function(obj) obj:setText(ZRPlayer:GetStatus(0)) end})LUA"},
+    {"角色/显示属性", R"LUA({UpdateCxx = function(obj) obj:setText(zrDemoAttrText()) end})LUA"},
+    {"角色/显示状态", R"LUA({UpdateCxx = function(obj) obj:setText(zrDemoStatusText()) end})LUA"},
     // Puts on the first title the player owns.
     {"角色/使用称号", R"LUA({
     Click = function(obj)
-        local idx = tonumber(string.match(ZRPlayer:GetTitles(0), '"idx":(%d+)'))
+        local titles = zrDemoJson(ZRPlayer:GetTitles(0)) or {}
+        local idx = type(titles[1]) == "table" and tonumber(titles[1].idx) or nil
         if idx == nil or idx == 0 then return end
         ZRPlayer:SendChangeTitle(idx, false)
         print("角色：使用称号 " .. idx)
@@ -299,7 +320,7 @@ const ModuleText kModules[] = {
     Init = function(win) ZRUpgradeEquip:CreateItemComp(win:getContentPane():getChild("升级格子")) end,
     UpdateCxx = function(win)
         local list = win:getContentPane():getChild("列表")
-        list:setText("武器升级列表 " .. ZRUpgradeEquip:GetEquipVecSize() .. " " .. ZRUpgradeEquip:GetUpdateItemData(0, 9))
+        list:setText(zrDemoUpgradeText(ZRUpgradeEquip:GetEquipVecSize(), ZRUpgradeEquip:GetUpdateItemData(0, 9)))
     end,
     Custom = function(win, event)
         if event == "onEnter" then ZRUpgradeEquip:ShowRequestData() end
@@ -312,6 +333,111 @@ const ModuleText kModules[] = {
     end,
 })LUA"},
 };
+
+// What the character window shows of the script API's JSON records, as a
+// player reads them: level and job, health and mana, the attack and defence
+// ranges; luck, accuracy, agility and the weights; skills by name and level;
+// titles by name (with the time left of a timed one).
+const char* const kCharacterTextScript = R"LUA(
+local function zrDemoNumber(v) return tonumber(v) or 0 end
+local function zrDemoRange(low, high) return zrDemoNumber(low) .. "-" .. zrDemoNumber(high) end
+function zrDemoStatusText()
+    local s = zrDemoJson(ZRPlayer:GetStatus(0))
+    if type(s) ~= "table" or s.wLevel == nil then return "" end
+    return "等级 " .. zrDemoNumber(s.wLevel) .. "  职业 " .. tostring(s.job or "") ..
+           "\n生命值 " .. zrDemoNumber(s.dwHP) .. "/" .. zrDemoNumber(s.dwMaxHP) ..
+           "  魔法值 " .. zrDemoNumber(s.dwMP) .. "/" .. zrDemoNumber(s.dwMaxMP) ..
+           "  经验 " .. zrDemoNumber(s.qwExp) .. "/" .. zrDemoNumber(s.qwMaxExp) ..
+           "\n攻击 " .. zrDemoRange(s.nDC, s.nMaxDC) .. "  魔法 " .. zrDemoRange(s.nMC, s.nMaxMC) ..
+           "  道术 " .. zrDemoRange(s.nSC, s.nMaxSC) .. "  防御 " .. zrDemoRange(s.nAC, s.nMaxAC) ..
+           "  魔防 " .. zrDemoRange(s.nMAC, s.nMaxMAC)
+end
+function zrDemoAttrText()
+    local a = zrDemoJson(ZRPlayer:GetAttr(0))
+    if type(a) ~= "table" or a.dwLuck == nil then return "" end
+    return "幸运 " .. zrDemoNumber(a.dwLuck) .. "  准确 " .. zrDemoNumber(a.g_nMyHitPoint) ..
+           "  敏捷 " .. zrDemoNumber(a.g_nMySpeedPoint) .. "  魔法躲避 " .. zrDemoNumber(a.g_nMyAntiMagic) ..
+           "\n背包负重 " .. zrDemoNumber(a.wWeight) .. "/" .. zrDemoNumber(a.wMaxWeight) ..
+           "  穿戴负重 " .. zrDemoNumber(a.wWearWeight) .. "/" .. zrDemoNumber(a.wMaxWearWeight) ..
+           "  腕力 " .. zrDemoNumber(a.wHandWeight) .. "/" .. zrDemoNumber(a.wMaxHandWeight)
+end
+-- A skill page (the JSON array of the skill records): names and levels.
+function zrDemoSkillsText(json)
+    local list = zrDemoJson(json)
+    local names = {}
+    if type(list) == "table" then
+        for _, skill in ipairs(list) do
+            if type(skill) == "table" and skill["显示名"] ~= nil then
+                names[#names + 1] = tostring(skill["显示名"]) .. " " .. zrDemoNumber(skill["当前等级"]) .. "级"
+            end
+        end
+    end
+    if #names == 0 then return "技能：无" end
+    return "技能：" .. table.concat(names, "、")
+end
+local function zrDemoTitleName(title)
+    local name = tostring(title.szShowName or "")
+    local time = zrDemoNumber(title.dwTime)
+    if time > 0 then name = name .. "（剩余 " .. time .. "）" end
+    return name
+end
+function zrDemoTitlesText(json)
+    local list = zrDemoJson(json)
+    local names = {}
+    if type(list) == "table" then
+        for _, title in ipairs(list) do
+            if type(title) == "table" and zrDemoNumber(title.idx) ~= 0 then names[#names + 1] = zrDemoTitleName(title) end
+        end
+    end
+    if #names == 0 then return "称号：无" end
+    return "称号：" .. table.concat(names, "、")
+end
+function zrDemoUseTitleText(json)
+    local title = zrDemoJson(json)
+    if type(title) ~= "table" or zrDemoNumber(title.idx) == 0 then return "当前称号：无" end
+    return "当前称号：" .. zrDemoTitleName(title)
+end
+-- The weapon upgrade list: how many, then one line per weapon with its time.
+function zrDemoUpgradeText(count, json)
+    local lines = {"武器升级列表 " .. zrDemoNumber(count)}
+    local list = zrDemoJson(json)
+    if type(list) == "table" then
+        for _, item in ipairs(list) do
+            if type(item) == "table" then lines[#lines + 1] = tostring(item.name or "") .. "  " .. tostring(item.time or "") end
+        end
+    end
+    return table.concat(lines, "\n")
+end
+)LUA";
+
+// The world map window: the current map's mini-map picture scaled into the
+// box, the player's marker where the minimap puts his cell (x * 48 / 32
+// across, y down, in picture pixels).
+std::string MapWindowScript() {
+    return "\nfunction zrDemoDrawMap(win)\n"
+           "    local pane = win:getContentPane()\n"
+           "    local image, marks = pane:getChild(\"地图展示\"), pane:getChild(\"地图标记\")\n"
+           "    if image == nil or marks == nil then return end\n"
+           "    local index = ZRMapInfo:GetMiniMapIndex()\n"
+           "    if g_DemoMapPicture ~= index then\n"
+           "        image:setScale(1, 1)\n"
+           "        local init = zrDemoJson(ZRMapInfo:GetMapInitData(image)) or {}\n"
+           "        if index >= 0 and init.needRefresh ~= true and init.isReturn ~= true then g_DemoMapPicture = index end\n"
+           "        local w, h = image:getWidth(), image:getHeight()\n"
+           "        g_DemoMapScale = 1\n"
+           "        if w > 0 and h > 0 then g_DemoMapScale = math.min(" + std::to_string(kMapBoxWidth) + " / w, " +
+           std::to_string(kMapBoxHeight) + " / h) end\n"
+           "        image:setScale(g_DemoMapScale, g_DemoMapScale)\n"
+           "    end\n"
+           "    ZRMapInfo:ClearDrawNode(marks)\n"
+           "    local at = zrDemoJson(ZRMapInfo:GetMyPos())\n"
+           "    if g_DemoMapPicture == nil or type(at) ~= \"table\" then return end\n"
+           "    local s = g_DemoMapScale or 1\n"
+           "    local x = math.floor((tonumber(at.x) or 0) * 48 / 32) * s\n"
+           "    local y = marks:getHeight() - (tonumber(at.y) or 0) * s\n"
+           "    ZRMapInfo:DrawDot(marks, x, y, 4, 255)\n"
+           "end\n";
+}
 
 // The modules whose handlers differ only by a number or a key: the skill
 // cells of the player ("角色/技能格子N", a click opens the skill's key
@@ -468,26 +594,26 @@ std::string itemWindowsManagerScript() {
            "end\n"
            "-- The character window's texts: values, state, the first skill page and the titles.\n"
            "function zrDemoCharacterTexts(pane)\n"
-           "    pane:getChild(\"属性\"):setText(ZRPlayer:GetAttr(0))\n"
-           "    pane:getChild(\"状态\"):setText(ZRPlayer:GetStatus(0))\n"
-           "    pane:getChild(\"技能\"):setText(ZRPlayer:GetMagics(0, 5, 0))\n"
+           "    pane:getChild(\"属性\"):setText(zrDemoAttrText())\n"
+           "    pane:getChild(\"状态\"):setText(zrDemoStatusText())\n"
+           "    pane:getChild(\"技能\"):setText(zrDemoSkillsText(ZRPlayer:GetMagics(0, 5, 0)))\n"
            "    zrDemoTitles(pane)\n"
-           "end\n"
+           "end\n" + std::string(kCharacterTextScript) + MapWindowScript() +
            "function zrDemoName(obj)\n"
            "    obj:setText(ZRPlayer:GetPlayerShowName())\n"
            "    obj:setColor(ZRScript:GetRGB(ZRPlayer:GetNameColor(0)))\n"
            "end\n"
            "-- The owned titles and the one in use.\n"
            "function zrDemoTitles(pane)\n"
-           "    pane:getChild(\"称号\"):setText(ZRPlayer:GetTitles(0))\n"
-           "    pane:getChild(\"当前称号\"):setText(ZRPlayer:GetUseTitle(0))\n"
+           "    pane:getChild(\"称号\"):setText(zrDemoTitlesText(ZRPlayer:GetTitles(0)))\n"
+           "    pane:getChild(\"当前称号\"):setText(zrDemoUseTitleText(ZRPlayer:GetUseTitle(0)))\n"
            "end\n"
            "-- A skill cell: the shown name and the icon of the skill at that place of the\n"
            "-- current page (owner 0 the player, 1 the hero), empty past the list.\n"
            "function zrDemoSkillCell(obj, row, owner)\n"
-           "    local info = ZRScript:GetSkillInfo(row, owner)\n"
-           "    obj:setText(string.match(info, '\"显示名\":\"([^\"]*)\"') or \"\")\n"
-           "    local icon = tonumber(string.match(info, '\"技能图标\":(%d+)'))\n"
+           "    local info = zrDemoJson(ZRScript:GetSkillInfo(row, owner)) or {}\n"
+           "    obj:setText(type(info[\"显示名\"]) == \"string\" and info[\"显示名\"] or \"\")\n"
+           "    local icon = tonumber(info[\"技能图标\"])\n"
            "    if icon ~= nil then ZRScript:SetShowSkill(obj, icon, 0) else obj:setIcon(\"\") end\n"
            "end\n"
            "-- A page number (type 0 the player, 2 the hero) and that owner's skill page.\n"
@@ -497,7 +623,7 @@ std::string itemWindowsManagerScript() {
            "    local pages = math.max(1, math.ceil(ZRPlayer:GetMagicTotalCnt(type) / math.max(1, perPage)))\n"
            "    obj:setText((page + 1) .. \"/\" .. pages)\n"
            "    local list = obj:getParent():getChild(type == 0 and \"技能\" or \"英雄技能\")\n"
-           "    if list ~= nil then list:setText(ZRPlayer:GetMagics(page, perPage, type)) end\n"
+           "    if list ~= nil then list:setText(zrDemoSkillsText(ZRPlayer:GetMagics(page, perPage, type))) end\n"
            "end\n"
            "-- A player skill cell's click: the client selects the skill and shows its key window.\n"
            "function zrDemoOpenSkillSetting(row)\n"

@@ -63,6 +63,151 @@ function zrTriggerCustom(name, obj, event, param, log) run(name, "Custom", obj, 
 
 -- The display settings as JSON text, handed over at start-up.
 function zrRefreshSetup(text) g_DemoSetup = text end
+
+-- A JSON text (as the script API returns its records) read into Lua values:
+-- objects and arrays become tables (arrays from index 1), null nil. Gives
+-- nil and the reason for a text that is not JSON.
+function zrDemoJson(text)
+    if type(text) ~= "string" then return nil, "json: not a text" end
+    local pos = 1
+    local function fail(what) error("json: " .. what .. " at " .. pos, 0) end
+    local function skip() pos = string.find(text, "[^ \t\r\n]", pos) or (#text + 1) end
+    local function char() return string.sub(text, pos, pos) end
+    local escapes = {['"'] = '"', ["\\"] = "\\", ["/"] = "/", b = "\b", f = "\f", n = "\n", r = "\r", t = "\t"}
+    local function utf8(code)
+        if code < 0x80 then return string.char(code) end
+        if code < 0x800 then return string.char(0xC0 + math.floor(code / 0x40), 0x80 + code % 0x40) end
+        if code < 0x10000 then
+            return string.char(0xE0 + math.floor(code / 0x1000), 0x80 + math.floor(code / 0x40) % 0x40, 0x80 + code % 0x40)
+        end
+        return string.char(0xF0 + math.floor(code / 0x40000), 0x80 + math.floor(code / 0x1000) % 0x40,
+                           0x80 + math.floor(code / 0x40) % 0x40, 0x80 + code % 0x40)
+    end
+    local function hex4(at)
+        local digits = string.match(text, "^%x%x%x%x", at)
+        if digits == nil then fail("bad escape") end
+        return tonumber(digits, 16)
+    end
+    local function str()
+        pos = pos + 1
+        local parts = {}
+        while true do
+            local at = string.find(text, '[%c"\\]', pos)
+            if at == nil then fail("unterminated text") end
+            parts[#parts + 1] = string.sub(text, pos, at - 1)
+            local c = string.sub(text, at, at)
+            if c == '"' then
+                pos = at + 1
+                return table.concat(parts)
+            end
+            if c ~= "\\" then
+                pos = at
+                fail("control character in a text")
+            end
+            local e = string.sub(text, at + 1, at + 1)
+            if e == "u" then
+                local code = hex4(at + 2)
+                pos = at + 6
+                if code >= 0xD800 and code <= 0xDBFF and string.sub(text, pos, pos + 1) == "\\u" then
+                    local low = hex4(pos + 2)
+                    if low < 0xDC00 or low > 0xDFFF then fail("bad surrogate pair") end
+                    code = 0x10000 + (code - 0xD800) * 0x400 + (low - 0xDC00)
+                    pos = pos + 6
+                elseif code >= 0xD800 and code <= 0xDFFF then
+                    fail("lone surrogate")
+                end
+                parts[#parts + 1] = utf8(code)
+            elseif escapes[e] ~= nil then
+                parts[#parts + 1] = escapes[e]
+                pos = at + 2
+            else
+                pos = at
+                fail("bad escape")
+            end
+        end
+    end
+    local function number()
+        local _, last = string.find(text, "^%-?%d+", pos)
+        if last == nil then fail("unexpected character") end
+        local _, fraction = string.find(text, "^%.%d+", last + 1)
+        last = fraction or last
+        local _, exponent = string.find(text, "^[eE][%-+]?%d+", last + 1)
+        last = exponent or last
+        local n = tonumber(string.sub(text, pos, last))
+        pos = last + 1
+        return n
+    end
+    local value
+    -- Nesting is bounded: a hostile text cannot exhaust the stack.
+    value = function(depth)
+        if depth > 64 then fail("nested too deeply") end
+        skip()
+        local c = char()
+        if c == "{" then
+            local object = {}
+            pos = pos + 1
+            skip()
+            if char() == "}" then
+                pos = pos + 1
+                return object
+            end
+            while true do
+                skip()
+                if char() ~= '"' then fail("name expected") end
+                local key = str()
+                skip()
+                if char() ~= ":" then fail("':' expected") end
+                pos = pos + 1
+                object[key] = value(depth + 1)
+                skip()
+                c = char()
+                pos = pos + 1
+                if c == "}" then return object end
+                if c ~= "," then fail("',' or '}' expected") end
+            end
+        elseif c == "[" then
+            local array = {}
+            pos = pos + 1
+            skip()
+            if char() == "]" then
+                pos = pos + 1
+                return array
+            end
+            local n = 0
+            while true do
+                n = n + 1
+                array[n] = value(depth + 1)
+                skip()
+                c = char()
+                pos = pos + 1
+                if c == "]" then return array end
+                if c ~= "," then fail("',' or ']' expected") end
+            end
+        elseif c == '"' then
+            return str()
+        elseif string.sub(text, pos, pos + 3) == "true" then
+            pos = pos + 4
+            return true
+        elseif string.sub(text, pos, pos + 4) == "false" then
+            pos = pos + 5
+            return false
+        elseif string.sub(text, pos, pos + 3) == "null" then
+            pos = pos + 4
+            return nil
+        elseif c == "" then
+            fail("value expected")
+        end
+        return number()
+    end
+    local ok, result = pcall(function()
+        local v = value(0)
+        skip()
+        if pos <= #text then fail("text after the value") end
+        return v
+    end)
+    if not ok then return nil, tostring(result) end
+    return result
+end
 )LUA";
 
 // The game scene's script callbacks: the demo only prints that they came

@@ -103,7 +103,8 @@ bool ReadText(const std::string& path, std::string& out) {
 }
 
 const char kActions[] =
-    "<Actions><HumanAction id='Human'><Stand start='0' frame='4' skip='4' ftime='200'/><Run ftime='90'/>"
+    "<Actions><HumanAction id='Human'><Stand start='0' frame='4' skip='4' ftime='200'/>"
+    "<Walk start='0' frame='4' skip='4' ftime='100'/><Run start='0' frame='4' skip='4' ftime='90'/>"
     "</HumanAction></Actions>\n";
 
 const char kAvatars[] = R"(<Avatars>
@@ -205,11 +206,57 @@ bool WritePng(const zrtest::PixelImage& image, const std::string& path) {
     return ok;
 }
 
+// The colours of the demo's objects (RGB), by number.
+constexpr uint8_t kDemoObjects[5][3] = {{90, 60, 30},   {150, 150, 150}, {40, 40, 120},
+                                        {kDemoDoorClosed[0], kDemoDoorClosed[1], kDemoDoorClosed[2]},
+                                        {kDemoDoorOpen[0], kDemoDoorOpen[1], kDemoDoorOpen[2]}};
+
+// A map's mini-map picture drawn from its tiles, as an install ships it: the
+// minimap puts cell (x, y) at x * 48 / 32 across and y down, so the picture
+// is 1.5 pixels a cell wide and one high. Each pixel takes the colour of the
+// back tile over its cell (a tile covers the 2 x 2 cells from its even
+// corner), half of an object's colour where one stands, darker where it
+// blocks the way; ground without a tile is dark grey (black reads as clear).
+imglib::Entry MiniMapPicture(const mapwriter::MapLayout& map) {
+    const int width = map.width * 48 / 32, height = map.height;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    auto cellAt = [&](int x, int y) -> const mapwriter::CellLayout* {
+        auto it = map.cells.find({x, y});
+        return it != map.cells.end() ? &it->second : nullptr;
+    };
+    for (int py = 0; py < height; ++py) {
+        for (int px = 0; px < width; ++px) {
+            const int x = px * 32 / 48, y = py;
+            uint8_t colour[3] = {40, 40, 40};
+            const mapwriter::CellLayout* tile = cellAt(x / 2 * 2, y / 2 * 2);
+            if (tile != nullptr && tile->backTile != 0) {
+                const uint8_t* c = tile->backLib == 1 ? kDemo2Tile : kDemoTiles[(tile->backTile - 1) % 2];
+                std::copy_n(c, 3, colour);
+            }
+            const mapwriter::CellLayout* cell = cellAt(x, y);
+            if (cell != nullptr && cell->object >= 1 && cell->object <= 5) {
+                const uint8_t* c = kDemoObjects[cell->object - 1];
+                for (int i = 0; i < 3; ++i) colour[i] = static_cast<uint8_t>((colour[i] + c[i]) / 2);
+            }
+            if (cell != nullptr && (cell->objectBlocked || cell->backBlocked))
+                for (uint8_t& v : colour) v = static_cast<uint8_t>(std::max(20, v / 2));
+            std::copy_n(colour, 3, &rgb[(static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 3]);
+        }
+    }
+    imglib::Entry e;
+    e.format = 6;
+    e.width = static_cast<int16_t>(width);
+    e.height = static_cast<int16_t>(height);
+    // Stored as B, G, R.
+    for (size_t i = 0; i < rgb.size(); i += 3) std::swap(rgb[i], rgb[i + 2]);
+    e.data = imglib::StoreRows(rgb, width, height, 3, imglib::PaddedStride(24, width));
+    return e;
+}
+
 // The second demo map, "demo2" (the demo's map change leads there): 40 x 30
 // cells of back tiles from the library "tiles2", in a colour of its own, and
 // nothing on them.
-bool WriteDemoMap2(const std::filesystem::path& base, std::string& error) {
-    mapwriter::MapLayout map;
+bool WriteDemoMap2(const std::filesystem::path& base, mapwriter::MapLayout& map, std::string& error) {
     map.width = kDemo2Width;
     map.height = kDemo2Height;
     map.cellSize = 14;
@@ -276,19 +323,33 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
         error = "cannot write the demo map";
         return false;
     }
-    if (!WriteDemoMap2(base, error)) return false;
+    mapwriter::MapLayout map2;
+    map2.width = kDemo2Width;
+    map2.height = kDemo2Height;
+    if (!WriteDemoMap2(base, map2, error)) return false;
     struct Library {
         const char* name;
         std::vector<imglib::Entry> entries;
     };
     std::vector<Library> libraries;
-    libraries.push_back({"tiles", {Solid(96, 64, 0, 0, 60, 110, 50), Solid(96, 64, 0, 0, 70, 120, 60)}});
+    libraries.push_back({"tiles", {Solid(96, 64, 0, 0, kDemoTiles[0][0], kDemoTiles[0][1], kDemoTiles[0][2]),
+                                   Solid(96, 64, 0, 0, kDemoTiles[1][0], kDemoTiles[1][1], kDemoTiles[1][2])}});
     libraries.push_back({"smtiles", {Solid(48, 32, 0, 0, 120, 100, 70)}});
     libraries.push_back(
         {"objects",
-         {Solid(40, 96, 0, 0, 90, 60, 30), Solid(44, 20, 0, 0, 150, 150, 150), Solid(40, 24, 4, 6, 40, 40, 120),
-          Solid(44, 60, 0, 0, kDemoDoorClosed[0], kDemoDoorClosed[1], kDemoDoorClosed[2]),
-          Solid(44, 60, 0, 0, kDemoDoorOpen[0], kDemoDoorOpen[1], kDemoDoorOpen[2])}});
+         {Solid(40, 96, 0, 0, kDemoObjects[0][0], kDemoObjects[0][1], kDemoObjects[0][2]),
+          Solid(44, 20, 0, 0, kDemoObjects[1][0], kDemoObjects[1][1], kDemoObjects[1][2]),
+          Solid(40, 24, 4, 6, kDemoObjects[2][0], kDemoObjects[2][1], kDemoObjects[2][2]),
+          Solid(44, 60, 0, 0, kDemoObjects[3][0], kDemoObjects[3][1], kDemoObjects[3][2]),
+          Solid(44, 60, 0, 0, kDemoObjects[4][0], kDemoObjects[4][1], kDemoObjects[4][2])}});
+    // The mini-map pictures of both maps: the server's mini-map number N is picture N - 1.
+    {
+        std::vector<imglib::Entry> minimaps(static_cast<size_t>(std::max(kDemoMiniMapNumber, kDemo2MiniMapNumber)),
+                                            Solid(1, 1, 0, 0, 1, 1, 1));
+        minimaps[static_cast<size_t>(kDemoMiniMapNumber - 1)] = MiniMapPicture(map);
+        minimaps[static_cast<size_t>(kDemo2MiniMapNumber - 1)] = MiniMapPicture(map2);
+        libraries.push_back({"mmap", minimaps});
+    }
     // Per direction k: stand frames at 10k..10k+3, overlay frames at 80+10k, 81+10k.
     std::vector<imglib::Entry> monster(160, Solid(1, 1, 0, 0, 1, 1, 1));
     for (int k = 0; k < 8; ++k) {

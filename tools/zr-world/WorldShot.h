@@ -16,9 +16,15 @@ class ZRMapLayer;
 
 namespace worldshot {
 
-// The back-tile colour of the map "demo2" (RGB); "demo"'s tiles are green
-// (60, 110, 50) and (70, 120, 60).
+// The back-tile colour of the map "demo2" (RGB); "demo"'s tiles are two
+// greens, the library "tiles" 1 and 2.
 inline constexpr uint8_t kDemo2Tile[3] = {150, 110, 170};
+inline constexpr uint8_t kDemoTiles[2][3] = {{60, 110, 50}, {70, 120, 60}};
+
+// The mini-map numbers the demo peer gives for the maps "demo" and "demo2":
+// number N is picture N - 1 of the library "mmap", drawn from the map's tiles.
+inline constexpr int kDemoMiniMapNumber = 1;
+inline constexpr int kDemo2MiniMapNumber = 2;
 
 // The door of the map "demo": two cells of door index 1 two rows above the
 // log-on cell (32, 24), drawn from the library "objects" in kDemoDoorClosed
@@ -48,7 +54,7 @@ inline constexpr DemoRgb DemoItemIconColour(int icon) {
 // plain tiles of the library tiles2 in kDemo2Tile), the libraries tiles, smtiles,
 // objects, mon1, fx and the player looks demo_dress, demo_wings, demo_hair,
 // demo_helmet, demo_weapon and demo_weaponfx (solid-colour frames), the item
-// icons "items" and the skill icons "magicon" under
+// icons "items", the skill icons "magicon" and both maps' mini-map pictures "mmap" under
 // Pak/data/, and Config/Actions.xml, Config/Avatar.xml, Config/Effects.xml and
 // Config/Equip.xml.
 bool WriteDemoWorld(const std::string& root, std::string& error);
