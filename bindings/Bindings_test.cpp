@@ -758,6 +758,7 @@ TEST_F(BindingsTest, EngineServiceCasesGiveRealResults) {
                      files.outside().exists("moved.txt") || files.outside().exists("new"));
     }
     EXPECT_TRUE(log.contains("Warning: cc.FileUtils:listFilesRecursively argument 3 is invalid native object(nullptr)"));
+    EXPECT_TRUE(log.contains("AsyncTaskPool: a script may not destroy the shared pool"));
     EXPECT_TRUE(log.contains("FileUtils: a script may not change"));
     EXPECT_TRUE(log.contains("FileUtils: a script may not read"));
     EXPECT_TRUE(log.contains("FileUtils: a script may not widen the file roots"));

@@ -149,6 +149,7 @@ const ManualCase kManualCases[] = {
     {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return false end) return k", "2"},
     {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 return true end) return k", "1"},
     {"local k = 0 p:enumerateChildren('a', function(c) k = k + 1 error('x') end) return k", "2"},
+    {"local k = 0 local r = p:enumerateChildren('a', function(c) k = k + 1 end) return tostring(r == p) .. k", "true2"},
     {"return p:enumerateChildren('a', function(c) end) == p", "true"},
     {"local g = cc.Node:create() g:setName('a') p:getChildren()[2]:addChild(g) local k = 0 "
      "p:enumerateChildren('//a', function(c) k = k + 1 end) return k",
@@ -280,6 +281,11 @@ const ManualCase kManualCases[] = {
      "cf:retain() return (refs() - r) .. tolua.type(cf)",
      "1cc.CallFunc"},
     {"return cc.CallFunc:create()", "error: case:1: cc.CallFunc:create has wrong number of arguments: 0, was expecting 1\n"},
+    // A call-func the script runs itself: its handler runs inside the script's
+    // call, which still returns its result.
+    {"local r = 0 local f = cc.CallFunc:create(function(t, x) r = r + x.v end, {v = 3}) local same = f:update(1) == f "
+     "return tostring(same) .. r",
+     "true3"},
 
     // Creators from lists: tables and argument lists give the same; foreign values are skipped.
     {"local a, b = cc.CallFunc:create(function() end), cc.CallFunc:create(function() end) "

@@ -145,20 +145,14 @@ ZR_MANUAL(NodeEnumerateChildren, "cc.Node:enumerateChildren", "tolua_cocos2d_Nod
     const std::string name = ManualString(L, 2);
     const int handler = toluafix_ref_lua_function(L, 3);
     LuaStack* stack = LuaEngine::getInstance()->getLuaStack();
-    const int top = lua_gettop(L);
     utils::enumerateChildren(node, name, [&](Node* child) {
-        const bool stop = HandlerClaims([&] {
+        return HandlerClaims([&] {
             stack->pushObject(child, "cc.Node");
             stack->callHandler(handler, 1);
         });
-        lua_settop(L, top);
-        return stop;
     });
     LuaEngine::getInstance()->releaseHandler(handler);
-    // The host's calls empty the stack this body runs on: self is pushed again.
-    lua_settop(L, 0);
-    BindPushRef(L, node, "cc.Node");
-    return 1;
+    return BindReturnSelf(L);
 }
 
 ZR_MANUAL(NodeSetAdditionalTransform, "cc.Node:setAdditionalTransform", "tolua_cocos2d_Node_setAdditionalTransform") {
@@ -636,7 +630,6 @@ ZR_MANUAL(CallFuncCreate, "cc.CallFunc:create", "tolua_cocos2d_CallFunc_create")
         }
         extra->drop();
         stack->callHandler(h, args);
-        stack->clearStack();
     });
     Handlers()->registerScriptHandler(action, handler, ScriptHandlerMgr::CALLFUNC);
     BindPushRef(L, action, "cc.CallFunc");

@@ -41,7 +41,6 @@ int UtilsCaptureScreen(lua_State* L) {
             stack->pushBool(ok);
             stack->pushText(path.c_str());
             stack->callHandler(handler, 2);
-            stack->clearStack();
             UtilsOnceHandler{handler}.release();
         },
         name);
@@ -80,7 +79,6 @@ ZR_MANUAL(TextureCacheAddImageAsync, "cc.TextureCache:addImageAsync", "tolua_coc
         else
             stack->pushNil();
         stack->callHandler(handler, 1);
-        stack->clearStack();
         UtilsOnceHandler{handler}.release();
     };
     // Reads go through the rule for script file access; a refused path fails as a

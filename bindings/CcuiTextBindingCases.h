@@ -72,7 +72,7 @@ public:
         lua_pushcfunction(L, [](lua_State* S) -> int {
             auto* box = dynamic_cast<cocos2d::ui::EditBox*>(toluafix_to_object(S, 1));
             if (box == nullptr) return luaL_error(S, "cedit: not an edit box");
-            // Read first: the handler's calls empty this stack.
+            // Read before the handlers run.
             const std::string text = luaL_checkstring(S, 2);
             box->openKeyboard();
             box->insertText(text);

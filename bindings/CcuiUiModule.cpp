@@ -47,21 +47,14 @@ T* CcuiSelf(lua_State* L, const char* type, const char* wrapper) {
 }
 
 // Calls a listener's Lua function with the values `push` leaves on the stack
-// (it returns their count). The stack is put back as it was: an event fired
-// inside a script's own call (a selection set from Lua) must not take that
-// call's arguments and results away, as emptying the whole stack would.
+// (it returns their count). The host's call puts the stack back as it was, so
+// an event fired inside a script's own call (a selection set from Lua) keeps
+// that call's arguments and results.
 void CcuiCallListener(int refid, const std::function<int(LuaStack*)>& push) {
     LuaEngine* engine = LuaEngine::peekInstance();
     LuaStack* stack = engine != nullptr ? engine->getLuaStack() : nullptr;
     if (stack == nullptr) return;
-    lua_State* L = stack->getLuaState();
-    const int top = lua_gettop(L);
-    const int count = push(stack);
-    if (stack->pushHandlerFunction(refid)) {
-        lua_insert(L, -(count + 1));
-        stack->callFunction(count);
-    }
-    lua_settop(L, top);
+    stack->callHandler(refid, push(stack));
 }
 
 // The sender of an event, under its own registered type.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bindings/NodeBindingCases.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCTMXXMLParser.h"
 #include "engine/CCLabel.h"
@@ -112,6 +113,12 @@ public:
         sprite_->setContentSize(cocos2d::Size(4, 4));
         stack->pushObject(sprite_, "cc.Sprite");
         lua_setglobal(stack->getLuaState(), "spr");
+        // drawDrain() empties the current autorelease pool: objects only scripts name then go.
+        lua_pushcfunction(stack->getLuaState(), [](lua_State*) -> int {
+            cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+            return 0;
+        });
+        lua_setglobal(stack->getLuaState(), "drawDrain");
         // A frame sheet in the writable folder: sheet.png (4 x 2, red left
         // half, green right half) and sheet.plist naming its two frames.
         const std::string dir = cocos2d::FileUtils::getInstance()->getWritablePath();
@@ -678,7 +685,27 @@ inline const NodeBindingCase kDrawBindingCases[] = {
      "cc.Sprite:createWithTexture(tex) b:addChild(s1) b:appendChild(s2) "
      "return s1:getAtlasIndex() .. s2:getAtlasIndex() .. tostring(s1:getBatchNode() == b) .. b:highestAtlasIndexInChild(s1) .. "
      "b:lowestAtlasIndexInChild(s2) .. b:atlasIndexForChild(s2, 5) .. tostring(s2:setBatchNode(nil):getBatchNode())",
-     "01true011nil"},
+     "0-1true0-11nil"},
+    // The batch node lists only its children, and a sprite names only the batch
+    // node that is its parent: no link outlives the object it names.
+    {"local b = cc.SpriteBatchNode:createWithTexture(tex) local s = cc.Sprite:createWithTexture(tex) s:retain() "
+     "s:setBatchNode(b) local before = tostring(s:getBatchNode()) b = nil drawDrain() collectgarbage() "
+     "local after = tostring(s:getBatchNode()) s:release() return before .. after",
+     "nilnil"},
+    {"local b = cc.SpriteBatchNode:createWithTexture(tex) b:retain() local s = cc.Sprite:createWithTexture(tex) "
+     "b:appendChild(s) s = nil drawDrain() collectgarbage() local n = #b:getDescendants() b:release() return n",
+     "0"},
+    {"local b = cc.SpriteBatchNode:createWithTexture(tex) b:retain() local p = cc.Node:create() local s = cc.Sprite:createWithTexture(tex) "
+     "p:addChild(s) local r = b:addSpriteWithoutQuad(s, 1, 1) == b local linked = tostring(s:getBatchNode()) p = nil s = nil "
+     "drawDrain() collectgarbage() local n = #b:getDescendants() b:release() return tostring(r) .. linked .. n",
+     "truenil0"},
+    {"local b = cc.SpriteBatchNode:createWithTexture(tex) local t = cc.Sprite:createWithTexture(tex) t:retain() "
+     "b:insertQuadFromSprite(t, 0) b = nil drawDrain() collectgarbage() "
+     "local r = tostring(t:getBatchNode()) .. t:getAtlasIndex() .. tolua.type(t:getTextureAtlas()) t:release() return r",
+     "nil0cc.TextureAtlas"},
+    {"local b = cc.SpriteBatchNode:createWithTexture(tex) local s = cc.Sprite:createWithTexture(tex) b:addChild(s) "
+     "b:retain() drawDrain() local n = #b:getDescendants() local held = s:getBatchNode() == b b:release() return n .. tostring(held)",
+     "1true"},
     {"local b = cc.SpriteBatchNode:createWithTexture(tex, 1) local s = cc.Sprite:createWithTexture(tex) "
      "local r = b:addSpriteWithoutQuad(s, 2, 9) == b local t = cc.Sprite:createWithTexture(tex) b:insertQuadFromSprite(t, 0) "
      "b:insertQuadFromSprite(t, 99) b:insertQuadFromSprite(nil, 0) local n = b:rebuildIndexInOrder(s, 4) "
@@ -816,6 +843,15 @@ inline const NodeBindingCase kDrawBindingCases[] = {
      "return tostring(a) .. tostring(b) .. tostring(c) .. tostring(d) .. tostring(e) .. l:getDimensions().width .. "
      "l:getVerticalAlignment() .. tostring(f) .. tostring(g)",
      "truetruetruetruetrue71falsetrue"},
+    // The label keeps its own copy of the custom glyphs: the script's text is
+    // made at run time (no constant holds it), collected once the next
+    // conversion lets go of it, and its memory reused by texts of its size.
+    {"local l1, l2 = cc.Label:create(), cc.Label:create() "
+     "l1:setTTFConfig({fontFilePath = ttfFile, fontSize = 9, customGlyphs = string.rep('ab', 40)}) "
+     "l2:setTTFConfig({fontFilePath = ttfFile, fontSize = 9, customGlyphs = string.rep('cd', 40)}) "
+     "collectgarbage() collectgarbage() local fill = {} for i = 1, 2000 do fill[i] = string.format('%079dz', i) end "
+     "local g = l1:getTTFConfig().customGlyphs return tostring(g == string.rep('ab', 40)) .. #fill",
+     "true2000"},
     {"return cc.Label:create():initWithTTF('a')",
      "error: case:1: cc.Label:initWithTTF has wrong number of arguments: 1, was expecting 3 \n"},
     {"return cc.Label:create():initWithTTF(1, 2, 3, 4, 5, 6, 7)",

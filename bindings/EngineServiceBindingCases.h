@@ -324,6 +324,13 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"return ud:flush() == ud and cc.UserDefault:isXMLFileExist() and cc.UserDefault:getXMLFilePath() == W .. 'UserDefault.json'",
      "true"},
     {"return cc.UserDefault:destroyInstance() == cc.UserDefault", "true"},
+    // A value got before the destroy names nothing after it: its calls are
+    // refused; the new store reads what the old one wrote.
+    {"local u = cc.UserDefault:getInstance() u:setStringForKey('kept', 'v1') cc.UserDefault:destroyInstance() "
+     "local ok, err = pcall(function() return u:setStringForKey('kept', 'v2') end) "
+     "return tostring(ok) .. tostring(string.find(tostring(err), 'invalid arguments', 1, true) ~= nil) .. "
+     "cc.UserDefault:getInstance():getStringForKey('kept')",
+     "falsetruev1"},
 
     // cc.Scheduler: the time scale as a float field.
     {"local s = cc.Scheduler:new() s:setTimeScale(0.5) return s:getTimeScale()", "0.5"},
@@ -422,6 +429,10 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"local p = cc.AsyncTaskPool:new() p:enqueue(1, nil) p:enqueue(7, nil) return p:stopTasks(1) == p and p:stopTasks(9) == p",
      "true"},
     {"waitFileTasks() return cc.AsyncTaskPool:destroyInstance() == cc.AsyncTaskPool", "true"},
+    // Scripts may not destroy the shared pool: a value got before stays usable.
+    {"local p = cc.AsyncTaskPool:getInstance() cc.AsyncTaskPool:destroyInstance() "
+     "return tostring(p:enqueue(2, function() end) == p) .. tostring(cc.AsyncTaskPool:getInstance() == p)",
+     "truetrue"},
 
     // cc.Application: plain, Linux, language from the locale; openURL takes
     // http(s) only.

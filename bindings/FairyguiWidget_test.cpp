@@ -136,6 +136,30 @@ TEST_F(FairyguiWidgetTest, InputEventsReadTheProcessorsInput) {
     lua_setglobal(L, "ev");
 }
 
+// A controller's parent is not held: once the component is destroyed the
+// script gets nil from getParent, and the button's, box's and list's
+// controllers read nil once the controller is destroyed.
+TEST_F(FairyguiWidgetTest, ControllerLinksReadNilOnceTheirObjectIsGone) {
+    fairyguicases::FairyguiCaseStage stage(L);
+    ASSERT_TRUE(stage.ok);
+    ASSERT_EQ(call("ctl = keep(fairygui.GController:new()) local comp = fairygui.GComponent:create() ctl:setParent(comp) "
+                   "return tostring(ctl:getParent() == comp)"),
+              "true");
+    drain();  // the component had no other holder
+    EXPECT_EQ(call("return tostring(ctl:getParent())"), "nil");
+
+    ASSERT_EQ(call("btn = keep(fairygui.GButton:create()) box = keep(fairygui.GComboBox:create()) "
+                   "lst = keep(fairygui.GList:create()) local own = fairygui.GController:new() "
+                   "btn:setRelatedController(own) box:setSelectionController(own) lst:setSelectionController(own) "
+                   "return j(btn:getRelatedController() == own, box:getSelectionController() == own, "
+                   "lst:getSelectionController() == own)"),
+              "true,true,true");
+    drain();  // the script's own controller goes with the frame
+    EXPECT_EQ(call("btn:setSelected(true) box:setSelectedIndex(0) lst:setSelectedIndex(0) "
+                   "return j(btn:getRelatedController(), box:getSelectionController(), lst:getSelectionController())"),
+              "nil,nil,nil");
+}
+
 // Every row of the widget classes, and of their bases' tables, on objects
 // made by the bare constructor (no display node, no children): script errors
 // at most, never a crash.

@@ -66,7 +66,6 @@ void GLNode::callDrawHandler(const Mat4& transform, uint32_t flags) {
     }
     stack->pushInteger(static_cast<int>(flags));
     stack->callHandler(handler, 2);
-    stack->clearStack();
 }
 
 namespace {

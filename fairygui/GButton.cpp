@@ -172,7 +172,7 @@ void GButton::applySelected(bool value) {
         applyButtonState();
         if (!_selectedTitle.empty() && _titleObject != nullptr) _titleObject->setText(currentTitle());
         if (!_selectedIcon.empty() && _iconObject != nullptr) _iconObject->setIcon(currentIcon());
-        GController* related = _relatedController;
+        GController* related = _relatedController.ptr();
         if (related != nullptr && _parent != nullptr && !_parent->isBuildingDisplayList()) {
             if (_selected) {
                 // The page change runs listeners that may take this button from its
@@ -194,7 +194,8 @@ void GButton::applySelected(bool value) {
 
 void GButton::onControllerUpdated(GController* controller) {
     GObject::onControllerUpdated(controller);
-    if (controller == _relatedController) setSelected(_relatedPageId == controller->getSelectedPageId());
+    if (controller != nullptr && _relatedController == controller)
+        setSelected(_relatedPageId == controller->getSelectedPageId());
 }
 
 // ---------------------------------------------------------------- pointer
@@ -251,8 +252,8 @@ void GButton::onClick(EventContext*) {
             setSelected(true);
             dispatchEvent(UIEventType::Changed);
         }
-    } else if (_relatedController != nullptr) {
-        _relatedController->setSelectedPageId(_relatedPageId);
+    } else if (GController* related = _relatedController.ptr()) {
+        related->setSelectedPageId(_relatedPageId);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/CCTypes.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/WeakControllerPtr.h"
 
 namespace fairygui {
 
@@ -64,7 +65,8 @@ public:
     bool isHovered() const { return _over; }
     bool isChangeStateOnClick() const { return _changeStateOnClick; }
     void setChangeStateOnClick(bool value) { _changeStateOnClick = value; }
-    GController* getRelatedController() const { return _relatedController; }
+    // Not owned: null once the controller is gone.
+    GController* getRelatedController() const { return _relatedController.ptr(); }
     void setRelatedController(GController* value) { _relatedController = value; }
     const std::string& getRelatedPageId() const { return _relatedPageId; }
     void setRelatedPageId(const std::string& value) { _relatedPageId = value; }
@@ -123,7 +125,7 @@ private:
     GObject* _iconObject = nullptr;
     GObject* _apertureObject = nullptr;
     GController* _buttonController = nullptr;
-    GController* _relatedController = nullptr;
+    WeakControllerPtr _relatedController;
     std::string _relatedPageId;
     std::string _title;
     std::string _selectedTitle;

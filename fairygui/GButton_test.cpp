@@ -241,6 +241,26 @@ TEST_F(ButtonStage, CheckAndRadioClicks) {
     EXPECT_TRUE(radio1->isSelected());
 }
 
+// A related controller that is destroyed (a script's own controller collected)
+// is gone for the button: selecting and clicking touch nothing of it.
+TEST_F(ButtonStage, RelatedControllerThatIsDestroyedIsNone) {
+    auto* own = new GController();
+    for (const char* p : {"0", "1"}) own->addPage(p, p);
+    check->setRelatedController(own);
+    check->setRelatedPageId("1");
+    ok->setRelatedController(own);
+    ok->setRelatedPageId("0");
+    ASSERT_EQ(check->getRelatedController(), own);
+    own->release();
+    EXPECT_EQ(check->getRelatedController(), nullptr);
+    EXPECT_EQ(ok->getRelatedController(), nullptr);
+    check->setSelected(true);
+    EXPECT_TRUE(check->isSelected());
+    check->setSelected(false);
+    click(50, 25);
+    EXPECT_FALSE(ok->isSelected());
+}
+
 TEST_F(ButtonStage, UnselectedCheckButtonMovesItsControllerToTheOppositePage) {
     GController* tab = view->getController("tab");
     check->setRelatedController(tab);

@@ -104,18 +104,22 @@ void GComboBox::setSelectedIndex(int index) {
         setTitle(_items[index]);
         if (!_icons.empty() && index < static_cast<int>(_icons.size())) setIcon(_icons[index]);
     }
-    GController* c = _selectionController;
+    GController* c = _selectionController.ptr();
     if (c != nullptr && !c->changing && _selectedIndex < c->getPageCount()) {
         // Unset while it moves, so its change does not come back here.
+        // A handler may drop the controller: held for the call, read again after.
+        const WeakControllerPtr held = _selectionController;
         _selectionController = nullptr;
+        c->retain();
         if (c->getSelectedIndex() != _selectedIndex) c->setSelectedIndex(_selectedIndex);
-        _selectionController = c;
+        c->release();
+        _selectionController = held;
     }
 }
 
 void GComboBox::onControllerUpdated(GController* controller) {
     GComponent::onControllerUpdated(controller);
-    if (controller != nullptr && controller == _selectionController) setSelectedIndex(controller->getSelectedIndex());
+    if (controller != nullptr && _selectionController == controller) setSelectedIndex(controller->getSelectedIndex());
 }
 
 void GComboBox::refresh() {

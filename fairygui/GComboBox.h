@@ -9,6 +9,7 @@
 
 #include "engine/CCTypes.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/WeakControllerPtr.h"
 #include "fairygui/GRoot.h"
 
 namespace fairygui {
@@ -41,7 +42,8 @@ public:
     void setValue(const std::string& value);
     int getSelectedIndex() const { return _selectedIndex; }
     void setSelectedIndex(int index);
-    GController* getSelectionController() const { return _selectionController; }
+    // Not owned: null once the controller is gone.
+    GController* getSelectionController() const { return _selectionController.ptr(); }
     void setSelectionController(GController* value) { _selectionController = value; }
     GComponent* getDropdown() const { return _dropdown; }
     void refresh();
@@ -83,7 +85,7 @@ private:
     GObject* _titleObject = nullptr;
     GObject* _iconObject = nullptr;
     GList* _list = nullptr;
-    GController* _selectionController = nullptr;
+    WeakControllerPtr _selectionController;
     std::vector<std::string> _items;
     std::vector<std::string> _icons;
     std::vector<std::string> _values;

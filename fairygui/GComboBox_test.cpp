@@ -13,6 +13,7 @@
 #include "fairygui/GButton.h"
 #include "fairygui/GComboBox.h"
 #include "fairygui/GController.h"
+#include "fairygui/GGraph.h"
 #include "fairygui/GList.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/PopupMenu.h"
@@ -199,6 +200,36 @@ TEST_F(MenusTest, SelectionControllerOfTheParentFollowsTheComboBox) {
     pages->setSelectedIndex(1);  // and back: the controller drives the box
     EXPECT_EQ(combo->getSelectedIndex(), 1);
     EXPECT_EQ(combo->getTitle(), "Green");
+}
+
+// A selection controller its component drops is gone for the box.
+TEST_F(MenusTest, SelectionControllerRemovedFromItsComponentIsNone) {
+    auto* pages = new GController();
+    for (const char* p : {"0", "1", "2"}) pages->addPage(p, p);
+    pages->setParent(menus);
+    menus->addController(pages);
+    pages->release();
+    combo->setSelectionController(pages);
+    menus->removeController(pages);  // its last holder: the controller is destroyed
+    EXPECT_EQ(combo->getSelectionController(), nullptr);
+    combo->setSelectedIndex(2);
+    EXPECT_EQ(combo->getSelectedIndex(), 2);
+}
+
+// A part of the box whose own TouchBegin listener disposes of it: the press
+// still bubbles to the box, which reads the gone target as none and opens.
+TEST_F(MenusTest, PressOnAPartDisposedByItsOwnListenerStillOpensTheBox) {
+    GGraph* part = GGraph::create();
+    part->drawRect(40, 20, 0, cocos2d::Color4F(0, 0, 0, 0), cocos2d::Color4F(1, 1, 1, 1));
+    part->setPosition(30, 2);
+    combo->addChild(part);
+    part->addEventListener(UIEventType::TouchBegin, [](EventContext* c) {
+        // Its only holder lets go: the part is destroyed here.
+        if (auto* self = dynamic_cast<GObject*>(c->getSender())) self->removeFromParent();
+    });
+    clock.stepDirector();
+    click(60, 20);  // on the part inside the box at (10, 10)
+    EXPECT_TRUE(dropdownOpen());
 }
 
 // ---------------------------------------------------------------- popup menu

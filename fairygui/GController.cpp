@@ -7,6 +7,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/Transition.h"
 #include "fairygui/UIPackage.h"
+#include "fairygui/WeakControllerPtr.h"
 
 namespace fairygui {
 
@@ -18,6 +19,13 @@ const std::string kEmpty;
 constexpr int kCallNameCodes[9] = {UIEventType::Click,     UIEventType::Submit,   UIEventType::Changed,
                                    UIEventType::ClickLink, UIEventType::RollOver, UIEventType::RollOut,
                                    UIEventType::Scroll,    UIEventType::ScrollEnd, UIEventType::Enter};
+
+// Every live controller by its object id (ids are never reused).
+std::unordered_map<unsigned int, GController*>& LiveControllers() {
+    // Never destroyed: controllers may go after static destruction began.
+    static auto* live = new std::unordered_map<unsigned int, GController*>();
+    return *live;
+}
 
 void readPageList(ByteBuffer* buffer, std::vector<std::string>& list) {
     const int count = buffer->readInt16();
@@ -112,9 +120,27 @@ void ChangePageAction::enter(GController* controller) {
 
 // ---------------------------------------------------------------- controller
 
-GController::GController() = default;
+WeakControllerPtr& WeakControllerPtr::operator=(GController* controller) {
+    _id = controller != nullptr ? controller->_ID : 0;
+    return *this;
+}
+
+GController* WeakControllerPtr::ptr() const { return _id != 0 ? GController::findLive(_id) : nullptr; }
+
+GController* GController::findLive(unsigned int id) {
+    const auto& live = LiveControllers();
+    auto it = live.find(id);
+    return it != live.end() ? it->second : nullptr;
+}
+
+GController::GController() { LiveControllers()[_ID] = this; }
+
+GComponent* GController::getParent() const { return static_cast<GComponent*>(_parent.ptr()); }
+
+void GController::setParent(GComponent* value) { _parent = value; }
 
 GController::~GController() {
+    LiveControllers().erase(_ID);
     for (ControllerAction* action : _actions) delete action;
     _actions.clear();
     // The bridge would otherwise keep calling into a controller that is gone.
@@ -130,7 +156,7 @@ void GController::setSelectedIndex(int value, bool triggerEvent) {
     changing = true;
     retain();  // listeners and actions may drop the last owner
     // Without a parent the component's live check writes its line and nothing runs.
-    if (IsLiveComponent(_parent)) _parent->applyController(this);
+    if (GComponent* parent = getParent(); IsLiveComponent(parent)) parent->applyController(this);
     if (triggerEvent) dispatchEvent(UIEventType::Changed);
     changing = false;
     release();
@@ -245,7 +271,7 @@ void GController::setup(ByteBuffer* buffer) {
         }
     }
 
-    _selectedIndex = (_parent != nullptr && !_pageIds.empty()) ? homePageIndex : -1;
+    _selectedIndex = (getParent() != nullptr && !_pageIds.empty()) ? homePageIndex : -1;
 }
 
 int GController::callNameSlot(int eventCode) {

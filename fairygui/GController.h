@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fairygui/UIEventDispatcher.h"
+#include "fairygui/WeakPtr.h"
 
 namespace fairygui {
 
@@ -75,8 +76,12 @@ public:
     bool changing = false;
     bool autoRadioGroupDepth = false;
 
-    GComponent* getParent() const { return _parent; }
-    void setParent(GComponent* value) { _parent = value; }
+    // Not owned: null once the parent is destroyed.
+    GComponent* getParent() const;
+    void setParent(GComponent* value);
+
+    // The live controller of that object id, or null.
+    static GController* findLive(unsigned int id);
 
     int getSelectedIndex() const { return _selectedIndex; }
     void setSelectedIndex(int value, bool triggerEvent = true);
@@ -110,7 +115,7 @@ public:
 private:
     static int callNameSlot(int eventCode);
 
-    GComponent* _parent = nullptr;
+    WeakPtr _parent;
     int _selectedIndex = -1;
     int _previousIndex = -1;
     std::vector<std::string> _pageIds;

@@ -187,6 +187,21 @@ TEST(GController, ComponentAppliesGearsThenActions) {
     com->release();
 }
 
+// The parent is not owned: a controller that is not in its parent's list (a
+// script's own, given a parent by setParent) names nothing once the parent goes,
+// and a later change applies to no one.
+TEST(GController, ParentThatIsDestroyedIsNone) {
+    GComponent* com = newComponent();
+    GController* c = pages("c", 2);
+    c->setParent(com);
+    EXPECT_EQ(c->getParent(), com);
+    com->release();
+    EXPECT_EQ(c->getParent(), nullptr);
+    c->setSelectedIndex(1);
+    EXPECT_EQ(c->getSelectedIndex(), 1);
+    c->release();
+}
+
 TEST(GController, GrayedControllerKeepsChildrenAlone) {
     GComponent* com = newComponent();
     GController* grayed = pages("grayed", 2);

@@ -1061,16 +1061,21 @@ void GList::clearSelectionBut(GObject* obj) {
 }
 
 void GList::syncSelectionController(int index) {
-    GController* c = _selectionController;
+    GController* c = _selectionController.ptr();
     if (c == nullptr || c->changing || index >= c->getPageCount()) return;
+    // Unset while it moves; a handler may drop the controller: held for the
+    // call, read again after.
+    const WeakControllerPtr held = _selectionController;
     _selectionController = nullptr;
+    c->retain();
     c->setSelectedIndex(index);
-    _selectionController = c;
+    c->release();
+    _selectionController = held;
 }
 
 void GList::onControllerUpdated(GController* controller) {
     GComponent::onControllerUpdated(controller);
-    if (controller != nullptr && controller == _selectionController) setSelectedIndex(controller->getSelectedIndex());
+    if (controller != nullptr && _selectionController == controller) setSelectedIndex(controller->getSelectedIndex());
 }
 
 int GList::getSelectedIndex() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fairygui/GComponent.h"
+#include "fairygui/WeakControllerPtr.h"
 #include "fairygui/GObjectPool.h"
 #include "fairygui/ListLimits.h"
 
@@ -101,7 +102,8 @@ public:
     // ----- selection -----
     ListSelection getSelectionMode() const { return _selectionMode; }
     void setSelectionMode(ListSelection value) { _selectionMode = value; }
-    GController* getSelectionController() const { return _selectionController; }
+    // Not owned: null once the controller is gone.
+    GController* getSelectionController() const { return _selectionController.ptr(); }
     void setSelectionController(GController* value) { _selectionController = value; }
     int getSelectedIndex() const;
     void setSelectedIndex(int index);
@@ -231,7 +233,7 @@ private:
     bool _stretchItems = true;
     ListSelection _selectionMode = ListSelection::Single;
     std::string _defaultItemUrl;
-    GController* _selectionController = nullptr;
+    WeakControllerPtr _selectionController;
     GObjectPool* _itemPool = nullptr;
     bool _selectionDone = false;
     int _lastSelectedIndex = -1;

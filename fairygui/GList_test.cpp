@@ -411,6 +411,25 @@ TEST_F(ListTest, ProgramSelectionAndController) {
     EXPECT_EQ(sel, (std::vector<int>{0}));
 }
 
+// A selection controller its component drops is gone for the list.
+TEST_F(ListTest, SelectionControllerRemovedFromItsComponentIsNone) {
+    GComponent* parent = GComponent::create();
+    root->addChild(parent);
+    auto* c = new GController();
+    parent->addController(c);
+    c->setParent(parent);
+    c->release();
+    for (int i = 0; i < 3; ++i) c->addPage("p" + std::to_string(i), "");
+    GList* l = GList::create();
+    parent->addChild(l);
+    for (int i = 0; i < 5; ++i) l->addChild(button(50, 20));
+    l->setSelectionController(c);
+    parent->removeController(c);  // its last holder: the controller is destroyed
+    EXPECT_EQ(l->getSelectionController(), nullptr);
+    l->setSelectedIndex(2);
+    EXPECT_EQ(l->getSelectedIndex(), 2);
+}
+
 TEST_F(ListTest, ArrowKeysWalkTheLayout) {
     struct Case {
         ListLayout layout;

@@ -921,6 +921,46 @@ TEST_F(RootStage, DragAndDropDeliversToTheFirstListeningComponent) {
     EXPECT_EQ(drops.size(), 1u);
 }
 
+// Another monitor's TouchEnd disposes of the object under the pointer before
+// the drag ends: the drop reads the gone target as none and goes nowhere.
+TEST_F(RootStage, DropAfterTheTargetWasDisposedGoesNowhere) {
+    UIObjectFactory::setLoaderExtension([] { return IconBox::create(); });
+    DragDropManager* dd = DragDropManager::getInstance();
+    Box* slot = Box::create(kWhite, 30, 30);
+    slot->setPosition(10, 10);
+    root->addChild(slot);
+    GComponent* bag = GComponent::create();
+    bag->setPosition(150, 100);
+    bag->setSize(120, 100);
+    Box* image = Box::create(kRed, 50, 50);
+    image->setPosition(10, 10);
+    bag->addChild(image);
+    root->addChild(bag);
+    // A monitor ahead of the drag agent: the slot captures the touch before the
+    // drag starts.
+    slot->addEventListener(UIEventType::TouchBegin, [](EventContext* c) { c->captureTouch(); });
+    slot->addEventListener(UIEventType::TouchBegin, [&](EventContext* c) {
+        dd->startDrag("ui://Ui/icon", cocos2d::Value("sword"), c->getInput()->getTouchId());
+    });
+    int ends = 0;
+    slot->addEventListener(UIEventType::TouchEnd, [&](EventContext*) {
+        if (ends++ != 0) return;
+        image->removeFromParent();  // its only holder: destroyed here
+    });
+    std::vector<std::string> drops;
+    bag->addEventListener(UIEventType::Drop, [&](EventContext* c) { drops.push_back(c->getDataValue().asString()); });
+    clock.stepDirector();
+
+    input.press(20, 20);
+    ASSERT_TRUE(dd->isDragging());
+    input.move(100, 80);
+    input.move(170, 120);
+    input.release(170, 120);  // over the image, which the slot's TouchEnd disposes of
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(dd->isDragging());
+    EXPECT_TRUE(drops.empty());
+}
+
 TEST_F(RootStage, SoundsPlayOnlyPackageSoundsAndOnlyWhenEnabled) {
     cocos2d::AudioEngine::stopAll();
     GRoot::setSoundEnabled(false);

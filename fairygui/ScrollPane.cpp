@@ -763,13 +763,18 @@ void ScrollPane::cancelDragging() {
 // ---------------------------------------------------------------- paging and snapping
 
 void ScrollPane::syncPageController() {
-    if (_pageController == nullptr || _pageController->changing) return;
+    GController* c = _pageController.ptr();
+    if (c == nullptr || c->changing) return;
     const int index = (_scrollType == ScrollType::VERTICAL || _scrollType == ScrollType::BOTH) ? getPageY() : getPageX();
-    if (index < _pageController->getPageCount()) {
-        GController* c = _pageController;
-        _pageController = nullptr;  // its Changed must not scroll us back
+    if (index < c->getPageCount()) {
+        // Unset while it moves (its Changed must not scroll us back); a handler
+        // may drop the controller, so it is held for the call and read again after.
+        const WeakControllerPtr held = _pageController;
+        _pageController = nullptr;
+        c->retain();
         c->setSelectedIndex(index);
-        _pageController = c;
+        c->release();
+        _pageController = held;
     }
 }
 

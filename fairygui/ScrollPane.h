@@ -14,6 +14,7 @@
 #include "engine/CCGeometry.h"
 #include "engine/CCRef.h"
 #include "fairygui/Margin.h"
+#include "fairygui/WeakControllerPtr.h"
 
 namespace cocos2d {
 class Camera;
@@ -81,7 +82,8 @@ public:
     void setSnapToItem(bool value) { _snapToItem = value; }
     bool isPageMode() const { return _pageMode; }
     void setPageMode(bool value) { _pageMode = value; }
-    GController* getPageController() const { return _pageController; }
+    // Not owned: null once the controller is gone.
+    GController* getPageController() const { return _pageController.ptr(); }
     void setPageController(GController* value) { _pageController = value; }
     bool isMouseWheelEnabled() const { return _mouseWheelEnabled; }
     void setMouseWheelEnabled(bool value) { _mouseWheelEnabled = value; }
@@ -268,7 +270,7 @@ private:
     GScrollBar* _vtScrollBar = nullptr;
     GComponent* _header = nullptr;
     GComponent* _footer = nullptr;
-    GController* _pageController = nullptr;
+    WeakControllerPtr _pageController;
 
     // The refresh step's timer, made with the first position change and armed
     // again with each later one.

@@ -711,6 +711,23 @@ TEST_F(ScrollTest, PageControllerFollowsAndDrivesThePages) {
     EXPECT_EQ(c->getSelectedIndex(), 3);
 }
 
+// A page controller its component drops is gone for the pane: paging goes on
+// without it.
+TEST_F(ScrollTest, PageControllerRemovedFromItsComponentIsNone) {
+    GComponent* host = show("PagedHost", 0, 0);
+    auto* pages = dynamic_cast<GComponent*>(host->getChild("pages"));
+    ASSERT_NE(pages, nullptr);
+    GController* c = host->getController("pager");
+    ASSERT_NE(c, nullptr);
+    ScrollPane* pane = pages->getScrollPane();
+    ASSERT_EQ(pane->getPageController(), c);
+    host->removeController(c);  // its last holder: the controller is destroyed
+    EXPECT_EQ(pane->getPageController(), nullptr);
+    pane->setPageX(2);
+    frames(1);
+    EXPECT_EQ(pane->getPageX(), 2);
+}
+
 TEST_F(ScrollTest, SnapToItemAndLoopWrapping) {
     GComponent* com = show("Scroll");
     ScrollPane* pane = com->getScrollPane();

@@ -150,13 +150,20 @@ bool ClosesWithAll(fairygui::Window* window) {
 }  // namespace
 
 void UIMainModule::HideAllWindow() {
-    for (fairygui::GObject* object : m_vecWindows) {
+    // Each hide runs the window's script "onExit" at once, which may register
+    // windows or close dialogs: the walk goes over a copy that holds each one.
+    std::vector<fairygui::GObject*> windows;
+    for (fairygui::GObject* object : m_vecWindows)
+        if (object != nullptr) windows.push_back(object);
+    for (const auto& [id, list] : m_mapScriptDlgs)
+        for (UIScriptDlgWnd* dialog : list)
+            if (dialog != nullptr) windows.push_back(dialog);
+    for (fairygui::GObject* object : windows) object->retain();
+    for (fairygui::GObject* object : windows) {
         auto* window = dynamic_cast<fairygui::Window*>(object);
         if (ClosesWithAll(window)) window->hide();
     }
-    for (const auto& [id, list] : m_mapScriptDlgs)
-        for (UIScriptDlgWnd* dialog : list)
-            if (ClosesWithAll(dialog)) dialog->hide();
+    for (fairygui::GObject* object : windows) object->release();
 }
 
 void UIMainModule::UIHide(fairygui::GObject* window) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/ZRDirection.h"
@@ -395,6 +396,84 @@ TEST(UIMainModule, HideAllWindowKeepsWindowsThatMayNotAutoCloseOrStillLoad) {
     EXPECT_TRUE(dialogStays->isShowing());
 
     for (fairygui::Window* w : {stays, loading, static_cast<fairygui::Window*>(dialogStays)}) w->hideImmediately();
+    module->release();
+    screen->release();
+    root->release();
+}
+
+namespace {
+// A window whose hide runs outside code at once, as a script's "onExit" does.
+template <class Base>
+class HideHooked : public Base {
+public:
+    static HideHooked* make() {
+        auto* window = new HideHooked();
+        window->init();
+        window->autorelease();
+        return window;
+    }
+    std::function<void()> onHide;
+
+protected:
+    void playHideEffect() override {
+        if (onHide) {
+            std::function<void()> run = std::move(onHide);
+            onHide = nullptr;
+            run();
+        }
+        Base::playHideEffect();
+    }
+};
+}  // namespace
+
+// Each hide runs the window's script "onExit" at once; such a handler may
+// register windows or close dialogs while all windows are being closed.
+TEST(UIMainModule, HideAllWindowOutlivesHandlersThatChangeItsLists) {
+    auto* root = new HideAllTestRoot();
+    ASSERT_TRUE(root->attachToScene(nullptr, 1000));
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+
+    auto* first = HideHooked<fairygui::Window>::make();
+    fairygui::Window* second = fairygui::Window::create();
+    for (fairygui::Window* w : {static_cast<fairygui::Window*>(first), second}) module->AddWindow(w);
+    auto* merchant = HideHooked<UIScriptDlgWnd>::make();
+    merchant->m_nDlgId = 7;
+    merchant->m_strName = "Normal";
+    UIScriptDlgWnd* shop = MakeDlg(7, "ShopBuy");
+    UIScriptDlgWnd* other = MakeDlg(9, "Normal");
+    for (UIScriptDlgWnd* d : {static_cast<UIScriptDlgWnd*>(merchant), shop, other}) module->RegisterScriptDlg(d, "Merchant");
+    // The first window's hide registers enough windows to move the list; the
+    // merchant's closes its own dialog pair and the next one.
+    int registered = 0;
+    first->onHide = [&] {
+        for (; registered < 64; ++registered) module->AddWindow(fairygui::Window::create());
+    };
+    int closed = 0;
+    merchant->onHide = [&] {
+        ++closed;
+        EXPECT_TRUE(module->CloseScriptDlg(7));
+        EXPECT_TRUE(module->CloseScriptDlg(9));
+    };
+    const std::vector<fairygui::Window*> all = {first, second, merchant, shop, other};
+    for (fairygui::Window* w : all) {
+        w->show();
+        w->initWindow();
+        ASSERT_TRUE(w->isShowing());
+    }
+
+    module->HideAllWindow();
+    EXPECT_EQ(registered, 64);
+    EXPECT_EQ(closed, 1);
+    for (fairygui::Window* w : all) EXPECT_FALSE(w->isShowing());
+    EXPECT_EQ(module->Windows().size(), 66u);
+    EXPECT_TRUE(module->ScriptDlgs().empty());
+    EXPECT_EQ(module->ClosedScriptDlgCount(), 3u);
+
     module->release();
     screen->release();
     root->release();

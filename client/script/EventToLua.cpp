@@ -49,9 +49,7 @@ void EventToLua::addEvent(const std::string& name, int refid) {
     entry.refid = refid;
     entry.caller = [refid](int count) {
         LuaStack* s = LuaEngine::getInstance()->getLuaStack();
-        const int status = s->callHandler(refid, count);
-        s->clearStack();
-        return status == 0;
+        return s->callHandler(refid, count) == 0;
     };
     _handlers.emplace(name, std::move(entry));
 }

@@ -179,7 +179,6 @@ int LuaEngine::handleNodeEvent(void* data) {
     }
     _stack->pushText(name);
     const int ret = _stack->callHandler(handler, 1);
-    _stack->clearStack();
     return ret;
 }
 
@@ -192,7 +191,6 @@ int LuaEngine::handleMenuClickedEvent(void* data) {
     _stack->pushInteger(item->getTag());
     _stack->pushObject(item, "cc.MenuItem");
     const int ret = _stack->callHandler(handler, 2);
-    _stack->clearStack();
     return ret;
 }
 
@@ -208,7 +206,6 @@ int LuaEngine::handleCallFuncEvent(void* data) {
         ++numArgs;
     }
     const int ret = _stack->callHandler(handler, numArgs);
-    _stack->clearStack();
     return ret;
 }
 
@@ -217,7 +214,6 @@ int LuaEngine::handleScheduleEvent(void* data) {
     if (schedule->handler == 0) return 0;
     _stack->pushFloat(schedule->elapse);
     const int ret = _stack->callHandler(schedule->handler, 1);
-    _stack->clearStack();
     return ret;
 }
 
@@ -233,7 +229,6 @@ int LuaEngine::handleTouchEvent(void* data) {
     _stack->pushFloat(pt.x);
     _stack->pushFloat(pt.y);
     const int ret = _stack->callHandler(handler, 3);
-    _stack->clearStack();
     return ret;
 }
 
@@ -262,7 +257,6 @@ int LuaEngine::handleTouchesEvent(void* data) {
         lua_rawseti(L, -2, i++);
     }
     const int ret = _stack->callHandler(handler, 2);
-    _stack->clearStack();
     return ret;
 }
 
@@ -279,7 +273,6 @@ int LuaEngine::handleKeypadEvent(void* data) {
     else
         _stack->pushNil();
     const int ret = _stack->callHandler(handler, 1);
-    _stack->clearStack();
     return ret;
 }
 
@@ -294,7 +287,6 @@ int LuaEngine::handleAccelerometerEvent(void* data) {
     _stack->pushFloat(static_cast<float>(acc->z));
     _stack->pushFloat(static_cast<float>(acc->timestamp));
     const int ret = _stack->callHandler(handler, 4);
-    _stack->clearStack();
     return ret;
 }
 
@@ -310,7 +302,6 @@ int LuaEngine::handleControlEvent(void* data) {
         _stack->pushObject(static_cast<Ref*>(basic->nativeObject), "cc.Ref");
         _stack->pushInteger(mask);
         ret = _stack->callHandler(handler, 2);
-        _stack->clearStack();
     }
     return ret;
 }
@@ -326,7 +317,6 @@ int LuaEngine::handleCommonEvent(void* data) {
         ++numArgs;
     }
     const int ret = _stack->callHandler(common->handler, numArgs);
-    _stack->clearStack();
     return ret;
 }
 
@@ -396,7 +386,6 @@ int LuaEngine::dispatchTypedEvent(int type, void* data) {
         return 0;
     }
     const int ret = _stack->callHandler(handler, numArgs);
-    _stack->clearStack();
     return ret;
 }
 
@@ -435,7 +424,6 @@ int LuaEngine::handleArmatureEvent(int type, void* data) {
             return 0;
     }
     _stack->callHandler(handler, numArgs);
-    _stack->clearStack();
     return 0;  // the armature's events answer nothing
 }
 
@@ -446,6 +434,9 @@ int LuaEngine::dispatchTableViewEvent(int type, void* data, int numResults,
     const int handler = findHandler(event->nativeObject, type);
     if (handler == 0) return 0;
     auto* view = static_cast<Ref*>(event->nativeObject);
+    // The results go, the caller's stack stays (a script's own call may be under way).
+    lua_State* L = _stack->getLuaState();
+    const int top = lua_gettop(L);
     int ret = 0;
     switch (type) {
         case ScriptHandlerMgr::TABLECELL_SIZE_FOR_INDEX:
@@ -464,7 +455,7 @@ int LuaEngine::dispatchTableViewEvent(int type, void* data, int numResults,
         default:
             return 0;
     }
-    _stack->clearStack();
+    lua_settop(L, top);
     return ret;
 }
 
@@ -490,7 +481,6 @@ int LuaEngine::callObserverHandler(__NotificationCenter* centre, const char* nam
     if (handler == 0) return 0;
     _stack->pushText(name);
     const int ret = _stack->callHandler(handler, 1);
-    _stack->clearStack();
     return ret;
 }
 
@@ -498,7 +488,6 @@ int LuaEngine::callHandlerWithNumber(int handler, float value) {
     if (handler == 0) return 0;
     _stack->pushFloat(value);
     const int ret = _stack->callHandler(handler, 1);
-    _stack->clearStack();
     return ret;
 }
 
@@ -510,7 +499,6 @@ int LuaEngine::callHandlerWithObject(int handler, const char* text, Ref* object,
         ++numArgs;
     }
     const int ret = _stack->callHandler(handler, numArgs);
-    _stack->clearStack();
     return ret;
 }
 

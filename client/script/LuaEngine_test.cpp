@@ -356,6 +356,18 @@ TEST_F(LuaStackEngineEvents, TableViewResultsAndSmallCalls) {
     EXPECT_EQ(expr("calls[4].n"), "1");
 }
 
+// A handler the engine runs inside a script's own call (an event the call
+// raised) leaves that call's stack as it was.
+TEST_F(LuaStackEngineEvents, HandlersLeaveTheCallersStack) {
+    const int h = handler("record");
+    lua_pushstring(L, "argument");
+    engine->callHandlerWithNumber(h, 2.5f);
+    engine->callHandlerWithObject(h, "txt", node, nullptr);
+    ASSERT_EQ(lua_gettop(L), 1);
+    EXPECT_STREQ(lua_tostring(L, 1), "argument");
+    EXPECT_EQ(callCount(), 2);
+}
+
 TEST_F(LuaStackEngineEvents, RunOperationsClearTheStack) {
     lua_pushnumber(L, 1);
     EXPECT_EQ(engine->runString("x = 1"), 0);

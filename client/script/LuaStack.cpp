@@ -361,12 +361,16 @@ int LuaStack::callFunction(int numArgs) {
 }
 
 int LuaStack::callHandler(int handler, int numArgs) {
+    // Back to the caller's top, below the arguments: a handler may run inside a
+    // script's own C call, whose arguments and results stay where they are.
+    const int below = lua_gettop(_state) - (numArgs > 0 ? numArgs : 0);
+    const int top = below > 0 ? below : 0;
     int ret = 0;
     if (pushHandlerFunction(handler)) {
         if (numArgs > 0) lua_insert(_state, -(numArgs + 1));
         ret = callFunction(numArgs);
     }
-    lua_settop(_state, 0);
+    lua_settop(_state, top);
     return ret;
 }
 

@@ -55,7 +55,7 @@ public:
     virtual int callWithResults(int handler, int numArgs, int numResults,
                                 const std::function<void(lua_State*, int)>& callback);
     virtual int callFunction(int numArgs);
-    // Empties the whole stack afterwards.
+    // Leaves the stack as it was below the arguments (they and the result go).
     virtual int callHandler(int handler, int numArgs);
     virtual int callHandlerForArray(int handler, int numArgs, int numResults, __Array* resultArray);
     virtual bool reportAssert(const char* text);

@@ -236,7 +236,8 @@ TEST_F(LuaStackTest, TracebackHandlerIsTheGlobalAtEachCallsStart) {
     EXPECT_EQ(seen(), "");
 }
 
-TEST_F(LuaStackTest, CallHandlerEmptiesTheStack) {
+// The arguments and the result go; what the caller had below them stays.
+TEST_F(LuaStackTest, CallHandlerLeavesTheCallersStack) {
     run("got = nil");
     const int h = handler("function(a, b) got = a .. b return false end");
     lua_pushnumber(L, 99);
@@ -244,13 +245,48 @@ TEST_F(LuaStackTest, CallHandlerEmptiesTheStack) {
     stack->pushText("y");
     EXPECT_EQ(stack->callHandler(h, 2), 1);
     EXPECT_EQ(text("got"), "xy");
-    EXPECT_EQ(lua_gettop(L), 0);
+    ASSERT_EQ(lua_gettop(L), 1);
+    EXPECT_EQ(lua_tonumber(L, 1), 99);
 
     LogCapture log;
     lua_pushnumber(L, 1);
     EXPECT_EQ(stack->callHandler(123456, 1), 0);
     EXPECT_TRUE(log.hasLine("[LUA ERROR] function refid '123456' does not reference a Lua function"));
-    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_settop(L, 0);
+    // An erring handler leaves the same.
+    const int bad = handler("function() error('boom') end");
+    lua_pushnumber(L, 7);
+    stack->pushText("z");
+    EXPECT_NE(stack->callHandler(bad, 1), 0);
+    ASSERT_EQ(lua_gettop(L), 1);
+    EXPECT_EQ(lua_tonumber(L, 1), 7);
+    lua_settop(L, 0);
+}
+
+// A handler run inside a script's own C call (an event its call raised) keeps
+// that call's arguments, and the call's result reaches the script.
+TEST_F(LuaStackTest, HandlerInsideAScriptsCallKeepsItsArguments) {
+    run("seen = nil");
+    lua_pushlightuserdata(L, stack);
+    lua_pushcclosure(L, [](lua_State* S) -> int {
+        auto* host = static_cast<LuaStack*>(lua_touserdata(S, lua_upvalueindex(1)));
+        const int refid = static_cast<int>(lua_tointeger(S, 3));
+        host->pushText("event");
+        host->callHandler(refid, 1);
+        // The arguments are read after the handler ran.
+        const char* first = lua_tostring(S, 1);
+        const char* second = lua_tostring(S, 2);
+        lua_pushfstring(S, "%s-%s", first != nullptr ? first : "<gone>", second != nullptr ? second : "<gone>");
+        return 1;
+    }, 1);
+    lua_setglobal(L, "raise");
+    const int h = handler("function(e) seen = e end");
+    lua_pushinteger(L, h);
+    lua_setglobal(L, "h");
+    run("result = raise('first', 'second', h)");
+    EXPECT_EQ(text("seen"), "event");
+    EXPECT_EQ(text("result"), "first-second");
 }
 
 TEST_F(LuaStackTest, CallWithResultsAndForArray) {

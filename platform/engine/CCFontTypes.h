@@ -39,7 +39,7 @@ struct TTFConfig {
     std::string fontFilePath;
     float fontSize = 12.f;
     GlyphCollection glyphs = GlyphCollection::DYNAMIC;
-    const char* customGlyphs = nullptr;  // not owned
+    const char* customGlyphs = nullptr;  // not owned (a label keeps its own copy)
     bool distanceFieldEnabled = false;
     int outlineSize = 0;
 };

@@ -212,7 +212,10 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
     TTFConfig config = ttfConfig;
     config.outlineSize = _outlineSize;
     _ttfConfig.glyphs = config.glyphs;
-    _ttfConfig.customGlyphs = config.customGlyphs;
+    // Copied through a temporary: the text may be our own copy (a config read back and set again).
+    std::string glyphs = config.customGlyphs != nullptr ? std::string(config.customGlyphs) : std::string();
+    _customGlyphs.swap(glyphs);
+    _ttfConfig.customGlyphs = config.customGlyphs != nullptr ? _customGlyphs.c_str() : nullptr;
     _ttfConfig.distanceFieldEnabled = config.distanceFieldEnabled;
     if (applyFontFile(config.fontFilePath, config.fontSize, LabelType::TTF)) return true;
     _outlineSize = keep;

@@ -222,6 +222,9 @@ private:
     std::string _bmFontPath;
     Vec2 _imageOffset;
     TTFConfig _ttfConfig;
+    // The label's own copy of the custom glyphs: _ttfConfig.customGlyphs points
+    // here, never into the caller's text (a script's string may be collected).
+    std::string _customGlyphs;
     std::string _text;
     std::u32string _utf32;
     TextHAlignment _hAlignment = TextHAlignment::LEFT;

@@ -8,6 +8,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLProgram.h"
 #include "engine/CCRenderer.h"
+#include "engine/CCSpriteBatchNode.h"
 #include "engine/CCSpriteFrame.h"
 #include "engine/CCSpriteFrameCache.h"
 #include "engine/CCTexture2D.h"
@@ -79,12 +80,25 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     return true;
 }
 
+SpriteBatchNode* Sprite::getBatchNode() const {
+    // Compared before it is read: the parent is alive, the stored link may not be.
+    auto* parent = dynamic_cast<SpriteBatchNode*>(getParent());
+    return parent != nullptr && parent == _batchNode ? parent : nullptr;
+}
+
 void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
     _batchNode = batchNode;
     if (batchNode == nullptr) {
         _atlasIndex = INDEX_NOT_INITIALIZED;
-        _textureAtlas = nullptr;
+        setTextureAtlas(nullptr);
     }
+}
+
+void Sprite::setTextureAtlas(TextureAtlas* atlas) {
+    if (atlas == _textureAtlas) return;
+    CC_SAFE_RETAIN(atlas);
+    CC_SAFE_RELEASE(_textureAtlas);
+    _textureAtlas = atlas;
 }
 
 void Sprite::setStretchEnabled(bool enabled) {
@@ -139,6 +153,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 Sprite::~Sprite() {
+    CC_SAFE_RELEASE_NULL(_textureAtlas);
     CC_SAFE_RELEASE_NULL(_spriteFrame);
     CC_SAFE_RELEASE_NULL(_texture);
 }

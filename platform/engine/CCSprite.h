@@ -56,12 +56,13 @@ public:
     // ----- batch nodes, atlas and resource fields -----
     ssize_t getAtlasIndex() const { return _atlasIndex; }
     void setAtlasIndex(ssize_t index) { _atlasIndex = index; }
-    SpriteBatchNode* getBatchNode() const { return _batchNode; }
-    // Not retained (the batch node is the sprite's parent).
+    // The batch node only while it is the sprite's parent (the link is not
+    // retained: a batch node the sprite is not a child of may be gone), else null.
+    SpriteBatchNode* getBatchNode() const;
     void setBatchNode(SpriteBatchNode* batchNode);
     TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
-    // Stored as is: no retain, no release.
-    void setTextureAtlas(TextureAtlas* atlas) { _textureAtlas = atlas; }
+    // Retained: the atlas stays while the sprite names it.
+    void setTextureAtlas(TextureAtlas* atlas);
     const std::string& getResourceName() const { return _resourceName; }
     int getResourceType() const { return _resourceType; }
     bool isDirty() const { return _dirty; }

@@ -97,6 +97,11 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& 
 
 void SpriteBatchNode::appendChild(Sprite* sprite) {
     if (sprite == nullptr || _textureAtlas == nullptr) return;
+    // The list holds no reference: only our children (which we hold) are listed.
+    if (sprite->getParent() != this) {
+        log("SpriteBatchNode: a sprite that is not a child has no quad");
+        return;
+    }
     if (std::find(_descendants.begin(), _descendants.end(), sprite) != _descendants.end()) return;
     if (_textureAtlas->getTotalQuads() >= _textureAtlas->getCapacity()) increaseAtlasCapacity();
     _descendants.push_back(sprite);
@@ -109,13 +114,16 @@ void SpriteBatchNode::appendChild(Sprite* sprite) {
 
 SpriteBatchNode* SpriteBatchNode::addSpriteWithoutQuad(Sprite* child, int z, int tag) {
     if (child == nullptr) return this;
+    // A child first: a refused one (it has another parent) is not linked or listed.
+    Node::addChild(child, z, tag);
+    if (child->getParent() != this) return this;
+    if (std::find(_descendants.begin(), _descendants.end(), child) != _descendants.end()) return this;
     child->setAtlasIndex(z);
     child->setBatchNode(this);
     child->setTextureAtlas(_textureAtlas);
     auto at = std::find_if(_descendants.begin(), _descendants.end(),
                            [z](const Sprite* s) { return s->getAtlasIndex() >= z; });
     _descendants.insert(at, child);
-    Node::addChild(child, z, tag);
     return this;
 }
 

@@ -130,6 +130,8 @@ UserDefault* UserDefault::getInstance() {
     return s_userDefault;
 }
 
+UserDefault* UserDefault::peekInstance() { return s_userDefault; }
+
 void UserDefault::destroyInstance() {
     if (s_userDefault == nullptr) return;
     s_userDefault->flush();

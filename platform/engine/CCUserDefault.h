@@ -25,6 +25,8 @@ class UserDefault {
 public:
     static UserDefault* getInstance();
     static void destroyInstance();
+    // The store, or null while none is made (makes none).
+    static UserDefault* peekInstance();
 
     // The store's file; default "<writable path>UserDefault.json". Changing it
     // while an instance exists flushes that instance and reloads from the new file.

@@ -1,0 +1,27 @@
+// A weak reference to a controller by its object id: resolves to null once the
+// controller is destroyed.
+#pragma once
+
+namespace fairygui {
+
+class GController;
+
+// A controller that is not owned: reads null once the controller is destroyed
+// (found by its object id, which no later object reuses), so a button, list or
+// pane never calls into a controller a script or its parent dropped.
+class WeakControllerPtr {
+public:
+    WeakControllerPtr() = default;
+    WeakControllerPtr(GController* controller) { *this = controller; }  // NOLINT: stands for a plain pointer
+    WeakControllerPtr& operator=(GController* controller);
+
+    // The controller, or null when it is gone (or none was named).
+    GController* ptr() const;
+    bool operator==(const GController* controller) const { return ptr() == controller; }
+    bool operator!=(const GController* controller) const { return ptr() != controller; }
+
+private:
+    unsigned int _id = 0;
+};
+
+}  // namespace fairygui
