@@ -70,9 +70,10 @@ bool ServerAllows(const char* option) {
     return f12 == nullptr || f12->GetConfigShowSettingsSetup(option) != 0;
 }
 
-// A bag or hero-bag item that restores internal power.
+// A hero-bag item that restores internal power: the code in the item's own
+// attributes or its template's (no added, extended or extra lists).
 bool RestoresInternalPower(const CGameItem& item, int32_t code) {
-    return item.IsValid() && item.m_nLock == 0 && item.HasAttr(code);
+    return item.IsValid() && item.m_nLock == 0 && item.FindAttr(code) != nullptr;
 }
 }  // namespace
 
