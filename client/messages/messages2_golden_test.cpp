@@ -273,6 +273,7 @@ TEST(Messages2Golden, SpecialOffersAreSizedToTheCount) {
     EXPECT_EQ(offers.m_vecOffers[0].bytes[185], 185);
     EXPECT_EQ(offers.m_vecOffers[1], RawBlock<186>{});
     EXPECT_EQ(offers.m_vecOffers[2], RawBlock<186>{});
+    EXPECT_EQ(offers.m_nHeld, 1u);
     EXPECT_EQ(r.Left(), 20);
 }
 
