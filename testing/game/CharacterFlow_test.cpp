@@ -131,7 +131,9 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         const nlohmann::json owned = nlohmann::json::parse(titles, nullptr, false);
         ASSERT_TRUE(owned.is_array()) << titles;
         ASSERT_EQ(owned.size(), 1u) << titles;
+        // The demo's title is timed: its id and its time as the server sent them.
         EXPECT_EQ(owned[0].value("idx", 0), 1101);
+        EXPECT_EQ(owned[0].value("dwTime", 0), 1767225600);
 
         // Putting on the owned title from the window's button: the request
         // reaches the peer, the actor wears it.
