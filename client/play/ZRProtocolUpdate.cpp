@@ -256,7 +256,9 @@ void ZRProtocol::UpdateOptions(uint32_t now) {
     if ((m_bDigging || butchering) && player != nullptr && player->m_bDead == 0 &&
         !GetActionHost().IsWeakNetwork() && !IsInPushWait(now) &&
         player->IsActionIdle() && CanSendAction(now)) {
-        if (butchering || CheckAttackInterval(now, true)) {
+        // The dig request checks the interval again and stamps it: asked here
+        // without stamping, or it would always find the interval just begun.
+        if (butchering || CheckAttackInterval(now, false)) {
             if (m_bDigging) SendMine(now, false);
             if (butchering) SendButch(now, false);
         }
