@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -584,6 +586,59 @@ TEST(GameScenePixels, ItemCellsDrawTheirItemsIconsUnderTheCount) {
         }, 120)) << "the worn ring's cell draws no icon";
         drawsIcon(picture, ring);
         EXPECT_EQ(PixCount(picture, PixAnyIcon, PixObject(picture, otherRing)), 0);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// A player scaled by the server and wearing a title ornament: the scaled
+// copies of his body layers and the ornament go into the map layer's overlay
+// row, which every frame empties and fills again. Frame after frame the
+// overlay row holds the same scaled copies and the name layer (labels only)
+// does not grow.
+TEST(GameScenePixels, ScaledCopiesAndOrnamentsStayOneFramesWorth) {
+    GameFixture game(PixOptions());
+    const int code = game.PlayInGame([&](GameSession& s) {
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(s.StepUntil([&] { return scene->FindActorById(20001) != nullptr; }));
+        PixQuiet(s, scene);
+        // The demo's effect library as ornament 0.
+        g_pEngine->getRes()->SetEffectImageList({"fx"});
+        CMSG_MS_FEATURECHANGED changed;
+        changed.m_feature = g_pLocalPlayer->m_Feature;  // a look with body images
+        changed.m_feature.m_nValue27 = 150;             // scaled 1.5 ...
+        changed.m_feature.m_nValue28 = 255;
+        changed.m_feature.m_nValue29 = INT64_MAX;       // ... for good
+        ActorFeatureEntry ornament;
+        ornament.m_nId = 0;        // slot 0
+        ornament.m_strText = "0";  // ornament image list entry 0
+        ornament.m_nField6 = 1;    // one frame
+        ornament.m_nField7 = 1;
+        ornament.m_nField8 = 100;
+        changed.m_feature.m_vecEntries.push_back(ornament);
+        PixDispatch(scene, 1703003, 20001, &changed);
+        s.Step(3);
+        ZRMapLayer* layer = scene->GetMapLayer();
+        ASSERT_NE(layer, nullptr);
+        cocos2d::Node* overlay = layer->GetRowLayerAt(ZRMapLayer::kOverlayRow);
+        ASSERT_NE(overlay, nullptr);
+        const auto scaledCopies = [&] {
+            int n = 0;
+            for (cocos2d::Node* child : overlay->getChildren())
+                if (std::abs(child->getScale() - 1.5f) < 0.001f) ++n;
+            return n;
+        };
+        ASSERT_GT(scaledCopies(), 0) << "the scaled copies are drawn into the overlay row";
+        const int copies = scaledCopies();
+        // Labels may go (a chat bubble ends), never come with the frames.
+        const size_t nameCount = layer->GetActorNameLayer()->getChildrenCount();
+        for (int frame = 0; frame < 30; ++frame) {
+            s.Step(1);
+            EXPECT_EQ(scaledCopies(), copies) << frame;
+            EXPECT_LE(layer->GetActorNameLayer()->getChildrenCount(), nameCount) << frame;
+        }
+        g_pEngine->getRes()->SetEffectImageList({});
     });
     EXPECT_EQ(code, 0);
 }
