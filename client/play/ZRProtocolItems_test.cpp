@@ -391,6 +391,7 @@ TEST_F(ItemUseTest, TheHerosInternalPowerItemHasTheCodeInItsOwnOrItsTemplatesLis
     hero.m_nObjectId = 777;
     hero.m_nInternalPower = 10;
     world.world.actors.push_back(&hero);
+    world.world.byId[777] = &hero;
     InitHeroInfo()->m_bHeroExists = 1;
     g_pHeroInfo->m_nHeroId = 777;
     const tagItemAttr ip{518, 20, 0}, ipPer{519, 5, 0};
@@ -415,7 +416,6 @@ TEST_F(ItemUseTest, TheHerosInternalPowerItemHasTheCodeInItsOwnOrItsTemplatesLis
          false},
         {"locked", kIpPotion, [](CGameItem& i) { i.m_nLock = 1; }, false},
     };
-    uint32_t now = 0;
     uint64_t guid = 900;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -423,8 +423,8 @@ TEST_F(ItemUseTest, TheHerosInternalPowerItemHasTheCodeInItsOwnOrItsTemplatesLis
         g_HeroItems[7] = MakeItem(row.templateId, ++guid, 1, 7);
         row.attrs(g_HeroItems[7]);
         RequestPeer peer(2, 1602077);
-        now += 100000;
-        world.protocol.UpdateOptions(now);
+        world.protocol.m_nHeroPowerItemTime = 0;  // the 30 s step is due
+        world.protocol.UpdateOptions(100000);
         SendWantMiniMap();  // the last request: nothing came before it when nothing was eaten
         const auto& messages = peer.Messages();
         ASSERT_EQ(messages.size(), row.eaten ? 2u : 1u);
@@ -435,6 +435,7 @@ TEST_F(ItemUseTest, TheHerosInternalPowerItemHasTheCodeInItsOwnOrItsTemplatesLis
     }
     for (CGameItem& item : g_HeroItems) item = CGameItem();
     world.world.actors.remove(&hero);
+    world.world.byId.erase(777);
     g_pHeroInfo->m_nHeroId = 0;
     g_pHeroInfo->m_bHeroExists = 0;
 }

@@ -21,6 +21,7 @@
 #include "engine/CCLabel.h"
 #include "fairygui/GComponent.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MsgActor.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
@@ -40,6 +41,7 @@
 #include "tools/zr-world/WorldShot.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRMap.h"
@@ -605,11 +607,16 @@ TEST(GameScenePixels, ScaledCopiesAndOrnamentsStayOneFramesWorth) {
         PixQuiet(s, scene);
         // The demo's effect library as ornament 0.
         g_pEngine->getRes()->SetEffectImageList({"fx"});
-        CMSG_MS_FEATURECHANGED changed;
-        changed.m_feature = g_pLocalPlayer->m_Feature;  // a look with body images
-        changed.m_feature.m_nValue27 = 150;             // scaled 1.5 ...
+        ZRActorObject* other = scene->FindActorById(20001);
+        // A turn where he stands, in the player's own look (with body images).
+        CMSG_MS_MOVE changed;
+        changed.m_byDir = 4;
+        changed.m_nX = int16_t(other->m_nCellX);
+        changed.m_nY = int16_t(other->m_nCellY);
+        changed.m_feature = g_pLocalPlayer->m_Feature;
+        changed.m_feature.m_nValue27 = 150;        // scaled 1.5 ...
         changed.m_feature.m_nValue28 = 255;
-        changed.m_feature.m_nValue29 = INT64_MAX;       // ... for good
+        changed.m_feature.m_nValue29 = INT64_MAX;  // ... for good
         ActorFeatureEntry ornament;
         ornament.m_nId = 0;        // slot 0
         ornament.m_strText = "0";  // ornament image list entry 0
@@ -617,8 +624,10 @@ TEST(GameScenePixels, ScaledCopiesAndOrnamentsStayOneFramesWorth) {
         ornament.m_nField7 = 1;
         ornament.m_nField8 = 100;
         changed.m_feature.m_vecEntries.push_back(ornament);
-        PixDispatch(scene, 1703003, 20001, &changed);
+        PixDispatch(scene, 1702009, 20001, &changed);
         s.Step(3);
+        auto* human = dynamic_cast<ZRATHuman_Player*>(other);
+        ASSERT_NE(human, nullptr);
         ZRMapLayer* layer = scene->GetMapLayer();
         ASSERT_NE(layer, nullptr);
         cocos2d::Node* overlay = layer->GetRowLayerAt(ZRMapLayer::kOverlayRow);
@@ -629,7 +638,11 @@ TEST(GameScenePixels, ScaledCopiesAndOrnamentsStayOneFramesWorth) {
                 if (std::abs(child->getScale() - 1.5f) < 0.001f) ++n;
             return n;
         };
-        ASSERT_GT(scaledCopies(), 0) << "the scaled copies are drawn into the overlay row";
+        ASSERT_GT(scaledCopies(), 0) << "the scaled copies are drawn into the overlay row; at (" << other->m_nCellX
+                                     << "," << other->m_nCellY << ") seen from (" << g_pLocalPlayer->m_nCellX << ","
+                                     << g_pLocalPlayer->m_nCellY << "), draw mode " << other->GetBodyDrawMode()
+                                     << ", weapon " << (human->m_pWeaponImage != nullptr) << ", overlay "
+                                     << overlay->getChildrenCount() << ", scale " << other->m_Feature.m_nValue27;
         const int copies = scaledCopies();
         // Labels may go (a chat bubble ends), never come with the frames.
         const size_t nameCount = layer->GetActorNameLayer()->getChildrenCount();
