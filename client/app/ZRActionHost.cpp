@@ -185,6 +185,10 @@ void ZRProgramActionHost::HideTooltips() {
     if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) root->hideTooltips();
 }
 
+void ZRProgramActionHost::CloseWindowsOnRefresh() {
+    if (UIMainModule* main = UIMainModule::GetInstance()) main->CloseWindowsOnRefresh();
+}
+
 void ZRProgramActionHost::StopAllSounds() {
     cocos2d::AudioEngine::stopAll();
     if (g_pEngine != nullptr && g_pEngine->getRes() != nullptr) g_pEngine->getRes()->m_sound.ForgetBackgroundMusic();
@@ -213,10 +217,11 @@ bool ZRProgramActionHost::IsFocusAttackOn() {
 void ZRProgramActionHost::ClearReconnectLogin() { g_bReconnectLogin = 0; }
 
 void ZRProgramActionHost::ClearSceneActors() {
-    ZRScene_Game* scene = ActionHostScene();
-    if (scene == nullptr) return;
-    scene->ClearActors();
-    scene->CleanObjects();
+    if (ZRScene_Game* scene = ActionHostScene()) scene->ClearActors();
+}
+
+void ZRProgramActionHost::CleanSceneObjects() {
+    if (ZRScene_Game* scene = ActionHostScene()) scene->CleanObjects();
 }
 
 int32_t ZRProgramActionHost::GetPointerDirection(const ZRActorObject& player) {

@@ -37,8 +37,10 @@ public:
     bool TryAttack(uint32_t now) override;
     void StopAllSounds() override;
     void HideTooltips() override;
+    void CloseWindowsOnRefresh() override;
     void ClearReconnectLogin() override;
     void ClearSceneActors() override;
+    void CleanSceneObjects() override;
     int32_t GetPointerDirection(const ZRActorObject& player) override;
     std::string GetMapDisplayName() override;
     void ApplyServerConfig(const ServerConfigForward& values) override;

@@ -85,9 +85,11 @@ cocos2d::Node* ZRGameWorldHost::GetObjectRowNode(int32_t row) {
     return layer != nullptr ? layer->GetRowLayer(row) : nullptr;
 }
 
+// The overlay row (row layer 78): the view update empties it every frame, so
+// the pooled sprites drawn there each frame never pile up.
 cocos2d::Node* ZRGameWorldHost::GetOverheadNode() {
     ZRMapLayer* layer = Layer();
-    return layer != nullptr ? layer->GetActorNameLayer() : nullptr;
+    return layer != nullptr ? layer->GetRowLayerAt(ZRMapLayer::kOverlayRow) : nullptr;
 }
 
 void ZRGameWorldHost::RefreshScriptWindow(const std::string& name) {

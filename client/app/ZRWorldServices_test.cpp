@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "app/ZRCoreServices.h"
+#include "core/ZRMessageBox.h"
 #include "core/ZRText.h"
 #include "app/ZREntry.h"
+#include "app/ZRLookReloadTarget.h"
 #include "app/ZRWorldServices.h"
 #include "core/ZRText.h"
 #include "core/ZREngine.h"
+#include "engine/CCDirector.h"
+#include "engine/CCScheduler.h"
 #include "engine/CCFileUtils.h"
 #include "fairygui/GProgressBar.h"
 #include "fairygui/GRoot.h"
@@ -149,6 +154,33 @@ TEST(ZRWorldServices, TheCoreBlockInstallsTheProgramsImplementationOfEverySeam) 
     EXPECT_EQ(after.avatars, nullptr);
     EXPECT_EQ(after.mapInfo, nullptr);
     EXPECT_EQ(after.mapLayer, nullptr);
+}
+
+// A look table reloaded on role selection's loader thread: the actors fetch
+// their looks again on the main thread, between frames, never on the loader
+// (the frame clock they read is the main thread's).
+TEST(ZRWorldServices, LookReloadOnTheLoaderThreadRunsOnTheMainThread) {
+    struct Looker : ZRActorObject {
+        Looker() : ZRActorObject(kKindMonster) {}
+        std::vector<std::thread::id> loads;
+        void LoadLook() override { loads.push_back(std::this_thread::get_id()); }
+        void DrawBody(uint32_t, cocos2d::Node*, cocos2d::Node*, int32_t, int32_t, bool, bool) override {}
+    } actor;
+    ZRCoreServices block;
+    IWorldHost* world = GetWorldHost();
+    ASSERT_NE(world, nullptr);
+    world->GetActors().push_back(&actor);
+    ZRMarkMainThread();
+    cocos2d::Director::getInstance();
+    ZRProgramLookReloadTarget target;
+    std::thread loader([&] { target.ReloadActorLooks(); });
+    loader.join();
+    EXPECT_TRUE(actor.loads.empty()) << "not on the loader thread";
+    cocos2d::Director::getInstance()->getScheduler()->update(0.016f);  // the next frame
+    EXPECT_EQ(actor.loads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    target.ReloadActorLooks();  // on the main thread: at once
+    EXPECT_EQ(actor.loads.size(), 2u);
+    world->GetActors().remove(&actor);
 }
 
 // The status frames, event images (the hero aura), held magic and the

@@ -524,6 +524,10 @@ public:
     // The topmost window under the point (world position, y up), or null.
     fairygui::GObject* GetPosWindow(const cocos2d::Vec2& point);
     void HideAllWindow();
+    // The game's refresh: closes the windows of both window lists that
+    // Setup.json's ui_main "close_on_refresh" names (block windows by their
+    // script name, script dialogs by their dialog name) and that show.
+    void CloseWindowsOnRefresh();
     // The point belongs to the user interface (not the map).
     bool InUIRange(const cocos2d::Vec2& point);
     // The point lies on a stall sign, whose stall was then opened.

@@ -166,6 +166,27 @@ void UIMainModule::HideAllWindow() {
     for (fairygui::GObject* object : windows) object->release();
 }
 
+void UIMainModule::CloseWindowsOnRefresh() {
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    if (settings == nullptr) return;
+    const std::vector<std::string>& marked = settings->m_setupJson.ui_main.close_on_refresh;
+    if (marked.empty()) return;
+    const auto isMarked = [&](const std::string& name) {
+        return std::find(marked.begin(), marked.end(), name) != marked.end();
+    };
+    if (ZRBlock* block = ZRBlock::GetInstance()) {
+        for (const std::string& name : marked) {
+            fairygui::Window* window = block->GetWindow(name);
+            if (window == nullptr || std::find(m_vecWindows.begin(), m_vecWindows.end(), window) == m_vecWindows.end())
+                continue;
+            if (WindowIsShowing(window)) window->hide();
+        }
+    }
+    for (const auto& [id, list] : m_mapScriptDlgs)
+        for (UIScriptDlgWnd* dialog : list)
+            if (dialog != nullptr && isMarked(dialog->m_strName) && WindowIsShowing(dialog)) dialog->hide();
+}
+
 void UIMainModule::UIHide(fairygui::GObject* window) {
     if (window == nullptr || window->getParent() == nullptr) return;
     if (auto* w = dynamic_cast<fairygui::Window*>(window))

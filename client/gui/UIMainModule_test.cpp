@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ZRDirection.h"
+#include "core/ZREngine.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GRoot.h"
@@ -16,6 +17,7 @@
 #include "fairygui/UIObjectFactory.h"
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIScriptDlgWnd.h"
+#include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
 
 TEST(UIMainModule, MadeOnALiveComponentAndSetsItsNoticeText) {
@@ -354,6 +356,48 @@ public:
     ~HideAllTestRoot() override { setInstance(nullptr); }
 };
 }  // namespace
+
+// The refresh closes the script dialogs that Setup.json's ui_main
+// "close_on_refresh" names, shown or not in the way; with no name listed
+// nothing closes.
+TEST(UIMainModule, RefreshClosesTheDialogsSetupJsonNames) {
+    auto* root = new HideAllTestRoot();
+    ASSERT_TRUE(root->attachToScene(nullptr, 1000));
+    fairygui::GComponent* screen = fairygui::GComponent::create();
+    screen->retain();
+    zrtest::AddRequiredMainChildren(screen);
+    UIMainModule* module = UIMainModule::create(screen);
+    ASSERT_NE(module, nullptr);
+    module->retain();
+    ZRSettings settings;
+    ZREngine engine;
+    engine.m_pSettings = &settings;
+    ZREngine* previous = g_pEngine;
+    g_pEngine = &engine;
+
+    UIScriptDlgWnd* marked = MakeDlg(7, "Merchant");
+    UIScriptDlgWnd* other = MakeDlg(8, "Normal");
+    marked->setCanAutoClose(false);  // the refresh's mark is its own, not the close-all flag
+    for (UIScriptDlgWnd* d : {marked, other}) module->RegisterScriptDlg(d, d->m_strName);
+    for (UIScriptDlgWnd* d : {marked, other}) {
+        d->show();
+        d->initWindow();
+    }
+    module->CloseWindowsOnRefresh();  // nothing listed
+    EXPECT_TRUE(marked->isShowing());
+    EXPECT_TRUE(other->isShowing());
+    settings.m_setupJson.ui_main.close_on_refresh = {"Merchant"};
+    module->CloseWindowsOnRefresh();
+    EXPECT_FALSE(marked->isShowing());
+    EXPECT_TRUE(other->isShowing());
+
+    other->hideImmediately();
+    g_pEngine = previous;
+    engine.m_pSettings = nullptr;
+    module->release();
+    screen->release();
+    root->release();
+}
 
 // Closing all windows leaves those that may not be closed automatically and those still loading.
 TEST(UIMainModule, HideAllWindowKeepsWindowsThatMayNotAutoCloseOrStillLoad) {

@@ -230,6 +230,13 @@ void ZRMail::ClearReadData() {
     m_readSlots.ClearAll();
 }
 
+// The read slots show the selected mail's attachments where the list keeps
+// them: whatever moves or frees the list's records lets the slots go first
+// (above) and shows the selected mail again from the list as it now is.
+void ZRMail::RepointReadSlots() {
+    if (m_nSelected != 0) RefreshReadBoxItem();
+}
+
 void ZRMail::RefreshReadBoxItem() {
     m_readSlots.ClearAll();
     tagMail* mail = m_nSelected != 0 ? FindMail(m_nSelected) : nullptr;
@@ -480,14 +487,17 @@ void ZRMail::ResetList() {
     m_nCurPage = m_nCurPage2 = 1;
     m_nPageCount = 0;
     m_nSelected = 0;
+    m_readSlots.ClearAll();
     std::vector<tagMail>().swap(m_mails);
 }
 
 void ZRMail::OnMailList(std::vector<tagMail> mails) {
+    m_readSlots.ClearAll();
     m_mails = std::move(mails);
     std::sort(m_mails.begin(), m_mails.end(),
               [](const tagMail& a, const tagMail& b) { return a.m_nSendTime > b.m_nSendTime; });
     UpdatePages();
+    RepointReadSlots();
     ItemHost& host = GetItemHost();
     if (!host.HasMainModule()) return;
     if (m_bFirstList) {
@@ -500,8 +510,10 @@ void ZRMail::OnMailList(std::vector<tagMail> mails) {
 }
 
 void ZRMail::OnMailNew(const tagMail& mail) {
+    m_readSlots.ClearAll();
     m_mails.insert(m_mails.begin(), mail);
     UpdatePages();
+    RepointReadSlots();
     GetItemHost().TriggerUpdateCxx(kMailListBlock);
     GetSocialHost().SetBlockObjectsVisible(kMailNewButton, true);
 }
@@ -519,8 +531,10 @@ void ZRMail::RemoveMail(uint64_t mailId) {
     auto it = std::find_if(m_mails.begin(), m_mails.end(), [mailId](const tagMail& m) { return m.m_nMailGuid == mailId; });
     if (it == m_mails.end()) return;
     const size_t before = m_mails.size();
+    m_readSlots.ClearAll();
     m_mails.erase(it);
     UpdatePages();
+    RepointReadSlots();
     ItemHost& host = GetItemHost();
     host.TriggerUpdateCxx(kMailListBlock);
     if (mailId == m_nSelected) host.ShowBlockWindow(kMailReadWindow, 0, std::string());

@@ -91,5 +91,6 @@ public:
 
 private:
     bool SafeZoneRefuses() const;
+    void RepointReadSlots();
     void CreateSlot(fairygui::GObject* button, int32_t index, bool write);
 };

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "SocialTestSupport.h"
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
+#include "fairygui/GComponent.h"
 #include "settings/ZRSettings.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgPlayerInfo.h"
+#include "ui/UIItemComp.h"
 
 using namespace socialtest;
 using shoptest::RequestPeer;
@@ -347,4 +351,46 @@ TEST_F(MailTest, WriteSlotClicksCarryAndSwap) {
     EXPECT_FALSE(mail.m_items[0].IsValid());
     mail.OnWriteSlotClick(0);  // empty, nothing held: nothing
     mail.OnWriteSlotClick(6);
+}
+
+// The read slots show the open mail's attachments. A list that replaces the
+// mails, a new mail that makes the list grow and the removal of another mail
+// all move or free the records the slots showed: the next frame's redraw of
+// the read window reads the selected mail as the list now holds it.
+TEST_F(MailTest, ReadSlotsFollowTheListWhenItChanges) {
+    const struct {
+        const char* what;
+        std::function<void(ZRMail&)> change;
+    } rows[] = {
+        {"list replaced", [](ZRMail& m) { m.OnMailList({MailOf(5, 1, 50, true), MailOf(6, 1, 40)}); }},
+        {"new mail grows the list", [](ZRMail& m) { m.OnMailNew(MailOf(9, 0, 90)); }},
+        {"another mail removed", [](ZRMail& m) { m.OnMailResult(4, 8); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ZRMail mail;
+        fairygui::GComponent* button = fairygui::GComponent::create();
+        button->retain();
+        mail.CreateReadItemBox(button, 0);
+        UIItemComp* slot = mail.m_readSlots.At(0);
+        ASSERT_NE(slot, nullptr);
+        std::vector<tagMail> mails = {MailOf(4, 1, 60), MailOf(5, 1, 50, true)};
+        mails.shrink_to_fit();
+        mail.OnMailList(std::move(mails));
+        mail.m_nSelected = 5;
+        mail.RefreshReadBoxItem();
+        ASSERT_NE(slot->GetItem(), nullptr);
+        row.change(mail);
+        trade.windows["邮件-查阅"] = true;
+        mail.RefreshMailWindows();  // the frame's redraw
+        const tagMail* open = nullptr;
+        for (const tagMail& m : mail.m_mails)
+            if (m.m_nMailGuid == 5) open = &m;
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(slot->GetItem(), &open->m_vecItems[0]);
+        EXPECT_EQ(slot->GetItem()->m_data.m_nGuid, 9005u);
+        trade.windows["邮件-查阅"] = false;
+        mail.m_readSlots.ClearAll();
+        button->release();
+    }
 }

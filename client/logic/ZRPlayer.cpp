@@ -204,23 +204,16 @@ void SkillToJson(PlayerJson& object, const MagicInfo& r) {
 
 PlayerJson TitleSlotToJson(const TitleEntry& entry) {
     PlayerJson object = PlayerJson::object();
-    const tagItemTemplate* t = FindItemTemplate(entry.m_nTitleId);
+    const tagItemTemplate* t = FindItemTemplate(entry.m_wTitleId);
     if (t == nullptr) {
         object["idx"] = 0;
         return object;
     }
-    object["idx"] = uint32_t(entry.m_nTitleId);
+    object["idx"] = uint32_t(entry.m_wTitleId);
     object["dwIconID"] = uint32_t(t->m_nIcon);
     object["szShowName"] = t->m_strShowName;
     object["color"] = t->GetNameColor();
-    object["dwTime"] = int32_t(int16_t(entry.m_wValue));
-    return object;
-}
-
-// The viewed player's titles carry a 32-bit time: it replaces the entry's 16.
-PlayerJson ViewedTimeFixed(int32_t type, size_t index, PlayerJson object) {
-    if (type == 1 && object.contains("dwTime") && index < g_ViewedPlayer.m_anTitleTimes.size())
-        object["dwTime"] = g_ViewedPlayer.m_anTitleTimes[index];
+    object["dwTime"] = entry.m_nTime;
     return object;
 }
 
@@ -637,7 +630,7 @@ std::string ZRPlayer::GetTitles(int32_t type) {
     if (titles == nullptr) return "[]";
     PlayerJson array = PlayerJson::array();
     for (size_t i = 0; i < titles->size(); ++i)
-        if ((*titles)[i].m_nTitleId != 0) array.push_back(ViewedTimeFixed(type, i, TitleSlotToJson((*titles)[i])));
+        if ((*titles)[i].m_wTitleId != 0) array.push_back(TitleSlotToJson((*titles)[i]));
     return array.empty() ? "[]" : PlayerJsonText(array);
 }
 
@@ -659,8 +652,7 @@ std::string ZRPlayer::GetUseTitle(int32_t type) {
     const std::array<TitleEntry, 30>* titles = TitlesOf(type);
     if (titles == nullptr) return kNone;
     for (size_t i = 0; i < titles->size(); ++i)
-        if (uint16_t((*titles)[i].m_nTitleId) == uint16_t(inUse))
-            return PlayerJsonText(ViewedTimeFixed(type, i, TitleSlotToJson((*titles)[i])));
+        if ((*titles)[i].m_wTitleId == uint16_t(inUse)) return PlayerJsonText(TitleSlotToJson((*titles)[i]));
     return kNone;
 }
 
@@ -710,9 +702,8 @@ void ZRPlayer::SetViewedPlayerState(const UserStateInfo& info) {
         const uint16_t id = uint16_t(at[0] | (at[1] << 8));
         const uint32_t time =
             uint32_t(at[2]) | (uint32_t(at[3]) << 8) | (uint32_t(at[4]) << 16) | (uint32_t(at[5]) << 24);
-        state.m_titles[i].m_nTitleId = id;
-        state.m_titles[i].m_wValue = uint16_t(time);
-        state.m_anTitleTimes[i] = int32_t(time);
+        state.m_titles[i].m_wTitleId = id;
+        state.m_titles[i].m_nTime = int32_t(time);
         if (id != 0) ++count;
     }
     state.m_nLevel = info.m_nValue5;

@@ -30,8 +30,6 @@ struct ViewedPlayerState {
     std::string m_strGuildRank;
     uint16_t m_wTitleInUse = 0;
     std::array<TitleEntry, 30> m_titles{};
-    // The titles' times as sent (32 bits; the entries above keep 16 of them).
-    std::array<int32_t, 30> m_anTitleTimes{};
     int32_t m_nLevel = 0;
     int32_t m_nCurExp = 0;
     int32_t m_nMaxExp = 0;

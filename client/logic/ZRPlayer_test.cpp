@@ -313,7 +313,7 @@ TEST_F(CharacterFixture, SkillTipTextOfAListEntry) {
 TEST_F(CharacterFixture, TitlesListAndTitleInUse) {
     EXPECT_EQ(player.GetTitles(0), "[]");
     EXPECT_EQ(player.GetTitles(5), "[]");
-    titles.m_playerTitles[0] = {424242, 5};  // no such template: idx 0
+    titles.m_playerTitles[0] = {42424, 5};  // no such template: idx 0
     EXPECT_EQ(player.GetTitles(0), R"([{"idx":0}])");
     EXPECT_EQ(player.GetUseTitle(2), "{\"idx\": 0}");  // no hero
     EXPECT_EQ(player.GetUseTitle(9), "{\"idx\": 0}");
@@ -360,8 +360,8 @@ TEST_F(CharacterFixture, TitleObjectsFromTheTemplateTable) {
     itemtest::LoadTestTemplates();
     const tagItemTemplate* ring = FindItemTemplate(itemtest::kRing);
     ASSERT_NE(ring, nullptr);
-    titles.m_playerTitles[3] = {itemtest::kRing, uint16_t(0xFFFF)};  // the time is signed: -1
-    titles.m_playerTitles[5] = {424242, 1};
+    titles.m_playerTitles[3] = {itemtest::kRing, -1};  // the time is signed
+    titles.m_playerTitles[5] = {42424, 1};
     const std::string expected = "{\"color\":" + std::to_string(ring->GetNameColor()) +
                                  ",\"dwIconID\":" + std::to_string(uint32_t(ring->m_nIcon)) +
                                  ",\"dwTime\":-1,\"idx\":2004,\"szShowName\":\"" + ring->m_strShowName + "\"}";

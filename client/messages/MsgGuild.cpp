@@ -73,6 +73,12 @@ void CMSG_MS_GUILDMEMBER::Read(CBTArray& s) {
     m_nOnline = s.ReadInt32();
 }
 
+namespace {
+// The request's 16-bit bounds from script-set page numbers: 16-bit arithmetic,
+// wrapping, never a signed overflow on the way.
+int16_t Wrap16(uint32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+}  // namespace
+
 CMSG_CLIENT_GUILDLIST MakeGuildListRequest(uint8_t listKind, int32_t page, int32_t sortType) {
     constexpr int32_t kGuildsPerPage = 6;
     CMSG_CLIENT_GUILDLIST req;
@@ -81,8 +87,8 @@ CMSG_CLIENT_GUILDLIST MakeGuildListRequest(uint8_t listKind, int32_t page, int32
         req.m_nFirst = 0;
         req.m_nEnd = -1;
     } else {
-        req.m_nFirst = static_cast<int16_t>(page * kGuildsPerPage);
-        req.m_nEnd = static_cast<int16_t>(page * kGuildsPerPage + kGuildsPerPage);
+        req.m_nFirst = Wrap16(uint32_t(page) * kGuildsPerPage);
+        req.m_nEnd = Wrap16(uint32_t(page) * kGuildsPerPage + kGuildsPerPage);
     }
     req.m_nSortType = sortType;
     return req;
@@ -90,8 +96,8 @@ CMSG_CLIENT_GUILDLIST MakeGuildListRequest(uint8_t listKind, int32_t page, int32
 
 CMSG_CLIENT_GUILDMEMBERLIST MakeGuildMemberListRequest(int32_t perPage, int32_t page) {
     CMSG_CLIENT_GUILDMEMBERLIST req;
-    req.m_nFirst = static_cast<int16_t>(perPage * page);
-    req.m_nEnd = static_cast<int16_t>((page + 1) * perPage);
+    req.m_nFirst = Wrap16(uint32_t(perPage) * uint32_t(page));
+    req.m_nEnd = Wrap16((uint32_t(page) + 1u) * uint32_t(perPage));
     req.m_byValue = 0;
     return req;
 }

@@ -59,11 +59,15 @@ void CMSG_MS_SPECOFFERITEM::Read(CBTArray& s) {
     m_byFlag = s.ReadUInt8();
     const int16_t count = s.ReadInt16();
     m_vecOffers.clear();
+    m_nHeld = 0;
     if (count <= 0) return;
-    // Sized to the count: a block the data no longer holds stays zero (16-bit count,
-    // so at most 6 MiB).
+    // Sized to the count (16-bit, so at most 6 MiB): a block the data no
+    // longer holds stays zero and is not counted as held.
     m_vecOffers.resize(static_cast<size_t>(count));
-    for (auto& offer : m_vecOffers) s.ReadRaw(offer.bytes.data(), kOfferSize);
+    for (auto& offer : m_vecOffers) {
+        if (!s.ReadRaw(offer.bytes.data(), kOfferSize)) break;
+        ++m_nHeld;
+    }
 }
 
 void RegisterItemMessages(MessageRegistry& r) {

@@ -355,6 +355,8 @@ public:
     static constexpr int32_t kOfferSize = 186;
     uint8_t m_byFlag = 0;
     std::vector<RawBlock<kOfferSize>> m_vecOffers;
+    // How many of the offers the data held; those after it were cut off.
+    size_t m_nHeld = 0;
 
     void Write(CBTArray& s) const override;
     void Read(CBTArray& s) override;

@@ -23,13 +23,14 @@ ZR_ONE_U8_CLASS(CMSG_MS_GROUPMODECHANGED, CMSG_MS_BASE)
 ZR_ONE_U8_CLASS(CMSG_MS_FOXSTATE, CMSG_MS_BASE)
 #undef ZR_ONE_U8_CLASS
 
-// One title of the player: i32 id and u16 value, a raw 6-byte block.
+// One owned title, a raw 6-byte block: u16 title id (0 = empty), then the
+// 32-bit time the server sends with it.
 struct TitleEntry {
-    int32_t m_nTitleId = 0;
-    uint16_t m_wValue = 0;
+    uint16_t m_wTitleId = 0;
+    int32_t m_nTime = 0;
     bool operator==(const TitleEntry&) const = default;
     using T = TitleEntry;
-    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::m_nTitleId>, rawrec::At<&T::m_wValue>>{}; }
+    static auto RawFields() { return rawrec::Layout<rawrec::At<&T::m_wTitleId>, rawrec::At<&T::m_nTime>>{}; }
 };
 
 class CMSG_MS_MYTITLES : public CMSG_MS_BASE {

@@ -219,12 +219,28 @@ TEST(PlayerInfoMessages, GoldenBodies) {
     EXPECT_EQ(Bytes(mode), B{0x00});
 }
 
+// A titled player: each entry is a u16 title id, then the 32-bit time the
+// server sends with it (written by hand from the field table).
+TEST(PlayerInfoMessages, TitleEntriesAreAShortIdThenAWordOfTime) {
+    const B b = {0, 2, 0,                              // the player's, two titles
+                 0x4D, 0x04, 0x00, 0xB9, 0x55, 0x69,   // 1101, time 0x6955B900
+                 0x4E, 0x04, 0xFF, 0xFF, 0xFF, 0xFF};  // 1102, time -1
+    auto t = ReadBack<CMSG_MS_MYTITLES>(b);
+    EXPECT_EQ(t.m_byValue, 0);
+    ASSERT_EQ(t.m_vecTitles.size(), 2u);
+    EXPECT_EQ(t.m_vecTitles[0].m_wTitleId, 1101);
+    EXPECT_EQ(t.m_vecTitles[0].m_nTime, 0x6955B900);
+    EXPECT_EQ(t.m_vecTitles[1].m_wTitleId, 1102);
+    EXPECT_EQ(t.m_vecTitles[1].m_nTime, -1);
+    EXPECT_EQ(Bytes(t), b);
+}
+
 TEST(PlayerInfoMessages, TitlesPastTheEndOfTheDataAreZero) {
-    B b = {9, 2, 0, 0x10, 0, 0, 0, 0x20, 0};
+    B b = {9, 2, 0, 0x10, 0, 0x20, 0, 0, 0};
     auto t = ReadBack<CMSG_MS_MYTITLES>(b);
     ASSERT_EQ(t.m_vecTitles.size(), 2u);
-    EXPECT_EQ(t.m_vecTitles[0].m_nTitleId, 0x10);
-    EXPECT_EQ(t.m_vecTitles[0].m_wValue, 0x20);
+    EXPECT_EQ(t.m_vecTitles[0].m_wTitleId, 0x10);
+    EXPECT_EQ(t.m_vecTitles[0].m_nTime, 0x20);
     EXPECT_EQ(t.m_vecTitles[1], TitleEntry{});
 }
 

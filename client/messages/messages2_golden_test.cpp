@@ -273,6 +273,7 @@ TEST(Messages2Golden, SpecialOffersAreSizedToTheCount) {
     EXPECT_EQ(offers.m_vecOffers[0].bytes[185], 185);
     EXPECT_EQ(offers.m_vecOffers[1], RawBlock<186>{});
     EXPECT_EQ(offers.m_vecOffers[2], RawBlock<186>{});
+    EXPECT_EQ(offers.m_nHeld, 1u);
     EXPECT_EQ(r.Left(), 20);
 }
 
@@ -741,6 +742,23 @@ TEST(Messages2Golden, GuildPagesAndTitles) {
     const auto members = MakeGuildMemberListRequest(10, 2);
     EXPECT_EQ(members.m_nFirst, 20);
     EXPECT_EQ(members.m_nEnd, 30);
+    // Pages set by scripts far past the 16-bit bounds wrap as 16-bit numbers.
+    const struct {
+        int32_t perPage, page;
+        int16_t first, end;
+    } large[] = {{6, 400000000, 6144, 6150}, {6, INT32_MAX, -6, 0}, {100000, 70000, -31232, 3232},
+                 {-5, INT32_MAX, 5, 0}};
+    for (const auto& row : large) {
+        SCOPED_TRACE(row.page);
+        if (row.perPage == 6) {
+            const auto guilds = MakeGuildListRequest(1, row.page, 0);
+            EXPECT_EQ(guilds.m_nFirst, row.first);
+            EXPECT_EQ(guilds.m_nEnd, row.end);
+        }
+        const auto wide = MakeGuildMemberListRequest(row.perPage, row.page);
+        EXPECT_EQ(wide.m_nFirst, row.first);
+        EXPECT_EQ(wide.m_nEnd, row.end);
+    }
 
     CMSG_CLIENT_GUILDMEMBERRANK rank;
     rank.m_nMemberId = 1;

@@ -88,8 +88,10 @@ public:
     virtual void ClearDigAndButcher() = 0;
     // The refresh clears the scene's reconnect-login flag.
     virtual void ClearReconnectLogin() = 0;
-    // The refresh removes the scene's actors (ClearActors) and objects (CleanObjects).
+    // The refresh removes the scene's actors (ClearActors) and, as its last
+    // step, the scene's objects (CleanObjects).
     virtual void ClearSceneActors() = 0;
+    virtual void CleanSceneObjects() = 0;
     // The direction (0-7) from the player's drawn position to the mouse
     // pointer on the screen; without a scene the player's facing.
     virtual int32_t GetPointerDirection(const ZRActorObject& player) = 0;
@@ -103,6 +105,8 @@ public:
     virtual void StopAllSounds() = 0;
     // The UI root's tooltip is hidden.
     virtual void HideTooltips() = 0;
+    // The refresh closes the main screen's windows marked to close on refresh.
+    virtual void CloseWindowsOnRefresh() = 0;
     virtual void ApplyBackgroundMusicSwitch() = 0;
     virtual void ApplyMusicRepeat() = 0;
     virtual void SetSoundVolume(float volume) = 0;

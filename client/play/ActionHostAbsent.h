@@ -47,11 +47,13 @@ public:
     void ClearDigAndButcher() override {}
     void ClearReconnectLogin() override {}
     void ClearSceneActors() override {}
+    void CleanSceneObjects() override {}
     std::string GetMapDisplayName() override { return std::string(); }
     void ApplyServerConfig(const ServerConfigForward& values) override { (void)values; }
     void RefreshBackgroundMusic() override {}
     void StopAllSounds() override {}
     void HideTooltips() override {}
+    void CloseWindowsOnRefresh() override {}
     void ApplyBackgroundMusicSwitch() override {}
     void ApplyMusicRepeat() override {}
     void SetSoundVolume(float volume) override { (void)volume; }

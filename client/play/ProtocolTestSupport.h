@@ -49,6 +49,8 @@ struct RecordingHost : ActionHostFake {
     std::vector<int32_t> closedWindows;
     int reconnectLoginClears = 0;
     int sceneActorClears = 0;
+    // The refresh's scene and window steps in the order they came.
+    std::vector<std::string> refreshSteps;
     std::vector<std::string> secretChat;
     std::vector<std::string> consoleLines;
     std::vector<ServerConfigForward> configs;
@@ -70,7 +72,10 @@ struct RecordingHost : ActionHostFake {
         chat.push_back({text, first, second, flag, extra});
     }
     void ClearChatContent() override { ++clearedChats; }
-    void HideTooltips() override { ++tooltipHides; }
+    void HideTooltips() override {
+        ++tooltipHides;
+        refreshSteps.push_back("HideTooltips");
+    }
     void ShowMessageBox(const std::string& text, int32_t type) override {
         boxes.push_back(std::to_string(type) + " " + text);
     }
@@ -83,7 +88,12 @@ struct RecordingHost : ActionHostFake {
     }
     void CloseWalkAwayWindow(int32_t kind) override { closedWindows.push_back(kind); }
     void ClearReconnectLogin() override { ++reconnectLoginClears; }
-    void ClearSceneActors() override { ++sceneActorClears; }
+    void ClearSceneActors() override {
+        ++sceneActorClears;
+        refreshSteps.push_back("ClearActors");
+    }
+    void CleanSceneObjects() override { refreshSteps.push_back("CleanObjects"); }
+    void CloseWindowsOnRefresh() override { refreshSteps.push_back("CloseWindows"); }
     void AddSecretChat(const std::string& text) override { secretChat.push_back(text); }
     bool HasGameScene() override { return scene; }
     bool IsMapLayerReady() override { return scene && mapLayerReady; }

@@ -94,11 +94,12 @@ bool ZRAutoHunt::IsValidTarget(const ZRActorObject* actor) const {
     if (targetType == 1) return false;
     const std::string& owner = actor->GetOwnerName();
     // One name serves as a creature's master and a monster's claimer: the
-    // player's own name marks his claim (his own creatures are his followers,
-    // refused below), so the master rules are for other players' creatures.
-    if (actor->m_nKind == kHuntSummonedKind && !owner.empty() && owner != player->m_strName) {
+    // player's own name may mark only his claim, so his own creatures are
+    // known from his follower list; the master rules hold for them too.
+    const bool othersCreature = !owner.empty() && owner != player->m_strName;
+    if (actor->m_nKind == kHuntSummonedKind && (othersCreature || IsPlayerSummon(actor))) {
         if (!attackPlayers || HuntOptionOn("CXX-RAIN-不攻击宝宝")) return false;
-        if (owner == HuntHeroName()) return false;
+        if (othersCreature && owner == HuntHeroName()) return false;
     }
     const ZRSettings* settings = Settings();
     if (settings != nullptr && settings->m_hangUp.swt[7] && !owner.empty() && owner != player->m_strName) return false;

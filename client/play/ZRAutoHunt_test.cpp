@@ -315,6 +315,43 @@ TEST(AutoHuntTargets, FilterRulesInOrder) {
     EXPECT_FALSE(hunt.IsValidTarget(m));
 }
 
+// The player's own summoned creature, known from his follower list, meets
+// the master rules before the attack list: with player attacks forbidden or
+// "do not attack pets" on it is never a target, even when the list names it.
+TEST(AutoHuntTargets, OwnCreaturesMeetTheMasterRulesBeforeTheAttackList) {
+    const struct {
+        const char* what;
+        const char* owner;
+        bool attackPlayers, sparePets, valid;
+    } rows[] = {
+        {"player attacks forbidden", "", false, false, false},
+        {"player attacks forbidden, named by the claim", "我", false, false, false},
+        {"pets spared", "", true, true, false},
+        {"pets spared, named by the claim", "我", true, true, false},
+        {"both allowed: the attack list decides", "", true, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        HuntWorld hw;
+        ZRAutoHunt& hunt = hw.Hunt();
+        HuntActor* pet = hw.Add(ZRActorObject::kKindMonster, "神兽", 14, 14, 702);
+        pet->owner = row.owner;
+        hw.Values().SetInt("CXX-RAIN-攻击怪物", 1);
+        hw.Values().SetString("CXX-RAIN-攻击怪物列表", "神兽");
+        hunt.LoadOptions(6);
+        hw.host.attackPlayers = row.attackPlayers;
+        hw.Values().SetBool("CXX-RAIN-不攻击宝宝", row.sparePets);
+        ZRATHuman_Player me;
+        me.m_strName = "我";
+        me.m_nObjectId = hw.w.player.m_nObjectId;
+        me.m_nCellX = me.m_nCellY = 10;
+        me.m_Pets = {pet};
+        g_pLocalPlayer = &me;
+        EXPECT_EQ(hunt.IsValidTarget(pet), row.valid);
+        g_pLocalPlayer = &hw.w.player;
+    }
+}
+
 TEST(AutoHuntTargets, ChoiceByCostPriorityTiesAndReachability) {
     HuntWorld hw;
     ZRAutoHunt& hunt = hw.Hunt();

@@ -24,6 +24,7 @@
 #include "play/ZRProtection.h"
 #include "play/ZRSkillLists.h"
 #include "res/ZRRes.h"
+#include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/IHumanServices.h"
@@ -280,11 +281,15 @@ void ZRProtocol::ResetOnRefresh() {
         g_pProtection->m_shop.SetSellState(false);
         g_pProtection->m_shop.SetBuyState(false);
     }
-    // 2: the tooltip goes, the automatic hunt stops, the series skill is
-    // forgotten (the offered skill itself is the scene's, cleared there).
+    // 2: the tooltip goes, the windows marked to close on refresh close, the
+    // automatic hunt stops, the refresh marker is set for the scripts, the
+    // series skill is forgotten (the offered skill itself is the scene's,
+    // cleared there).
     GetActionHost().HideTooltips();
+    GetActionHost().CloseWindowsOnRefresh();
     if (g_pProtection != nullptr && g_pProtection->m_autoHunt.m_bHunting != 0)
         g_pProtection->m_autoHunt.SetHunting(false, false, std::string());
+    if (ValueSystem* values = ValueSystem::GetInstance()) values->SetBool(kRefreshMarker, true);
     g_bSeriesSkillFired = 0;
     m_nFireSeriesTime = 0;
     // 3: the ground items go (their labels back to the pool).
@@ -361,7 +366,8 @@ void ZRProtocol::ResetOnRefresh() {
     for (CGameItem& item : g_ItemShortListB) EmptyRefreshCell(item);
     ClearRefineEntries();
     // 18: the quests again, the bag's item slots, the scene's actors, the
-    // ground items again, the event images, the team, the scene's objects.
+    // ground items again, the event images, the team; the scene's objects
+    // at the very end.
     if (g_pProtection != nullptr) g_pProtection->m_task.ClearQuestRecord();
     if (ZRBag* bag = ZRBag::GetInstance()) bag->m_itemComps.Resize(0);
     GetActionHost().ClearSceneActors();
@@ -370,6 +376,8 @@ void ZRProtocol::ResetOnRefresh() {
     if (g_pProtection != nullptr) g_pProtection->m_team.ClearTeam();
     // The history of sent chat lines belongs to the game that ended.
     ClearSentChatLines();
+    // Last, the scene's objects.
+    GetActionHost().CleanSceneObjects();
 }
 
 void ZRProtocol::ProcessActMsg(uint32_t now, CBaseMessage& message) {

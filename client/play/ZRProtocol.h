@@ -160,6 +160,9 @@ public:
     static constexpr uint32_t kActionPendingMs = 1000;
     static constexpr uint32_t kMoveFailHoldMs = 750;
     static constexpr int32_t kClientVersion = 120020522;
+    // The value the game's refresh sets (true, not saved) for the scripts to
+    // see that a refresh happened; they may clear it.
+    static constexpr const char* kRefreshMarker = "CXX-系统-刷新标记";
 
     explicit ZRProtocol(ZRService* parent = nullptr);
     ~ZRProtocol() override;

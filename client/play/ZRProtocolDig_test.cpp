@@ -67,6 +67,25 @@ struct Digger {
     }
 };
 
+// Digging that the server started (the dig flag of 1701032): the frame's
+// option step sends the dig once the attack interval allows, and the
+// interval is stamped once, by the dig itself.
+TEST(ZRProtocolDig, TheFrameStepDigsWhileTheServerSaysDig) {
+    Digger d;
+    d.values.SetBool("CXX-基础-持久警告", false);
+    d.values.SetBool("CXX-基础-自动修理", false);
+    d.values.SetBool("CXX-物品-自动拾取", false);
+    d.w.protocol.m_nDigDir = 2;  // toward the wall
+    d.w.protocol.m_bDigging = true;
+    const auto sent = d.Sent([&] { d.w.protocol.UpdateOptions(6000); });
+    ASSERT_EQ(sent.size(), 1u);
+    CMSG_CLIENT_ATTACK dig;
+    EXPECT_EQ(RequestPeer::Decode(sent[0], dig), 1601010);
+    EXPECT_EQ(dig.m_byDir, 2);
+    EXPECT_EQ(d.w.protocol.LastAttackTime(), 6000u);
+    d.w.protocol.m_bDigging = false;
+}
+
 TEST(ZRProtocolDig, MiningRefusalsAndTheSentDig) {
     Digger d;
     d.w.world.mouseX = 9;  // a free cell to the left

@@ -1,6 +1,8 @@
 // Item use from the bag: the refusals, the potion interval, eat and wear
 // requests on a loopback peer for every item type, the ring pair, the slot switches, the skill
 // book's confirmation and the busy treasure box.
+#include <functional>
+
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRBox.h"
 #include "logic/ZREquipBetter.h"
@@ -369,6 +371,73 @@ TEST_F(ItemUseTest, TheInternalPowerStepTakesTheQuickBarFirstThenTheBagFromTheBo
     EXPECT_EQ(eat.m_nItemId, 202u);
     EXPECT_EQ(RequestPeer::Decode(messages[1], eat), 1602021);
     EXPECT_EQ(eat.m_nItemId, 203u);
+}
+
+// The hero's internal-power step looks for 518 or 519 in the item's own
+// attribute list and in its template's, nowhere else: an item that carries
+// the code only in its added, template-copy, extended or extra lists is not
+// eaten, nor is a locked one.
+TEST_F(ItemUseTest, TheHerosInternalPowerItemHasTheCodeInItsOwnOrItsTemplatesList) {
+    struct PowerServices : HumanServicesFake {
+        PowerServices() { SetHumanServices(this); }
+        ~PowerServices() override { SetHumanServices(nullptr); }
+        int32_t GetInternalPowerMax(int32_t) override { return 100; }
+    } services;
+    values.SetBool("CXX-基础-持久警告", false);
+    values.SetBool("CXX-基础-自动修理", false);
+    values.SetBool("CXX-物品-自动拾取", false);
+    world.player.m_nInternalPower = 100;  // the player's own step stays out
+    protocoltest::Actor hero;
+    hero.m_nObjectId = 777;
+    hero.m_nInternalPower = 10;
+    world.world.actors.push_back(&hero);
+    world.world.byId[777] = &hero;
+    InitHeroInfo()->m_bHeroExists = 1;
+    g_pHeroInfo->m_nHeroId = 777;
+    const tagItemAttr ip{518, 20, 0}, ipPer{519, 5, 0};
+    const struct {
+        const char* what;
+        int32_t templateId;
+        std::function<void(CGameItem&)> attrs;
+        bool eaten;
+    } rows[] = {
+        {"518 in its own list", kScroll, [&](CGameItem& i) { i.m_data.m_vecAttr.push_back(ip); }, true},
+        {"519 in its own list", kScroll, [&](CGameItem& i) { i.m_data.m_vecAttr.push_back(ipPer); }, true},
+        {"518 in the template", kIpPotion, [](CGameItem&) {}, true},
+        {"added list only", kScroll, [&](CGameItem& i) { i.m_data.m_vecAddAttr.push_back(ip); }, false},
+        {"template copy only", kScroll, [&](CGameItem& i) { i.m_data.m_vecTplAttr.push_back(ipPer); }, false},
+        {"extended group only", kScroll, [&](CGameItem& i) { i.m_data.m_vecExtAttr[2].push_back(ip); }, false},
+        {"extra list only", kScroll,
+         [](CGameItem& i) {
+             tagItemAttrEx ex;
+             ex.m_attr.m_wType = 518;
+             i.m_data.m_vecAttrEx.push_back(ex);
+         },
+         false},
+        {"locked", kIpPotion, [](CGameItem& i) { i.m_nLock = 1; }, false},
+    };
+    uint64_t guid = 900;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (CGameItem& item : g_HeroItems) item = CGameItem();
+        g_HeroItems[7] = MakeItem(row.templateId, ++guid, 1, 7);
+        row.attrs(g_HeroItems[7]);
+        RequestPeer peer(2, 1602077);
+        world.protocol.m_nHeroPowerItemTime = 0;  // the 30 s step is due
+        world.protocol.UpdateOptions(100000);
+        SendWantMiniMap();  // the last request: nothing came before it when nothing was eaten
+        const auto& messages = peer.Messages();
+        ASSERT_EQ(messages.size(), row.eaten ? 2u : 1u);
+        if (!row.eaten) continue;
+        CMSG_CLIENT_EAT eat;
+        EXPECT_EQ(RequestPeer::Decode(messages[0], eat), 1602142);
+        EXPECT_EQ(eat.m_nItemId, guid);
+    }
+    for (CGameItem& item : g_HeroItems) item = CGameItem();
+    world.world.actors.remove(&hero);
+    world.world.byId.erase(777);
+    g_pHeroInfo->m_nHeroId = 0;
+    g_pHeroInfo->m_bHeroExists = 0;
 }
 
 TEST_F(ItemUseTest, MoneyTypeIsComparedAtFullWidth) {

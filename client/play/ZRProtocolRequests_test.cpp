@@ -1,6 +1,8 @@
 // The requests of the player-action service decoded on a loopback peer
 // (frames of net/FrameConstants.h): moves, spells, run-login, doors, links,
 // chat, script returns, queries and pick-up, with golden bytes of a spell.
+#include <deque>
+
 #include "logic/ItemTestSupport.h"
 #include "core/ZRColor.h"
 #include "core/ZRText.h"
@@ -14,6 +16,7 @@
 #include "testing/LogCapture.h"
 #include "messages/MsgUI.h"
 #include "play/ProtocolTestSupport.h"
+#include "world/HumanServicesFake.h"
 #include "settings/ValueSystem.h"
 
 namespace {
@@ -225,6 +228,31 @@ TEST(ZRProtocolRequests, FireSeriesWithoutPowerSendsNothing) {
     CBaseMessage only;
     only.Attach(got[0].data(), int32_t(got[0].size()));
     EXPECT_EQ(only.GetId(), 1602015);
+}
+
+// Short of internal power while the hunt asks for the series skill every
+// frame: one notice per attempt the request's second allows, not one a frame.
+TEST(ZRProtocolRequests, FireSeriesWithoutPowerNoticesOncePerAttempt) {
+    struct Notices : HumanServicesFake {
+        Notices() { SetHumanServices(this); }
+        ~Notices() override { SetHumanServices(nullptr); }
+        std::deque<ShowMsgEntry> lines;  // id -1: a new line each time, as the scene gives them
+        ShowMsgEntry* AcquireShowMsgSlot(int32_t id, int32_t type) override {
+            ShowMsgEntry& entry = lines.emplace_back();
+            entry.id = id;
+            entry.type = type;
+            return &entry;
+        }
+    } notices;
+    World w;
+    w.player.m_nInternalPower = 4;
+    for (uint32_t now = 5000; now < 6000; now += 16) w.protocol.FireSeriesSkill(now);  // a second of frames
+    ASSERT_EQ(notices.lines.size(), 1u);
+    EXPECT_EQ(notices.lines[0].text, "内力值不足...");
+    EXPECT_EQ(notices.lines[0].timeMs, 3000u);
+    EXPECT_TRUE(notices.lines[0].running);
+    w.protocol.FireSeriesSkill(6001);  // the next attempt
+    EXPECT_EQ(notices.lines.size(), 2u);
 }
 
 TEST(ZRProtocolRequests, MoveToLinks) {

@@ -144,6 +144,11 @@ void ZRProtocol::FireSeriesSkill(uint32_t now) {
     ZRActorObject* player = g_pLocalPlayer;
     if (player == nullptr || g_bFireSeriesBlocked) return;
     if (player->m_nInternalPower < 5) {
+        // The hunt asks every frame while the series skill is ready; a notice
+        // of id -1 is a new line each time, so it is one per attempt the
+        // request's own second allows.
+        if (now - m_nFireSeriesTime <= 1000) return;
+        m_nFireSeriesTime = now;
         if (ShowMsgEntry* slot = GetHumanServices().AcquireShowMsgSlot(-1, 1)) {
             const bool showing = slot->running;
             slot->text = "内力值不足...";

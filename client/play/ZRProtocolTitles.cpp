@@ -27,10 +27,10 @@ void ZRProtocol::OnMyTitles(CBaseMessage& message) {
     if (!hero && g_pLocalPlayer != nullptr) {
         const int32_t shown = g_pLocalPlayer->m_nCurTitle;
         const bool owned = std::any_of(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(kept),
-                                       [shown](const TitleEntry& t) { return t.m_nTitleId == shown; });
+                                       [shown](const TitleEntry& t) { return t.m_wTitleId == shown; });
         if (!owned) g_pLocalPlayer->m_nCurTitle = 0;
     }
-    // The reader keeps only the whole entries the body holds: that is the count.
+    // The count the message gives (the reader sizes the list to it).
     service.m_nOwnedTitles = static_cast<int32_t>(titles.m_vecTitles.size());
     if (ZRBlock* block = ZRBlock::GetInstance()) block->TriggerUpdateCxx(hero ? "英雄/显示称号" : "角色/显示称号");
 }

@@ -70,9 +70,10 @@ bool ServerAllows(const char* option) {
     return f12 == nullptr || f12->GetConfigShowSettingsSetup(option) != 0;
 }
 
-// A bag or hero-bag item that restores internal power.
+// A hero-bag item that restores internal power: the code in the item's own
+// attributes or its template's (no added, extended or extra lists).
 bool RestoresInternalPower(const CGameItem& item, int32_t code) {
-    return item.IsValid() && item.m_nLock == 0 && item.HasAttr(code);
+    return item.IsValid() && item.m_nLock == 0 && item.FindAttr(code) != nullptr;
 }
 }  // namespace
 
@@ -255,7 +256,9 @@ void ZRProtocol::UpdateOptions(uint32_t now) {
     if ((m_bDigging || butchering) && player != nullptr && player->m_bDead == 0 &&
         !GetActionHost().IsWeakNetwork() && !IsInPushWait(now) &&
         player->IsActionIdle() && CanSendAction(now)) {
-        if (butchering || CheckAttackInterval(now, true)) {
+        // The dig request checks the interval again and stamps it: asked here
+        // without stamping, or it would always find the interval just begun.
+        if (butchering || CheckAttackInterval(now, false)) {
             if (m_bDigging) SendMine(now, false);
             if (butchering) SendButch(now, false);
         }

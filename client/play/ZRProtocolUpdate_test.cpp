@@ -470,6 +470,11 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     EXPECT_EQ(ZRBag::GetInstance()->m_itemComps.GetCount(), 0);
     EXPECT_EQ(s.w.host.reconnectLoginClears, 1);
     EXPECT_EQ(s.w.host.sceneActorClears, 1);
+    // The tooltip, then the windows marked to close on refresh; the actors
+    // early in the last step and the scene's objects at its very end.
+    EXPECT_EQ(s.w.host.refreshSteps,
+              (std::vector<std::string>{"HideTooltips", "CloseWindows", "ClearActors", "CleanObjects"}));
+    EXPECT_TRUE(s.values.GetBool(ZRProtocol::kRefreshMarker, false));
 }
 
 }  // namespace

@@ -344,6 +344,13 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
     actor->TakeAppearanceExtras(*spawn.feature);
     actor->SetStateFlags(spawn.stateFlags);
     actor->m_bDead = spawn.dead;
+    // A monster's rank (elite to epic) rides in the appearance byte of mask bit 13;
+    // a pooled monster keeps no rank of its last life.
+    if (auto* monster = dynamic_cast<ZRATMonster*>(actor)) {
+        const uint8_t rank = spawn.feature->m_byValue13;
+        monster->m_nRank = rank >= ZRATMonster::kRankElite && rank <= ZRATMonster::kRankEpic ? rank
+                                                                                             : ZRATMonster::kRankNone;
+    }
     m_Actors.push_back(actor);
     // A new human may be the hero; its name is asked for.
     if (race == ZRActorObject::kRaceHuman) {

@@ -1,6 +1,8 @@
 // The game scene's actor list: routing, the factory, removal and the loop.
 #include <gtest/gtest.h>
 
+#include "world/ZRATMonster.h"
+
 #include <algorithm>
 
 #include "messages/MessageIdConstants.h"
@@ -418,6 +420,33 @@ TEST(GameSceneActors, NewActorsTakeTheirLabelValuesFromTheFeature) {
                   std::make_tuple(3, 4, 5));
         EXPECT_EQ(std::make_tuple(actor->m_nLineValue1, actor->m_nLineValue2), std::make_tuple(60000, 7));
         EXPECT_EQ(actor->m_bGreenPoint, 1);
+    }
+}
+
+// A monster takes its rank from the appearance byte that carries it, 1 to 4
+// only; a monster from the pool that had a rank before shows none when the
+// byte gives none.
+TEST(GameSceneActors, NewMonstersTakeTheirRankFromTheFeature) {
+    GameWorld w;
+    w.scene->ProcessActorMsg(*Logon(1, 10, 10));
+    const struct {
+        uint8_t byte;
+        int32_t rank;
+    } rows[] = {{0, ZRATMonster::kRankNone}, {1, ZRATMonster::kRankElite}, {2, ZRATMonster::kRankBoss},
+                {3, ZRATMonster::kRankLegend}, {4, ZRATMonster::kRankEpic}, {5, ZRATMonster::kRankNone},
+                {255, ZRATMonster::kRankNone}};
+    uint64_t id = 70;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.byte));
+        CMSG_MS_MOVE move;
+        move.m_nX = 12;
+        move.m_nY = 12;
+        move.m_feature = Feature(60);
+        move.m_feature.m_byValue13 = row.byte;
+        w.scene->ProcessActorMsg(*Message(MSG_MS2C_ACT_TURN, ++id, &move));
+        const auto* monster = dynamic_cast<const ZRATMonster*>(w.scene->FindActorById(id));
+        ASSERT_NE(monster, nullptr);
+        EXPECT_EQ(monster->m_nRank, row.rank);
     }
 }
 

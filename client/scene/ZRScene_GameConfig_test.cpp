@@ -160,7 +160,8 @@ TEST(GameSceneConfig, MyTitlesFillTheSideAndTakeDownAnUnownedTitle) {
     auto send = [&](uint8_t hero, const std::vector<int32_t>& ids) {
         CMSG_MS_MYTITLES m;
         m.m_byValue = hero;
-        for (int32_t id : ids) m.m_vecTitles.push_back({id, uint16_t(id + 1)});
+        // Timed titles: a time with both halves set.
+        for (int32_t id : ids) m.m_vecTitles.push_back({uint16_t(id), 0x10001 * (id + 1)});
         Dispatch(*w.scene, *Message(MSG_MS2C_NORMAL_MYTITLES, 0, &m));
     };
     const struct {
@@ -179,17 +180,18 @@ TEST(GameSceneConfig, MyTitlesFillTheSideAndTakeDownAnUnownedTitle) {
         EXPECT_EQ(g_pLocalPlayer->m_nCurTitle, c.shownAfter);
         const auto& table = c.hero ? titles.m_heroTitles : titles.m_playerTitles;
         for (size_t i = 0; i < table.size(); ++i)
-            EXPECT_EQ(table[i].m_nTitleId, i < c.ids.size() ? c.ids[i] : 0) << i;
+            EXPECT_EQ(table[i].m_wTitleId, i < c.ids.size() ? c.ids[i] : 0) << i;
         EXPECT_EQ(titles.m_nOwnedTitles, int32_t(c.ids.size()));
     }
     // More than 30: the first 30 are kept; an earlier longer list leaves nothing behind.
     std::vector<int32_t> many;
     for (int32_t i = 1; i <= 40; ++i) many.push_back(i);
     send(0, many);
-    EXPECT_EQ(titles.m_playerTitles[29].m_nTitleId, 30);
+    EXPECT_EQ(titles.m_playerTitles[29].m_wTitleId, 30);
+    EXPECT_EQ(titles.m_playerTitles[29].m_nTime, 0x10001 * 31);
     EXPECT_EQ(titles.m_nOwnedTitles, 40);
     send(0, {9});
-    EXPECT_EQ(titles.m_playerTitles[1].m_nTitleId, 0);
+    EXPECT_EQ(titles.m_playerTitles[1].m_wTitleId, 0);
 }
 
 TEST(GameSceneConfig, ClientWindowShowRefusesAnOverLongName) {
@@ -292,13 +294,13 @@ TEST(GameSceneConfig, ViewedPlayerStateFillsTheCharacterRecords) {
     EXPECT_EQ(player.GetOtherPlayerGuildRank(), "长老");
     EXPECT_EQ(player.GetOtherPlayerData(), R"({"curExp":"-3","level":"45","maxExp":"900"})");
     EXPECT_EQ(g_ViewedPlayer.m_wTitleInUse, 9);
-    EXPECT_EQ(g_ViewedPlayer.m_titles[0].m_nTitleId, 9);
-    EXPECT_EQ(g_ViewedPlayer.m_titles[0].m_wValue, 300);
-    EXPECT_EQ(g_ViewedPlayer.m_titles[1].m_nTitleId, 0);
-    EXPECT_EQ(g_ViewedPlayer.m_titles[2].m_nTitleId, 12);
-    EXPECT_EQ(g_ViewedPlayer.m_titles[2].m_wValue, 0xFFFF);
-    EXPECT_EQ(g_ViewedPlayer.m_titles[29].m_nTitleId, 0xFFFF);
-    EXPECT_EQ(g_ViewedPlayer.m_titles[29].m_wValue, uint16_t(70000));
+    EXPECT_EQ(g_ViewedPlayer.m_titles[0].m_wTitleId, 9);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[0].m_nTime, 300);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[1].m_wTitleId, 0);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[2].m_wTitleId, 12);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[2].m_nTime, -1);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[29].m_wTitleId, 0xFFFF);
+    EXPECT_EQ(g_ViewedPlayer.m_titles[29].m_nTime, 70000);
     EXPECT_EQ(player.GetTitleTotalCnt(1), 3);
     EXPECT_TRUE(player.IsZodiacOpen(1));
     // Every slot 0..86 is in the map afterwards; a key outside them stays in the map only.

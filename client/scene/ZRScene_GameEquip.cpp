@@ -455,9 +455,11 @@ void ZRScene_Game::onMsgOfferItem(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_SPECOFFERITEM offers;
     offers.Read(message);
     if (g_pProtection == nullptr) return;
+    // Goods the message was too short for are default records.
     std::vector<ZRMall::Offer> records;
     records.reserve(offers.m_vecOffers.size());
-    for (const auto& offer : offers.m_vecOffers) records.push_back(offer.bytes);
+    for (size_t i = 0; i < offers.m_vecOffers.size(); ++i)
+        records.push_back(i < offers.m_nHeld ? offers.m_vecOffers[i].bytes : ZRMall::DefaultOffer());
     g_pProtection->m_mall.OnGoodsMessage(records);
 }
 

@@ -660,6 +660,28 @@ TEST_F(GameItems, OffersAppendByTheirListByte) {
     EXPECT_TRUE(host.Called("Trigger 商城/商城窗口"));
 }
 
+// A goods message shorter than its count: the goods it lacks are default
+// records (empty name, type 0, money type 1), appended to list 0.
+TEST_F(GameItems, OffersTheMessageLacksAreDefaultRecords) {
+    std::vector<uint8_t> body = {1, 3, 0};  // flag, three goods
+    std::vector<uint8_t> first(186, 0);
+    first[0] = 'A';
+    first[33] = 2;  // list 2
+    first[38] = 4;  // money type 4
+    body.insert(body.end(), first.begin(), first.end());
+    body.insert(body.end(), 40, 0x11);  // the second ends early
+    DispatchBytes(1703183, body);
+    ZRMall& mall = protection->m_mall;
+    ASSERT_EQ(mall.m_offers[2].size(), 1u);
+    EXPECT_EQ(ZRMall::OfferMoneyType(mall.m_offers[2][0]), 4);
+    ASSERT_EQ(mall.m_offers[0].size(), 2u);
+    for (const ZRMall::Offer& offer : mall.m_offers[0]) {
+        EXPECT_EQ(offer, ZRMall::DefaultOffer());
+        EXPECT_EQ(ZRMall::OfferMoneyType(offer), 1);
+        EXPECT_EQ(ZRMall::OfferName(offer), "");
+    }
+}
+
 // Storage changes from the server (added, counted, put in from the bag,
 // deleted) redraw the shown page while the storage window is shown; a hidden
 // window keeps the view it had until it is drawn again.

@@ -50,7 +50,9 @@ void ZRScene_Game::OnPlayerNameInfo(CBaseMessage& message, tagMsgStatus&) {
     if (player == nullptr) return;
     player->m_strName = ServerTextUtf8(info.m_strName);
     player->m_strGuildName = ServerTextUtf8(info.m_strText2);
-    // The guild rank text: the rank name, then the rest.
+    // The guild rank text: the rank name, then the rest. The split keeps the
+    // old name for an empty text; a player without a rank shows none.
+    player->m_strGuildExtra.clear();
     SplitRankText(ServerTextUtf8(info.m_strText3), player->m_strGuildExtra, player->m_strExtraLine);
     player->m_strSpouse = ServerTextUtf8(info.m_strText4);
     player->m_strMaster = ServerTextUtf8(info.m_strText5);

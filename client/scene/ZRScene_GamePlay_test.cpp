@@ -414,7 +414,7 @@ TEST(GameScenePlay, PlayerNameInfoFillsTheLabelFieldsAndAMessageOfOnlyTheNameRes
     w.Call(&ZRScene_Game::OnPlayerNameInfo, 1703005, 50, &nameOnly);
     EXPECT_EQ(other->m_strName, "乙");
     EXPECT_EQ(other->m_strGuildName, "");
-    EXPECT_EQ(other->m_strGuildExtra, "值");  // an empty rank text keeps the rank name
+    EXPECT_EQ(other->m_strGuildExtra, "");  // an empty rank text resets the rank name too
     EXPECT_EQ(other->m_strExtraLine, "");
     EXPECT_EQ(other->m_strCastleTitle, "");
     EXPECT_EQ(other->m_nPkLevel, 0);

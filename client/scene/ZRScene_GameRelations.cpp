@@ -12,13 +12,13 @@
 
 
 void ZRScene_Game::onMsgMailList(CBaseMessage& message, tagMsgStatus&) {
-    // A negative count carries no records: the list it brings is empty.
+    // A negative count sizes no list: the message is dropped and the mailbox
+    // stays as it was.
     const int32_t start = message.GetReadPos();
+    if (message.ReadInt16() < 0) return;
+    message.SetReadPos(start);
     CMSG_MS_MAIL_LIST list;
-    if (message.ReadInt16() >= 0) {
-        message.SetReadPos(start);
-        list.Read(message);
-    }
+    list.Read(message);
     if (g_pProtection != nullptr) g_pProtection->m_mail.OnMailList(std::move(list.m_vecMails));
 }
 

@@ -898,15 +898,20 @@ TEST(GameSceneSocial, ExchangeShopListUpdatesTheBlockOnlyWhileItsWindowIsShown) 
     SetItemHost(nullptr);
 }
 
-// A count of 0 or below carries no records: either empties the mailbox.
-TEST(GameSceneSocial, MailListWithoutRecordsEmptiesTheList) {
-    for (const int16_t count : {int16_t(-1), int16_t(0), int16_t(INT16_MIN)}) {
-        SCOPED_TRACE(count);
+// A count of 0 empties the mailbox; a negative count sizes no list, so the
+// message is dropped and the mailbox keeps its mails.
+TEST(GameSceneSocial, MailListOfNoneEmptiesTheListANegativeCountIsDropped) {
+    const struct {
+        int16_t count;
+        size_t kept;
+    } rows[] = {{int16_t(0), 0u}, {int16_t(-1), 2u}, {int16_t(INT16_MIN), 2u}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.count);
         SocialWorld w;
         ZRMail& mail = w.services->m_mail;
         mail.m_mails.resize(2);
-        w.Call(&ZRScene_Game::onMsgMailList, 1706002, 0, [count](CBTArray& s) { s.WriteInt16(count); });
-        EXPECT_TRUE(mail.m_mails.empty());
+        w.Call(&ZRScene_Game::onMsgMailList, 1706002, 0, [count = row.count](CBTArray& s) { s.WriteInt16(count); });
+        EXPECT_EQ(mail.m_mails.size(), row.kept);
     }
 }
 

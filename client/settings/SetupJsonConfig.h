@@ -299,6 +299,7 @@ inline constexpr const char* kDefaultCloudPassword = "Zr#Cloud9";
     X(std::string, tips_format_actor, ("[提示]：发现{0}(坐标{1},{2}，方向{3})")) \
     X(uint8_t, tips_item_font_color, (255)) \
     X(bool, use_relation_ship, (false)) \
+    X(SjStrList, close_on_refresh, (SjStrList{})) \
 
 #define ZR_SETUP_GROUP_SIMPLE_SHOW(X) \
     X(int32_t, dao, (10002)) \

@@ -176,7 +176,7 @@ TEST(HumanPixels, EightDirectionsAgainstBareQuads) {
                 add(d >= 3 && d <= 5 ? kLayerWingsBehind : kLayerWingsFront, wings, shade(wings.colour));
                 add(front ? kLayerWeaponFront : kLayerWeaponBehind, weapon, shade(weapon.colour));
                 add(kLayerBody, body, shade(body.colour));
-                add(kLayerHat, hat, dead ? shade(hat.colour) : hairTint);
+                add(kLayerHat, hat, shade(hairTint));  // the hair colour holds while the player is dead too
             }
             std::stable_sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) { return a.code < b.code; });
         };

@@ -515,9 +515,7 @@ namespace {
 
 // The timed colour of the appearance record, or the explicit colour.
 void ApplyBodyColour(const ZRActorObject& actor, cocos2d::Sprite* sprite, uint32_t colour) {
-    // While the player's own character is dead the world is drawn grey, and
-    // the grey program would take on the tint.
-    if (!sprite || IsLocalPlayerDead()) return;
+    if (!sprite) return;
     if (colour != 0) {
         sprite->setColor(cocos2d::Color3B{static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
                                           static_cast<uint8_t>(colour)});

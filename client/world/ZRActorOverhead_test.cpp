@@ -20,6 +20,7 @@
 #include "engine/CCSprite.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
+#include "res/ZRSpritePlacement.h"
 #include "testing/BitmapFontWriter.h"
 #include "testing/LogCapture.h"
 #include "world/WorldTestHost.h"
@@ -648,6 +649,7 @@ TEST_F(OverheadTest, BodyFramesBlendGlowAndTakeTheirColour) {
         uint8_t opacity;
         float firstScale;
         cocos2d::Color3B tint;
+        bool localDead = false;
     };
     const cocos2d::Color3B white{255, 255, 255};
     const cocos2d::Color3B palette9 = ZRColor::PaletteToColor3B(9);
@@ -661,7 +663,16 @@ TEST_F(OverheadTest, BodyFramesBlendGlowAndTakeTheirColour) {
         {"colour", 0, 0, false, 1.0f, 0x112233, 255, 0, 1, 255, 1.0f, cocos2d::Color3B{0x11, 0x22, 0x33}},
         {"timed colour", 0, 0, false, 1.0f, 0, 9, 5000, 1, 255, 1.0f, palette9},
         {"timed colour over", 0, 0, false, 1.0f, 0, 9, 1000, 1, 255, 1.0f, white},
+        // The grey world of a dead player keeps the body's own colours.
+        {"colour, player dead", 0, 0, false, 1.0f, 0x112233, 255, 0, 1, 255, 1.0f, cocos2d::Color3B{0x11, 0x22, 0x33},
+         true},
+        {"timed colour, player dead", 0, 0, false, 1.0f, 0, 9, 5000, 1, 255, 1.0f, palette9, true},
     };
+    struct Dead : ILocalPlayerState {
+        bool dead = false;
+        bool IsLocalPlayerDead() const override { return dead; }
+    } localState;
+    SetLocalPlayerState(&localState);
     host.serverTime = 2000;
     int32_t order = 9;
     for (const Row& row : rows) {
@@ -670,6 +681,7 @@ TEST_F(OverheadTest, BodyFramesBlendGlowAndTakeTheirColour) {
         a.m_nStateFlags = row.state;
         a.m_Feature.m_byValue24 = row.timed;
         a.m_Feature.m_nTail = row.timedEnd;
+        localState.dead = row.localDead;
         cocos2d::Node* node = cocos2d::Node::create();
         a.DrawBodyFrame(0, node, image, 5, 6, row.blend, 0, order, row.scale, 1.0f, row.colour);
         ASSERT_EQ(node->getChildrenCount(), row.children) << row.what;
@@ -694,6 +706,7 @@ TEST_F(OverheadTest, BodyFramesBlendGlowAndTakeTheirColour) {
         }
         node->removeAllChildren();
     }
+    SetLocalPlayerState(nullptr);
     // A hidden corpse draws nothing.
     values().SetBool("CXX-基础-隐藏尸体", true);
     Actor corpse(2);

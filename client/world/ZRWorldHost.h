@@ -43,7 +43,9 @@ public:
     // The map layer's node of object row `row`, null when the row is not
     // among the rows it shows now.
     virtual cocos2d::Node* GetObjectRowNode(int32_t row) = 0;
-    // The map layer's node of overhead decorations, null without a layer.
+    // The map layer's node of overhead decorations (the scaled body copies,
+    // the title ornaments): its overlay row, emptied every frame; null
+    // without a layer.
     virtual cocos2d::Node* GetOverheadNode() = 0;
     // Main-screen hooks: the scripted window `name` redraws itself; the hero
     // icon follows the hero's job and sex.

@@ -158,9 +158,12 @@ TEST(CharacterFlow, FiguresAsScriptTextsAndTitleChangeReachesThePeer) {
         const nlohmann::json owned = nlohmann::json::parse(player.GetTitles(0), nullptr, false);
         ASSERT_TRUE(owned.is_array()) << player.GetTitles(0);
         ASSERT_EQ(owned.size(), 1u) << player.GetTitles(0);
+        // The demo's title is timed: its id and its time as the server sent them.
         EXPECT_EQ(owned[0].value("idx", 0), 1101);
-        const std::string titleName = owned[0].value("szShowName", std::string());
-        EXPECT_FALSE(titleName.empty());
+        EXPECT_EQ(owned[0].value("dwTime", 0), 1767225600);
+        const std::string showName = owned[0].value("szShowName", std::string());
+        EXPECT_FALSE(showName.empty());
+        const std::string titleName = showName + "（限时）";
         EXPECT_EQ(titles, "称号：" + titleName);
 
         // Putting on the owned title from the window's button: the request

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -15,10 +17,12 @@
 #include "core/ZRColor.h"
 #include "core/ZREngine.h"
 #include "core/ZREvent.h"
+#include "engine/CCSprite.h"
 #include "fairygui/GButton.h"
 #include "engine/CCLabel.h"
 #include "fairygui/GComponent.h"
 #include "messages/CBaseMessage.h"
+#include "messages/MsgActor.h"
 #include "messages/MsgAppearance.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
@@ -30,6 +34,8 @@
 #include "logic/ZRStorage.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
+#include "res/ZRImagePkg.h"
+#include "res/ZRRes.h"
 #include "scene/ZRScene_Game.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
@@ -38,6 +44,7 @@
 #include "tools/zr-world/WorldShot.h"
 #include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
+#include "world/ZRATHuman_Player.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRMap.h"
@@ -584,6 +591,79 @@ TEST(GameScenePixels, ItemCellsDrawTheirItemsIconsUnderTheCount) {
         }, 120)) << "the worn ring's cell draws no icon";
         drawsIcon(picture, ring);
         EXPECT_EQ(PixCount(picture, PixAnyIcon, PixObject(picture, otherRing)), 0);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// A player scaled by the server and wearing a title ornament: the scaled
+// copies of his body layers and the ornament go into the map layer's overlay
+// row, which every frame empties and fills again. Frame after frame the
+// overlay row holds the same copies and the one ornament, and none of them
+// is left in the actors' name layer.
+TEST(GameScenePixels, ScaledCopiesAndOrnamentsStayOneFramesWorth) {
+    GameFixture game(PixOptions());
+    const int code = game.PlayInGame([&](GameSession& s) {
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(s.StepUntil([&] { return scene->FindActorById(20001) != nullptr; }));
+        PixQuiet(s, scene);
+        // Ornament 0 is the demo's skill-icon library (drawn nowhere on the map).
+        g_pEngine->getRes()->SetEffectImageList({"magicon"});
+        ZRActorObject* other = scene->FindActorById(20001);
+        // A turn where he stands, in the player's own look (with body images).
+        CMSG_MS_MOVE changed;
+        changed.m_byDir = 4;
+        changed.m_nX = int16_t(other->m_nCellX);
+        changed.m_nY = int16_t(other->m_nCellY);
+        changed.m_feature = g_pLocalPlayer->m_Feature;
+        changed.m_feature.m_nValue27 = 150;        // scaled 1.5 ...
+        changed.m_feature.m_nValue28 = 255;
+        changed.m_feature.m_nValue29 = INT64_MAX;  // ... for good
+        ActorFeatureEntry ornament;
+        ornament.m_nId = 0;        // slot 0
+        ornament.m_strText = "0";  // ornament image list entry 0
+        ornament.m_nField1 = 1;    // from image 1, a 32 x 32 icon
+        ornament.m_nField6 = 1;    // one frame
+        ornament.m_nField7 = 1;
+        ornament.m_nField8 = 100;
+        changed.m_feature.m_vecEntries.push_back(ornament);
+        PixDispatch(scene, 1702009, 20001, &changed);
+        ZRMapLayer* layer = scene->GetMapLayer();
+        ASSERT_NE(layer, nullptr);
+        cocos2d::Node* overlay = layer->GetRowLayerAt(ZRMapLayer::kOverlayRow);
+        cocos2d::Node* names = layer->GetActorNameLayer();
+        ASSERT_NE(overlay, nullptr);
+        ZRImagePkg* icons = g_pEngine->getRes()->GetImagePkg("magicon", 0);
+        ASSERT_NE(icons, nullptr);
+        const auto scaledCopies = [](cocos2d::Node* node) {
+            int n = 0;
+            for (cocos2d::Node* child : node->getChildren())
+                if (std::abs(child->getScale() - 1.5f) < 0.001f) ++n;
+            return n;
+        };
+        const auto ornaments = [&](cocos2d::Node* node) {
+            ZRImage* image = icons->GetImage(1);
+            int n = 0;
+            for (cocos2d::Node* child : node->getChildren()) {
+                auto* sprite = dynamic_cast<cocos2d::Sprite*>(child);
+                if (sprite != nullptr && image != nullptr && image->m_texture != nullptr &&
+                    sprite->getTexture() == image->m_texture)
+                    ++n;
+            }
+            return n;
+        };
+        ASSERT_TRUE(s.StepUntil([&] { return scaledCopies(overlay) > 0 && ornaments(overlay) > 0; }, 120))
+            << "the scaled copies and the ornament are drawn into the overlay row";
+        const int copies = scaledCopies(overlay);
+        EXPECT_EQ(ornaments(overlay), 1);
+        for (int frame = 0; frame < 30; ++frame) {
+            s.Step(1);
+            EXPECT_EQ(scaledCopies(overlay), copies) << frame;
+            EXPECT_EQ(ornaments(overlay), 1) << frame;
+            EXPECT_EQ(scaledCopies(names) + ornaments(names), 0) << frame;
+        }
+        g_pEngine->getRes()->SetEffectImageList({});
     });
     EXPECT_EQ(code, 0);
 }

@@ -6,10 +6,17 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "gui/UIMainModule.h"
 #include "logic/ItemRequests.h"
 #include "messages/MsgChat.h"
+#include "play/ZRProtocol.h"
+#include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
+#include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
 #include "ui/ZRUIButton.h"
 #include "world/ZRWorldHost.h"
@@ -55,4 +62,31 @@ TEST(MainWindowsFlow, TheServersButtonAndBuffOnTheMainScreen) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1704003", "client 1602190 addbutton 1"}));
+}
+
+// The game's refresh closes the main screen's windows that Setup.json's
+// ui_main "close_on_refresh" names and leaves the others; it sets the refresh
+// marker the scripts can read.
+TEST(MainWindowsFlow, TheRefreshClosesTheWindowsSetupJsonMarks) {
+    GameFixture game;
+    const int code = game.PlayInGame([&](GameSession& s) {
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && UIMainModule::GetInstance() != nullptr; }));
+        s.Step(10);
+        ZRSettings* settings = g_pEngine->getSettings();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(settings->m_setupJson.FromJson(nlohmann::json::parse(R"({"ui_main":{"close_on_refresh":["角色"]}})")));
+        ASSERT_NE(zrgametest::OpenDemoWindow("角色"), nullptr);
+        ASSERT_NE(zrgametest::OpenDemoWindow("背包"), nullptr);
+        s.Step(2);
+        ASSERT_TRUE(zrgametest::DemoWindowShown("角色"));
+        ASSERT_TRUE(zrgametest::DemoWindowShown("背包"));
+        ValueSystem::GetInstance()->Remove(ZRProtocol::kRefreshMarker);
+        g_pEngine->getProtocol()->ResetOnRefresh();
+        s.Step(2);
+        EXPECT_FALSE(zrgametest::DemoWindowShown("角色"));
+        EXPECT_TRUE(zrgametest::DemoWindowShown("背包"));
+        EXPECT_TRUE(ValueSystem::GetInstance()->GetBool(ZRProtocol::kRefreshMarker, false));
+        settings->m_setupJson.ui_main.close_on_refresh.clear();
+    });
+    EXPECT_EQ(code, 0);
 }

@@ -559,15 +559,13 @@ const std::vector<MessageRow>& Rows() {
          }},
         // MSG_MS2C_NORMAL_MYTITLES: the player's (hero 0) or the hero's one title.
         {1703038,
-         {U8("hero"), I32("title"), I16("time")},
+         {U8("hero"), U16("title"), I32("time")},
          [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_MYTITLES m;
              v.num("hero", m.m_byValue);
              TitleEntry title;
-             v.num("title", title.m_nTitleId);
-             int16_t time = 0;
-             v.num("time", time);
-             title.m_wValue = uint16_t(time);
+             v.num("title", title.m_wTitleId);
+             v.num("time", title.m_nTime);
              m.m_vecTitles.push_back(title);
              m.Write(out);
              return std::string();
@@ -1100,7 +1098,7 @@ Scenario DemoScenario() {
     at(0, 1703013, {{"object", "10001"}, {"hp", "79"}, {"maxhp", "100"}, {"mp", "50"}, {"maxmp", "50"}});
     at(500, 1702032, {{"object", "40003"}, {"dir", "2"}, {"x", "28"}, {"y", "26"}, {"race", "80"}, {"look", "1"}});
     // The character panel's data: one own title, sub-abilities, a skill, the skill keys and the prestige points.
-    at(0, 1703038, {{"hero", "0"}, {"title", "1101"}, {"time", "0"}});
+    at(0, 1703038, {{"hero", "0"}, {"title", "1101"}, {"time", "1767225600"}});
     at(0, 1703141, {{"accuracy", "12"}, {"agility", "15"}, {"luck", "2"}, {"spellspeed", "7"}, {"zodiac", "1"}});
     // The whole skill list at level 1, then the learned skill raised to level 2.
     at(0, 1703028, {{"skills", "13:1:演示剑法:1"}});

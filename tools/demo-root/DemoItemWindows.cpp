@@ -377,8 +377,8 @@ function zrDemoSkillsText(json)
 end
 local function zrDemoTitleName(title)
     local name = tostring(title.szShowName or "")
-    local time = zrDemoNumber(title.dwTime)
-    if time > 0 then name = name .. "（剩余 " .. time .. "）" end
+    -- A title the server sent with a time lasts only so long.
+    if zrDemoNumber(title.dwTime) > 0 then name = name .. "（限时）" end
     return name
 end
 function zrDemoTitlesText(json)
