@@ -326,8 +326,6 @@ void ZRProtocol::ResetOnRefresh() {
         box.m_nState = ZRBox::kIdle;
         box.m_nCurIndex = -1;
         box.m_nResultIndex = -1;
-        // The player's guild state goes with the rest of the game state.
-        g_pProtection->m_guild.LeaveGuild();
     }
     // 11: every sound stops and the music is forgotten; the map description
     // the server sends after the refresh starts it again.
@@ -373,7 +371,11 @@ void ZRProtocol::ResetOnRefresh() {
     GetActionHost().ClearSceneActors();
     if (ZRItem* items = ZRItem::GetInstance()) items->ClearGroundItems();
     if (ZREvent* events = g_pEngine != nullptr ? g_pEngine->getEvent() : nullptr) events->ReleaseAll();
-    if (g_pProtection != nullptr) g_pProtection->m_team.ClearTeam();
+    if (g_pProtection != nullptr) {
+        g_pProtection->m_team.ClearTeam();
+        // The player's guild state goes with the rest of the game state.
+        g_pProtection->m_guild.LeaveGuild();
+    }
     // The history of sent chat lines belongs to the game that ended.
     ClearSentChatLines();
     // Last, the scene's objects.

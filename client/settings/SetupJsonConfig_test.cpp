@@ -35,7 +35,7 @@ TEST(SetupJson, EmptyObjectLogsEveryGroupAndKeyAndKeepsDefaults) {
     LogCapture log;
     SetupJsonConfig cfg;
     EXPECT_TRUE(cfg.FromJson(json::parse("{}")));
-    EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 257u);
+    EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 258u);
     EXPECT_TRUE(log.hasLine("未加载到配置：item_info"));
     EXPECT_TRUE(log.hasLine("未加载到配置：level_enum"));
     EXPECT_TRUE(log.hasLine("未加载到配置：tips_item"));

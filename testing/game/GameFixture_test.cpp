@@ -48,17 +48,17 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
         ZRClient* client = g_pEngine->getClient();
         ASSERT_TRUE(s.StepUntil([&] { return client->GetReceiver() == static_cast<IClientSocketProxy*>(scene); }));
         // The peer plays the map server from a second after the role entered
-        // (its clock stood at 0 then): the thirteen frames of the log-on
-        // (log-on, configuration, item lists, ground items, a count change, the
+        // (its clock stood at 0 then): the fourteen frames of the log-on
+        // (log-on, configuration, the player's abilities, item lists, ground items, a count change, the
         // worn list, the ground item on the player's cell) are due by 1.8 s, the
         // rest of the play two seconds later. The clock goes to 2.8 s and stays
-        // there: of the play, the thirteen alone come. Without frames nothing
+        // there: of the play, the fourteen alone come. Without frames nothing
         // drains: they wait in the scene's queue, behind what came with the
         // start reply ...
         queuedAtEntry = scene->GetQueuedCount();
         playMs->store(2800);
         const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
-        while ((!game.PeerSaw("peer 1703056 铁戒指") || scene->GetQueuedCount() < queuedAtEntry + 13) &&
+        while ((!game.PeerSaw("peer 1703056 铁戒指") || scene->GetQueuedCount() < queuedAtEntry + 14) &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         queuedBeforeDrain = scene->GetQueuedCount();
@@ -109,7 +109,7 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(scenes.back(), "游戏主界面-电脑端");
-    EXPECT_EQ(queuedBeforeDrain, queuedAtEntry + 13u);
+    EXPECT_EQ(queuedBeforeDrain, queuedAtEntry + 14u);
     EXPECT_EQ(queuedAfterDrain, 0u);
     // The role's entry reached the peer, then the map server's log-on frames went out.
     EXPECT_TRUE(game.PeerSawInOrder({"game 501001 account=demo", "game 501006 name=" + demopeer::DemoRole().name + " -> 601008", "peer 1703011 demo",
