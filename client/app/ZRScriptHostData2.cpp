@@ -253,10 +253,11 @@ void ZRScriptHostImpl::CreateItemComp(fairygui::GButton* button, int32_t index, 
     if (button == nullptr) return;
     button->setTag(index);
     if (type != 5 && type != 8) {
-        SetSlotListener(button, fairygui::UIEventType::Click, equip, [equip, type, index](fairygui::EventContext* context) {
-            const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
-            equip->OnSlotClick(type, index, input != nullptr && input->isDoubleClick());
-        });
+        SetSlotListener(button, fairygui::UIEventType::Click, equip,
+                        [equip, type, index](fairygui::EventContext* context) {
+                            const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
+                            equip->OnSlotClick(type, index, input != nullptr && input->isDoubleClick());
+                        });
         SetSlotListener(button, fairygui::UIEventType::RightClick, equip,
                         [equip, type, index](fairygui::EventContext*) { equip->OnSlotClick(type, index, false); });
     } else {

@@ -118,7 +118,8 @@ void UIScriptDlgWnd::BindItemSlotEvents(fairygui::GButton* button, bool itemBox,
         SetSlotListener(button, fairygui::UIEventType::RollOver, this,
                         [this, name](fairygui::EventContext*) { onShowItemRollOver(name); });
     }
-    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [this](fairygui::EventContext*) { onItemSlotRollOut(); });
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this,
+                    [this](fairygui::EventContext*) { onItemSlotRollOut(); });
 }
 
 void UIScriptDlgWnd::SendPutItem(uint64_t guid, const std::string& box) {

@@ -60,7 +60,8 @@ ZRExchangeShop::~ZRExchangeShop() {
     // The slots' listeners call this shop; the objects' other listeners stay.
     for (fairygui::WeakPtr& slot : m_apSlotObjects)
         if (fairygui::GObject* object = slot.ptr())
-            for (int event : {fairygui::UIEventType::Click, fairygui::UIEventType::RollOver, fairygui::UIEventType::RollOut})
+            for (int event :
+                 {fairygui::UIEventType::Click, fairygui::UIEventType::RollOver, fairygui::UIEventType::RollOut})
                 RemoveSlotListener(object, event, this);
 }
 
