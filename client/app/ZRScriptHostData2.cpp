@@ -252,32 +252,24 @@ void ZRScriptHostImpl::CreateItemComp(fairygui::GButton* button, int32_t index, 
     if (validIndex && array->At(index) != nullptr) UIItemComp::SetItem(array->At(index), item, index);
     if (button == nullptr) return;
     button->setTag(index);
-    // A slot made again replaces the listeners it was given before instead of adding to them.
-    const fairygui::EventTag tag(equip);
-    for (int event : {fairygui::UIEventType::Click, fairygui::UIEventType::RightClick, fairygui::UIEventType::RollOver,
-                      fairygui::UIEventType::RollOut})
-        button->removeEventListener(event, tag);
     if (type != 5 && type != 8) {
-        button->addEventListener(
-            fairygui::UIEventType::Click,
-            [equip, type, index](fairygui::EventContext* context) {
-                const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
-                equip->OnSlotClick(type, index, input != nullptr && input->isDoubleClick());
-            },
-            tag);
-        button->addEventListener(
-            fairygui::UIEventType::RightClick,
-            [equip, type, index](fairygui::EventContext*) { equip->OnSlotClick(type, index, false); }, tag);
+        SetSlotListener(button, fairygui::UIEventType::Click, equip,
+                        [equip, type, index](fairygui::EventContext* context) {
+                            const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
+                            equip->OnSlotClick(type, index, input != nullptr && input->isDoubleClick());
+                        });
+        SetSlotListener(button, fairygui::UIEventType::RightClick, equip,
+                        [equip, type, index](fairygui::EventContext*) { equip->OnSlotClick(type, index, false); });
+    } else {
+        // The viewed player's slots only show.
+        RemoveSlotListener(button, fairygui::UIEventType::Click, equip);
+        RemoveSlotListener(button, fairygui::UIEventType::RightClick, equip);
     }
-    button->addEventListener(
-        fairygui::UIEventType::RollOver,
-        [equip, type, index](fairygui::EventContext*) { equip->OnSlotRollOver(type, index); }, tag);
-    button->addEventListener(
-        fairygui::UIEventType::RollOut,
-        [](fairygui::EventContext*) {
-            if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
-        },
-        tag);
+    SetSlotListener(button, fairygui::UIEventType::RollOver, equip,
+                    [equip, type, index](fairygui::EventContext*) { equip->OnSlotRollOver(type, index); });
+    SetSlotListener(button, fairygui::UIEventType::RollOut, equip, [](fairygui::EventContext*) {
+        if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
+    });
 }
 
 void ZRScriptHostImpl::UpdateItemComp(int32_t index, int32_t type) {

@@ -100,22 +100,26 @@ UIItemComp* UIScriptDlgWnd::MakeItemSlot(fairygui::GButton* button, bool itemBox
 void UIScriptDlgWnd::BindItemSlotEvents(fairygui::GButton* button, bool itemBox, bool rightClick) {
     const std::string name = button->name;
     if (itemBox) {
-        button->addEventListener(fairygui::UIEventType::Click, [this, name](fairygui::EventContext* e) {
+        SetSlotListener(button, fairygui::UIEventType::Click, this, [this, name](fairygui::EventContext* e) {
             const bool twice = e != nullptr && e->getInput() != nullptr && e->getInput()->isDoubleClick();
             onItemBoxClick(name, twice);
         });
         if (rightClick)
-            button->addEventListener(fairygui::UIEventType::RightClick,
-                                     [this, name](fairygui::EventContext*) { onItemBoxRightClick(name); });
-        button->addEventListener(fairygui::UIEventType::RollOver,
-                                 [this, name](fairygui::EventContext*) { onItemBoxRollOver(name); });
+            SetSlotListener(button, fairygui::UIEventType::RightClick, this,
+                            [this, name](fairygui::EventContext*) { onItemBoxRightClick(name); });
+        else
+            RemoveSlotListener(button, fairygui::UIEventType::RightClick, this);
+        SetSlotListener(button, fairygui::UIEventType::RollOver, this,
+                        [this, name](fairygui::EventContext*) { onItemBoxRollOver(name); });
     } else {
-        button->addEventListener(fairygui::UIEventType::Click,
-                                 [this, name](fairygui::EventContext*) { onShowItemClick(name); });
-        button->addEventListener(fairygui::UIEventType::RollOver,
-                                 [this, name](fairygui::EventContext*) { onShowItemRollOver(name); });
+        SetSlotListener(button, fairygui::UIEventType::Click, this,
+                        [this, name](fairygui::EventContext*) { onShowItemClick(name); });
+        RemoveSlotListener(button, fairygui::UIEventType::RightClick, this);
+        SetSlotListener(button, fairygui::UIEventType::RollOver, this,
+                        [this, name](fairygui::EventContext*) { onShowItemRollOver(name); });
     }
-    button->addEventListener(fairygui::UIEventType::RollOut, [this](fairygui::EventContext*) { onItemSlotRollOut(); });
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this,
+                    [this](fairygui::EventContext*) { onItemSlotRollOut(); });
 }
 
 void UIScriptDlgWnd::SendPutItem(uint64_t guid, const std::string& box) {

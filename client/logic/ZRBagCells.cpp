@@ -365,7 +365,8 @@ void ZRBag::PickUpMoneyInBag(float x, float y) {
 
 void ZRBag::AddDragStartListener(fairygui::GObject* object) {
     if (object == nullptr) return;
-    object->addEventListener(fairygui::UIEventType::DragStart, [object](fairygui::EventContext* context) {
+    static const char kDragOwner = 0;  // the scripts may ask again for the same cell
+    SetSlotListener(object, fairygui::UIEventType::DragStart, &kDragOwner, [object](fairygui::EventContext* context) {
         context->preventDefault();
         cocos2d::ValueVector data{cocos2d::Value(0), cocos2d::Value(0), cocos2d::Value(-1)};
         const fairygui::InputEvent* input = context->getInput();

@@ -10,6 +10,7 @@
 #include "fairygui/GObject.h"
 #include "fairygui/InputEvent.h"
 #include "fairygui/UIEventType.h"
+#include "ui/UIItemComp.h"
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
 #include "logic/ZRItem.h"
@@ -56,9 +57,12 @@ int32_t ExchangeObjectValue(const fairygui::GObject* object) {
 ZRExchangeShop::ZRExchangeShop() : ZRService(nullptr) {}
 
 ZRExchangeShop::~ZRExchangeShop() {
-    // The slots' listeners call this shop.
+    // The slots' listeners call this shop; the objects' other listeners stay.
     for (fairygui::WeakPtr& slot : m_apSlotObjects)
-        if (fairygui::GObject* object = slot.ptr()) object->removeEventListeners();
+        if (fairygui::GObject* object = slot.ptr())
+            for (int event :
+                 {fairygui::UIEventType::Click, fairygui::UIEventType::RollOver, fairygui::UIEventType::RollOut})
+                RemoveSlotListener(object, event, this);
 }
 
 void ZRExchangeShop::OnSceneEnter(ZRSceneObject* scene) {
@@ -134,18 +138,17 @@ std::string ZRExchangeShop::UpdateItem(int32_t page) {
 void ZRExchangeShop::CreateItemComp(fairygui::GObject* object, int32_t slot) {
     if (slot < 0 || slot >= kSlots || object == nullptr) return;
     m_apSlotObjects[slot] = object;
-    object->removeEventListeners();
-    object->addEventListener(fairygui::UIEventType::Click, [this, slot](fairygui::EventContext* context) {
+    SetSlotListener(object, fairygui::UIEventType::Click, this, [this, slot](fairygui::EventContext* context) {
         fairygui::GObject* o = m_apSlotObjects[slot].ptr();
         if (o == nullptr) return;
         const bool twice = context != nullptr && context->getInput() != nullptr && context->getInput()->isDoubleClick();
         onItemClick(o->getTag(), ExchangeObjectValue(o), kSlots, twice);
     });
-    object->addEventListener(fairygui::UIEventType::RollOver, [this, slot](fairygui::EventContext*) {
+    SetSlotListener(object, fairygui::UIEventType::RollOver, this, [this, slot](fairygui::EventContext*) {
         fairygui::GObject* o = m_apSlotObjects[slot].ptr();
         if (o != nullptr) onItemRollOver(o->getTag(), ExchangeObjectValue(o), kSlots);
     });
-    object->addEventListener(fairygui::UIEventType::RollOut, [this](fairygui::EventContext*) { onItemRollOut(); });
+    SetSlotListener(object, fairygui::UIEventType::RollOut, this, [this](fairygui::EventContext*) { onItemRollOut(); });
 }
 
 void ZRExchangeShop::SetIconBool(bool on, int32_t slot) {

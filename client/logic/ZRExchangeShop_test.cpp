@@ -8,6 +8,7 @@
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
+#include "fairygui/UIEventType.h"
 #include "messages/MsgTrade.h"
 
 using namespace shoptest;
@@ -176,4 +177,28 @@ TEST_F(ExchangeTest, SlotObjectsReleasedWithTheirWindowAreForgotten) {
     }
     shop.UpdateItemComp(0.1f);
     EXPECT_EQ(host.iconTags, (std::vector<int>{3}));
+}
+
+// The window's script makes the slots again each time it opens: a slot made
+// again answers the pointer once (the offer's details are shown once), and the
+// listener the window gave the object itself stays, also when a shop that
+// made the slot before goes.
+TEST_F(ExchangeTest, ASlotMadeAgainAnswersOnceAndKeepsItsOwnListener) {
+    shop.UpdateItem(1);
+    auto* slot = fairygui::GButton::create();
+    slot->retain();
+    slot->setTag(0);
+    slot->setCustomData(cocos2d::Value(3));
+    int own = 0;
+    slot->addEventListener(fairygui::UIEventType::RollOver, [&own](fairygui::EventContext*) { ++own; });
+    {
+        ZRExchangeShop gone;
+        gone.CreateItemComp(slot, 0);
+    }
+    for (int i = 0; i < 3; ++i) shop.CreateItemComp(slot, 0);
+    host.calls.clear();
+    slot->dispatchEvent(fairygui::UIEventType::RollOver);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "Custom 兑换商店/兑换商店窗口 ShowItemInfo "), 1);
+    EXPECT_EQ(own, 1) << "the window's own listener stays";
+    slot->release();
 }

@@ -265,16 +265,18 @@ void ZRMail::CreateSlot(fairygui::GObject* button, int32_t index, bool write) {
     if (write) {
         m_items[index].Clear();
         UIItemComp::SetItem(slot, &m_items[index], -1);
-        button->addEventListener(fairygui::UIEventType::Click,
-                                 [this, index](fairygui::EventContext*) { OnWriteSlotClick(index); });
+        SetSlotListener(button, fairygui::UIEventType::Click, this,
+                        [this, index](fairygui::EventContext*) { OnWriteSlotClick(index); });
+    } else {
+        RemoveSlotListener(button, fairygui::UIEventType::Click, this);
     }
-    button->addEventListener(fairygui::UIEventType::RollOver, [this, index, write](fairygui::EventContext*) {
+    SetSlotListener(button, fairygui::UIEventType::RollOver, this, [this, index, write](fairygui::EventContext*) {
         ZRItemCompArr& arr = write ? m_writeSlots : m_readSlots;
         UIItemComp* comp = arr.At(index);
         const CGameItem* item = comp != nullptr ? comp->GetItem() : nullptr;
         if (item != nullptr && item->IsValid()) ShowCompareItemTips(*item, write ? kWriteContainer : kReadContainer);
     });
-    button->addEventListener(fairygui::UIEventType::RollOut, [container](fairygui::EventContext*) {
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [container](fairygui::EventContext*) {
         if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTipsOf(container);
     });
 }

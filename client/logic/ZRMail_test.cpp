@@ -10,6 +10,8 @@
 #include "core/ZREngine.h"
 #include "core/ZRText.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/UIEventType.h"
+#include "logic/ItemTipWindowFake.h"
 #include "settings/ZRSettings.h"
 #include "messages/MsgChat.h"
 #include "messages/MsgPlayerInfo.h"
@@ -351,6 +353,63 @@ TEST_F(MailTest, WriteSlotClicksCarryAndSwap) {
     EXPECT_FALSE(mail.m_items[0].IsValid());
     mail.OnWriteSlotClick(0);  // empty, nothing held: nothing
     mail.OnWriteSlotClick(6);
+}
+
+// The mail windows' scripts make their slots each time a window opens. A
+// write slot made twice answers a click once: the carried item is placed and
+// not picked straight back up.
+TEST_F(MailTest, AWriteSlotMadeTwiceAnswersAClickOnce) {
+    fairygui::GComponent* button = fairygui::GComponent::create();
+    button->retain();
+    mail.CreateWriteItemBxo(button, 0);
+    mail.CreateWriteItemBxo(button, 0);
+    CGameItem potion = shoptest::MakeItem(shoptest::kSunWater, 11);
+    trade.carried = &potion;
+    trade.carriedSource = 0;
+    button->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(mail.m_items[0].m_data.m_nGuid, 11u);
+    EXPECT_EQ(trade.carried, nullptr);
+    EXPECT_FALSE(trade.Called("Carry 11 27:0"));
+    mail.m_writeSlots.ClearAll();
+    button->release();
+}
+
+// Both slot makers give the pointer's listeners once, however often a slot
+// is made: one tip per arrival.
+TEST_F(MailTest, ASlotMadeAgainShowsItsTipOnce) {
+    struct CountingTipWindow : ItemTipWindowFake {
+        void Show(const ItemTipData&, const ItemTipData*, const ItemTipData*) override { ++shown; }
+        int shown = 0;
+    } window;
+    items->SetTipWindows(&window, nullptr);
+    const struct {
+        const char* what;
+        bool write;
+    } rows[] = {{"write slot", true}, {"read slot", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ZRMail mail;
+        fairygui::GComponent* button = fairygui::GComponent::create();
+        button->retain();
+        for (int i = 0; i < 3; ++i) {
+            if (row.write) mail.CreateWriteItemBxo(button, 0);
+            else mail.CreateReadItemBox(button, 0);
+        }
+        if (row.write) {
+            mail.m_items[0] = shoptest::MakeItem(shoptest::kSunWater, 11);
+            UIItemComp::SetItem(mail.m_writeSlots.At(0), &mail.m_items[0], -1);
+        } else {
+            mail.OnMailList({MailOf(5, 1, 50, true)});
+            mail.m_nSelected = 5;
+            mail.RefreshReadBoxItem();
+        }
+        window.shown = 0;
+        button->dispatchEvent(fairygui::UIEventType::RollOver);
+        EXPECT_EQ(window.shown, 1);
+        (row.write ? mail.m_writeSlots : mail.m_readSlots).ClearAll();
+        button->release();
+    }
+    items->SetTipWindows(nullptr, nullptr);
 }
 
 // The read slots show the open mail's attachments. A list that replaces the

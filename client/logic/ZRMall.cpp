@@ -16,6 +16,7 @@
 #include "fairygui/GList.h"
 #include "fairygui/InputEvent.h"
 #include "fairygui/UIEventType.h"
+#include "ui/UIItemComp.h"
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
 #include "logic/ZRItem.h"
@@ -414,9 +415,8 @@ void ZRMall::CreateItemComp(fairygui::GButton* button, int32_t slot) {
     m_pItemComps[size_t(slot)] = button;
     if (button == nullptr) return;
     button->setCustomData(cocos2d::Value("-1"));
-    button->removeEventListeners();
     std::shared_ptr<ZRMall*> alive = m_pAlive;
-    button->addEventListener(fairygui::UIEventType::Click, [alive, slot](fairygui::EventContext* context) {
+    SetSlotListener(button, fairygui::UIEventType::Click, this, [alive, slot](fairygui::EventContext* context) {
         if (*alive != nullptr) (*alive)->OnItemCompClick(slot, context != nullptr && context->getInput() != nullptr &&
                                                                    context->getInput()->isDoubleClick());
     });
@@ -426,9 +426,8 @@ void ZRMall::CreateButtonType(fairygui::GButton* button, int32_t type) {
     if (type < 0 || type >= kOfferLists) return;
     m_pTypeButtons[size_t(type)] = button;
     if (button == nullptr) return;
-    button->removeEventListeners();
     std::shared_ptr<ZRMall*> alive = m_pAlive;
-    button->addEventListener(fairygui::UIEventType::Click, [alive, type](fairygui::EventContext*) {
+    SetSlotListener(button, fairygui::UIEventType::Click, this, [alive, type](fairygui::EventContext*) {
         if (*alive != nullptr) (*alive)->OnTypeButtonClick(type);
     });
 }

@@ -1,6 +1,7 @@
 #include "logic/ZRMall.h"
 
 #include <cstring>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include "engine/HttpClient.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GGraph.h"
+#include "fairygui/UIEventType.h"
 #include "messages/MsgItem.h"
 #include "messages/MsgTrade.h"
 #include "net/ZRHttp.h"
@@ -249,6 +251,38 @@ TEST_F(MallTest, ButtonsReleasedWithTheirWindowAreForgotten) {
     mall.CreateItemComp(kept, 0);
     EXPECT_EQ(mall.m_pItemComps[0].ptr(), kept);
     kept->release();
+}
+
+// A script makes the mall's buttons each time the window opens: a button made
+// again answers a click once, and the listener the window gave the button
+// itself stays.
+TEST_F(MallTest, AButtonMadeAgainAnswersAClickOnceAndKeepsItsOwnListener) {
+    const struct {
+        const char* what;
+        std::function<void(fairygui::GButton*)> make;
+    } rows[] = {
+        {"goods slot", [this](fairygui::GButton* b) { mall.CreateItemComp(b, 0); }},
+        {"type button", [this](fairygui::GButton* b) { mall.CreateButtonType(b, 1); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // What one click does to the host after `makes` makes of a fresh button.
+        const auto answers = [&](int makes) {
+            auto* button = fairygui::GButton::create();
+            button->retain();
+            int own = 0;
+            button->addEventListener(fairygui::UIEventType::Click, [&own](fairygui::EventContext*) { ++own; });
+            for (int i = 0; i < makes; ++i) row.make(button);
+            const size_t before = mallHost.calls.size() + mallHost.lua.size();
+            button->dispatchEvent(fairygui::UIEventType::Click);
+            EXPECT_EQ(own, 1) << "the window's own listener stays";
+            button->release();
+            return mallHost.calls.size() + mallHost.lua.size() - before;
+        };
+        const size_t once = answers(1);
+        EXPECT_GT(once, 0u);
+        EXPECT_EQ(answers(3), once);
+    }
 }
 
 // ---- recharge over HTTP ---------------------------------------------------------

@@ -45,14 +45,17 @@ void ZRZodiac::CreateSlot(int32_t row, fairygui::GComponent* button, int32_t ind
     button->setCustomData(cocos2d::Value(index));
     if (row != 1) {
         const bool hero = row == 2;
-        // Tagged: registering again on the same button replaces them.
         auto click = [this, hero, button](fairygui::EventContext*) { OnSlotClick(hero, button->getCustomData().asInt()); };
-        button->addEventListener(fairygui::UIEventType::Click, click, fairygui::EventTag(this));
-        button->addEventListener(fairygui::UIEventType::RightClick, click, fairygui::EventTag(this));
+        SetSlotListener(button, fairygui::UIEventType::Click, this, click);
+        SetSlotListener(button, fairygui::UIEventType::RightClick, this, click);
+    } else {
+        // The viewed player's row only shows.
+        RemoveSlotListener(button, fairygui::UIEventType::Click, this);
+        RemoveSlotListener(button, fairygui::UIEventType::RightClick, this);
     }
-    button->addEventListener(fairygui::UIEventType::RollOver,
-                             [this, row, index](fairygui::EventContext*) { OnSlotRollOver(row, index); });
-    button->addEventListener(fairygui::UIEventType::RollOut, [](fairygui::EventContext*) {
+    SetSlotListener(button, fairygui::UIEventType::RollOver, this,
+                    [this, row, index](fairygui::EventContext*) { OnSlotRollOver(row, index); });
+    SetSlotListener(button, fairygui::UIEventType::RollOut, this, [](fairygui::EventContext*) {
         if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
     });
 }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "ItemTestSupport.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
+#include "fairygui/UIEventType.h"
+#include "logic/ItemTipWindowFake.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRZodiac.h"
+#include "world/ZRHeroInfo.h"
 #include "ui/UIItemComp.h"
 
 namespace {
@@ -113,4 +118,46 @@ TEST_F(ZodiacTest, ClicksTakeOffAndPutOn) {
     zodiac->OnSlotClick(false, 12);
     zodiac->OnSlotClick(false, 0);  // no slot made there
     EXPECT_TRUE(host.calls.empty());
+}
+
+namespace {
+struct CountingTipWindow : ItemTipWindowFake {
+    void Show(const ItemTipData&, const ItemTipData*, const ItemTipData*) override { ++shown; }
+    int shown = 0;
+};
+}  // namespace
+
+// The zodiac windows' scripts make their boxes each time a window opens: a box
+// made again shows its tip once when the pointer arrives, in each of the rows.
+TEST_F(ZodiacTest, ABoxMadeAgainAnswersThePointerOnce) {
+    CountingTipWindow window;
+    items->SetTipWindows(&window, nullptr);
+    InitHeroInfo();
+    g_pHeroInfo->m_bHeroExists = 1;  // the hero row's tips need a hero
+    g_EquipItems[33] = itemtest::MakeItem(itemtest::kRing, 70);
+    g_EquipItemsSecond[33] = itemtest::MakeItem(itemtest::kBracelet, 71);
+    g_ViewedEquipMap[33] = itemtest::MakeItem(itemtest::kGlove, 72);
+    SyncViewedEquipFromMap();
+    const struct {
+        const char* what;
+        void (ZRZodiac::*make)(fairygui::GComponent*, int32_t);
+        void (ZRZodiac::*update)();
+    } rows[] = {
+        {"the player's row", &ZRZodiac::CreateMyItemComp, &ZRZodiac::UpdateMyItems},
+        {"the viewed player's row", &ZRZodiac::CreateOtherItemComp, &ZRZodiac::UpdateOtherItems},
+        {"the hero's row", &ZRZodiac::CreateZeroItemComp, &ZRZodiac::UpdateZeroItems},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        for (int make = 0; make < 3; ++make) (zodiac.get()->*rows[i].make)(buttons[i], 3);
+        (zodiac.get()->*rows[i].update)();
+        window.shown = 0;
+        buttons[i]->dispatchEvent(fairygui::UIEventType::RollOver);
+        EXPECT_EQ(window.shown, 1);
+    }
+    items->SetTipWindows(nullptr, nullptr);
+    *g_pHeroInfo = HeroInfo();
+    g_EquipItems[33] = CGameItem();
+    g_EquipItemsSecond[33] = CGameItem();
+    for (CGameItem& item : g_EquipItemsThird) item = CGameItem();
 }

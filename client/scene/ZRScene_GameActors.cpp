@@ -16,7 +16,6 @@
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "gui/UIMainModule.h"
-#include "logic/ZRGlobalItems.h"
 #include "messages/MsgCharacter.h"
 #include "script/EventToLua.h"
 #include "script/ZRScript.h"
@@ -428,8 +427,9 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
         actor->m_pHpBar = res->AcquireBloodBar(ZRResPools::kBarGreen);
     }
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(true);
-    // A new session starts without the equipment of a player viewed in the last one.
-    g_ViewedEquipMap = {};
+    // Magic records the server sent for the last session's attacks do not carry
+    // over: the first attack of this one must not pick up a stale value.
+    if (g_pProtection != nullptr) g_pProtection->m_skill.m_mapInscriptions.clear();
     // Recycling that the scripts turned on is asked for again at every log-on.
     if (m_pUIMainModule != nullptr && g_pProtection != nullptr && g_pProtection->m_bag.IsAutoRecycleOn()) {
         m_pUIMainModule->OpenActivityFun(kAutoRecycleActivity);

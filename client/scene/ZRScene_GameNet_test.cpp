@@ -103,12 +103,23 @@ TEST(GameSceneNet, LogonRequestsInOrder) {
 }
 
 // Setup.json's player_info "send_player_config" puts the player configuration
-// (1, 0) before every other request of the log-on; the log-on also empties the
-// equipment map of a player viewed before.
+// (1, 0) before every other request of the log-on; the log-on also drops the
+// magic records pending from the last session and leaves the equipment of a
+// viewed player alone (its map and slot array must keep agreeing).
 TEST(GameSceneNet, LogonSendsThePlayerConfigurationFirstWhenSwitchedOn) {
     for (const bool on : {false, true}) {
+        ZRProtection container;
+        struct Restore {
+            ZRProtection* previous;
+            ~Restore() {
+                g_pProtection = previous;
+                g_ViewedEquipMap.clear();
+            }
+        } restore{g_pProtection};
+        g_pProtection = &container;
         NetWorld w;
         w.settings.m_setupJson.player_info.send_player_config = on;
+        container.m_skill.m_mapInscriptions[26] = {26, 7, 99};
         g_ViewedEquipMap[3] = CGameItem(1);
         ASSERT_TRUE(w.Connect());
         Queue(*w.scene, *Logon(42, 10, 11));
@@ -118,7 +129,8 @@ TEST(GameSceneNet, LogonSendsThePlayerConfigurationFirstWhenSwitchedOn) {
         if (on) want.insert(want.begin() + 1, 1602134);
         EXPECT_EQ(w.ClientIds(), want) << on;
         if (on) EXPECT_EQ(BodyOf(w.gateway, 1602134), (Bytes_t{1, 0}));
-        EXPECT_TRUE(g_ViewedEquipMap.empty()) << on;
+        EXPECT_TRUE(container.m_skill.m_mapInscriptions.empty()) << on;
+        EXPECT_EQ(g_ViewedEquipMap.count(3), 1u) << on;
     }
 }
 

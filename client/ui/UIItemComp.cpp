@@ -94,10 +94,15 @@ bool ShowsStallOffer(int32_t containerType, const CGameItem& item) { return cont
 
 void SetSlotListener(fairygui::GObject* cell, int eventType, const void* owner,
                      std::function<void(fairygui::EventContext*)> callback) {
-    if (cell == nullptr) return;
+    if (cell == nullptr || owner == nullptr) return;
     const fairygui::EventTag tag(owner);
     cell->removeEventListener(eventType, tag);
     cell->addEventListener(eventType, std::move(callback), tag);
+}
+
+void RemoveSlotListener(fairygui::GObject* cell, int eventType, const void* owner) {
+    // A null owner would be the untagged match: every listener of the event.
+    if (cell != nullptr && owner != nullptr) cell->removeEventListener(eventType, fairygui::EventTag(owner));
 }
 
 UIItemComp* UIItemComp::create(fairygui::GComponent* component, int32_t containerType) {

@@ -35,6 +35,9 @@ bool ShowsStallOffer(int32_t containerType, const CGameItem& item);
 // states) and other owners' stay.
 void SetSlotListener(fairygui::GObject* cell, int eventType, const void* owner,
                      std::function<void(fairygui::EventContext*)> callback);
+// Drops the listener of that event the owner gave the cell (a make that gives
+// the cell no such listener this time, or an owner going away).
+void RemoveSlotListener(fairygui::GObject* cell, int eventType, const void* owner);
 
 class UIItemComp : public cocos2d::Ref {
 public:
