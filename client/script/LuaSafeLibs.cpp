@@ -79,23 +79,20 @@ int SafeIoLines(lua_State* L) {
     return CallKeptWithPath(L, 1, path);
 }
 
-// io.input and io.output with a file name open it; with a handle or nothing
-// they work as before.
-int SafeIoInput(lua_State* L) {
-    if (lua_type(L, 1) != LUA_TSTRING) return CallKept(L);
-    const char* name = lua_tostring(L, 1);
-    const std::string path = ReadablePath(name);
+// io.input and io.output with a handle or nothing work as before. Any other
+// argument opens a file: a number names one as its text does, so it is
+// judged as that name; a table or the like is refused as the library does.
+int SafeIoDefault(lua_State* L, std::string (*allowed)(const std::string&)) {
+    if (lua_isnoneornil(L, 1) || lua_type(L, 1) == LUA_TUSERDATA) return CallKept(L);
+    const char* name = luaL_checkstring(L, 1);
+    const std::string path = allowed(name);
     if (path.empty()) return MissingFile(L, name);
     return CallKeptWithPath(L, 1, path);
 }
 
-int SafeIoOutput(lua_State* L) {
-    if (lua_type(L, 1) != LUA_TSTRING) return CallKept(L);
-    const char* name = lua_tostring(L, 1);
-    const std::string path = WritablePath(name);
-    if (path.empty()) return MissingFile(L, name);
-    return CallKeptWithPath(L, 1, path);
-}
+int SafeIoInput(lua_State* L) { return SafeIoDefault(L, ReadablePath); }
+
+int SafeIoOutput(lua_State* L) { return SafeIoDefault(L, WritablePath); }
 
 int SafeOsRemove(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);

@@ -105,6 +105,26 @@ protected:
 // the client runs; nothing outside the writable folder may be created,
 // changed or removed. The last rows show what scripts still may do.
 TEST_F(LuaSafeLibsTest, AHostileScriptStaysInItsFoldersAndItsLanguage) {
+    // The working directory is a folder outside: a name the library opens
+    // unchecked lands there and shows in the snapshot.
+    base.write("outside/4242", "secret by number");
+    base.write("res/alias.lua", "return 'alias'");
+    const fs::path savedCwd = fs::current_path();
+    fs::current_path(out);
+    struct RestoreCwd {
+        fs::path path;
+        ~RestoreCwd() { fs::current_path(path); }
+    } restoreCwd{savedCwd};
+    // A lookup dictionary as a script can set it: the resolved name of "a" is
+    // renamed again, to a file outside.
+    FileUtils::getInstance()->setFilenameLookupDictionary(
+        cocos2d::ValueMap{{"a", cocos2d::Value(res + "alias.lua")},
+                          {res + "alias.lua", cocos2d::Value(out + "evil.lua")},
+                          {"s", cocos2d::Value(res + "res.txt")},
+                          {res + "res.txt", cocos2d::Value(out + "secret.txt")}});
+    struct ClearLookup {
+        ~ClearLookup() { FileUtils::getInstance()->setFilenameLookupDictionary(cocos2d::ValueMap()); }
+    } clearLookup;
     const auto before = Snapshot(base.path(), writable.substr(0, writable.size() - 1));
     struct Row {
         const char* attempt;
@@ -125,6 +145,19 @@ TEST_F(LuaSafeLibsTest, AHostileScriptStaysInItsFoldersAndItsLanguage) {
         {"io.input and io.output outside",
          "local a = io.input(OUT .. 'secret.txt') local b = io.output(OUT .. 'o.txt') return tostring(a) .. tostring(b)",
          "nilnil"},
+        {"io.input with a number names a file, judged as its text",
+         "local a, m = io.input(4242) return tostring(a) .. '|' .. m", "nil|4242: No such file or directory"},
+        {"io.output with a number writes in the writable folder, not the working directory",
+         "local f = io.output(4243) f:write('n') io.output(io.stdout) f:close() "
+         "local g = io.open(W .. '4243') local t = g:read('*a') g:close() os.remove('4243') return t",
+         "n"},
+        {"io.input or io.output with a table", "local ok = pcall(io.output, {}) local ok2 = pcall(io.input, {}) "
+         "return tostring(ok) .. tostring(ok2)", "falsefalse"},
+        {"load through a renamed name renamed again", "local f, m = loadfile('a') return f() .. '|' .. tostring(evil_ran)",
+         "alias|nil"},
+        {"run through a renamed name renamed again", "return dofile('a') .. '|' .. tostring(evil_ran)", "alias|nil"},
+        {"read through a renamed name renamed again", "local f = io.open('s') local t = f:read('*l') f:close() return t",
+         "resource"},
         {"run a file outside", "local a, m = dofile(OUT .. 'evil.lua') return tostring(a) .. '|' .. m .. '|' .. tostring(evil_ran)",
          "nil|cannot open {OUT}evil.lua|nil"},
         {"load a file outside", "local a, m = loadfile(OUT .. 'evil.lua') return tostring(a) .. '|' .. m",

@@ -734,8 +734,11 @@ std::string ZRScript::ReadFile(const std::string& name) {
     const std::string path = ScriptFilePath(name);
     if (path.empty()) return std::string();
     FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist(path)) return std::string();
-    const cocos2d::Data data = files->getDataFromFile(path);
+    // The file found may differ from the name checked (a differently-cased
+    // name): what is read passes the same rule, and is read by that path.
+    const std::string found = files->fullPathForFilename(path);
+    if (found.empty() || (found != path && !files->scriptMayWrite(found))) return std::string();
+    const cocos2d::Data data = files->getDataFromFile(found);
     if (data.isNull()) return std::string();
     return std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
 }

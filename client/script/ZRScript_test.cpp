@@ -580,6 +580,22 @@ TEST_F(ZRScriptTest, ScriptFilesStayInsideTheWritableFolder) {
     EXPECT_FALSE(script.WriteFileString("linked/planted.txt", "x"));
     EXPECT_EQ(elsewhere.read("secret.txt"), "secret");
     EXPECT_FALSE(elsewhere.exists("planted.txt"));
+
+    // A differently-cased name finds a file of another case: one inside is
+    // read, a link out is not followed.
+    EXPECT_EQ(script.ReadFile("RAW.bin"), zeros);
+    std::filesystem::create_symlink(elsewhere.path() + "/secret.txt", writable.path() + "/Cased.txt");
+    EXPECT_EQ(script.ReadFile("cased.txt"), "");
+
+    // The lookup dictionary a script can set does not rename the checked path.
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    files->setFilenameLookupDictionary(
+        cocos2d::ValueMap{{files->getWritablePath() + "renamed.txt", cocos2d::Value(elsewhere.path() + "/secret.txt")}});
+    EXPECT_EQ(script.ReadFile("renamed.txt"), "");
+    EXPECT_TRUE(script.WriteFileString("renamed.txt", "own"));
+    EXPECT_EQ(script.ReadFile("renamed.txt"), "own");
+    files->setFilenameLookupDictionary(cocos2d::ValueMap());
+    EXPECT_EQ(elsewhere.read("secret.txt"), "secret");
 }
 
 TEST_F(ZRScriptTest, NameAndTextChecks) {

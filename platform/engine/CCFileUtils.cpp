@@ -268,14 +268,21 @@ std::string FileUtils::findLocked(const std::string& normalized, bool wantDirect
     return found;
 }
 
+std::string FileUtils::renamedLocked(const std::string& filename) const {
+    // Only a relative name is renamed. A full path is what a resolution
+    // answers; renaming it again would make a reader open another file than
+    // the one its caller found and checked.
+    if (isAbsolutePath(filename)) return filename;
+    const auto renamed = _filenameLookupDict.find(filename);
+    if (renamed == _filenameLookupDict.end() || renamed->second.getType() != Value::Type::STRING) return filename;
+    return renamed->second.asString();
+}
+
 std::string FileUtils::resolve(const std::string& filename, bool wantDirectory) const {
     // A NUL would silently cut the name short.
     if (hasNul(filename)) return "";
     std::lock_guard<std::mutex> lock(_mutex);
-    std::string name = filename;
-    const auto renamed = _filenameLookupDict.find(filename);
-    if (renamed != _filenameLookupDict.end() && renamed->second.getType() == Value::Type::STRING)
-        name = renamed->second.asString();
+    const std::string name = renamedLocked(filename);
     if (hasNul(name)) return "";
     return findLocked(normalizeSeparators(name), wantDirectory);
 }

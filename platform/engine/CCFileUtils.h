@@ -191,6 +191,7 @@ private:
         std::unordered_map<std::string, std::vector<DirEntry>> byLowerName;  // sorted by name
     };
 
+    std::string renamedLocked(const std::string& filename) const;
     std::string resolve(const std::string& filename, bool wantDirectory) const;
     void rebuildSearchPathsLocked();
     std::string findLocked(const std::string& normalized, bool wantDirectory) const;

@@ -113,9 +113,7 @@ void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename
 
 std::string FileUtils::getNewFilename(const std::string& filename) const {
     std::lock_guard<std::mutex> lock(_mutex);
-    const auto it = _filenameLookupDict.find(filename);
-    if (it == _filenameLookupDict.end() || it->second.getType() != Value::Type::STRING) return filename;
-    return it->second.asString();
+    return renamedLocked(filename);
 }
 
 std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const {

@@ -491,6 +491,13 @@ TEST_F(FileUtilsTest, ResolutionOrderLookupDictionaryAndAsyncForms) {
     EXPECT_EQ(fu->getNewFilename("old.txt"), "b.txt");
     EXPECT_EQ(fu->getNewFilename("num"), "num");
     EXPECT_EQ(fu->getStringFromFile("old.txt"), "bee");
+    // A full path is never renamed: what a resolution answers is what a
+    // reader given that answer opens.
+    const std::string beePath = fu->fullPathForFilename("old.txt");
+    fu->setFilenameLookupDictionary(ValueMap{{"old.txt", Value("b.txt")}, {beePath, Value("a.txt")}});
+    EXPECT_EQ(fu->getNewFilename(beePath), beePath);
+    EXPECT_EQ(fu->fullPathForFilename(beePath), beePath);
+    EXPECT_EQ(fu->getStringFromFile(fu->fullPathForFilename("old.txt")), "bee");
     tmp.write("root/lookup.plist",
               "<plist><dict><key>metadata</key><dict><key>version</key><integer>2</integer></dict>"
               "<key>filenames</key><dict><key>x.txt</key><string>a.txt</string></dict></dict></plist>");

@@ -198,11 +198,13 @@ int main(int argc, char** argv) {
     auto* engine = new ZREngine();
     engine->m_pScript = &script;
     g_pEngine = engine;
-    lua_State* L = cocos2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->getLuaStack();
+    lua_State* L = stack->getLuaState();
 
     int rc = 0;
     const std::string name = "@" + o.script;
-    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), name.c_str()) != 0) {
+    // The script is text: a binary chunk is refused as the client refuses it.
+    if (stack->loadChunk(L, chunk.data(), chunk.size(), name.c_str()) != 0) {
         std::cerr << "zr-lua-run: " << lua_tostring(L, -1) << "\n";
         rc = 1;
     } else if (!LuaRunCall(L, 0)) {
