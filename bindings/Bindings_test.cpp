@@ -599,9 +599,18 @@ TEST_F(BindingsTest, ServiceRecordsReachScriptsAsNil) {
         services.guild->m_vecTitleMembers.resize(1);
         services.guild->m_vecTitleMembers[0].szPlayerName[0] = 'T';
         ASSERT_NE(services.guild->GetTitleMember("T"), nullptr);
+        // Every guild look-up finds its record here, so nil is the conversion's answer, not a miss.
+        ZRGuild::GetLevelConfig(0).nExp = 1;
+        ASSERT_NE(ZRGuild::GetGuild(0), nullptr);
+        services.guild->m_vecApplyMembers.resize(1);
+        ASSERT_NE(services.guild->GetApply(0), nullptr);
+        services.guild->m_vecGuildList.resize(1);
+        ASSERT_NE(services.guild->GetGuildInfo(0), nullptr);
+        services.guild->m_vecMembers.resize(1);
+        ASSERT_NE(services.guild->GetMember(0), nullptr);
         for (const char* found : {"oSettingsF12:AutoUseSkill(7)", "oTask:GetQuest(5)", "oTask:GetQuestRecord(12)",
-                                  "oGuild:GetApply(0)", "oGuild:GetGuildInfo(0)", "oGuild:GetMember(0)",
-                                  "oGuild:GetTitleMember('T')", "oTask:GetQuest(6, true)"}) {
+                                  "oGuild:GetApply(0)", "oGuild:GetGuild(0)", "oGuild:GetGuildInfo(0)",
+                                  "oGuild:GetMember(0)", "oGuild:GetTitleMember('T')", "oTask:GetQuest(6, true)"}) {
             const std::string code = std::string("local n = select('#', ") + found + ") return n .. type((" + found + "))";
             EXPECT_EQ(call(code), "1nil") << found;
         }

@@ -52,4 +52,8 @@ public:
     // Sets the abort flag and waits until the loader state has left 1, so a
     // loader thread never outlives what it reads.
     static void AbortAndWait(ZRGameEntryHost& host, int pollMs);
+    // Whether the installed host's loader thread runs. Its acquire read of the
+    // state hands over every table the loader wrote once it says 2, so the main
+    // thread uses the tables only after this gave false.
+    static bool LoaderRunning();
 };

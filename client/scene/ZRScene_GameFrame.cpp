@@ -28,6 +28,7 @@
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "res/ZRImagePkg.h"
+#include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
@@ -378,9 +379,13 @@ void ZRScene_Game::onUpdate(float dt) {
     // 6: the resource connections; an idle second one applies a pushed reload.
     StepResourceConnections(now);
 
-    // 7-8: the messages, then a held map switch.
-    ProcessMessages(int32_t(now));
-    if (m_bPendingMapSwitch) ApplyPendingMapSwitch(now);
+    // 7-8: the messages, then a held map switch. The map server's frames read
+    // the game tables: while the loader the role selection started still
+    // writes them, they wait in the queue and come once it has ended.
+    if (!ZRGameEntryHost::LoaderRunning()) {
+        ProcessMessages(int32_t(now));
+        if (m_bPendingMapSwitch) ApplyPendingMapSwitch(now);
+    }
 
     // 9: no ping before the server clock is known.
     if (now > m_nNextPingTime && g_nServerTimeBase.load() != 0) SendPing(now);

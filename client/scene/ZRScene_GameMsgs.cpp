@@ -28,6 +28,7 @@
 #include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRScene_Login.h"
+#include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_SelectPlayer.h"
 #include "script/ZRScript.h"
 #include "settings/PlayerFiles.h"
@@ -498,6 +499,9 @@ void ZRScene_Game::GotoSelectPlayerScene() {
 
 void ZRScene_Game::GotoLoginScene() {
     if (!cocos2d::Director::hasInstance()) return;
+    // As the role selection's ways back: a loader still running stops first.
+    if (ZRGameEntryHost* host = ZRGameEntryHost::Installed())
+        ZRGameEntryHost::AbortAndWait(*host, ZRScene_SelectPlayer::kLoaderPollMs);
     if (ZRScene_Login* next = ZRScene_Login::create()) cocos2d::Director::getInstance()->replaceScene(next);
 }
 

@@ -239,7 +239,7 @@ bool ZRScene_Game::RequestConfigFile(const std::string& name) {
 
 void ZRScene_Game::onMsgClientCfgChanged(CBaseMessage& message, tagMsgStatus&) {
     ZRGameEntryHost* host = ZRGameEntryHost::Installed();
-    if (host != nullptr && host->LoaderState().load() == ZRGameEntryHost::kLoaderRunning) return;
+    if (ZRGameEntryHost::LoaderRunning()) return;
     const std::string text = message.ReadStringValue();
     if (!text.empty() && text.find('*') != std::string::npos) {
         if (g_pEngine != nullptr) g_pEngine->loadCloudGame();

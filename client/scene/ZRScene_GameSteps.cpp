@@ -62,6 +62,9 @@ void ZRScene_Game::StepResourceConnections(uint32_t now) {
     if (io.resource != nullptr) io.resource->ProcessMessages(int32_t(now));
     if (io.gateway == nullptr) return;
     io.gateway->ProcessMessages(int32_t(ZRRes::GetGameTick()));
+    // A pushed reload loads tables on this thread: it waits for a running
+    // loader, which writes the same tables, and comes in the frame after it.
+    if (ZRGameEntryHost::LoaderRunning()) return;
     if (io.gateway->GetState() == ZRCloudTcp::kStateFinished || !io.gateway->IsIdle()) return;
     io.gateway->SetState(ZRCloudTcp::kStateFinished);
     if (ZRGameEntryHost* host = ZRGameEntryHost::Installed()) host->ReloadPendingTables();

@@ -137,12 +137,6 @@ void SetVisible(const char* module, bool visible) {
 // The game-table loader of the run; the hub above the scenes provides it.
 ZRGameEntryHost* EntryHost() { return ZRGameEntryHost::Installed(); }
 
-bool LoaderRunning() {
-    ZRGameEntryHost* host = EntryHost();
-    return host != nullptr &&
-           host->LoaderState().load(std::memory_order_acquire) == ZRGameEntryHost::kLoaderRunning;
-}
-
 }  // namespace
 
 bool tagSelectRoleInfo::HasRole() const {
@@ -869,7 +863,7 @@ void ZRScene_SelectPlayer::OnStartTransitionEnd() { SetEnabled(kStartButton, tru
 
 void ZRScene_SelectPlayer::OnStartClick(fairygui::EventContext* context) {
     (void)context;
-    if (LoaderRunning()) return;
+    if (ZRGameEntryHost::LoaderRunning()) return;
     if (ZRGameEntryHost* host = EntryHost()) {
         if (!host->LoaderError().empty()) ShowBox(host->LoaderError(), UIMessageBoxWnd::kTypeOk);
     }

@@ -296,49 +296,98 @@ TEST(SelectPlayerFlow, ResourceLoginOnTheGatewayPortLeavesTheConnectionIdleAndSt
     cloud.appWillTerminate();
 }
 
+namespace {
+
 // The start goes out while the configuration downloads still run; they end,
 // the game-table loader starts, and the start reply brings the game scene
-// while the loader works: it goes on there and loads every table.
-TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameScene) {
+// while the loader still works.
+struct GameWhileLoading {
     SelectWorld w;
     // The game gateway lists one role and takes the start; its reply is
     // delivered by the test once the loader runs.
-    GatewayPeer peer([](const Bytes& m) -> std::vector<Bytes> {
+    GatewayPeer peer{[](const Bytes& m) -> std::vector<Bytes> {
         if (MessageId(m) == 501003) return Reply(601002, RoleList(1, {{0, "hero", 0, 0, 12, 0, 0, 1}}));
         return {};
-    });
-    w.settings.m_nGameGatewayPort = peer.port();
+    }};
     // The configuration downloads on the gateway connection, served on loopback.
     zrtest::ScriptedGateway resources;
-    zrtest::InstallGameGatewayRules(resources, std::make_shared<zrtest::GameGatewayState>());
-    ASSERT_TRUE(resources.start());
-    ZRCloudTcp cloud(nullptr, 1);
-    cloud.appDidFinishLaunch();
-    ZRSceneIO io = ZRSceneIO::Get();
-    io.gateway = &cloud;
-    ZRSceneIO::Set(io);
-    cloud.RequestFile("Config/Setup.json");
-    w.host.blocking = true;  // still loading when the game scene comes
-    TestSelectPlayer* scene = w.enter(R"({"need_connect":"true"})");
-    ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 1; }));
-    EXPECT_EQ(w.host.loads.load(), 0);  // the download is queued: no loader yet
-    scene->OnStartClick(nullptr);
-    ASSERT_TRUE(w.until([&] { return peer.count(501006) == 1; }));
-    ASSERT_TRUE(cloud.Connect("127.0.0.1", resources.port(), "pw"));
-    ASSERT_TRUE(w.until([&] { return w.host.loads.load() == 1; }));
-    ASSERT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderRunning);
-    EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateFinished);
-    deliver(scene, 601008);
-    ASSERT_TRUE(w.until([&] { return dynamic_cast<ZRScene_Game*>(w.director()->getRunningScene()) != nullptr; }));
-    // Into the game the loader goes on: nothing asked it to stop.
-    EXPECT_FALSE(w.host.abort.load());
-    EXPECT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderRunning);
+    ZRCloudTcp cloud{nullptr, 1};
+    ZRScene_Game* game = nullptr;
+
+    ~GameWhileLoading() { cloud.appWillTerminate(); }
+
+    void enterTheGame() {
+        w.settings.m_nGameGatewayPort = peer.port();
+        zrtest::InstallGameGatewayRules(resources, std::make_shared<zrtest::GameGatewayState>());
+        ASSERT_TRUE(resources.start());
+        cloud.appDidFinishLaunch();
+        ZRSceneIO io = ZRSceneIO::Get();
+        io.gateway = &cloud;
+        ZRSceneIO::Set(io);
+        cloud.RequestFile("Config/Setup.json");
+        w.host.blocking = true;  // still loading when the game scene comes
+        TestSelectPlayer* scene = w.enter(R"({"need_connect":"true"})");
+        ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 1; }));
+        EXPECT_EQ(w.host.loads.load(), 0);  // the download is queued: no loader yet
+        scene->OnStartClick(nullptr);
+        ASSERT_TRUE(w.until([&] { return peer.count(501006) == 1; }));
+        ASSERT_TRUE(cloud.Connect("127.0.0.1", resources.port(), "pw"));
+        ASSERT_TRUE(w.until([&] { return w.host.loads.load() == 1; }));
+        ASSERT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderRunning);
+        EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateFinished);
+        deliver(scene, 601008);
+        ASSERT_TRUE(w.until([&] {
+            game = dynamic_cast<ZRScene_Game*>(w.director()->getRunningScene());
+            return game != nullptr;
+        }));
+        // Into the game the loader goes on: nothing asked it to stop.
+        EXPECT_FALSE(w.host.abort.load());
+        EXPECT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderRunning);
+    }
+};
+
+}  // namespace
+
+// In the game the loader ends its work; until then the map server's frames
+// (they read the tables) wait in the scene's queue and a pushed reload on an
+// idle gateway link waits too, so only the loader thread touches the tables.
+TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameScene) {
+    GameWhileLoading g;
+    ASSERT_NO_FATAL_FAILURE(g.enterTheGame());
+    SelectWorld& w = g.w;
+    // The item table's checksum frame (empty: nothing to request) reaches the game scene's queue.
+    ASSERT_TRUE(g.peer.gateway().push(0, zrnettest::Message(1707002, 0, {})));
+    ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 1; }));
+    // The gateway link went idle in another state, as after a pushed file.
+    g.cloud.SetState(ZRCloudTcp::kStateLoggedIn);
+    ASSERT_TRUE(g.cloud.IsIdle());
+    w.clock.stepDirector(5, 0.02f);
+    EXPECT_EQ(g.game->GetQueuedCount(), 1u) << "a frame was handled while the loader writes the tables";
+    EXPECT_EQ(w.host.reloads, 0) << "a reload ran beside the loader";
+    EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
     w.host.release();
     ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
     EXPECT_EQ(w.host.error, "");
     EXPECT_EQ(w.host.loads.load(), 1);
     EXPECT_FALSE(w.host.abort.load());
-    cloud.appWillTerminate();
+    // Once it has ended, the frame is handled and the reload comes, once.
+    ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 0 && w.host.reloads == 1; }));
+    EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
+    w.clock.stepDirector(3, 0.02f);
+    EXPECT_EQ(w.host.reloads, 1);
+}
+
+// From the game back to the login, a loader still running is stopped first,
+// as the role selection's ways back do.
+TEST(SelectPlayerFlow, LeavingTheGameForTheLoginStopsARunningLoader) {
+    GameWhileLoading g;
+    ASSERT_NO_FATAL_FAILURE(g.enterTheGame());
+    SelectWorld& w = g.w;
+    g.game->GotoLoginScene();
+    EXPECT_TRUE(w.host.abort.load());
+    EXPECT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderDone);
+    EXPECT_EQ(w.host.error, "终止加载！");
+    EXPECT_TRUE(w.until([&] { return dynamic_cast<ZRScene_Login*>(w.director()->getRunningScene()) != nullptr; }));
 }
 
 TEST(SelectPlayerFlow, TakenOverConnectionAsksForTheRolesAtOnceAndNeverConnects) {
