@@ -37,6 +37,7 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
     // the role selection, as the hand-over falls: counted, not assumed.
     size_t queuedAtEntry = 0;
     size_t queuedBeforeDrain = 0;
+    bool restOfPlayHeld = false;
     size_t queuedAfterDrain = 1;
     const int code = game.Run([&](GameSession& s) {
         const bool entered = s.EnterGame();
@@ -62,6 +63,8 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         queuedBeforeDrain = scene->GetQueuedCount();
+        // The rest of the play (the monsters, from 3.8 s) stays with the peer.
+        restOfPlayHeld = !game.PeerSaw("peer 1702009");
         // ... and one frame of the scene takes them (without the automatic
         // pick-up, whose request in that frame would be answered at once).
         if (ValueSystem* values = ValueSystem::GetInstance()) values->SetBool("CXX-物品-自动拾取", false);
@@ -109,7 +112,10 @@ TEST(GameFixture, ClientEntersTheGameSceneAndTheMapServerFramesReachIt) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(scenes.back(), "游戏主界面-电脑端");
-    EXPECT_EQ(queuedBeforeDrain, queuedAtEntry + 14u);
+    // At least the fourteen: a frame of the start reply still on its way when
+    // the entry count was read may join them.
+    EXPECT_GE(queuedBeforeDrain, queuedAtEntry + 14u);
+    EXPECT_TRUE(restOfPlayHeld);
     EXPECT_EQ(queuedAfterDrain, 0u);
     // The role's entry reached the peer, then the map server's log-on frames went out.
     EXPECT_TRUE(game.PeerSawInOrder({"game 501001 account=demo", "game 501006 name=" + demopeer::DemoRole().name + " -> 601008", "peer 1703011 demo",
