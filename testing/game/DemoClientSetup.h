@@ -59,6 +59,9 @@ public:
         bool printPeerLines = true;
         // The scenario the demo scripts are told; the demo's own when empty.
         std::string scenario;
+        // The launcher's JSON field (the sixth of the command line), e.g. a
+        // resource server; none when empty. Holds no blank.
+        std::string launchJson;
     };
 
     explicit DemoClientSetup(Setup setup) : m_setup(std::move(setup)), m_locks(m_dir.path() + "/locks/") {
@@ -129,7 +132,9 @@ public:
     static std::string Writable() { return ProgramDirectory() + "/Temp"; }
     // The client's command line: the peer's login address and the root.
     std::string CommandLine() const {
-        return "127.0.0.1 " + std::to_string(m_peer->loginPort()) + " 4 pkg:zr+plat:pc \"" + m_root + "/\"";
+        std::string line = "127.0.0.1 " + std::to_string(m_peer->loginPort()) + " 4 pkg:zr+plat:pc \"" + m_root + "/\"";
+        if (!m_setup.launchJson.empty()) line += " " + m_setup.launchJson;
+        return line;
     }
 
 private:

@@ -3,20 +3,40 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/ZRLogic.h"
 #include "core/ZREngine.h"
+#include "core/ZRText.h"
 #include "engine/CCTypes.h"
 #include "gui/UIMainModule.h"
+#include "logic/ZRCamp.h"
+#include "logic/ZRGuild.h"
+#include "logic/ZRStatus.h"
+#include "logic/ZRTitle.h"
+#include "messages/ItemTemplate.h"
+#include "messages/MsgUpdate.h"
+#include "net/ZRCloudTcp.h"
 #include "play/ZRProtection.h"
 #include "script/ZRScript.h"
 #include "settings/ZRSettings.h"
 #include "scene/ZRGameEntryHost.h"
+#include "scene/ZRScene_Game.h"
+#include "scene/ZRSceneIO.h"
+#include "testing/MainThreadPump.h"
 #include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
+#include "testing/gateway/GameGatewayRules.h"
+#include "testing/gateway/ScriptedGateway.h"
+#include "tools/item-tables/ItemTables.h"
 #include "tools/zr-world/WorldShot.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRMap.h"
@@ -50,6 +70,43 @@ bool SquareHas(const zrtest::PixelImage& p, int x, int y, const std::function<bo
     return false;
 }
 
+// A door threads wait at until the test opens it; a wait ends after the hang
+// guard at the latest, so a failed test never leaves a thread behind.
+class Door {
+public:
+    void Open() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_waiting;
+        m_opened.wait_for(lock, zrtest::kHangGuard, [&] { return m_open; });
+    }
+    // How many waits began.
+    int Waiting() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_waiting;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+    int m_waiting = 0;
+};
+
+// Opens its doors when it goes.
+struct DoorsOpener {
+    std::vector<Door*> doors;
+    ~DoorsOpener() {
+        for (Door* d : doors) d->Open();
+    }
+};
+
 }  // namespace
 
 TEST(GameEnterFlow, MapServerExchangeInOrderThroughMapChangeAndReconnection) {
@@ -70,6 +127,202 @@ TEST(GameEnterFlow, MapServerExchangeInOrderThroughMapChangeAndReconnection) {
     EXPECT_TRUE(reconnected);
     EXPECT_TRUE(game.PeerSawInOrder({"peer 1703011 demo", "peer 1703010", "client 1602013", "client 500001",
                                      "peer 1703069", "peer 1703070 demo2", "client 1602002"}));
+}
+
+// The launcher names a resource server, and the configuration downloads on
+// the second resource connection end only after the start of the role went
+// out: the game-table loader starts then and still runs when the start reply
+// brings the game scene. It goes on there (the map server's log-on waits in
+// the scene meanwhile) and every table it fills is there in the game.
+TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
+    // The configuration downloads are held until the start went out; the
+    // loader's first table until the game scene runs.
+    Door downloads, itemTable;
+    std::mutex heldMutex;
+    int heldConnection = -1;
+    size_t heldRequests = 0, heldEntries = 0;
+    auto state = std::make_shared<zrtest::GameGatewayState>();
+    state->beforeFileReply = [&](int connection, const CMSG_CLIENT_US_FILE_DATA& request) {
+        const bool configuration =
+            std::any_of(request.m_vecEntries.begin(), request.m_vecEntries.end(),
+                        [](const FileRequestEntry& e) { return e.kind == ZRCloudTcp::kKindConfig; });
+        if (!configuration) return;
+        {
+            std::lock_guard<std::mutex> lock(heldMutex);
+            heldConnection = connection;
+            ++heldRequests;
+            heldEntries += request.m_vecEntries.size();
+        }
+        downloads.Wait();
+    };
+    zrtest::ScriptedGateway resources;
+    zrtest::InstallGameGatewayRules(resources, state);
+    ASSERT_TRUE(resources.start());
+    // Before the gateway stops: its threads may wait at the door.
+    DoorsOpener opener{{&downloads, &itemTable}};
+
+    GameFixture::Options options = GameFixture::OnFirstMap();
+    options.launchJson = "{\"__cd_ip\":\"127.0.0.1\",\"__cd_port\":" + std::to_string(resources.port()) + "}";
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const std::vector<itemtables::ItemDesc> items = itemtables::DemoItems();
+    ASSERT_FALSE(items.empty());
+    std::mutex stepsMutex;
+    std::vector<std::string> stepsRun;
+    auto heldCount = [&](size_t& requests, size_t& entries) {
+        std::lock_guard<std::mutex> lock(heldMutex);
+        requests = heldRequests;
+        entries = heldEntries;
+        return heldConnection;
+    };
+    const int code = game.Run([&](GameSession& s) {
+        DoorsOpener openAtEnd{{&downloads, &itemTable}};
+        ZRLogic* logic = g_pEngine != nullptr ? g_pEngine->getLogic() : nullptr;
+        ASSERT_NE(logic, nullptr);
+        ASSERT_EQ(ZRGameEntryHost::Installed(), logic);
+        // Set before the role selection starts the loader, its only reader:
+        // the item step waits at its door, and every step notes that it ran
+        // (the tables are kept across the runs of one test program, so what
+        // they hold alone does not show this loader filled them).
+        GameTableLoaders& steps = logic->m_tableLoaders;
+        auto note = [&](std::string step) {
+            std::lock_guard<std::mutex> lock(stepsMutex);
+            stepsRun.push_back(std::move(step));
+        };
+        auto noted = [&](std::function<bool()>& step, const char* name) {
+            ASSERT_TRUE(step) << name;
+            step = [note, name, load = step] {
+                const bool ok = load();
+                note(ok ? name : std::string(name) + " failed");
+                return ok;
+            };
+        };
+        auto notedVoid = [&](std::function<void()>& step, const char* name) {
+            ASSERT_TRUE(step) << name;
+            step = [note, name, load = step] {
+                load();
+                note(name);
+            };
+        };
+        noted(steps.itemTable, "items");
+        steps.itemTable = [&itemTable, load = steps.itemTable] {
+            itemTable.Wait();
+            return load();
+        };
+        notedVoid(steps.itemSecond, "item descriptions");
+        noted(steps.suitTable, "suits");
+        notedVoid(steps.status, "statuses");
+        notedVoid(steps.quests, "quests");
+        notedVoid(steps.camps, "camps");
+        notedVoid(steps.guild, "guild");
+        noted(steps.titles, "titles");
+        noted(steps.equipment, "equipment");
+        noted(steps.clientSetup, "client setup");
+        noted(steps.protection, "protection");
+        noted(steps.setupJson, "setup");
+        // What an earlier run of this program left goes.
+        ItemTemplates().Clear();
+        ItemTemplates().Rebuild();
+
+        ASSERT_TRUE(s.EnterRoleSelection()) << ::testing::PrintToString(s.ScenesSeen());
+        ZRCloudTcp* cloud = ZRSceneIO::Get().gateway;
+        ASSERT_NE(cloud, nullptr);
+        // Every configuration download has been asked for and waits for its answer.
+        ASSERT_TRUE(s.StepUntil([&] {
+            size_t requests = 0, entries = 0;
+            heldCount(requests, entries);
+            return entries > 0 && cloud->GetQueuedJobs().empty() && cloud->GetSentJobCount() == entries;
+        }));
+        EXPECT_EQ(logic->LoaderState().load(), 0) << "the loader started before the downloads ended";
+
+        // The start: the role selection takes Enter and sends the role's name.
+        ZRSettings* settings = g_pEngine->getSettings();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(s.PressEnterUntil("选择角色-电脑端",
+                                      [&] { return !settings->m_loginSelection.characterId.empty(); }));
+        ASSERT_EQ(s.GameScene(), nullptr);
+        // The downloads end; their answers are in the connection's queue before
+        // the next frame, which handles them first and then the start reply.
+        downloads.Open();
+        // No frame runs meanwhile (the scene's update would take them one by one).
+        size_t requests = 0, entries = 0, replies = 0;
+        auto inQueue = [&] {
+            const int connection = heldCount(requests, entries);
+            replies = 0;
+            for (const zrtest::GatewayRecord& r : resources.records())
+                if (!r.fromClient && r.connection == connection && r.id == 2102003) ++replies;
+            return replies == requests && cloud->GetQueuedCount() >= replies;
+        };
+        bool answered = inQueue();
+        for (const auto until = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+             !answered && std::chrono::steady_clock::now() < until; answered = inQueue())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(answered) << requests << " requests, " << replies << " replies, " << cloud->GetQueuedCount()
+                              << " queued, state " << cloud->GetState() << ", sent " << cloud->GetSentJobCount()
+                              << ", open " << resources.openConnections() << " of " << resources.connections()
+                              << ", errors " << ::testing::PrintToString(resources.errors());
+        s.Step();
+        EXPECT_EQ(logic->LoaderState().load(), ZRGameEntryHost::kLoaderRunning);
+        EXPECT_EQ(cloud->GetState(), ZRCloudTcp::kStateFinished);
+
+        // The game scene comes while the loader waits at its first table.
+        ASSERT_TRUE(s.StepUntil([&] { return s.GameScene() != nullptr && itemTable.Waiting() == 1; }));
+        EXPECT_EQ(FindItemTemplateByName(items.front().name), nullptr);
+        // The log-on came from the map server and waits in the game scene.
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703011 demo"); }));
+        s.Step(60);
+        EXPECT_EQ(g_pLocalPlayer, nullptr) << "the log-on was handled while the loader writes the tables";
+        ASSERT_NE(s.GameScene(), nullptr);
+        EXPECT_GT(s.GameScene()->GetQueuedCount(), 0u);
+        EXPECT_EQ(logic->LoaderState().load(), ZRGameEntryHost::kLoaderRunning);
+        EXPECT_FALSE(logic->LoaderAbort().load()) << "entering the game stopped the loader";
+
+        itemTable.Open();
+        int32_t stateAtLogOn = 0;
+        ASSERT_TRUE(s.StepUntil([&] {
+            if (g_pLocalPlayer == nullptr) return false;
+            stateAtLogOn = logic->LoaderState().load();
+            return true;
+        }));
+        EXPECT_EQ(stateAtLogOn, ZRGameEntryHost::kLoaderDone);
+        EXPECT_FALSE(logic->LoaderAbort().load());
+        EXPECT_EQ(logic->LoaderError(), "");
+        ASSERT_NE(s.GameScene(), nullptr);
+
+        // Every step of the loader ran, once, in the game scene.
+        {
+            std::lock_guard<std::mutex> lock(stepsMutex);
+            EXPECT_EQ(stepsRun, (std::vector<std::string>{"items", "item descriptions", "suits", "statuses", "quests",
+                                                          "camps", "guild", "titles", "equipment", "client setup",
+                                                          "protection", "setup"}));
+        }
+        // The tables, read in the game scene.
+        for (const itemtables::ItemDesc& item : items) {
+            const tagItemTemplate* t = FindItemTemplateByName(item.name);
+            ASSERT_NE(t, nullptr) << item.name;
+            EXPECT_EQ(t->m_nId, item.id) << item.name;
+        }
+        ASSERT_NE(logic->getStatus()->FindStatus(1), nullptr);
+        const StatusConfig* hidden = logic->getStatus()->FindStatus(2);
+        ASSERT_NE(hidden, nullptr);
+        EXPECT_FALSE(hidden->m_bUiShow);
+        const CampRecord* camp = logic->getCamp()->FindCamp(1);
+        ASSERT_NE(camp, nullptr);
+        EXPECT_EQ(camp->name, Utf8ToGbk("天道盟"));
+        const GuildLevelConfig* guild = ZRGuild::GetGuild(2);
+        ASSERT_NE(guild, nullptr);
+        EXPECT_EQ(guild->nMaxMember, 80);
+        EXPECT_NE(logic->getTitle()->FindTitle(1), nullptr);
+        // The loader ran once: no reload after it in the game scene.
+        s.Step(10);
+        EXPECT_EQ(itemTable.Waiting(), 1);
+        EXPECT_EQ(logic->LoaderError(), "");
+        std::lock_guard<std::mutex> lock(stepsMutex);
+        EXPECT_EQ(stepsRun.size(), 12u);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(game.PeerSawInOrder({"game 501006", "peer 1703011 demo", "client 1602013"}));
 }
 
 TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {

@@ -93,28 +93,34 @@ void GameSession::PressEnter() {
     input.keyUp("Return");
 }
 
-bool GameSession::EnterGame(int maxFrames) {
+bool GameSession::PressEnterUntil(const char* scene, const std::function<bool()>& answered) {
+    // A scene that is still settling on a busy machine can let a key press pass
+    // unanswered; a player presses again, and so does the test, but only while
+    // the press has not been answered.
+    for (int tries = 0; tries < 5; ++tries) {
+        PressEnter();
+        if (StepWithin(*this, answered, 300, m_fixture.GetOptions().frameSeconds, kPressAgainAfter)) return true;
+        if (SceneName() != scene) return false;
+    }
+    return false;
+}
+
+bool GameSession::EnterRoleSelection(int maxFrames) {
     // The login panel takes Enter once its scene has run a few frames.
     if (!StepUntil([&] { return SceneName() == kLoginScene; }, maxFrames)) return false;
     Step(30);
-    // A scene that is still settling on a busy machine can let a key press pass
-    // unanswered; a player presses again, and so does the test, but only while
-    // the peer has not seen the request the press sends.
-    auto pressUntil = [&](const char* scene, const char* request, const std::function<bool()>& reached) {
-        for (int tries = 0; tries < 5; ++tries) {
-            PressEnter();
-            if (StepWithin(*this, [&] { return reached() || m_fixture.PeerSaw(request); }, 300,
-                           m_fixture.GetOptions().frameSeconds, kPressAgainAfter))
-                return true;
-            if (SceneName() != scene) return false;
-        }
-        return false;
-    };
-    pressUntil(kLoginScene, "demo-peer: login 401001", [&] { return SceneName() == kSelectScene; });
+    PressEnterUntil(kLoginScene,
+                    [&] { return SceneName() == kSelectScene || m_fixture.PeerSaw("demo-peer: login 401001"); });
     // The role list has arrived and the role-selection scene has settled.
     if (!StepUntil([&] { return SceneName() == kSelectScene && m_fixture.PeerSaw("roles="); }, maxFrames)) return false;
     Step(30);
-    pressUntil(kSelectScene, "demo-peer: game 501006", [&] { return GameScene() != nullptr; });
+    return true;
+}
+
+bool GameSession::EnterGame(int maxFrames) {
+    if (!EnterRoleSelection(maxFrames)) return false;
+    PressEnterUntil(kSelectScene,
+                    [&] { return GameScene() != nullptr || m_fixture.PeerSaw("demo-peer: game 501006"); });
     return StepUntil([&] { return GameScene() != nullptr; }, maxFrames);
 }
 
@@ -178,6 +184,7 @@ demopeer::DemoClientSetup::Setup GameFixture::SetupOf(const Options& options,
     }
     setup.printPeerLines = options.printPeerLines;
     setup.scenario = options.rootScenario;
+    setup.launchJson = options.launchJson;
     return setup;
 }
 

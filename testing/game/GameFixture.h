@@ -62,8 +62,14 @@ public:
     const std::vector<std::string>& ScenesSeen() const { return m_scenes; }
     // Presses and releases Enter in the window.
     void PressEnter();
-    // From the intro to the game scene: Enter once the login scene stands,
-    // Enter once the role list arrived; true when the game scene runs.
+    // Presses Enter and steps until `answered` holds; presses again when a
+    // press stays unanswered for a while (five presses at most) while the
+    // scene named `scene` still runs.
+    bool PressEnterUntil(const char* scene, const std::function<bool()>& answered);
+    // From the intro to the role selection: Enter once the login scene
+    // stands; true once the role list has arrived and the scene has settled.
+    bool EnterRoleSelection(int maxFrames = 60 * 120);
+    // Then Enter once the role list arrived; true when the game scene runs.
     bool EnterGame(int maxFrames = 60 * 120);
     // The running scene drawn offscreen as the Director draws it: RGBA, bottom
     // row first like every PixelImage (colourAt(x, y) counts y upwards).
@@ -87,6 +93,8 @@ public:
         float frameSeconds = 1.0f / 60.0f;
         // The scenario the demo scripts are told (zr-demo-root --scenario); "demo" when empty.
         std::string rootScenario;
+        // The launcher's JSON field of the command line (none when empty).
+        std::string launchJson;
     };
     static demopeer::Options DefaultPeerOptions();
     // Options whose peer never moves the player to the second map (most flows

@@ -149,9 +149,10 @@ void InstallGameGatewayRules(ScriptedGateway& gateway, std::shared_ptr<GameGatew
         body.m_nCode = 0;
         reply.send(2102002, BytesOfBody(body));
     });
-    gateway.on(2101003, [](R& r, A& reply) {
+    gateway.on(2101003, [state](R& r, A& reply) {
         CMSG_CLIENT_US_FILE_DATA request;
         request.Read(r.message);
+        if (state->beforeFileReply) state->beforeFileReply(r.connection, request);
         CMSG_MS_UPDATE_FILE_DATA body;
         for (const FileRequestEntry& e : request.m_vecEntries) {
             FileReplyEntry entry;

@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "testing/gateway/ScriptedGateway.h"
+
+class CMSG_CLIENT_US_FILE_DATA;
 
 namespace zrtest {
 
@@ -35,6 +38,10 @@ struct GameGatewayState {
     uint64_t serverTime = 1000;
     uint64_t nextId = 1001;
     int32_t maxRoles = 2;
+    // Called on the connection's thread with each file request before it is
+    // answered (the answer waits until it returns): a test holds the downloads
+    // of one connection this way. Set before the gateway starts.
+    std::function<void(int connection, const CMSG_CLIENT_US_FILE_DATA& request)> beforeFileReply;
 };
 
 // Installs the rules (501001 to 501011 and 2101001 to 2101003) on the gateway.
