@@ -120,10 +120,9 @@ const std::vector<FlowCase>& Cases() {
              }
              ASSERT_TRUE(bag.HasItemAtIndex(slot));
              UIMainModule* main = UIMainModule::GetInstance();
-             // The demo's potion is a charm: a use puts it on (1602018), eating is 1602021.
-             auto uses = [&] {
-                 return game.PeerLineCount("client 1602018 wear") + game.PeerLineCount("client 1602021 eat");
-             };
+             // The demo's potion is a consumable: a use drinks it (1602021), never puts it on.
+             auto uses = [&] { return game.PeerLineCount("client 1602021 eat"); };
+             const size_t wornBefore = game.PeerLineCount("client 1602018 wear");
              const size_t before = uses();
              cocos2d::desktop::NoteKeyEvent('1' + slot, '1' + slot, true);
              main->m_heldQuickSlot = slot;
@@ -139,6 +138,7 @@ const std::vector<FlowCase>& Cases() {
                  60 * 10);
              cocos2d::desktop::NoteKeyEvent('1' + slot, '1' + slot, false);
              EXPECT_TRUE(repeated) << uses() - before << " uses, " << useTimes.size() << " times";
+             EXPECT_EQ(game.PeerLineCount("client 1602018 wear"), wornBefore);
              for (size_t i = 2; i < useTimes.size(); ++i) EXPECT_GT(useTimes[i] - useTimes[i - 1], 500u);
              main->m_heldQuickSlot = -1;
          }},

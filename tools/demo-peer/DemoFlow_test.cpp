@@ -11,6 +11,7 @@
 #include <SDL_keycode.h>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -41,9 +42,15 @@
 #include "fairygui/GLoader.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/GTextInput.h"
+#include "fairygui/ScrollPane.h"
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRBag.h"
+#include "logic/ZRItem.h"
+#include "logic/ZRSkillBtnSetting.h"
+#include "messages/CGameItem.h"
+#include "play/ZRProtocol.h"
+#include "res/ZRRes.h"
 #include "res/ZRSound.h"
 #include "settings/ValueSystem.h"
 #include "world/ZRActorObject.h"
@@ -514,14 +521,18 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
 }
 
 // A key of the demo's key list, as a user presses it (the modifier key held
-// around it), and what shows it did its work.
+// around it), and what shows it did its work. Keys of the second list wait
+// until the game is ready for them, note the state they start from as they go
+// down, and are held until their work shows.
 struct DemoKey {
     const char* what;
-    const char* modifier;  // "Left Ctrl", "Left Alt" or none
+    const char* modifier;  // "Left Ctrl", "Left Alt", "Left Shift" or none
     int modifierBits;
     const char* key;
     std::function<bool()> done;
     std::function<void()> undo;
+    std::function<bool()> ready = [] { return true; };
+    std::function<void()> start = [] {};
 };
 
 bool WindowShowing(const char* name) {
@@ -588,7 +599,14 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
         bool namesShownBefore = true;
         size_t chatLinesBefore = 0;
         std::string walkBefore;
-        bool walked = false, walkStopped = false, chatFocused = false;
+        bool walked = false, walkStopped = false;
+        size_t playKey = 0;
+        bool playKeyDown = false;
+        std::vector<std::string> playKeysDone;
+        std::string playKeyState;  // what the game showed when a key of the second list was let go unfinished
+        int chatLinesAdded = 0;
+        float chatPosBefore = 0, chatStep = 0;
+        size_t peerLinesBefore = 0;
     } st;
     auto option = [](const char* name) {
         ValueSystem* vs = ValueSystem::GetInstance();
@@ -616,6 +634,132 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
         {"Ctrl+Delete clears the chat", "Left Ctrl", KMOD_LCTRL, "Delete",
          [&] { return st.chatLinesBefore > 0 && chatLines() == 0; }, [] {}},
         {"Tab enlarges the minimap", nullptr, 0, "Tab", [&] { return mapState() == 1; }, [] {}},
+    };
+    // The README's other keys, each once the game is ready for it: the tips,
+    // the chat board's scrolling (with more lines on it than it shows), the
+    // skill slots (the learned skill the server's key table puts in slot 0,
+    // for Ctrl+F1 moved to slot 8), the quick-bar slots (a potion in each of
+    // the first two: the peer hears it drunk) and the keys to the chat input
+    // (Enter on the empty line or Escape, the player's ways out of it,
+    // between them).
+    auto tips = [] {
+        UIMainModule* main = UIMainModule::GetInstance();
+        std::vector<fairygui::GComponent*> out;
+        if (main != nullptr)
+            for (const auto* t : {&main->m_tipsMain, &main->m_tipsText})
+                if (*t != nullptr && (*t)->window() != nullptr) out.push_back((*t)->window());
+        return out;
+    };
+    auto chatPane = []() -> fairygui::ScrollPane* {
+        UIMainModule* main = UIMainModule::GetInstance();
+        fairygui::GList* chat = main != nullptr ? main->GetChatList() : nullptr;
+        return chat != nullptr ? chat->getScrollPane() : nullptr;
+    };
+    auto chatPos = [&] { return chatPane() != nullptr ? chatPane()->getPosY() : -1.0f; };
+    auto chatReady = [&] {
+        fairygui::ScrollPane* pane = chatPane();
+        if (pane == nullptr) return false;
+        st.chatStep = pane->getScrollStep();
+        return st.chatStep > 0 && pane->getPosY() > pane->getViewSize().height + st.chatStep &&
+               pane->getContentSize().height > 2 * pane->getViewSize().height + st.chatStep;
+    };
+    auto noteChat = [&] { st.chatPosBefore = chatPos(); };
+    auto notePeer = [&] { st.peerLinesBefore = peer.lines().size(); };
+    auto peerSince = [&](const std::string& text) {
+        const auto lines = peer.lines();
+        for (size_t i = st.peerLinesBefore; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return true;
+        return false;
+    };
+    constexpr int kDemoSkill = 13;  // 演示剑法
+    auto playerIdle = [] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle(); };
+    auto spelled = [&] { return peerSince("client 1601012 spell skill=" + std::to_string(kDemoSkill)); };
+    // A quick-bar slot may be used once its potion is there, no earlier use
+    // of it waits for the server and the potion interval has passed.
+    auto slotReady = [](int32_t slot) {
+        ZRBag* bag = ZRBag::GetInstance();
+        ZRItem* items = ZRItem::GetInstance();
+        ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+        if (bag == nullptr || items == nullptr || protocol == nullptr || !bag->HasItemAtIndex(slot)) return false;
+        const CGameItem* item = bag->GetValidItemByBagIdx(slot);
+        return items->FindItemRequest(item->m_data.m_nGuid, 0) == nullptr &&
+               ZRRes::GetGameTick() > protocol->m_nPotionTime + protocol->m_actionSettings.nPotionIntervalMs;
+    };
+    auto drunk = [&](int32_t slot) {
+        ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+        return peerSince("client 1602021 eat") && protocol != nullptr && protocol->m_pendingUse.index == slot;
+    };
+    auto chatInputFocused = [] {
+        UIMainModule* main = UIMainModule::GetInstance();
+        fairygui::GTextInput* input = main != nullptr ? main->GetChatInput() : nullptr;
+        return input != nullptr && input->GetInput() != nullptr && input->GetInput()->isFocused();
+    };
+    auto none = [] {};
+    auto always = [] { return true; };
+    const std::vector<DemoKey> playKeys = {
+        {"Alt+H closes the tips", "Left Alt", KMOD_LALT, "H",
+         [&] {
+             const auto shown = tips();
+             return shown.size() == 2 && std::all_of(shown.begin(), shown.end(),
+                                                     [](fairygui::GComponent* w) { return w->getParent() == nullptr; });
+         },
+         none,
+         [&] {
+             // A tip of the main screen and a text tip up, as a pointer over
+             // a button or a dialog's text shows them.
+             UIMainModule* main = UIMainModule::GetInstance();
+             if (main == nullptr || !main->m_tipsMain || !main->m_tipsText) return false;
+             main->m_tipsMain->Show("演示提示");
+             main->m_tipsText->Show("演示文字提示");
+             const auto shown = tips();
+             return shown.size() == 2 && std::all_of(shown.begin(), shown.end(),
+                                                     [](fairygui::GComponent* w) { return w->getParent() != nullptr; });
+         },
+         none},
+        {"Ctrl+Up scrolls the chat a line up", "Left Ctrl", KMOD_LCTRL, "Up",
+         [&] { return std::abs(chatPos() - (st.chatPosBefore - st.chatStep)) < 0.5f; }, none,
+         [&] {
+             // Lines enough for three boards, as a busy chat brings them.
+             UIMainModule* main = UIMainModule::GetInstance();
+             if (main != nullptr && st.chatLinesAdded == 0)
+                 for (; st.chatLinesAdded < 40; ++st.chatLinesAdded)
+                     main->AddChatMessage(cocos2d::Color4B(255, 255, 255, 255), cocos2d::Color4B(0, 0, 0, 0), false,
+                                          nullptr, "演示聊天 " + std::to_string(st.chatLinesAdded), "");
+             return chatReady();
+         },
+         noteChat},
+        {"Ctrl+Down scrolls it a line down", "Left Ctrl", KMOD_LCTRL, "Down",
+         [&] { return std::abs(chatPos() - (st.chatPosBefore + st.chatStep)) < 0.5f; }, none, always, noteChat},
+        {"Page Up scrolls it a page up", nullptr, 0, "PageUp",
+         [&] { return chatPos() >= 0 && st.chatPosBefore - chatPos() > st.chatStep; }, none, chatReady, noteChat},
+        {"Page Down scrolls it a page down", nullptr, 0, "PageDown",
+         [&] { return chatPos() - st.chatPosBefore > st.chatStep; }, none, always, noteChat},
+        {"F1 uses skill slot 0", nullptr, 0, "F1", spelled, none, playerIdle, notePeer},
+        {"Shift+F1 uses skill slot 0", "Left Shift", KMOD_LSHIFT, "F1", spelled, none, playerIdle, notePeer},
+        {"Ctrl+F1 uses skill slot 8", "Left Ctrl", KMOD_LCTRL, "F1", spelled,
+         [] {
+             ZRSkillBtnSetting::s_anSkillKeys[8] = 0;
+             ZRSkillBtnSetting::s_anSkillKeys[0] = kDemoSkill;
+         },
+         [&] {
+             // The skill moved from slot 0 to slot 8: only slot 8 can cast it.
+             ZRSkillBtnSetting::s_anSkillKeys[0] = 0;
+             ZRSkillBtnSetting::s_anSkillKeys[8] = kDemoSkill;
+             return playerIdle();
+         },
+         notePeer},
+        {"1 drinks the potion of quick-bar slot 0", nullptr, 0, "1", [&] { return drunk(0); }, none,
+         [&] { return slotReady(0); }, notePeer},
+        {"Num 2 drinks the potion of quick-bar slot 1", nullptr, 0, "Keypad 2", [&] { return drunk(1); }, none,
+         [&] { return slotReady(1); }, notePeer},
+        {"Space opens the chat input", nullptr, 0, "Space", chatInputFocused, none, always, none},
+        // Enter on the empty line leaves it and lets the input be opened by
+        // a key again (Space's swallowed character locked it against that).
+        {"Enter on the empty line leaves it", nullptr, 0, "Return", [&] { return !chatInputFocused(); }, none, always,
+         none},
+        {"Shift+1 focuses the chat input", "Left Shift", KMOD_LSHIFT, "1", chatInputFocused, none, always, none},
+        {"Escape leaves it", nullptr, 0, "Escape", [&] { return !chatInputFocused(); }, none, always, none},
+        {"Shift+2 focuses the chat input", "Left Shift", KMOD_LSHIFT, "2", chatInputFocused, none, always, none},
     };
     std::vector<std::array<int, 3>> tiles;
     for (const auto& c : worldshot::kDemoTiles) tiles.push_back({c[0], c[1], c[2]});
@@ -812,11 +956,40 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                         st.walkStopped = false;
                 next();
             } else if (st.step == 11) {
-                // Space opens the chat input.
-                if (!press("Space")) return;
-                fairygui::GTextInput* input = main != nullptr ? main->GetChatInput() : nullptr;
-                st.chatFocused = input != nullptr && input->GetInput() != nullptr && input->GetInput()->isFocused();
-                if (st.chatFocused || hung) director->end();
+                // The second key list: each key goes down once the game is
+                // ready for it and stays down until its work shows.
+                if (st.playKey >= playKeys.size()) {
+                    director->end();
+                    return;
+                }
+                const DemoKey& k = playKeys[st.playKey];
+                if (!st.playKeyDown) {
+                    if (since < 2 || !(k.ready() || hung)) return;
+                    cocos2d::desktop::SetFakeKeyboard(true, false);
+                    k.start();
+                    if (k.modifier != nullptr) keys.keyDown(k.modifier, k.modifierBits);
+                    keys.keyDown(k.key, k.modifierBits);
+                    st.playKeyDown = true;
+                    st.stepAt = st.gameFrames;
+                    return;
+                }
+                const bool done = k.done();
+                if (!done && !hung) return;
+                keys.keyUp(k.key, k.modifierBits);
+                if (k.modifier != nullptr) keys.keyUp(k.modifier);
+                cocos2d::desktop::ClearFakeKeyboard();
+                if (done)
+                    st.playKeysDone.push_back(k.what);
+                else
+                    st.playKeyState += std::string(k.what) + ": chat at " + std::to_string(chatPos()) + " from " +
+                                       std::to_string(st.chatPosBefore) + " step " + std::to_string(st.chatStep) +
+                                       ", " + std::to_string(peer.lines().size() - st.peerLinesBefore) +
+                                       " peer lines since; ";
+                k.undo();
+                st.playKeyDown = false;
+                ++st.playKey;
+                st.stepAt = st.gameFrames;
+                st.stepStartedAt = std::chrono::steady_clock::now();
             }
         });
         return app.run();
@@ -857,7 +1030,9 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
     EXPECT_EQ(st.keysDone, wanted);
     EXPECT_TRUE(st.walked) << "holding the left button on the map walks the player";
     EXPECT_TRUE(st.walkStopped) << "letting it go stops him";
-    EXPECT_TRUE(st.chatFocused) << "Space opens the chat input";
+    std::vector<std::string> playWanted;
+    for (const DemoKey& k : playKeys) playWanted.push_back(k.what);
+    EXPECT_EQ(st.playKeysDone, playWanted) << st.playKeyState;
     // So does the big map the key M opens.
     EXPECT_TRUE(st.mapWindowShown);
     EXPECT_GE(st.bigMap.near, 2000) << "tile pixels in the big map";

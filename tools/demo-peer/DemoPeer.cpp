@@ -180,6 +180,8 @@ struct DemoPeer::Impl {
     bool dropped = false;
     bool kicked = false;
     int playConnection = -1;
+    // The monsters' health and the bag's counts the fights and uses change.
+    CombatState combat;
 
     std::atomic<bool> stopping{false};
     Clock::time_point deadline;
@@ -769,7 +771,7 @@ struct DemoPeer::Impl {
         if (c.scriptHandled) return true;
         in.SetReadPos(bodyStart);
         ActionRequestView action;
-        if (DescribeActionRequest(in, action) || DescribeCombatRequest(in, action) || DescribeQuestRequest(in, action) ||
+        if (DescribeActionRequest(in, action) || DescribeCombatRequest(in, combat, action) || DescribeQuestRequest(in, action) ||
             DescribeHuntRequest(in, action)) {
             line(action.clientLine);
             for (size_t i = 0; i < action.replies.size(); ++i) {

@@ -20,18 +20,6 @@ namespace {
 constexpr int64_t kMonsterHp = 60;
 constexpr int64_t kHitDamage = 20;
 
-struct CombatState {
-    std::mutex lock;
-    std::map<uint64_t, int64_t> monsterHp;  // by object id
-    std::map<uint64_t, int32_t> itemCounts;  // by item id, from the scenario's bag
-    bool countsRead = false;
-};
-
-CombatState& State() {
-    static CombatState state;
-    return state;
-}
-
 // The bag's stack counts of the built-in scenario ("ID:TEMPLATE:COUNT:CELL,...").
 void ReadBagCounts(std::map<uint64_t, int32_t>& counts) {
     const Scenario scenario = DemoScenario();
@@ -61,10 +49,9 @@ std::unique_ptr<CBaseMessage> Reply(int32_t id, uint64_t objectId, const CMsgBod
 }
 }  // namespace
 
-bool DescribeCombatRequest(CBaseMessage& in, ActionRequestView& out) {
+bool DescribeCombatRequest(CBaseMessage& in, CombatState& state, ActionRequestView& out) {
     const int32_t id = in.GetId();
     const std::string head = "client " + std::to_string(id);
-    CombatState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     switch (id) {
     case 1601009: {

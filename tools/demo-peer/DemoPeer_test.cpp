@@ -947,6 +947,24 @@ TEST(DemoPeerPlay, TheWordValidateAsksAQuestionAndTheAnswerIsPrinted) {
     ExpectLinesInOrder(peer, {"client 1602151 say 你好", "peer 1703002 演示者: 你好", "client 1602151 say 验证", "peer 1711007", "client 1602202", printed});
 }
 
+// Each peer keeps its own stack counts: the bag's 金创药(小量) (item 1001, 5 in
+// the scenario's bag) eaten once on two peers of one process leaves 4 on each.
+TEST(DemoPeerPlay, EachPeerCountsItsOwnEatenItems) {
+    for (int round = 0; round < 2; ++round) {
+        DemoPeer peer(TestOptions(), nullptr);
+        ASSERT_TRUE(peer.start(nullptr)) << round;
+        Client c;
+        ASSERT_TRUE(EnterGame(c, peer.gamePort())) << round;
+        CMSG_CLIENT_EAT eat;
+        eat.m_nItemId = 1001;
+        CBaseMessage m(1602021);
+        eat.Write(m);
+        ASSERT_TRUE(c.send(BytesOf(m)));
+        ASSERT_TRUE(WaitForId(c, 1703071)) << round;
+        ExpectLinesInOrder(peer, {"client 1602021 eat", "peer 1703071 left=4"});
+    }
+}
+
 // The script API's play: the scenario "script-api" calls the demo scripts on
 // entering and answers the server script's call with the NPC's dialog; the
 // demo scenario leaves the call unanswered.

@@ -177,8 +177,10 @@ std::vector<ItemDesc> DemoItems() {
         item(101, "布衣(男)", "EIT_DRESS", 5, 1002, 200, {{"EIAT_DURA", 5000, 5000}, {"EIAT_AC", 2, 2}}),
         item(102, "铁戒指", "EIT_RING", 1, 1003, 300, {{"EIAT_DURA", 3000, 3000}, {"EIAT_DC", 0, 1}}),
         item(103, "魔法戒指", "EIT_RING", 1, 1004, 800, {{"EIAT_DURA", 3000, 3000}, {"EIAT_MC", 0, 2}}),
-        item(104, "金创药(小量)", "EIT_SUPPLEMENTHPMP", 1, 1005, 10, {{"EIAT_OVERLAY", 20, 0}, {"EIAT_ADDHP", 30, 0}}),
-        item(105, "魔法药(小量)", "EIT_SUPPLEMENTHPMP", 1, 1006, 10, {{"EIAT_OVERLAY", 20, 0}, {"EIAT_ADDMP", 30, 0}}),
+        // The potions are consumables, drunk on use (an EIT_SUPPLEMENTHPMP would be
+        // worn in the charm slot); the protection settings name them too.
+        item(104, "金创药(小量)", "EIT_CONSUME", 1, 1005, 10, {{"EIAT_OVERLAY", 20, 0}, {"EIAT_ADDHP", 30, 0}}),
+        item(105, "魔法药(小量)", "EIT_CONSUME", 1, 1006, 10, {{"EIAT_OVERLAY", 20, 0}, {"EIAT_ADDMP", 30, 0}}),
         item(106, "金创药包", "EIT_CONSUME", 6, 1007, 60, {{"EIAT_UNPACK", 104, 6}}),
         item(107, "金币", "EIT_NORMAL", 0, 1008, 0, {{"EIAT_OVERLAY", 1000000, 0}}),
         item(108, "木箱", "EIT_TREASUREBOX", 2, 1009, 50, {{"EIAT_BOXTYPE", 1, 0}}),

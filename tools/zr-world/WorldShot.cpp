@@ -102,9 +102,14 @@ bool ReadText(const std::string& path, std::string& out) {
     return true;
 }
 
+// Every action the demo's play reaches (hitting, casting, being struck,
+// dying) has frames: the stand frames of the looks, so no action asks a
+// library for a frame before its first.
 const char kActions[] =
     "<Actions><HumanAction id='Human'><Stand start='0' frame='4' skip='4' ftime='200'/>"
     "<Walk start='0' frame='4' skip='4' ftime='100'/><Run start='0' frame='4' skip='4' ftime='90'/>"
+    "<Hit start='0' frame='4' skip='4' ftime='100'/><Spell start='0' frame='4' skip='4' ftime='100'/>"
+    "<Struck start='0' frame='4' skip='4' ftime='100'/><Die start='0' frame='4' skip='4' ftime='150'/>"
     "</HumanAction></Actions>\n";
 
 const char kAvatars[] = R"(<Avatars>
