@@ -6,3 +6,17 @@
 
 // Tells the current scene, when the engine exists and has one.
 void NotifySceneFileLoad(const std::string& fileName, float progress);
+
+// While one lives on a thread, that thread's notices go to the main thread and
+// reach the scene current when they run there. The game-table loader uses it:
+// it outlives the scene that started it, so it never calls a scene itself.
+class PostedFileLoadNotices {
+public:
+    PostedFileLoadNotices();
+    ~PostedFileLoadNotices();
+    PostedFileLoadNotices(const PostedFileLoadNotices&) = delete;
+    PostedFileLoadNotices& operator=(const PostedFileLoadNotices&) = delete;
+
+private:
+    bool m_bWasPosting;
+};

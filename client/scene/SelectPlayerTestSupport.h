@@ -10,6 +10,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "SceneTestSupport.h"
@@ -101,8 +103,11 @@ public:
     std::atomic<int32_t>& LoaderState() override { return state; }
     std::atomic<bool>& LoaderAbort() override { return abort; }
     std::string& LoaderError() override { return error; }
+    // Runs on the loader thread as the load begins.
+    std::function<void()> duringLoad;
     std::string LoadGameTables() override {
         ++loads;
+        if (duringLoad) duringLoad();
         std::unique_lock<std::mutex> lock(m_mutex);
         // The abort flag is set without a notification (as the loader sees it):
         // look at it every millisecond. The bound only ends a hung test.
@@ -263,7 +268,23 @@ public:
         auto it = ui.buttons.find(module);
         if (it != ui.buttons.end()) it->second->dispatchEvent(fairygui::UIEventType::Click);
     }
+    // The file notices the scene heard, with the thread each came on.
+    void onFileLoad(const std::string& fileName, float progress) override {
+        {
+            std::lock_guard<std::mutex> lock(noticesMutex);
+            notices.emplace_back(fileName, std::this_thread::get_id());
+        }
+        ZRScene_SelectPlayer::onFileLoad(fileName, progress);
+    }
+    std::vector<std::pair<std::string, std::thread::id>> Notices() {
+        std::lock_guard<std::mutex> lock(noticesMutex);
+        return notices;
+    }
     SelectUI ui;
+
+private:
+    std::mutex noticesMutex;
+    std::vector<std::pair<std::string, std::thread::id>> notices;
 };
 
 }  // namespace selecttest

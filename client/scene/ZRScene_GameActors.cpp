@@ -347,8 +347,9 @@ ZRActorObject* ZRScene_Game::NewActor(const ActorSpawn& spawn) {
     // a pooled monster keeps no rank of its last life.
     if (auto* monster = dynamic_cast<ZRATMonster*>(actor)) {
         const uint8_t rank = spawn.feature->m_byValue13;
-        monster->m_nRank = rank >= ZRATMonster::kRankElite && rank <= ZRATMonster::kRankEpic ? rank
-                                                                                             : ZRATMonster::kRankNone;
+        monster->m_nRank = rank >= ZRATMonster::kRankElite && rank <= ZRATMonster::kRankEpic
+                               ? int32_t(rank)
+                               : int32_t(ZRATMonster::kRankNone);
     }
     m_Actors.push_back(actor);
     // A new human may be the hero; its name is asked for.

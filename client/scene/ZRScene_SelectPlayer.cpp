@@ -11,6 +11,7 @@
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
+#include "core/ZRFileLoadNotify.h"
 #include "core/ZRLog.h"
 #include "core/ZRMisc.h"
 #include "core/ZRStringHelper.h"
@@ -351,7 +352,10 @@ void ZRScene_SelectPlayer::onUpdate(float dt) {
     if (io.gateway != nullptr) {
         io.gateway->ProcessMessages(static_cast<int32_t>(now));
         ZRGameEntryHost* host = EntryHost();
-        if (host != nullptr && io.gateway->GetState() != ZRCloudTcp::kStateFinished && io.gateway->IsIdle()) {
+        // One loader at a time: a second one would write the same tables, and
+        // the first one's end would lift the game scene's hold while it still runs.
+        if (host != nullptr && !ZRGameEntryHost::LoaderRunning() &&
+            io.gateway->GetState() != ZRCloudTcp::kStateFinished && io.gateway->IsIdle()) {
             io.gateway->SetState(ZRCloudTcp::kStateFinished);
             host->LoaderAbort().store(false);
             StartGameTableLoader(*host);
@@ -378,6 +382,9 @@ bool ZRScene_SelectPlayer::StartGameTableLoader(ZRGameEntryHost& host, const std
 void ZRScene_SelectPlayer::LoadGameTablesThread() {
     ZRGameEntryHost* host = EntryHost();
     if (host == nullptr) return;
+    // The loader goes on into the game scene, after this scene is gone: the
+    // tables' file notices reach a scene through the main thread only.
+    PostedFileLoadNotices posted;
     host->LoaderState().store(ZRGameEntryHost::kLoaderRunning, std::memory_order_release);
     std::string error = host->LoadGameTables();
     host->LoaderError() = std::move(error);

@@ -16,6 +16,7 @@
 #include "FuiPack.h"
 #include "SelectPlayerTestSupport.h"
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZRFileLoadNotify.h"
 #include "core/ZRText.h"
 #include "gui/UIMainModule.h"
 #include "net/ZRCloudTcp.h"
@@ -375,6 +376,53 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
     EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
     w.clock.stepDirector(3, 0.02f);
     EXPECT_EQ(w.host.reloads, 1);
+}
+
+// The loader goes on after the scene that started it is gone: the file
+// notices of its tables reach the current scene on the main thread, never
+// from the loader thread.
+TEST(SelectPlayerFlow, TheLoadersFileNoticesReachTheSceneOnTheMainThread) {
+    SelectWorld w;
+    TestSelectPlayer* scene = w.enter("");
+    w.host.duringLoad = [] {
+        NotifySceneFileLoad("Config/Actions.xml", 0.0f);
+        NotifySceneFileLoad("Config/Actions.xml", 1.0f);
+    };
+    ASSERT_TRUE(ZRScene_SelectPlayer::StartGameTableLoader(w.host));
+    ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
+    ASSERT_TRUE(w.until([&] { return scene->Notices().size() == 2; }));
+    for (const auto& [name, thread] : scene->Notices()) {
+        EXPECT_EQ(name, "Config/Actions.xml");
+        EXPECT_EQ(thread, std::this_thread::get_id()) << "a notice came from the loader thread";
+    }
+    EXPECT_EQ(scene->GetLoadedFile(), "Config/Actions.xml");
+    // The main thread's own notices still reach the scene at once.
+    NotifySceneFileLoad("Config/Avatar.xml", 0.0f);
+    EXPECT_EQ(scene->GetLoadedFile(), "Config/Avatar.xml");
+}
+
+// A loader still running is never joined by a second one: an idle gateway
+// connection starts the next only after it has ended.
+TEST(SelectPlayerFlow, AnIdleGatewayStartsNoSecondLoaderWhileOneRuns) {
+    SelectWorld w;
+    ZRCloudTcp cloud(nullptr, 1);
+    cloud.appDidFinishLaunch();
+    ZRSceneIO io = ZRSceneIO::Get();
+    io.gateway = &cloud;
+    ZRSceneIO::Set(io);
+    w.host.blocking = true;
+    ASSERT_TRUE(ZRScene_SelectPlayer::StartGameTableLoader(w.host));
+    ASSERT_TRUE(w.until([&] { return w.host.loads.load() == 1; }));
+    ASSERT_TRUE(cloud.IsIdle());
+    w.enter("");
+    w.clock.stepDirector(5);
+    EXPECT_EQ(w.host.loads.load(), 1) << "a second loader started beside the first";
+    EXPECT_NE(cloud.GetState(), ZRCloudTcp::kStateFinished);
+    w.host.release();
+    ASSERT_TRUE(w.until([&] { return w.host.loads.load() == 2; }));
+    EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateFinished);
+    ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
+    cloud.appWillTerminate();
 }
 
 // From the game back to the login, a loader still running is stopped first,

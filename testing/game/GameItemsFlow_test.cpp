@@ -21,6 +21,7 @@
 #include "messages/ItemTemplate.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
+#include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
@@ -134,6 +135,12 @@ TEST(GameItemsFlow, PickUpTheItemOnThePlayersCellAgainstTheDemoPeer) {
 TEST(GameItemsFlow, AFullBagPicksUpOnlyWhatTheSetupAllowsAgainstTheDemoPeer) {
     GameFixture game(GameFixture::OnFirstMap());
     const int code = game.PlayInGame([&](GameSession& s) {
+        // The player's own pick-up would take the ring in the frame it lands,
+        // before the bag is filled: this case is about the click. Off before
+        // the log-on is handled, so before any ground item lies there.
+        ASSERT_EQ(g_pLocalPlayer, nullptr);
+        ASSERT_NE(ValueSystem::GetInstance(), nullptr);
+        ValueSystem::GetInstance()->SetBool("CXX-物品-自动拾取", false);
         ASSERT_TRUE(s.StepUntil([] {
             return g_pLocalPlayer != nullptr && g_pProtection != nullptr &&
                    g_pProtection->m_item.FindGroundItem(5003) != nullptr &&
