@@ -537,12 +537,19 @@ private:
     zrtest::ManualClock& m_clock;
 };
 
+// The clock host installed for a case and the one before it put back, however the case ends.
+struct ClockedItemHost {
+    zrtest::ManualClock clock;
+    BindingsClockHost host{clock};
+    ItemHost* previous = &GetItemHost();
+    ClockedItemHost() { SetItemHost(&host); }
+    ~ClockedItemHost() { SetItemHost(previous); }
+};
+
 TEST_F(BindingsTest, ServiceTablesFollowTheirRows) {
     ValueSystem vs;
-    zrtest::ManualClock clock;
-    BindingsClockHost host(clock);
-    ItemHost* previousHost = &GetItemHost();
-    SetItemHost(&host);
+    ClockedItemHost items;
+    zrtest::ManualClock& clock = items.clock;
     servicecases::ServiceCaseObjects services(stack);
     zrtest::LogCapture log;
     for (const servicecases::ServiceBindingCase& c : servicecases::kServiceBindingCases)
@@ -569,7 +576,6 @@ TEST_F(BindingsTest, ServiceTablesFollowTheirRows) {
     // The class table stands for the container's service; there is none here.
     EXPECT_EQ(call("return ZRBag:GetNumberMain()"),
               "error: case:1: invalid arguments in function 'lua_ZR_ZRBag_GetNumberMain'");
-    SetItemHost(previousHost);
     drain();
 }
 
@@ -579,10 +585,7 @@ TEST_F(BindingsTest, ServiceTablesFollowTheirRows) {
 // call itself is still made.
 TEST_F(BindingsTest, ServiceRecordsReachScriptsAsNil) {
     ValueSystem vs;
-    zrtest::ManualClock clock;
-    BindingsClockHost host(clock);
-    ItemHost* previousHost = &GetItemHost();
-    SetItemHost(&host);
+    ClockedItemHost items;
     {
         servicecases::ServiceCaseObjects services(stack);
         vs.SetBool("CXX-技能-自动烈火", true, 0);
@@ -616,7 +619,6 @@ TEST_F(BindingsTest, ServiceRecordsReachScriptsAsNil) {
         }
         EXPECT_NE(services.task->GetQuest(6), nullptr) << "the call is made: the quest template was created";
     }
-    SetItemHost(previousHost);
     drain();
 }
 

@@ -128,12 +128,9 @@ UIScriptDlgWnd* MakeDlg(uint64_t id, const std::string& name) {
 }  // namespace
 
 TEST(UIMainModule, ScriptDialogRegistryFindsClosesAndReleasesByIdAndName) {
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
 
     // Two windows share id 5 (a merchant dialog and its shop window); the
     // largest unsigned id sorts last.
@@ -274,12 +271,9 @@ public:
 // The frame's window step: kept windows first, then the dialogs; a window
 // that an earlier update drops from the list still finishes the walk alive.
 TEST(UIMainModule, TheFrameUpdatesWindowsThenDialogsOverKeptCopies) {
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
     ForgettingWindow::updates.clear();
     ForgettingWindow* first = ForgettingWindow::make(module);
     CountingWindow* second = CountingWindow::make();
@@ -304,12 +298,9 @@ TEST(UIMainModule, ScriptReloadEmptiesTheWindowListAndUnregistersClosedDialogs) 
     std::vector<fairygui::GObject*> unregistered;
     fairygui::GObject::setCallBackRegisterToBlock(
         [](fairygui::GObject*) {}, [&](fairygui::GObject* obj) { unregistered.push_back(obj); });
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
 
     fairygui::Window* kept = module->UIGet_PetShop();
     ASSERT_NE(kept, nullptr);
@@ -363,12 +354,9 @@ public:
 TEST(UIMainModule, RefreshClosesTheDialogsSetupJsonNames) {
     auto* root = new HideAllTestRoot();
     ASSERT_TRUE(root->attachToScene(nullptr, 1000));
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
     ZRSettings settings;
     ZREngine engine;
     engine.m_pSettings = &settings;
@@ -403,12 +391,9 @@ TEST(UIMainModule, RefreshClosesTheDialogsSetupJsonNames) {
 TEST(UIMainModule, HideAllWindowKeepsWindowsThatMayNotAutoCloseOrStillLoad) {
     auto* root = new HideAllTestRoot();
     ASSERT_TRUE(root->attachToScene(nullptr, 1000));
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
 
     fairygui::Window* closes = fairygui::Window::create();
     fairygui::Window* stays = fairygui::Window::create();
@@ -475,12 +460,9 @@ protected:
 TEST(UIMainModule, HideAllWindowOutlivesHandlersThatChangeItsLists) {
     auto* root = new HideAllTestRoot();
     ASSERT_TRUE(root->attachToScene(nullptr, 1000));
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
 
     auto* first = HideHooked<fairygui::Window>::make();
     fairygui::Window* second = fairygui::Window::create();

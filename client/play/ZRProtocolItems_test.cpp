@@ -81,6 +81,13 @@ protected:
     void Put(int32_t index, int32_t templateId, uint64_t guid, int32_t count = 1) {
         *bag->GetValidItemByBagIdx(index) = MakeItem(templateId, guid, count, uint8_t(index));
     }
+    // The frame's other item steps (durability warning, repair, pick-up) stay
+    // out of what a per-frame case sends.
+    void QuietPerFrameSteps() {
+        values.SetBool("CXX-基础-持久警告", false);
+        values.SetBool("CXX-基础-自动修理", false);
+        values.SetBool("CXX-物品-自动拾取", false);
+    }
 
     protocoltest::World world;
     ConfirmHost confirm;  // installed after the world's host: the action host of these tests
@@ -347,15 +354,16 @@ TEST_F(ItemUseTest, SlotAttributeOutsideTheSlotsRefuses) {
     EXPECT_EQ(items->PendingRequestCount(0), 0u);
 }
 
+// Internal power tops out at 100 for everyone.
+struct PowerServices : HumanServicesFake {
+    PowerServices() { SetHumanServices(this); }
+    ~PowerServices() override { SetHumanServices(nullptr); }
+    int32_t GetInternalPowerMax(int32_t) override { return 100; }
+};
+
 TEST_F(ItemUseTest, TheInternalPowerStepTakesTheQuickBarFirstThenTheBagFromTheBottom) {
-    struct PowerServices : HumanServicesFake {
-        PowerServices() { SetHumanServices(this); }
-        ~PowerServices() override { SetHumanServices(nullptr); }
-        int32_t GetInternalPowerMax(int32_t) override { return 100; }
-    } services;
-    values.SetBool("CXX-基础-持久警告", false);
-    values.SetBool("CXX-基础-自动修理", false);
-    values.SetBool("CXX-物品-自动拾取", false);
+    PowerServices services;
+    QuietPerFrameSteps();
     world.player.m_nInternalPower = 10;
     world.protocol.m_actionSettings.nPotionIntervalMs = 0;
     Put(10, kIpPotion, 201);
@@ -378,14 +386,8 @@ TEST_F(ItemUseTest, TheInternalPowerStepTakesTheQuickBarFirstThenTheBagFromTheBo
 // the code only in its added, template-copy, extended or extra lists is not
 // eaten, nor is a locked one.
 TEST_F(ItemUseTest, TheHerosInternalPowerItemHasTheCodeInItsOwnOrItsTemplatesList) {
-    struct PowerServices : HumanServicesFake {
-        PowerServices() { SetHumanServices(this); }
-        ~PowerServices() override { SetHumanServices(nullptr); }
-        int32_t GetInternalPowerMax(int32_t) override { return 100; }
-    } services;
-    values.SetBool("CXX-基础-持久警告", false);
-    values.SetBool("CXX-基础-自动修理", false);
-    values.SetBool("CXX-物品-自动拾取", false);
+    PowerServices services;
+    QuietPerFrameSteps();
     world.player.m_nInternalPower = 100;  // the player's own step stays out
     protocoltest::Actor hero;
     hero.m_nObjectId = 777;

@@ -980,12 +980,9 @@ TEST(GameScenePlay, SummonsQueueTheirNoticesOnTheMainScreen) {
 TEST(GameScenePlay, TheRankingFirstAnswerReachesTheDialogThatAsked) {
     PlayWorld w;
     w.Player();
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
     w.scene->m_pUIMainModule = module;
     UIScriptDlgWnd* dialog = UIScriptDlgWnd::create();
     dialog->m_nDlgId = 9;
@@ -1025,12 +1022,9 @@ TEST(GameScenePlay, AbilityAndMoneyRefreshTheBagMoney) {
     w.Call(&ZRScene_Game::OnAbility, 1703012, 1, &ability);
     EXPECT_EQ(log.count(asked), 0u);  // no main screen yet
 
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
     w.scene->m_pUIMainModule = module;
     w.Call(&ZRScene_Game::OnAbility, 1703012, 1, &ability);
     EXPECT_EQ(log.count(asked), 1u);

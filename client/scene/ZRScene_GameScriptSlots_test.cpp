@@ -53,12 +53,9 @@ TEST(GameSceneScriptSlots, ItemMessagesReachTheAddressedDialog) {
     table.Records()[0].m_nId = 1;
     table.Records()[0].m_strName = "金创药";
     table.Rebuild();
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
     w.scene->m_pUIMainModule = module;
     UIScriptDlgWnd* first = SlotsTestDialog(module, 5);
     UIScriptDlgWnd* second = SlotsTestDialog(module, 9);
@@ -111,12 +108,9 @@ TEST(GameSceneScriptSlots, ItemMessagesReachTheAddressedDialog) {
 // order; a library name that leaves its folder changes nothing.
 TEST(GameSceneScriptSlots, IconLoaderAndDrawInfoMessagesInWireOrder) {
     GameWorld w;
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
     w.scene->m_pUIMainModule = module;
     UIScriptDlgWnd* wnd = SlotsTestDialog(module, 5);
     fairygui::GButton* button = fairygui::GButton::create();
@@ -236,12 +230,9 @@ TEST(GameSceneScriptSlots, QuestClassSwitchOnlyForKnownClasses) {
 // map (3), -1 switches.
 TEST(GameSceneScriptSlots, IndicatorStateAndMapDisplayCode) {
     ContainerWorld w;
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
     w.scene->m_pUIMainModule = module;
     ZRATHuman_Player player;
     g_pLocalPlayer = &player;
@@ -284,12 +275,9 @@ TEST(GameSceneScriptSlots, ReturnedBoxItemsGoBackToTheBag) {
     table.Rebuild();
     ZRBag& bag = w.container->m_bag;
     bag.m_items.assign(size_t(bag.m_quickBarCount + bag.m_mainCount), CGameItem());
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
     w.scene->m_pUIMainModule = module;
     UIScriptDlgWnd* wnd = SlotsTestDialog(module, 5);
     fairygui::GButton* second = fairygui::GButton::create();

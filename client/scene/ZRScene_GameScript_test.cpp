@@ -715,12 +715,9 @@ TEST(GameSceneScript, WindowEffectPassesAndReplacement) {
 
 TEST(GameSceneScript, AdventureTextAndExitButton) {
     ScriptWorld w;
-    fairygui::GComponent* screen = fairygui::GComponent::create();
-    screen->retain();
-    zrtest::AddRequiredMainChildren(screen);
-    UIMainModule* module = UIMainModule::create(screen);
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
     ASSERT_NE(module, nullptr);
-    module->retain();
     fairygui::GRichTextField* text = fairygui::GRichTextField::create();
     text->retain();
     fairygui::GButton* exit = fairygui::GButton::create();
