@@ -105,16 +105,8 @@ void GComboBox::setSelectedIndex(int index) {
         if (!_icons.empty() && index < static_cast<int>(_icons.size())) setIcon(_icons[index]);
     }
     GController* c = _selectionController.ptr();
-    if (c != nullptr && !c->changing && _selectedIndex < c->getPageCount()) {
-        // Unset while it moves, so its change does not come back here.
-        // A handler may drop the controller: held for the call, read again after.
-        const WeakControllerPtr held = _selectionController;
-        _selectionController = nullptr;
-        c->retain();
-        if (c->getSelectedIndex() != _selectedIndex) c->setSelectedIndex(_selectedIndex);
-        c->release();
-        _selectionController = held;
-    }
+    if (c != nullptr && !c->changing && _selectedIndex < c->getPageCount())
+        _selectionController.selectUnlinked(_selectedIndex);
 }
 
 void GComboBox::onControllerUpdated(GController* controller) {

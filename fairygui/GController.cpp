@@ -127,6 +127,17 @@ WeakControllerPtr& WeakControllerPtr::operator=(GController* controller) {
 
 GController* WeakControllerPtr::ptr() const { return _id != 0 ? GController::findLive(_id) : nullptr; }
 
+void WeakControllerPtr::selectUnlinked(int index) {
+    GController* c = ptr();
+    if (c == nullptr) return;
+    const WeakControllerPtr held = *this;
+    *this = nullptr;
+    c->retain();
+    c->setSelectedIndex(index);
+    c->release();
+    *this = held;
+}
+
 GController* GController::findLive(unsigned int id) {
     const auto& live = LiveControllers();
     auto it = live.find(id);

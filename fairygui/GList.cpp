@@ -1063,14 +1063,7 @@ void GList::clearSelectionBut(GObject* obj) {
 void GList::syncSelectionController(int index) {
     GController* c = _selectionController.ptr();
     if (c == nullptr || c->changing || index >= c->getPageCount()) return;
-    // Unset while it moves; a handler may drop the controller: held for the
-    // call, read again after.
-    const WeakControllerPtr held = _selectionController;
-    _selectionController = nullptr;
-    c->retain();
-    c->setSelectedIndex(index);
-    c->release();
-    _selectionController = held;
+    _selectionController.selectUnlinked(index);
 }
 
 void GList::onControllerUpdated(GController* controller) {

@@ -766,16 +766,8 @@ void ScrollPane::syncPageController() {
     GController* c = _pageController.ptr();
     if (c == nullptr || c->changing) return;
     const int index = (_scrollType == ScrollType::VERTICAL || _scrollType == ScrollType::BOTH) ? getPageY() : getPageX();
-    if (index < c->getPageCount()) {
-        // Unset while it moves (its Changed must not scroll us back); a handler
-        // may drop the controller, so it is held for the call and read again after.
-        const WeakControllerPtr held = _pageController;
-        _pageController = nullptr;
-        c->retain();
-        c->setSelectedIndex(index);
-        c->release();
-        _pageController = held;
-    }
+    // Its Changed must not scroll us back.
+    if (index < c->getPageCount()) _pageController.selectUnlinked(index);
 }
 
 void ScrollPane::handleControllerChanged(GController* c) {

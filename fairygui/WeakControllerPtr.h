@@ -19,6 +19,10 @@ public:
     GController* ptr() const;
     bool operator==(const GController* controller) const { return ptr() == controller; }
     bool operator!=(const GController* controller) const { return ptr() != controller; }
+    // Moves the controller to `index` with this link unset meanwhile (its change
+    // must not come back to the linking object) and the controller held for the
+    // call (a handler may drop it); the link is restored after.
+    void selectUnlinked(int index);
 
 private:
     unsigned int _id = 0;

@@ -57,10 +57,6 @@ void ProgramHotkeyHost::SendPickUpItemAt(const void* item, int32_t, int32_t) {
     if (protocol != nullptr && item != nullptr) protocol->SendPickUpItemAt(static_cast<const GroundItem*>(item)->m_nId);
 }
 
-void ProgramHotkeyHost::SendConsole(const std::string& text, int32_t) {
-    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr) protocol->SendConsole(text);
-}
-
 void ProgramHotkeyHost::FireSeriesSkill(int32_t time) {
     if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
         protocol->FireSeriesSkill(static_cast<uint32_t>(time));

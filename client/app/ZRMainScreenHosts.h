@@ -56,7 +56,6 @@ public:
 
     // ---- the action service ----
     void SendPickUpItemAt(const void* item, int32_t a, int32_t b) override;
-    void SendConsole(const std::string& text, int32_t level) override;
     void FireSeriesSkill(int32_t time) override;
     void UseItem(int32_t index, int32_t count, int32_t target) override;
     void CallHero() override;

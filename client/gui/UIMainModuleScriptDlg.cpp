@@ -17,6 +17,7 @@
 #include "fairygui/Window.h"
 #include "gui/UIMainModule.h"
 #include "gui/ItemTipWindows.h"
+#include "gui/RetainedCopy.h"
 #include "gui/UIContexMenu.h"
 #include "gui/UIScriptDlgWnd.h"
 #include "gui/ZRRainWnd.h"
@@ -198,29 +199,6 @@ void UIMainModule::ReleaseWindowsForScriptReload() {
         wnd->release();
     }
 }
-
-namespace {
-// A copy of a window list whose members stay alive until the walk over it
-// ends, whatever the updates run meanwhile.
-template <class T>
-class RetainedCopy {
-public:
-    explicit RetainedCopy(std::vector<T*> items) : m_items(std::move(items)) {
-        for (T* item : m_items)
-            if (item != nullptr) item->retain();
-    }
-    ~RetainedCopy() {
-        for (T* item : m_items)
-            if (item != nullptr) item->release();
-    }
-    RetainedCopy(const RetainedCopy&) = delete;
-    RetainedCopy& operator=(const RetainedCopy&) = delete;
-    const std::vector<T*>& Items() const { return m_items; }
-
-private:
-    std::vector<T*> m_items;
-};
-}  // namespace
 
 void UIMainModule::UpdateScriptDlgs(float dt, uint32_t frameTime) {
     // Closed dialogs go once a frame has passed since their close.

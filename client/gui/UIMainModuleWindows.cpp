@@ -12,6 +12,7 @@
 #include "fairygui/GRoot.h"
 #include "fairygui/Window.h"
 #include "gui/MainScreenHost.h"
+#include "gui/RetainedCopy.h"
 #include "gui/UIContexMenu.h"
 #include "gui/UIMainModule.h"
 #include "gui/UIScriptDlgWnd.h"
@@ -152,18 +153,13 @@ bool ClosesWithAll(fairygui::Window* window) {
 void UIMainModule::HideAllWindow() {
     // Each hide runs the window's script "onExit" at once, which may register
     // windows or close dialogs: the walk goes over a copy that holds each one.
-    std::vector<fairygui::GObject*> windows;
-    for (fairygui::GObject* object : m_vecWindows)
-        if (object != nullptr) windows.push_back(object);
-    for (const auto& [id, list] : m_mapScriptDlgs)
-        for (UIScriptDlgWnd* dialog : list)
-            if (dialog != nullptr) windows.push_back(dialog);
-    for (fairygui::GObject* object : windows) object->retain();
-    for (fairygui::GObject* object : windows) {
+    std::vector<fairygui::GObject*> windows = m_vecWindows;
+    for (const auto& [id, list] : m_mapScriptDlgs) windows.insert(windows.end(), list.begin(), list.end());
+    const RetainedCopy<fairygui::GObject> held(std::move(windows));
+    for (fairygui::GObject* object : held.Items()) {
         auto* window = dynamic_cast<fairygui::Window*>(object);
         if (ClosesWithAll(window)) window->hide();
     }
-    for (fairygui::GObject* object : windows) object->release();
 }
 
 void UIMainModule::CloseWindowsOnRefresh() {

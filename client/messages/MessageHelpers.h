@@ -2,6 +2,7 @@
 // Small operations of other services that live beside the message classes because
 // they work on message records (items, skill records, request records).
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/ItemTemplateTable.h"
@@ -31,9 +32,6 @@ std::string RecordTextCopy(const Record& record) {
     if constexpr (requires { record.m_strText; }) {
         return std::string(record.m_strText);
     } else {
-        const char* text = record.m_szText;
-        size_t length = 0;
-        while (length < sizeof(record.m_szText) && text[length] != '\0') ++length;
-        return std::string(text, length);
+        return std::string(record.m_szText, strnlen(record.m_szText, sizeof(record.m_szText)));
     }
 }

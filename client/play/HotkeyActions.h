@@ -126,7 +126,6 @@ public:
     // there (log line and console line at level 4); a script error is reported
     // as such. False in both cases.
     virtual bool CallGlobalTextBool(const std::string& function, const std::string& text, bool value) = 0;
-    virtual void SendConsole(const std::string& text, int32_t level) = 0;
     virtual void CastJointSkill(int32_t time) = 0;
     virtual void FireSeriesSkill(int32_t time) = 0;
     virtual bool IsAutoHuntEnabled() = 0;

@@ -109,7 +109,6 @@ struct FakeHost : HotkeyHostFake {
         note("global:" + f + ":" + t + ":" + (v ? "true" : "false"));
         return scriptHasFunction;
     }
-    void SendConsole(const std::string& t, int32_t level) override { note("console:" + std::to_string(level) + ":" + t); }
     void ExitApp(bool now) override { note(std::string("exit:") + (now ? "1" : "0")); }
     void AppLogoutEx(int32_t m) override { note("logout:" + std::to_string(m)); }
     int32_t BagItemCount() override { return bagCount; }

@@ -85,7 +85,6 @@ public:
         (void)function, (void)text, (void)value;
         return false;
     }
-    void SendConsole(const std::string& text, int32_t level) override { (void)text, (void)level; }
     void CastJointSkill(int32_t time) override { (void)time; }
     void FireSeriesSkill(int32_t time) override { (void)time; }
     bool IsAutoHuntEnabled() override { return false; }

@@ -339,7 +339,6 @@ public:
     // The program's HotkeyHost forwards its operations here.
     void SendPickUpItemAt(uint64_t groundItemId);
     void FireSeriesSkill(uint32_t now);
-    void SendConsole(const std::string& text);
 
     // ---- server configuration ----
     void OnServerConfig1(CBaseMessage& message);

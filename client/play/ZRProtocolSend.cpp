@@ -188,8 +188,6 @@ void ZRProtocol::SendPickUpItemAt(uint64_t groundItemId) {
     SendPickUp({PickUpRecord{int16_t(g_pLocalPlayer->m_nCellX), int16_t(g_pLocalPlayer->m_nCellY), groundItemId}});
 }
 
-void ZRProtocol::SendConsole(const std::string& text) { GetActionHost().SendConsoleLine(text); }
-
 // ---- plain senders ----
 
 void SendBuyMallItem(int32_t a, const std::string& text, int32_t b, int32_t c) {

@@ -71,12 +71,11 @@ extern "C" int cocos2dx_lua_loader(lua_State* L) {
         chunkName = entry + kSuffix;
         // Scripts choose package.path: a name (plain or packed) that leads out
         // of the script folders is passed over like a missing one.
-        if (s_scriptDataHook != nullptr && ScriptMayLoad(utils, chunkName) &&
-            s_scriptDataHook(chunkName.c_str(), &chunk, false))
-            break;
+        const bool mayLoad = ScriptMayLoad(utils, chunkName);
+        if (s_scriptDataHook != nullptr && mayLoad && s_scriptDataHook(chunkName.c_str(), &chunk, false)) break;
 
         PopupNotifyGuard popupOff;
-        if (ScriptMayLoad(utils, chunkName) && utils->isFileExist(chunkName)) {
+        if (mayLoad && utils->isFileExist(chunkName)) {
             chunk = utils->getDataFromFile(chunkName);
             break;
         }

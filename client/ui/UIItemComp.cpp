@@ -95,9 +95,8 @@ bool ShowsStallOffer(int32_t containerType, const CGameItem& item) { return cont
 void SetSlotListener(fairygui::GObject* cell, int eventType, const void* owner,
                      std::function<void(fairygui::EventContext*)> callback) {
     if (cell == nullptr || owner == nullptr) return;
-    const fairygui::EventTag tag(owner);
-    cell->removeEventListener(eventType, tag);
-    cell->addEventListener(eventType, std::move(callback), tag);
+    // The tag's listener is replaced in place (the running one kept alive until its dispatch ends).
+    cell->addEventListener(eventType, std::move(callback), fairygui::EventTag(owner));
 }
 
 void RemoveSlotListener(fairygui::GObject* cell, int eventType, const void* owner) {

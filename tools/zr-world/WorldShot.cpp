@@ -329,8 +329,6 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
         return false;
     }
     mapwriter::MapLayout map2;
-    map2.width = kDemo2Width;
-    map2.height = kDemo2Height;
     if (!WriteDemoMap2(base, map2, error)) return false;
     struct Library {
         const char* name;
