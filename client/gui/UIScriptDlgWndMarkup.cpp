@@ -628,11 +628,8 @@ bool UIScriptDlgWnd::DrawnPictureAt(const cocos2d::Vec2& point, bool placedOnly)
     const uint32_t now = FrameNow();
     ZRRes* res = MarkupRes();
     if (res == nullptr) return false;
-    const std::map<std::string, DrawInfo> copy = m_mapDrawInfos;
     const cocos2d::Vec2 p = node->convertToNodeSpace(point);
-    // The last placed picture lies on top: it is tried first.
-    for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
-        const DrawInfo& info = it->second;
+    for (const auto& [name, info] : m_mapDrawInfos) {
         if (info.repeat == 0) continue;
         if (placedOnly && info.x == 0 && info.y == 0) continue;
         int32_t frame = 0;
