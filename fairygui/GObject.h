@@ -287,7 +287,7 @@ public:
     void setIsLuaNew() { _isLuaNew = true; }
     bool isLuaNew() const { return _isLuaNew; }
     void setCustomLua(const std::string& value) { _customLua = value; }
-    // The object's address as a signed 32-bit number (an identity key for scripts).
+    // The object's whole address as a 64-bit number (an identity key for scripts).
     int64_t getAddressNumber() const;
     // Colour text through the toolkit's colour conversion, then setTextColor.
     void setTextColorHex(const std::string& text);

@@ -235,41 +235,7 @@ bool ZRScriptHostImpl::HasValidItemAt(int32_t index, int32_t container) {
 }
 
 void ZRScriptHostImpl::CreateItemComp(fairygui::GButton* button, int32_t index, int32_t type) {
-    if (g_pProtection == nullptr) return;
-    ZREquip* equip = &g_pProtection->m_equip;
-    ZRItemCompArr* array = equip->GetSlotArray(type);
-    if (array == nullptr) return;
-    const bool validIndex = array->IsValidIndex(index);
-    if (validIndex && button != nullptr) {
-        // Set releases the slot made for this position before.
-        if (UIItemComp* comp = UIItemComp::create(button, type)) {
-            comp->m_nSlotNumber = index;
-            array->Set(index, comp);
-        }
-    }
-    CGameItem* item = index >= 0 ? ZRStorage::GetContainerItem(type, static_cast<uint32_t>(index)) : nullptr;
-    if (item == nullptr) return;
-    if (validIndex && array->At(index) != nullptr) UIItemComp::SetItem(array->At(index), item, index);
-    if (button == nullptr) return;
-    button->setTag(index);
-    if (type != 5 && type != 8) {
-        SetSlotListener(button, fairygui::UIEventType::Click, equip,
-                        [equip, type, index](fairygui::EventContext* context) {
-                            const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
-                            equip->OnSlotClick(type, index, input != nullptr && input->isDoubleClick());
-                        });
-        SetSlotListener(button, fairygui::UIEventType::RightClick, equip,
-                        [equip, type, index](fairygui::EventContext*) { equip->OnSlotClick(type, index, false); });
-    } else {
-        // The viewed player's slots only show.
-        RemoveSlotListener(button, fairygui::UIEventType::Click, equip);
-        RemoveSlotListener(button, fairygui::UIEventType::RightClick, equip);
-    }
-    SetSlotListener(button, fairygui::UIEventType::RollOver, equip,
-                    [equip, type, index](fairygui::EventContext*) { equip->OnSlotRollOver(type, index); });
-    SetSlotListener(button, fairygui::UIEventType::RollOut, equip, [](fairygui::EventContext*) {
-        if (ZRItem* items = ZRItem::GetInstance()) items->HideItemTips();
-    });
+    if (g_pProtection != nullptr) g_pProtection->m_equip.CreateEquipSlotComp(button, type, index);
 }
 
 void ZRScriptHostImpl::UpdateItemComp(int32_t index, int32_t type) {

@@ -1,6 +1,6 @@
 #include "core/XLCellReadWrap.h"
 
-#include <cstdio>
+#include "core/ZRStringHelper.h"
 
 const std::array<std::string_view, 27> kItemWorkbookHeaders = {
     "编号",         "原始名",      "显示名",      "描述",        "物品类别",    "StdMode原始类别", "Shape原始外观",
@@ -9,15 +9,6 @@ const std::array<std::string_view, 27> kItemWorkbookHeaders = {
     "放入快捷栏",   "顶部描述",    "武器声音",    "属性类型",    "属性值1",     "属性值2"};
 
 namespace {
-
-std::string FormatFloat(double v) {
-    int n = std::snprintf(nullptr, 0, "%f", v);
-    if (n <= 0) return std::string();
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(s.data(), s.size(), "%f", v);
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
 
 bool EqualsTrueIgnoringCase(const std::string& s) {
     if (s.size() != 4) return false;
@@ -61,7 +52,7 @@ void XLCellReadWrap::ReadText(std::string& out, bool trim) {
     switch (v.type()) {
         case XLValueType::Boolean: text.assign(1, v.getBool() ? '1' : '0'); break;
         case XLValueType::Integer: text = std::to_string(static_cast<int32_t>(v.getInteger())); break;
-        case XLValueType::Float: text = FormatFloat(v.getFloat()); break;
+        case XLValueType::Float: text = DoubleToFixedText(v.getFloat()); break;
         case XLValueType::String: text = v.getString(); break;
         case XLValueType::Empty:
         case XLValueType::Error: break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -332,4 +333,13 @@ std::string GetJobName(int32_t job) {
 std::string GetJobGenderLabel(int32_t job, int32_t gender) {
     if (job < 0 || job > 2) return {};
     return GetJobName(job) + (gender == 0 ? "男" : "女");
+}
+
+std::string DoubleToFixedText(double value) {
+    const int n = std::snprintf(nullptr, 0, "%f", value);
+    if (n <= 0) return std::string();
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%f", value);
+    text.resize(static_cast<size_t>(n));
+    return text;
 }

@@ -32,6 +32,9 @@ bool ContainsText(const char* needle, const char* haystack);
 bool StringContains(const std::string& text, const std::string& part);
 
 std::string Trim(const std::string& text);
+// printf "%f" of the value (six decimals, as 1.500000), however long; the
+// workbook cell reader's text of a decimal cell.
+std::string DoubleToFixedText(double value);
 // An empty search text returns the text unchanged.
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to, bool ignoreCase);
 std::string ToLowerCopy(const std::string& text);

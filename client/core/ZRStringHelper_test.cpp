@@ -86,6 +86,10 @@ TEST(StringHelper, NumberTests) {
     }
     EXPECT_TRUE(InRange(3, 3, 5));
     EXPECT_FALSE(InRange(6, 3, 5));
+    // Six decimals, and the whole of a long one.
+    const std::pair<double, std::string> fixed[] = {
+        {2, "2.000000"}, {1.5, "1.500000"}, {-0.25, "-0.250000"}, {0x1p100, "1267650600228229401496703205376.000000"}};
+    for (const auto& [value, text] : fixed) EXPECT_EQ(DoubleToFixedText(value), text) << value;
 }
 
 TEST(StringHelper, Comparisons) {

@@ -59,7 +59,7 @@ void ZRBox::OnOpenBoxToKey() {
     }
     host.PlayEffect("openbox.wav");
     m_nState = kOpening;
-    m_nOpenTime = int32_t(host.Now());
+    m_nOpenTime = host.Now();
     CMSG_CLIENT_OPENBOX body;
     // Template names are kept in UTF-8; the server reads GB18030.
     body.m_request.m_box.Set(m_boxItem.m_data.m_nGuid, Utf8ToGbk(m_boxItem.GetTemplateName()));
@@ -83,7 +83,7 @@ void ZRBox::OnStartRandom() {
     BoxHost* const installed = GetBoxHost();
     if (m_nState != kOpened || installed == nullptr) return;
     BoxHost& host = *installed;
-    m_nStepTime = int32_t(host.Now());
+    m_nStepTime = host.Now();
     m_nStepInterval = kFirstStepMs;
     host.PlayEffect("selectboxflash.wav");
     SendGameMessage(1602132, nullptr, nullptr);
@@ -137,8 +137,8 @@ std::string ZRBox::ShowItemInfo(const std::string& text, uint8_t colourIndex, in
 
 void ZRBox::UpdateSpin(uint32_t now) {
     if (m_nState != kSpinning) return;
-    if (!(int64_t(m_nStepTime) + m_nStepInterval < int64_t(now))) return;
-    m_nStepTime = int32_t(now);
+    if (!(int64_t(m_nStepInterval) < int64_t(now - m_nStepTime))) return;
+    m_nStepTime = now;
     m_nStepInterval = std::min(m_nStepInterval + kStepGrowthMs, kLastStepMs);
     m_nCurIndex = (m_nCurIndex + 1) % 8;
     if (BoxHost* host = GetBoxHost()) host->PlayEffect("flashbox.wav");
@@ -147,7 +147,7 @@ void ZRBox::UpdateSpin(uint32_t now) {
 
 void ZRBox::UpdateOpening(uint32_t now, int32_t durationMs) {
     if (m_nState != kOpening) return;
-    if (int64_t(now) - m_nOpenTime < durationMs) return;
+    if (int64_t(now - m_nOpenTime) < durationMs) return;
     m_nState = kOpened;
     if (BoxHost* host = GetBoxHost()) host->SetRareBoxVisible(true);
 }

@@ -108,8 +108,10 @@ public:
     int32_t m_nCurIndex = -1;
     int32_t m_nResultIndex = -1;
     std::array<uint8_t, kCellsSize> m_cells{};
-    int32_t m_nOpenTime = 0;
-    int32_t m_nStepTime = 0;
+    // Times of the host's clock, in its own width: the spans since them are
+    // taken by unsigned difference, right across the clock's wrap.
+    uint32_t m_nOpenTime = 0;
+    uint32_t m_nStepTime = 0;
     int32_t m_nStepInterval = 0;
     AnimSlot m_animOpen;    // drawn while the box is open
     AnimSlot m_animSelect;  // drawn on the highlighted cell

@@ -124,7 +124,7 @@ void ZRBox::UpdateBoxBGSprite(fairygui::GGraph* graph) {
     const uint32_t now = host.Now();
     int64_t elapsed = 0;
     if (m_nState == kOpening) {
-        elapsed = int64_t(now) - m_nOpenTime;
+        elapsed = int64_t(now - m_nOpenTime);
         // Without either stage the box opens at once.
         const int64_t duration = body == nullptr && overlay == nullptr
                                      ? int64_t(INT32_MIN)

@@ -109,7 +109,7 @@ TEST_F(BoxTest, MatchingKeySendsThe82ByteRequest) {
     boxHost.now = 4321;
     box.OnOpenBoxToKey();
     EXPECT_EQ(box.m_nState, ZRBox::kOpening);
-    EXPECT_EQ(box.m_nOpenTime, 4321);
+    EXPECT_EQ(box.m_nOpenTime, 4321u);
     EXPECT_EQ(boxHost.calls, (std::vector<std::string>{"sound openbox.wav", "clear"}));
     EXPECT_EQ(items->PendingRequestCount(0), 1u);
     const auto& messages = peer.Messages();
@@ -131,36 +131,54 @@ TEST_F(BoxTest, MatchingKeySendsThe82ByteRequest) {
     EXPECT_EQ(body[8 + 32], uint8_t('g'));  // the 33rd name byte, no terminator
 }
 
+// The same spin whatever the clock reads at its start: from 0, past the
+// signed 32-bit range (about 24.8 days) and across the clock's wrap.
 TEST_F(BoxTest, SpinFromTheCentreStopsOnTheResult) {
-    box.m_nState = ZRBox::kOpened;
-    box.m_nCurIndex = 8;
-    boxHost.now = 0;
-    box.OnStartRandom();
-    EXPECT_EQ(box.m_nState, ZRBox::kSpinning);
-    EXPECT_EQ(box.m_nStepInterval, 10);
-    box.OnSpinResult(3);
-    std::vector<int32_t> cells, intervals;
-    uint32_t now = 0;
-    while (box.m_nState == ZRBox::kSpinning && now < 20000) {
-        ++now;
-        const int32_t before = box.m_nCurIndex;
-        box.UpdateSpin(now);
-        if (box.m_nCurIndex != before) {
-            cells.push_back(box.m_nCurIndex);
-            intervals.push_back(box.m_nStepInterval);
+    for (const uint32_t start : {0u, 0x80000000u, 0xFFFFFF00u}) {
+        SCOPED_TRACE(start);
+        box.m_nState = ZRBox::kOpened;
+        box.m_nCurIndex = 8;
+        boxHost.now = start;
+        box.OnStartRandom();
+        EXPECT_EQ(box.m_nState, ZRBox::kSpinning);
+        EXPECT_EQ(box.m_nStepInterval, 10);
+        box.OnSpinResult(3);
+        std::vector<int32_t> cells, intervals;
+        std::vector<uint32_t> times;
+        uint32_t now = start;
+        while (box.m_nState == ZRBox::kSpinning && now - start < 20000) {
+            ++now;
+            const int32_t before = box.m_nCurIndex;
+            box.UpdateSpin(now);
+            if (box.m_nCurIndex != before) {
+                cells.push_back(box.m_nCurIndex);
+                intervals.push_back(box.m_nStepInterval);
+                times.push_back(now - start);
+            }
         }
+        ASSERT_EQ(box.m_nState, ZRBox::kStopped);
+        ASSERT_GE(cells.size(), 3u);
+        EXPECT_EQ(cells[0], 1);  // 9 modulo 8
+        EXPECT_EQ(cells[1], 2);
+        EXPECT_EQ(intervals[0], 30);
+        EXPECT_EQ(intervals[1], 50);
+        // A step comes only once its interval has passed: 10 ms, then 30 ms.
+        EXPECT_EQ(times[0], 11u);
+        EXPECT_EQ(times[1], 42u);
+        EXPECT_EQ(box.m_nCurIndex, 3);
+        EXPECT_EQ(box.m_nStepInterval, 300);
+        // The first step at 300 ms that lands on cell 3 stops it; no earlier one did.
+        for (size_t i = 0; i + 1 < cells.size(); ++i)
+            EXPECT_FALSE(intervals[i] == 300 && cells[i] == 3) << i;
+
+        // The opening lasts its time from any start as well.
+        box.m_nState = ZRBox::kOpening;
+        box.m_nOpenTime = start;
+        box.UpdateOpening(start + 299u, 300);
+        EXPECT_EQ(box.m_nState, ZRBox::kOpening);
+        box.UpdateOpening(start + 300u, 300);
+        EXPECT_EQ(box.m_nState, ZRBox::kOpened);
     }
-    ASSERT_EQ(box.m_nState, ZRBox::kStopped);
-    ASSERT_GE(cells.size(), 3u);
-    EXPECT_EQ(cells[0], 1);  // 9 modulo 8
-    EXPECT_EQ(cells[1], 2);
-    EXPECT_EQ(intervals[0], 30);
-    EXPECT_EQ(intervals[1], 50);
-    EXPECT_EQ(box.m_nCurIndex, 3);
-    EXPECT_EQ(box.m_nStepInterval, 300);
-    // The first step at 300 ms that lands on cell 3 stops it; no earlier one did.
-    for (size_t i = 0; i + 1 < cells.size(); ++i)
-        EXPECT_FALSE(intervals[i] == 300 && cells[i] == 3) << i;
 
     // In state 5 only the highlighted cell is asked for; the centre is not.
     RequestPeer peer(1);

@@ -7,6 +7,7 @@
 #include "logic/ItemHost.h"
 #include "logic/SocialHost.h"
 #include "settings/ValueSystem.h"
+#include "ui/UIItemComp.h"
 
 bool ZRChat::IsSystemFilter(const std::string& text) const {
     if (text.empty()) return false;
@@ -32,7 +33,8 @@ void ZRChat::PublishSecretChat() const {
 
 void ZRChat::CreateClickEvent(fairygui::GObject* object, const std::string& line) {
     if (object == nullptr) return;
-    object->addEventListener(fairygui::UIEventType::Click, [line](fairygui::EventContext*) { OnChatLineClick(line); });
+    // One listener per line object however often a script binds it.
+    SetSlotListener(object, fairygui::UIEventType::Click, this, [line](fairygui::EventContext*) { OnChatLineClick(line); });
 }
 
 void ZRChat::OnChatLineClick(const std::string& line) {

@@ -118,9 +118,12 @@ public:
     UIItemComp* GetSlotComp(int32_t type, int32_t slot);
     // The worn table a container type shows (null for any other type).
     static CGameItem* WornTableOf(int32_t type);
-    // A window cell: a new slot on the component in cell (type, slot), showing
-    // worn item `slot`, with its click (not for the viewed player's windows),
-    // right-click, pointer-over and pointer-out listeners.
+    // A window cell (the script binding's maker): a new slot on the component
+    // in cell (type, slot) when the slot is in range, showing the container's
+    // item `slot`, the component tagged with the slot, with its click and
+    // right-click listeners (removed for the viewed player's windows, types 5
+    // and 8), pointer-over and pointer-out listeners; each listener replaces
+    // the one a former make gave. The cell's slot, or null.
     UIItemComp* CreateEquipSlotComp(fairygui::GComponent* component, int32_t type, int32_t slot);
     void OnSlotClick(int32_t type, int32_t slot, bool doubleClick);
     void OnSlotRollOver(int32_t type, int32_t slot);

@@ -14,6 +14,7 @@
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRItemTipBuild.h"
+#include "logic/ZRStorage.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
 #include "settings/ZRSettings.h"
@@ -148,21 +149,33 @@ int32_t ZREquip::WearSlotOfItem(const CGameItem& item) {
 
 UIItemComp* ZREquip::CreateEquipSlotComp(fairygui::GComponent* component, int32_t type, int32_t slot) {
     ZRItemCompArr* array = GetSlotArray(type);
-    CGameItem* worn = WornTableOf(type);
-    if (array == nullptr || worn == nullptr || component == nullptr || !array->IsValidIndex(slot)) return nullptr;
-    UIItemComp* comp = UIItemComp::create(component, type);
-    if (comp == nullptr) return nullptr;
-    comp->m_nSlotNumber = slot;
-    array->Set(slot, comp);
-    UIItemComp::SetItem(comp, &worn[slot], -1);
+    if (array == nullptr) return nullptr;
+    const bool validIndex = array->IsValidIndex(slot);
+    if (validIndex && component != nullptr) {
+        // Set releases the slot made for this position before.
+        if (UIItemComp* comp = UIItemComp::create(component, type)) {
+            comp->m_nSlotNumber = slot;
+            array->Set(slot, comp);
+        }
+    }
+    CGameItem* item = slot >= 0 ? ZRStorage::GetContainerItem(type, static_cast<uint32_t>(slot)) : nullptr;
+    if (item == nullptr) return nullptr;
+    UIItemComp* comp = validIndex ? array->At(slot) : nullptr;
+    if (comp != nullptr) UIItemComp::SetItem(comp, item, slot);
+    if (component == nullptr) return comp;
+    component->setTag(slot);
     if (type != 5 && type != 8) {
         SetSlotListener(component, fairygui::UIEventType::Click, this,
                         [this, type, slot](fairygui::EventContext* context) {
-            const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
-            OnSlotClick(type, slot, input != nullptr && input->isDoubleClick());
-        });
+                            const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
+                            OnSlotClick(type, slot, input != nullptr && input->isDoubleClick());
+                        });
         SetSlotListener(component, fairygui::UIEventType::RightClick, this,
                         [this, type, slot](fairygui::EventContext*) { OnSlotClick(type, slot, false); });
+    } else {
+        // The viewed player's slots only show.
+        RemoveSlotListener(component, fairygui::UIEventType::Click, this);
+        RemoveSlotListener(component, fairygui::UIEventType::RightClick, this);
     }
     SetSlotListener(component, fairygui::UIEventType::RollOver, this,
                     [this, type, slot](fairygui::EventContext*) { OnSlotRollOver(type, slot); });

@@ -228,7 +228,7 @@ void ZRItem::FillCurrencyTexts(std::string& text) const {
 
 int32_t ZRItem::AddChatItems(const std::vector<CGameItem>& items) {
     if (items.empty()) return -1;
-    const int32_t row = static_cast<int32_t>(m_chatRows.size());
+    const int32_t row = m_nChatRowBase + static_cast<int32_t>(m_chatRows.size());
     std::vector<int64_t>& numbers = m_chatRows.emplace_back();
     for (const CGameItem& item : items) {
         if (m_chatItems.size() >= kChatItemLimit) {
@@ -238,12 +238,21 @@ int32_t ZRItem::AddChatItems(const std::vector<CGameItem>& items) {
         m_chatItems.push_back(item);
         numbers.push_back(m_nChatItemBase + static_cast<int64_t>(m_chatItems.size()) - 1);
     }
+    // Rows are in number order and so are their items: the leading rows whose
+    // last item is gone point at nothing any more.
+    size_t gone = 0;
+    while (gone < m_chatRows.size() && m_chatRows[gone].back() < m_nChatItemBase) ++gone;
+    if (gone > 0) {
+        m_chatRows.erase(m_chatRows.begin(), m_chatRows.begin() + static_cast<std::ptrdiff_t>(gone));
+        m_nChatRowBase += static_cast<int32_t>(gone);
+    }
     return row;
 }
 
 const CGameItem* ZRItem::GetGridItem(int32_t row, int32_t column) const {
-    if (row < 0 || static_cast<size_t>(row) >= m_chatRows.size()) return nullptr;
-    const std::vector<int64_t>& numbers = m_chatRows[static_cast<size_t>(row)];
+    const int64_t index = int64_t(row) - m_nChatRowBase;
+    if (index < 0 || index >= static_cast<int64_t>(m_chatRows.size())) return nullptr;
+    const std::vector<int64_t>& numbers = m_chatRows[static_cast<size_t>(index)];
     if (column < 0 || static_cast<size_t>(column) >= numbers.size()) return nullptr;
     const int64_t at = numbers[static_cast<size_t>(column)] - m_nChatItemBase;
     if (at < 0 || at >= static_cast<int64_t>(m_chatItems.size())) return nullptr;

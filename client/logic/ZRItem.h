@@ -375,13 +375,15 @@ public:
     static constexpr size_t kChatItemDrop = 250;
     // Stores copies of the items under a new row; the row number, or -1 (and no
     // change) for an empty list. A full store first drops its oldest 250 items,
-    // so rows of old lines may point at items that are gone.
+    // so rows of old lines may point at items that are gone; the rows whose
+    // items are all gone go as well (their numbers are never given again).
     int32_t AddChatItems(const std::vector<CGameItem>& items);
     // The stored item of that cell, or null when the row, the column or the item
     // is gone.
     const CGameItem* GetGridItem(int32_t row, int32_t column) const;
     size_t ChatItemCount() const { return m_chatItems.size(); }
     int64_t ChatItemBase() const { return m_nChatItemBase; }
+    size_t ChatRowCount() const { return m_chatRows.size(); }
 
     // The markup conversion's view of the chat item store (reached through the
     // UI host): the linked item's name colour (CGameItem::GetNameColor).
@@ -426,6 +428,7 @@ private:
     std::vector<CGameItem> m_chatItems;
     std::vector<std::vector<int64_t>> m_chatRows;  // global item numbers per row
     int64_t m_nChatItemBase = 0;                   // global number of m_chatItems[0]
+    int32_t m_nChatRowBase = 0;                    // row number of m_chatRows[0]
 };
 
 // False for null, else the validity test of the item's template index.

@@ -108,9 +108,13 @@ TEST(ZRItemChatLinks, RowsNumberTheLinesAndTheStoreDropsItsOldestHalfWhenFull) {
     for (uint64_t g = 4; g <= 500; ++g) item.AddChatItems({ItemWithGuid(g)});
     EXPECT_EQ(item.ChatItemCount(), 500u);
     EXPECT_EQ(item.ChatItemBase(), 0);
+    EXPECT_EQ(item.ChatRowCount(), 499u);  // 2 + 497 rows of one item each
     const int32_t last = item.AddChatItems({ItemWithGuid(501)});
+    EXPECT_EQ(last, 499);
     EXPECT_EQ(item.ChatItemCount(), 251u);
     EXPECT_EQ(item.ChatItemBase(), 250);
+    // The rows whose items all went go too: those of guids 1 to 250.
+    EXPECT_EQ(item.ChatRowCount(), 251u);
     EXPECT_EQ(item.GetGridItem(0, 0), nullptr);
     EXPECT_EQ(item.GetGridItem(1, 0), nullptr);
     ASSERT_NE(item.GetGridItem(last, 0), nullptr);

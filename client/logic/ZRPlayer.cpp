@@ -29,6 +29,7 @@
 #include "messages/Records.h"
 #include "settings/HotkeyText.h"
 #include "settings/ZRSettings.h"
+#include "ui/UIItemComp.h"
 #include "ui/ZRBlock.h"
 #include "world/ZRATHuman_Player.h"
 #include "world/ZRHeroInfo.h"
@@ -353,7 +354,7 @@ bool ZRPlayer::GetGameTypeIsSpecial() { return g_pEngine != nullptr && g_pEngine
 
 void ZRPlayer::FashionBtnClickEvent(fairygui::GButton* button, bool isHero) {
     if (button == nullptr) return;
-    button->addEventListener(fairygui::UIEventType::Click, [button, isHero](fairygui::EventContext*) {
+    SetSlotListener(button, fairygui::UIEventType::Click, this, [button, isHero](fairygui::EventContext*) {
         CMSG_CLIENT_PLAYERCONFIG body;
         body.m_byHero = isHero ? 1 : 0;
         body.m_byShowFashion = button->isSelected() ? 1 : 0;

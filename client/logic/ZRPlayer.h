@@ -114,7 +114,8 @@ public:
     // Appearance ids above 10000 are not used by this client: always false.
     bool GetAppearanceIDIsMoreThan10000() const { return false; }
 
-    // Adds (never replaces) a click listener sending the player configuration.
+    // Gives the button the click listener sending the player configuration;
+    // a button bound again keeps one such listener (one request per click).
     void FashionBtnClickEvent(fairygui::GButton* button, bool isHero);
     // At most every 500 ms: the dirty panels' status and attribute blocks.
     void UpdateDirtyPanels();

@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ZRText.h"
+#include "fairygui/GButton.h"
 #include "fairygui/GLoader.h"
+#include "fairygui/UIEventType.h"
 #include "logic/ItemTestSupport.h"
 #include "logic/ZRHero.h"
 #include "logic/ZRRedPoint.h"
@@ -95,6 +97,19 @@ TEST_F(CharacterFixture, RedPointNoticesAreThrottledAndNameTheWindow) {
     ZRRedPoint::SetCurrentWindow("背包");
     red.OnDataChanged(20000);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"Lua OnRedPointDataRecv", "Lua OnRedPointDataRecv 背包"}));
+    ZRRedPoint::ClearCurrentWindow();
+    // The first notice passes whatever the clock reads, an early one too;
+    // across the clock's wrap the throttle still counts 500 ms.
+    for (const uint32_t first : {0u, 499u, 0xFFFFFF00u}) {
+        ZRRedPoint fresh;
+        host.calls.clear();
+        fresh.OnDataChanged(first);
+        EXPECT_EQ(host.calls.size(), 1u) << first;
+        fresh.OnDataChanged(first + 500u);
+        EXPECT_EQ(host.calls.size(), 1u) << first;
+        fresh.OnDataChanged(first + 501u);
+        EXPECT_EQ(host.calls.size(), 2u) << first;
+    }
     EXPECT_FALSE(ZRHero().m_bHeroEnabled);
 }
 
@@ -354,6 +369,25 @@ TEST_F(CharacterFixture, TitleChangeAndHeroSkillSwitchReachThePeer) {
     EXPECT_EQ(RequestPeer::Decode(got[2], title), 1602135);
     EXPECT_EQ(title.m_byForHero, 1);
     EXPECT_EQ(title.m_nTitleId, 301);
+}
+
+// A script binds the fashion switch each time the character window opens: one
+// click still sends one player configuration.
+TEST_F(CharacterFixture, FashionButtonBoundAgainSendsOnePerClick) {
+    auto* button = fairygui::GButton::create();
+    button->retain();
+    RequestPeer peer(3, 1602135);
+    player.FashionBtnClickEvent(button, true);
+    player.FashionBtnClickEvent(button, true);
+    button->dispatchEvent(fairygui::UIEventType::Click);
+    button->release();
+    player.SendChangeTitle(300, false);  // marks the end of what the click sent
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 2u);
+    CMSG_CLIENT_PLAYERCONFIG config;
+    EXPECT_EQ(RequestPeer::Decode(got[0], config), 1602134);
+    EXPECT_EQ(config.m_byHero, 1);
+    EXPECT_EQ(RequestPeer::IdOf(got[1]), 1602135);
 }
 
 TEST_F(CharacterFixture, TitleObjectsFromTheTemplateTable) {

@@ -26,6 +26,9 @@ public:
     static void ClearCurrentWindow() { ZRScript::ClearRedPointWindow(); }
 
     uint32_t m_dwLastNotice = 0xFFFFFFFFu;
+    // Set by the first notice: until then nothing throttles (a clock under
+    // 500 ms must not pass for "just noticed").
+    uint8_t m_bNoticed = 0;
     // Block bytes 57 and 58 of the server's main configuration, kept as sent.
     uint8_t m_abServerValues[2] = {0, 0};
 };

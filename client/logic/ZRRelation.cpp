@@ -21,6 +21,7 @@
 #include "logic/ZRJsonText.h"
 #include "messages/MsgPlayerInfo.h"
 #include "settings/ValueSystem.h"
+#include "ui/UIItemComp.h"
 
 namespace {
 
@@ -197,13 +198,14 @@ void ZRRelation::ChatByName(const std::string& text) { GetSocialHost().SetChatIn
 
 void ZRRelation::CreateClickEvent(fairygui::GObject* object, const std::string& name) {
     if (object == nullptr) return;
-    object->addEventListener(fairygui::UIEventType::Click, [this, name](fairygui::EventContext*) { OnRowClick(name); });
+    // One listener per row object however often a script binds it.
+    SetSlotListener(object, fairygui::UIEventType::Click, this, [this, name](fairygui::EventContext*) { OnRowClick(name); });
 }
 
 void ZRRelation::CreateClickEventRight(fairygui::GObject* object, int32_t index) {
     if (object == nullptr) return;
-    object->addEventListener(fairygui::UIEventType::RightClick,
-                             [this, index](fairygui::EventContext*) { OnRowRightClick(index); });
+    SetSlotListener(object, fairygui::UIEventType::RightClick, this,
+                    [this, index](fairygui::EventContext*) { OnRowRightClick(index); });
 }
 
 void ZRRelation::OnRowClick(const std::string& name) {

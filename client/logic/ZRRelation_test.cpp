@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "SocialTestSupport.h"
@@ -9,6 +11,7 @@
 #include "core/ZRText.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GGraph.h"
+#include "fairygui/UIEventType.h"
 #include "logic/ZRCamp.h"
 #include "logic/ZRChat.h"
 #include "logic/ZRChatLua.h"
@@ -396,4 +399,44 @@ TEST(ZRCampTable, AnyElementLaterIdWinsAndNothingIsCleared) {
     std::vector<std::string> names;
     camps.configFileQuery(0, names);
     EXPECT_EQ(names, std::vector<std::string>{"Config/Camp.xml"});
+}
+
+// A script binds the same row or line object each time its window refreshes:
+// the object still answers a click once, and a listener of its own stays.
+TEST_F(RelationTest, AnObjectBoundAgainAnswersAClickOnce) {
+    ZRChat chat;
+    relation.m_entries = {RelationOf("甲", 0, 0)};
+    const struct {
+        const char* what;
+        int eventType;
+        std::function<void(fairygui::GObject*)> bind;
+        std::function<size_t()> answers;
+    } rows[] = {
+        {"chat line", fairygui::UIEventType::Click,
+         [&chat](fairygui::GObject* o) { chat.CreateClickEvent(o, "[12:00:01] Bob hi"); },
+         [this] { return social.chatInput.size(); }},
+        {"relation row", fairygui::UIEventType::Click,
+         [this](fairygui::GObject* o) { relation.CreateClickEvent(o, "甲"); },
+         [this] { return social.chatInput.size(); }},
+        {"relation row, right button", fairygui::UIEventType::RightClick,
+         [this](fairygui::GObject* o) { relation.CreateClickEventRight(o, 0); },
+         [this] { return trade.calls.size(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto answers = [&](int binds) {
+            auto* object = fairygui::GComponent::create();
+            object->retain();
+            int own = 0;
+            object->addEventListener(row.eventType, [&own](fairygui::EventContext*) { ++own; });
+            for (int i = 0; i < binds; ++i) row.bind(object);
+            const size_t before = row.answers();
+            object->dispatchEvent(row.eventType);
+            EXPECT_EQ(own, 1) << "the object's own listener stays";
+            object->release();
+            return row.answers() - before;
+        };
+        EXPECT_EQ(answers(1), 1u);
+        EXPECT_EQ(answers(3), 1u);
+    }
 }

@@ -196,6 +196,3 @@ private:
     bool PassesAcceptSteps(const tagQuestTemplate& quest, int32_t state) const;
     void ClickNpc(const ZRActorObject& npc);
 };
-
-// printf "%f" of the value (six decimals).
-std::string DoubleToFixedText(double value);

@@ -73,12 +73,6 @@ bool QuestListed(const tagQuestTemplate& q, int32_t state) {
 
 }  // namespace
 
-std::string DoubleToFixedText(double value) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof(buffer), "%f", value);
-    return buffer;
-}
-
 std::string ZRTask::GetQuestList(int32_t questType) {
     json list = json::array();
     for (const auto& [id, q] : m_mapQuests) {

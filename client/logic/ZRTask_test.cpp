@@ -556,8 +556,6 @@ TEST_F(QuestTest, ScriptTexts) {
     task.CloseTalkDlg();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"guide mask", "OnQuestOpen 5", "show 商城 1 充值", "show 商城 1 3",
                                                     "close dialogs"}));
-    EXPECT_EQ(DoubleToFixedText(2), "2.000000");
-    EXPECT_EQ(DoubleToFixedText(1.5), "1.500000");
 }
 
 namespace {

@@ -750,15 +750,16 @@ void ZRCloudTcp::FlushReadyImages(bool includePinned)
         std::lock_guard<std::mutex> lock(m_readyMutex);
         for (auto& [key, image] : m_readyImages) batch.push_back(std::move(image));
         m_readyImages.clear();
+        m_nUnwritableReady = 0;
     } else {
         {
             std::lock_guard<std::mutex> lock(m_readyMutex);
-            if (m_readyImages.size() <= kFlushThreshold) return;
+            if (m_readyImages.size() - m_nUnwritableReady <= kFlushThreshold) return;
         }
         if (!m_pDatabase->OpenWriteConnection()) return;
         std::lock_guard<std::mutex> lock(m_readyMutex);
         for (auto it = m_readyImages.begin(); it != m_readyImages.end();) {
-            if (it->second.pinned == 0) {
+            if (it->second.pinned == 0 && m_unwritableNames.count(it->second.name) == 0) {
                 batch.push_back(std::move(it->second));
                 it = m_readyImages.erase(it);
             } else {
@@ -770,10 +771,31 @@ void ZRCloudTcp::FlushReadyImages(bool includePinned)
     for (const ZRImageData& image : batch) m_pDatabase->CreateImageTable(image.name);
     ZRSQLite::WriteScope scope(*m_pDatabase);
     if (!scope.ok()) return;
-    for (const ZRImageData& image : batch)
-        m_pDatabase->WriteImage(image.name, image.index, image.x, image.y, image.width, image.height,
-                                int32_t(image.crc), image.data.data(), image.data.size());
+    std::vector<ZRImageData> refused;
+    for (ZRImageData& image : batch) {
+        if (m_pDatabase->WriteImage(image.name, image.index, image.x, image.y, image.width, image.height,
+                                    int32_t(image.crc), image.data.data(), image.data.size()))
+            continue;
+        // One line per package: the cache cannot hold it.
+        if (m_loggedUnwritable.insert(image.name).second)
+            ZRLOG("CLOUD_TCP", "%s缓存写入失败：%s|%d", m_strDisplayName.c_str(), image.name.c_str(), image.index);
+        // A package name the cache refuses never gets a table: its images stay
+        // ready in memory, or they would be fetched again on every use.
+        std::string table = image.name;
+        ZRSQLite::FixTableName(table);
+        if (!ZRSQLite::IsSafeTableName(table)) refused.push_back(std::move(image));
+    }
     scope.Commit();
+    if (refused.empty()) return;
+    std::lock_guard<std::mutex> lock(m_readyMutex);
+    for (ZRImageData& image : refused) {
+        m_unwritableNames.insert(image.name);
+        // A newer copy that arrived meanwhile is kept as it is.
+        const std::string key = ZRImageKey(image.name, image.index);
+        m_readyImages.try_emplace(key, std::move(image));
+    }
+    m_nUnwritableReady = 0;
+    for (const auto& [key, image] : m_readyImages) m_nUnwritableReady += m_unwritableNames.count(image.name);
 }
 
 void ZRCloudTcp::NetworkWorker()

@@ -268,6 +268,12 @@ private:
 
     std::mutex m_readyMutex;
     std::unordered_map<std::string, ZRImageData> m_readyImages;
+    // Under the ready mutex: package names whose images the cache refuses, and
+    // how many of the ready images are theirs (kept, never counted for a flush).
+    std::unordered_set<std::string> m_unwritableNames;
+    size_t m_nUnwritableReady = 0;
+    // The flushing thread's: packages whose write failure was logged.
+    std::unordered_set<std::string> m_loggedUnwritable;
     std::mutex m_requestedMutex;
     std::unordered_set<std::string> m_requestedImageKeys;
     std::mutex m_soundMutex;

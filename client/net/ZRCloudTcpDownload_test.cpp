@@ -667,6 +667,46 @@ TEST(ZRCloudTcpWorkers, DownloadedImagesAreDecodedAndWrittenInOneBatch)
     db.appWillTerminate();
 }
 
+// A package name the cache refuses: its image is not written, one line says
+// so, and it stays ready in memory rather than being fetched again; the other
+// package's image is written as usual.
+TEST(ZRCloudTcpWorkers, AnImageTheCacheRefusesStaysReadyWithALine)
+{
+    ZRSQLite db;
+    struct CacheNameHost : ZRCoreHostFake {
+        ZRCoreHost* previous = ZRCoreHost::Install(this);
+        ~CacheNameHost() override { ZRCoreHost::Install(previous); }
+        std::string ImagePackageName() override { return "cache.db"; }
+    } host;
+    CloudRig rig;
+    zrtest::ResourceRootScope root(rig.root);
+    ASSERT_TRUE(db.appDidFinishLaunch());
+    rig.cloud.SetDatabase(&db);
+    zrtest::LogCapture log;
+    rig.cloud.appDidFinishLaunch();
+    for (const char* name : {"lib", "9lib"}) {
+        ZRImageData image;
+        image.name = name;
+        image.index = 4;
+        image.width = 3;
+        image.height = 2;
+        image.data = {1, 2, 3};
+        rig.cloud.StoreDecodedImage(image);
+    }
+    // The last pass writes whatever is ready.
+    rig.cloud.appWillTerminate();
+    int16_t x, y, w, h;
+    std::string pixels;
+    EXPECT_TRUE(db.ReadImage(4, x, y, w, h, pixels, "lib") && !pixels.empty());
+    EXPECT_TRUE(log.contains("缓存写入失败：9lib|4"));
+    EXPECT_EQ(rig.cloud.GetReadyImageCount(), 1u);
+    {
+        std::lock_guard<std::mutex> lock(rig.cloud.GetReadyImageMutex());
+        EXPECT_NE(rig.cloud.FindReadyImage("9lib|4", 0), nullptr);
+    }
+    db.appWillTerminate();
+}
+
 TEST(ZRCloudTcpWorkers, NeverConnectedInstanceStopsEveryThread)
 {
     ZRCloudTcp cloud(nullptr, 0);

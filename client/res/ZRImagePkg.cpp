@@ -411,8 +411,16 @@ void ZRImagePkg::Purge(uint32_t now) {
 }
 
 void ZRImagePkg::ReleaseAll() {
-    for (auto& entry : m_live) entry.second->m_maskCancelled.store(1);
-    for (auto& entry : m_dropped) entry.second->m_maskCancelled.store(1);
+    std::unordered_set<const ZRImage*> mine;
+    for (auto* table : {&m_live, &m_dropped})
+        for (auto& entry : *table) {
+            entry.second->m_maskCancelled.store(1);
+            mine.insert(entry.second);
+        }
+    // Images still queued for a mask are taken off the queue rather than waited
+    // for (the worker takes one per step): only a mask being built right now
+    // is waited for, and a cancelled build ends at once.
+    if (m_res != nullptr) m_res->WithdrawHitMasks(mine);
     for (auto* table : {&m_live, &m_dropped}) {
         for (auto& entry : *table) {
             while (entry.second->m_maskBusy.load() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));

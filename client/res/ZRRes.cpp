@@ -285,12 +285,28 @@ void ZRRes::StopWorker() {
 
 void ZRRes::ClearRetainedImages() {
     std::lock_guard<std::mutex> lock(m_imageListMutex);
-    for (ZRImage* image : m_maskQueue) {
-        image->ReleaseKeptImage(false);
-        image->m_maskBusy.store(0);
-    }
+    for (ZRImage* image : m_maskQueue) LetGoOfQueuedImage(*image);
     m_maskQueue.clear();
     m_maskQueueCount = 0;
+}
+
+void ZRRes::WithdrawHitMasks(const std::unordered_set<const ZRImage*>& images) {
+    if (images.empty()) return;
+    std::lock_guard<std::mutex> lock(m_imageListMutex);
+    for (auto it = m_maskQueue.begin(); it != m_maskQueue.end();) {
+        if (images.count(*it) == 0) {
+            ++it;
+            continue;
+        }
+        LetGoOfQueuedImage(**it);
+        it = m_maskQueue.erase(it);
+        --m_maskQueueCount;
+    }
+}
+
+void ZRRes::LetGoOfQueuedImage(ZRImage& image) {
+    image.ReleaseKeptImage(false);
+    image.m_maskBusy.store(0);
 }
 
 // ---------------------------------------------------------------- files index

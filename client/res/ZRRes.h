@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZREngine.h"
@@ -122,8 +123,13 @@ public:
 
     // ---- the hit-mask queue (used by ZRImage) ----
     void EnqueueHitMask(ZRImage* image);
+    // Takes these images off the queue, letting go of their kept pixels (a
+    // package released whole does not wait for their masks).
+    void WithdrawHitMasks(const std::unordered_set<const ZRImage*>& images);
     size_t GetMaskQueueCount();
     bool IsWorkerRunning() const { return m_worker.joinable(); }
+    // Stops and joins the worker (terminate, the destructor); queued images stay queued.
+    void StopWorker();
 
     // ---- collaborators (default: the engine's settings and the I/O hub's) ----
     void SetSettings(ZRSettings* settings) { m_pSettings = settings; }
@@ -157,7 +163,9 @@ private:
     // A pooled TrueType label (12, white, top-left anchored), new when the pool is empty.
     cocos2d::Label* TakeTrueTypeLabel(std::vector<cocos2d::Label*>& pool);
     void HitMaskWorker();
-    void StopWorker();
+    // A queued image the worker will not build: its pixels go, it is no longer busy
+    // (called with the queue's lock held).
+    static void LetGoOfQueuedImage(ZRImage& image);
     void DeletePackages();
 
     ZRFilesIndex m_filesIndex;

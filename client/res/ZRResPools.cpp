@@ -1,5 +1,6 @@
 #include "res/ZRResPools.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/ZRLog.h"
@@ -306,6 +307,18 @@ void ZRRes::PreloadAndWarmPools() {
                 continue;
             for (char& c : entry.name)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            // Bounded by the image pool: a range wider than the records the pool
+            // can still hand out ([0, -1] read unsigned is four billion images)
+            // would keep every record for the whole run and stall the loading.
+            const uint64_t count =
+                uint64_t(static_cast<uint32_t>(entry.last) - static_cast<uint32_t>(entry.first)) + 1;
+            const uint32_t live = m_imagePool.GetLiveCount();
+            const uint64_t cap = uint64_t(std::max(m_imagePool.GetCap(), 0));
+            if (count > (cap > live ? cap - live : 0)) {
+                ZRLOG("ZRRes", "preload range of %s (%d to %d) exceeds the image pool", entry.name.c_str(),
+                      entry.first, entry.last);
+                continue;
+            }
             ZRImagePkg* pkg = GetImagePkg(entry.name, entry.must_not_clear ? ZRImagePkg::kFlagNeverPurge : 0);
             if (pkg == nullptr) continue;
             // Unsigned like the range test: first..last without wrapping.

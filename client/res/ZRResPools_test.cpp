@@ -18,6 +18,7 @@
 #include "res/ResTestSupport.h"
 #include "res/ZRResPools.h"
 #include "testing/BitmapFontWriter.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
@@ -83,9 +84,22 @@ protected:
 
 TEST_F(PoolsTest, WarmUpFillsEveryPoolAndLoadsTheStallLooks) {
     // Preload list: one range read eagerly, one whose first index is above its
-    // last as unsigned numbers, one without a name.
-    f.settings.m_setupOld.preload = {{"PreLib", 0, 1, 3, 5}, {"skipped", 0, 0, -1, 5}, {"", 0, 0, 0, 1}};
+    // last as unsigned numbers, one without a name, and two wider than the
+    // image pool can hold ([0, -1] read unsigned, and one past its cap): those
+    // are left out with a line, taking no record and no time.
+    const int32_t cap = f.res.GetImagePool().GetCap();
+    f.settings.m_setupOld.preload = {{"PreLib", 0, 1, 3, 5},
+                                     {"skipped", 0, 0, -1, 5},
+                                     {"", 0, 0, 0, 1},
+                                     {"everything", 0, 1, 0, -1},
+                                     {"toolong", 0, 1, 10, 10 + cap}};
+    zrtest::LogCapture log;
     f.res.PreloadAndWarmPools();
+    EXPECT_EQ(f.res.GetPackages().count("everything"), 0u);
+    EXPECT_EQ(f.res.GetPackages().count("toolong"), 0u);
+    EXPECT_TRUE(log.contains("preload range of everything (0 to -1) exceeds the image pool"));
+    EXPECT_TRUE(log.contains("preload range of toolong (10 to " + std::to_string(10 + cap) + ") exceeds the image pool"));
+    EXPECT_LE(f.res.GetImagePool().GetLiveCount(), 3u);
     const ZRResPools& p = f.res.m_pools;
     EXPECT_EQ(p.m_nameLabels.size(), 128u);
     EXPECT_EQ(p.m_barBackgrounds.size(), 128u);

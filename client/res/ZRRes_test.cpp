@@ -1,6 +1,7 @@
 #include "res/ZRRes.h"
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -387,6 +388,38 @@ TEST(ZRRes, FullMaskQueueMakesTheProducerWait) {
         EXPECT_EQ(image->m_maskBusy.load(), 0);
         image->Free();
     }
+}
+
+// A forced purge lets go of a package's images still queued for a mask
+// without waiting for the worker to build them: with the worker stopped the
+// queue never moves, and the purge still ends.
+TEST(ZRRes, AForcedPurgeDoesNotWaitForQueuedMasks) {
+    Fixture f;
+    f.res.StopWorker();
+    ZRImagePkg* pkg = f.res.GetImagePkg("queued", 1);
+    ZRImagePkg* other = f.res.GetImagePkg("others", 1);
+    for (int32_t i = 0; i < 3; ++i) {
+        f.cloud().StoreDecodedImage(Ready("queued", i, 128, 128));
+        ASSERT_NE(pkg->GetImage(i), nullptr);
+    }
+    f.cloud().StoreDecodedImage(Ready("others", 0, 128, 128));
+    ZRImage* kept = other->GetImage(0);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(f.res.GetMaskQueueCount(), 4u);
+    std::promise<void> released;
+    std::future<void> done = released.get_future();
+    std::thread purge([&] {
+        pkg->ReleaseAll();
+        released.set_value();
+    });
+    const bool ended = done.wait_for(zrtest::kHangGuard) == std::future_status::ready;
+    if (!ended) f.res.ClearRetainedImages();  // lets the old wait end
+    purge.join();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(pkg->GetLive().empty());
+    // Another package's image keeps its place in the queue.
+    EXPECT_EQ(f.res.GetMaskQueueCount(), ended ? 1u : 0u);
+    EXPECT_EQ(kept->m_maskBusy.load(), ended ? 1 : 0);
 }
 
 TEST(ZRRes, TerminateWithAnImageStillQueued) {

@@ -259,8 +259,9 @@ void EquipList(CBaseMessage& message, bool hero) {
 }
 
 void UpgradeAnswer(bool failed) {
-    ItemHost& host = GetItemHost();
-    if (!host.EnsureUpgradeWindow()) return;
+    // The window is made when it can be; without it the box's weapon still goes
+    // back to the bag and the box is emptied (no item left in limbo).
+    GetItemHost().EnsureUpgradeWindow();
     if (g_pProtection == nullptr) return;
     ZRUpgradeEquip& upgrade = g_pProtection->m_upgradeEquip;
     if (failed) ZRItem::AddItemToBag(upgrade.m_item);

@@ -437,7 +437,11 @@ bool PicksWhenFull(const GroundItem& item) {
     // whose template gives both stacking values (largest stack, weight share).
     const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     if (settings == nullptr || !settings->m_setupJson.bag.pickup_when_full) return false;
-    const tagItemTemplate* tpl = FindItemTemplateByName(item.m_strName);
+    // The template the server gave the ground record (its value E, -1 when
+    // none); the shown name (which may differ from the template's, "(3)" and
+    // the like) only when the record names no template.
+    const tagItemTemplate* tpl = FindItemTemplate(item.m_nValueE);
+    if (tpl == nullptr) tpl = FindItemTemplateByName(item.m_strName);
     if (tpl == nullptr) return false;
     for (const tagItemAttr& attr : tpl->m_vecAttrs)
         if (attr.m_wType == kStackAttrCode) return attr.m_nValue1 != 0 && attr.m_nValue2 != 0;

@@ -351,28 +351,39 @@ TEST(GameSceneInput, GroundItemWithAFullBag) {
     EXPECT_EQ(w.input->chat[0], "〖提示〗背包已满");
 
     // With Setup.json's bag "pickup_when_full" on, an item whose template has
-    // both stacking values is still taken; any other keeps the chat line.
+    // both stacking values is still taken; any other keeps the chat line. The
+    // template is the one the record names (value E), whatever name the item is
+    // shown under; only a record naming none is matched by its shown name.
     ItemTemplateStore& table = ItemTemplates();
     table.Records().resize(1);
     table.Records()[0].m_nId = 1;
     table.Records()[0].m_strName = "木剑";
+    GroundItem* ground = w.protection->m_item.FindGroundItem(2);
     const struct {
         bool on;
         bool hasTemplate;
         int64_t largest, share;
+        const char* shown;
+        int32_t valueE;
         bool picked;
     } rows[] = {
-        {false, true, 20, 50, false}, {true, true, 20, 50, true}, {true, true, 20, 0, false},
-        {true, true, 0, 50, false},   {true, false, 20, 50, false},
+        {false, true, 20, 50, "木剑", 0, false},    {true, true, 20, 50, "木剑", 0, true},
+        {true, true, 20, 0, "木剑", 0, false},      {true, true, 0, 50, "木剑", 0, false},
+        {true, false, 20, 50, "木剑", 0, false},    {true, true, 20, 50, "木剑(3)", 1, true},
+        {true, false, 20, 50, "锋利的木剑", 1, true}, {true, true, 20, 50, "木剑(3)", -1, false},
+        {true, true, 0, 50, "木剑", 1, false},
     };
     for (const auto& r : rows) {
         w.settings.m_setupJson.bag.pickup_when_full = r.on;
         table.Records()[0].m_strName = r.hasTemplate ? "木剑" : "铁剑";
         table.Records()[0].m_vecAttrs = {tagItemAttr{0, r.largest, r.share}};
         table.Rebuild();
+        ground->m_strName = r.shown;
+        ground->m_nValueE = r.valueE;
         w.input->chat.clear();
         const GroundItem* sword = w.scene->GetDropItemByMapXY(6, 5, false);
-        EXPECT_EQ(sword != nullptr, r.picked) << r.on << r.hasTemplate << r.largest << r.share;
+        EXPECT_EQ(sword != nullptr, r.picked)
+            << r.on << r.hasTemplate << r.largest << r.share << r.shown << r.valueE;
         if (sword != nullptr) EXPECT_EQ(sword->m_nId, 2u);
         EXPECT_EQ(w.input->chat, r.picked ? std::vector<std::string>{} : std::vector<std::string>{"〖提示〗背包已满"});
     }
@@ -554,15 +565,19 @@ TEST(GameSceneInput, SwingAndButcherKeysTable) {
 }
 
 // A switch to another map: the minimap is asked for again, the players met
-// and the on-screen lines marked for it go, and a kick's refusal to reconnect
-// ends. A switch to the same map keeps the lines.
+// and the on-screen lines marked for it go, and a refusal to reconnect ends
+// unless a kick set it: a kicked client never reconnects, even when a new map
+// was queued behind the kick. A switch to the same map keeps the lines.
 TEST(GameSceneInput, NewMapStepsOfAnotherMap) {
-    for (const bool another : {true, false}) {
+    for (const int row : {0, 1, 2}) {
+        const bool another = row != 1;
+        const bool kicked = row == 2;
         InputWorld w;
         ASSERT_TRUE(w.Connect());
         w.scene->AddShowMsg(5, 1, "旧地图", 0xFFFFFFFFu, 0, 60000, 0, 0, 0, 0, 1);
         g_playerSimpleInfos["路人"] = PlayerSimpleInfo{};
         w.scene->m_bNoReconnect = 1;
+        w.scene->m_bKicked = kicked ? 1 : 0;
         g_bMiniMapKnown = 1;
         g_miniMapIndex = 3;
         CMSG_MS_CHANGEMAP change;
@@ -574,12 +589,14 @@ TEST(GameSceneInput, NewMapStepsOfAnotherMap) {
         w.scene->ProcessActorMsg(*Message(ZRScene_Game::kIdNewMap, 0, &change));
         EXPECT_EQ(w.scene->m_ShowMsgs.size(), another ? 0u : 1u) << another;
         EXPECT_TRUE(g_playerSimpleInfos.empty());
-        EXPECT_EQ(w.scene->m_bNoReconnect, 0);
+        EXPECT_EQ(w.scene->m_bNoReconnect, kicked ? 1 : 0) << row;
         EXPECT_EQ(g_miniMapIndex, -1);
         EXPECT_EQ(g_bMiniMapRequested, 1);
         // Asked once, and once more because a minimap was known.
         EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602077) == 2; }));
         g_bMiniMapKnown = g_bMiniMapRequested = 0;
+        w.scene->OnDisconnected(0);
+        EXPECT_EQ(w.scene->m_bReconnecting, kicked ? 0 : 1) << row;
     }
 }
 

@@ -530,7 +530,7 @@ TEST_F(GameItems, EquipmentListsTakeAnswersAndWeights) {
 }
 
 // The upgrade answers: the failure puts the box's item back into the bag, both
-// empty the box; without the upgrade window nothing happens.
+// empty the box, whether or not the upgrade window can be had.
 TEST_F(GameItems, UpgradeAnswersReturnTheFailedItemAndEmptyTheBox) {
     ZRUpgradeEquip& upgrade = protection->m_upgradeEquip;
     const struct {
@@ -538,8 +538,8 @@ TEST_F(GameItems, UpgradeAnswersReturnTheFailedItemAndEmptyTheBox) {
         bool window;
         bool backInBag;
         bool boxEmptied;
-    } cases[] = {{1703263, true, true, true}, {1703262, true, false, true}, {1703263, false, false, false},
-                 {1703262, false, false, false}};
+    } cases[] = {{1703263, true, true, true}, {1703262, true, false, true}, {1703263, false, true, true},
+                 {1703262, false, false, true}};
     for (const auto& c : cases) {
         for (CGameItem& cell : Bag().m_items) cell.Clear();
         host.upgradeWindow = c.window;

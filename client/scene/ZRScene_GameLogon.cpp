@@ -380,8 +380,9 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
         }
     }
     if (map != nullptr) map->SetPickupRadius(change.m_nMapValue);
-    // A kick's refusal to reconnect lasts until the next map.
-    m_bNoReconnect = 0;
+    // A refusal to reconnect ends with the map, but a kick's lasts: a new map
+    // queued behind the kick must not let the disconnect that follows reconnect.
+    if (!m_bKicked) m_bNoReconnect = 0;
     if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->ClickSelectTarget();
     cocos2d::log("%s(%d): ZR>>场景管理>> 切换场景业务逻辑(%lld)：加载用时 %lld", kGameLogSource, __LINE__, SystemMs(),
                  SystemMs() - t0);

@@ -225,7 +225,7 @@ void ZRATMonster::DropOverfullQueue() {
     const char* what = GetMessageDescription(m_nAction);
     ZRLOG("场景管理", "%s", fmt::format("消息未处理：{}", what ? what : "").c_str());
     m_nAction = 0;
-    m_MsgQueue.clear();
+    TrimFloodedQueue();
 }
 
 void ZRATMonster::PushMsg(ZRClientMessage& message) {

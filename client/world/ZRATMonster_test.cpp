@@ -439,7 +439,10 @@ TEST(ZRATMonster, UnknownMessagesAreLoggedAndAFloodedQueueIsDropped) {
     EXPECT_TRUE(log.contains("ZRATMonster::_proc_msg: 未处理的消息[")) << (log.size() ? log.lines()[0] : "");
     EXPECT_TRUE(log.contains("]！") || log.contains("！"));
     CMSG_MS_ATTACK hit;
-    for (int i = 0; i < 1024; ++i) {
+    CMSG_MS_DEATH death;
+    M dies = Msg(MSG_MS2C_ACT_DEATH, death, 1 << 30);
+    monster.PushMsg(dies);
+    for (int i = 1; i < 1024; ++i) {
         M m = Msg(MSG_MS2C_ACT_HIT, hit, 1 << 30);
         monster.PushMsg(m);
     }
@@ -447,7 +450,9 @@ TEST(ZRATMonster, UnknownMessagesAreLoggedAndAFloodedQueueIsDropped) {
     EXPECT_FALSE(log.contains("消息未处理"));
     M more = Msg(MSG_MS2C_ACT_HIT, hit, 1 << 30);
     monster.PushMsg(more);
-    EXPECT_EQ(monster.GetQueuedCount(), 0u);
+    // The queued death stays; the hits go.
+    ASSERT_EQ(monster.GetQueuedCount(), 1u);
+    EXPECT_EQ(monster.GetQueued(0).GetId(), MSG_MS2C_ACT_DEATH);
     EXPECT_TRUE(log.contains("消息未处理："));
     EXPECT_EQ(monster.m_nAction, 0);
 }

@@ -605,8 +605,30 @@ void ZRActorObject::PushMsg(ZRClientMessage& message) {
         ZRLOG("场景管理", "消息未处理：%s", what ? what : "");
         // The running action is ended as any action ends (its time, the own moves' cooldown).
         EndAction(WorldFrameTime());
-        m_MsgQueue.clear();
+        TrimFloodedQueue();
     }
+}
+
+void ZRActorObject::TrimFloodedQueue() {
+    enum Kind : size_t { kNone, kLife, kGround, kLook, kKinds };
+    const auto kindOf = [](int32_t id) {
+        if (id == MSG_MS2C_ACT_DEATH || id == MSG_MS2C_ACT_NOWDEATH || id == MSG_MS2C_ACT_SKELETON ||
+            id == MSG_MS2C_ACT_ALIVE)
+            return kLife;
+        if (id == MSG_MS2C_ACT_DIGDOWN || id == MSG_MS2C_ACT_DIGUP) return kGround;
+        if (IsMoveFamily(id) || IsRushFamily(id)) return kLook;
+        return kNone;
+    };
+    bool kept[kKinds] = {};
+    std::vector<std::unique_ptr<ZRClientMessage>> newest;
+    for (auto it = m_MsgQueue.rbegin(); it != m_MsgQueue.rend(); ++it) {
+        const Kind kind = kindOf((*it)->GetId());
+        if (kind == kNone || kept[kind]) continue;
+        kept[kind] = true;
+        newest.push_back(std::move(*it));
+    }
+    std::reverse(newest.begin(), newest.end());
+    m_MsgQueue = std::move(newest);
 }
 
 // ---------------------------------------------------------------- queue

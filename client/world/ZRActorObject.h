@@ -101,7 +101,8 @@ class ZRActorObject {
 public:
     // Kinds, fixed by the subclass.
     enum : int32_t { kKindHuman = 0, kKindNpc = 1, kKindMonster = 2 };
-    // Most messages an actor keeps queued; beyond it the queue is dropped.
+    // Most messages an actor keeps queued; beyond it the queue is trimmed to
+    // its newest state changes (TrimFloodedQueue).
     static constexpr size_t kMaxQueued = 1024;
     // Races of the look record.
     static constexpr int32_t kRaceHuman = 0;
@@ -326,6 +327,11 @@ public:
     std::vector<AnimSlot> m_TitleSlots;
 
 protected:
+    // A flooded queue keeps, in their order, only the newest message of each
+    // kind that changes the actor for good: its life (death, skeleton,
+    // revival), its being in the ground (dig down, dig up) and its look and
+    // place (a move); everything else queued goes.
+    void TrimFloodedQueue();
     // The request rewriting of the local player; false drops the request.
     bool RewriteOwnRequest(ZRClientMessage& message);
     // The footstep sound of the local player's cell.

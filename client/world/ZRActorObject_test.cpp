@@ -246,17 +246,26 @@ TEST(ZRActorObject, ReplacingQueuedMessagesDropsTheLocalPlayersRequests) {
     }
 }
 
-TEST(ZRActorObject, AFloodedQueueIsDropped) {
+// A flooded queue keeps, in order, the newest message of each lasting change
+// (life, ground, look and place); the rest goes, a queued death never.
+TEST(ZRActorObject, AFloodedQueueKeepsTheNewestStateChanges) {
     World w;
     TestActor a;
     zrtest::LogCapture log;
     a.m_nCurAction = MSG_MS2C_ACT_HIT;
     a.m_nActionTime = 500;
-    for (size_t i = 0; i < ZRActorObject::kMaxQueued; ++i) a.PushMsg(*Move(MSG_MS2C_ACT_WALK, 2, 1, 1));
+    CMSG_MS_DEATH death;
+    a.PushMsg(*Move(MSG_MS2C_ACT_DIGDOWN, 2, 1, 1));
+    a.PushMsg(*Msg(MSG_MS2C_ACT_DEATH, death));
+    for (size_t i = 4; i < ZRActorObject::kMaxQueued; ++i) a.PushMsg(*Move(MSG_MS2C_ACT_WALK, 2, 1, 1));
+    a.PushMsg(*Move(MSG_MS2C_ACT_RUN, 2, 3, 1));
+    a.PushMsg(*Attack(MSG_MS2C_ACT_HIT, 2, 3, 1));
     EXPECT_EQ(a.GetQueuedCount(), 1024u);
     EXPECT_FALSE(log.contains("消息未处理"));
-    a.PushMsg(*Move(MSG_MS2C_ACT_WALK, 2, 1, 1));
-    EXPECT_EQ(a.GetQueuedCount(), 0u);
+    a.PushMsg(*Attack(MSG_MS2C_ACT_HIT, 2, 3, 1));
+    std::vector<int32_t> left;
+    for (size_t i = 0; i < a.GetQueuedCount(); ++i) left.push_back(a.GetQueued(i).GetId());
+    EXPECT_EQ(left, (std::vector<int32_t>{MSG_MS2C_ACT_DIGDOWN, MSG_MS2C_ACT_DEATH, MSG_MS2C_ACT_RUN}));
     EXPECT_EQ(a.m_nCurAction, 0);
     EXPECT_EQ(a.m_nActionTime, 0);  // ended as an action ends
     EXPECT_TRUE(log.contains("消息未处理："));

@@ -273,7 +273,7 @@ bool LaunchByPath(const std::string& file, const std::string& folder, const std:
         }
     }
     // The start happens in the working folder: a relative file is made
-    // absolute against this program's folder first.
+    // absolute against the current folder first.
     std::string exe = file;
     if (!exe.empty() && exe.front() != '/') {
         std::error_code ec;
