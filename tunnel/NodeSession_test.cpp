@@ -20,6 +20,7 @@ namespace {
 
 using namespace tunnel;
 using tunnel_fake::ApiScript;
+using tunnel_fake::Door;
 using tunnel_fake::FakeApiServer;
 using tunnel_fake::FakeNode;
 using tunnel_fake::NodeScript;
@@ -228,16 +229,19 @@ TEST(NodeSession, DirectoryWithoutAUsableNodeFailsAfter30000ms)
 }
 
 // Twelve addresses start twelve admission attempts; the first admitted wins,
-// the others (admitted later) are shut down by their own threads.
+// the others (held at a door until the winner is in) are shut down by their
+// own threads.
 TEST(NodeSession, ConnectNodesFirstAdmittedWins)
 {
     std::vector<std::unique_ptr<FakeNode>> nodes;
     TunnelContext ctx;
     StopAtEnd stop{ctx};
     uint16_t port = 0;
+    const auto door = std::make_shared<Door>();
     for (uint8_t i = 0; i < 13; ++i) {
         NodeScript s;
-        s.admitDelayMs = i == 4 ? 0 : 150;
+        if (i != 4)
+            s.admitDoor = door;
         nodes.push_back(std::make_unique<FakeNode>(s));
         ASSERT_TRUE(nodes.back()->start(testAddress(static_cast<uint8_t>(30 + i)), port));
         port = nodes.back()->port();
@@ -247,6 +251,8 @@ TEST(NodeSession, ConnectNodesFirstAdmittedWins)
         ctx.nodeAddresses[static_cast<size_t>(i)] = testAddress(static_cast<uint8_t>(30 + i));
     ctx.sessionTicket = 0x7777;
     const int fd = connectNodes(ctx);
+    // The winner is in (or the wait gave up): the others may answer now.
+    door->open();
     ASSERT_GE(fd, 0);
     sockaddr_in peer{};
     socklen_t len = sizeof peer;

@@ -313,6 +313,10 @@ TEST(GameScenePixels, GroundLabelAtItsCellUntilTheItemGoes) {
         s.Step(30);
         PixQuiet(s, scene);
         ValueSystem::GetInstance()->SetBool("CXX-基础-物品提示", true);
+        // Nothing but the hide message may take the item: the player's own
+        // pick-up is off, and the item lasts longer than any run (its time
+        // counts from the message's arrival stamp, 0 here, not from the frame).
+        ValueSystem::GetInstance()->SetBool("CXX-物品-自动拾取", false);
         const int32_t cx = g_pLocalPlayer->m_nCellX + 3, cy = g_pLocalPlayer->m_nCellY - 3;
         const cocos2d::Vec2 at = PixCell(scene, cx, cy);
         CMSG_MS_ITEMSHOW show;
@@ -321,7 +325,7 @@ TEST(GameScenePixels, GroundLabelAtItsCellUntilTheItemGoes) {
         show.m_nValue2 = static_cast<int16_t>(cy);
         show.m_dwValue6 = static_cast<uint32_t>(marker);
         show.m_strName = "MMMMMM";
-        show.m_nValue8 = 600000;
+        show.m_nValue8 = INT32_MAX;
         PixDispatch(scene, 1703056, 0, &show);
         s.Step(3);
         zrtest::PixelImage picture = s.Picture();

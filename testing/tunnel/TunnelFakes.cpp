@@ -254,6 +254,24 @@ bool FakeConnection::waitClosed(uint64_t timeoutMs)
     return false;
 }
 
+void Door::open()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+    }
+    m_opened.notify_all();
+}
+
+bool Door::waitOpen(const std::atomic<bool>& stop)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // The stop flag has no wake-up of its own: looked at every few ms.
+    while (!m_open && !stop.load())
+        m_opened.wait_for(lock, std::chrono::milliseconds(5));
+    return m_open;
+}
+
 void FakeConnection::pause(uint32_t ms)
 {
     const uint64_t t0 = msClock();
@@ -449,6 +467,8 @@ void FakeNode::serve(FakeConnection& conn)
             m_events.tickets.push_back(getU32(hello.data() + 10));
     }
     conn.pause(m_script.admitDelayMs);
+    if (m_script.admitDoor != nullptr && !conn.waitAt(*m_script.admitDoor))
+        return;
     const uint32_t status = helloOk ? m_script.admitStatus : 401;
     if (!conn.write(nodeGreeting(status, 0)) || status != 200)
         return;

@@ -8,6 +8,7 @@
 
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -56,6 +57,20 @@ std::vector<uint8_t> nodeGreeting(uint32_t status, uint64_t helloKey, bool break
 // A peer's wait for what the client sends: only a hang reaches it.
 inline constexpr uint64_t kClientWaitMs = static_cast<uint64_t>(zrtest::kHangGuard.count());
 
+// A door the test opens: a peer step held at it goes on once it is open, so
+// an order between peers is set by the test, not by delays.
+class Door {
+public:
+    void open();
+    // True once the door is open; false when `stop` came first.
+    bool waitOpen(const std::atomic<bool>& stop);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
 class FakeConnection {
 public:
     FakeConnection(int fd, int index, const std::atomic<bool>& stop, uint64_t deadlineMs)
@@ -71,6 +86,8 @@ public:
     // Waits until the client closes (true) or the time (real) runs out (false).
     bool waitClosed(uint64_t timeoutMs);
     void pause(uint32_t ms);
+    // Holds the connection at the door until it opens; false when the server stops first.
+    bool waitAt(Door& door) { return door.waitOpen(m_stop); }
     int index() const { return m_index; }
 
 private:
@@ -165,6 +182,7 @@ struct NodeScript {
     size_t greetingExtraBytes = 0;       // bytes sent right after the greeting
     uint32_t admitStatus = 200;
     uint32_t admitDelayMs = 0;
+    std::shared_ptr<Door> admitDoor;     // when set, the admission waits until it opens
     uint32_t sessionStatus = 200;
     uint64_t sessionId = 0xABCDEF0012345678ull;
     uint32_t nodeReceived = 3;

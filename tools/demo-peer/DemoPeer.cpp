@@ -753,11 +753,13 @@ struct DemoPeer::Impl {
             noteMap(c, p.message.data(), p.message.size());
             std::vector<uint8_t> frame;
             if (!zrnet::EncodeFrame(p.message.data(), static_cast<uint32_t>(p.message.size()), 0, c.frameCounter,
-                                    c.scratch, frame) ||
-                !writeAll(c.fd, frame.data(), frame.size()))
+                                    c.scratch, frame))
                 return false;
+            // Recorded before it can reach the client: whoever sees the message
+            // also finds its line.
             line(p.line);
             if (!p.note.empty()) line(p.note);
+            if (!writeAll(c.fd, frame.data(), frame.size())) return false;
         }
         return true;
     }
@@ -775,8 +777,8 @@ struct DemoPeer::Impl {
             DescribeHuntRequest(in, action)) {
             line(action.clientLine);
             for (size_t i = 0; i < action.replies.size(); ++i) {
-                if (!send(c, *action.replies[i])) return false;
                 if (i < action.replyLines.size()) line(action.replyLines[i]);
+                if (!send(c, *action.replies[i])) return false;
             }
             if (!action.note.empty()) line(action.note);
             // A chat line is echoed and may also be the word that asks the question.
@@ -791,8 +793,8 @@ struct DemoPeer::Impl {
             for (const SocialMessage& r : replies) {
                 CBaseMessage out;
                 out.Assign(r.bytes.data(), int32_t(r.bytes.size()));
-                if (!send(c, out)) return false;
                 line(r.line);
+                if (!send(c, out)) return false;
             }
             return true;
         }
@@ -805,8 +807,8 @@ struct DemoPeer::Impl {
             for (const SocialMessage& r : replies) {
                 CBaseMessage out;
                 out.Assign(r.bytes.data(), int32_t(r.bytes.size()));
-                if (!send(c, out)) return false;
                 line(r.line);
+                if (!send(c, out)) return false;
             }
             return true;
         }
@@ -828,8 +830,8 @@ struct DemoPeer::Impl {
                                                        .count());
         CBaseMessage out(kPongId);
         pong.Write(out);
-        if (!send(c, out)) return false;
         line("peer " + std::to_string(kPongId));
+        if (!send(c, out)) return false;
         return true;
     }
 
@@ -841,8 +843,8 @@ struct DemoPeer::Impl {
         if (c.mapName == kDemoMap2) number = kDemoMiniMap2;
         CBaseMessage out(number >= 0 ? kMiniMapId : kNoMiniMapId);
         if (number >= 0) out.WriteInt16(number);
-        if (!send(c, out)) return false;
         line("peer " + std::to_string(out.GetId()) + (number >= 0 ? " " + std::to_string(number) : std::string()));
+        if (!send(c, out)) return false;
         return true;
     }
 
@@ -862,8 +864,8 @@ struct DemoPeer::Impl {
         c.scriptHandled = script.handled;
         if (!script.clientLine.empty()) line(script.clientLine);
         for (const ScriptReply& reply : script.replies) {
-            if (!send(c, *reply.message)) return false;
             line(reply.line);
+            if (!send(c, *reply.message)) return false;
         }
         if (script.mapChange) {
             std::lock_guard<std::mutex> lock(playMutex);
@@ -888,8 +890,8 @@ struct DemoPeer::Impl {
             question.m_nTimeLimit = kValidateSeconds;
             CBaseMessage out(kValidateQuestionId);
             question.Write(out);
-            if (!send(c, out)) return false;
             line("peer " + std::to_string(kValidateQuestionId));
+            if (!send(c, out)) return false;
         } else if (id == kValidateAnswerId) {
             CMSG_CLIENT_SHOWGAMEVALIDATEDLG answer;
             answer.Read(in);
@@ -919,8 +921,8 @@ struct DemoPeer::Impl {
             };
             CBaseMessage out(kUserButtonId);
             buttons.Write(out);
-            if (!send(c, out)) return false;
             line("peer " + std::to_string(kUserButtonId));
+            if (!send(c, out)) return false;
         } else if (id == kUserButtonClickId) {
             CMSG_CLIENT_USERBUTTON_CLICK click;
             click.Read(in);
