@@ -12,7 +12,11 @@
 #include "core/UIMessageBoxWnd.h"
 #include "engine/CCDirector.h"
 #include "engine/CCLabel.h"
+#include "fairygui/FUIRichText.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/GRichTextField.h"
 #include "fairygui/GRoot.h"
+#include "fairygui/HtmlElement.h"
 #include "core/ZREngine.h"
 #include "play/ZRProtection.h"
 #include "scene/ZRScene_Game.h"
@@ -23,6 +27,31 @@
 
 using zrgametest::GameFixture;
 using zrgametest::GameSession;
+
+namespace {
+
+// What a message box shows of its text: the runs its rich field laid out,
+// without the markup's tags ("" when the box has no rich text field).
+std::string ShownBoxText(const UIMessageBoxWnd& box) {
+    auto* window = static_cast<fairygui::GComponent*>(box.m_pView);
+    auto* content = window != nullptr ? dynamic_cast<fairygui::GComponent*>(window->getChild("content")) : nullptr;
+    if (content == nullptr) return std::string();
+    for (const char* name : {"Ensure", "Cancel", "Agree"}) {
+        auto* panel = dynamic_cast<fairygui::GComponent*>(content->getChild(name));
+        if (panel == nullptr || !panel->isVisible()) continue;
+        auto* holder = dynamic_cast<fairygui::GComponent*>(panel->getChild("Content"));
+        auto* field = holder != nullptr ? dynamic_cast<fairygui::GRichTextField*>(holder->getChild("Content")) : nullptr;
+        if (field == nullptr || field->GetRichText() == nullptr) return std::string();
+        field->GetRichText()->getContentSize();  // lays the text out
+        std::string shown;
+        for (const fairygui::HtmlElement* e : field->GetRichText()->getElements())
+            if (e->type == fairygui::HtmlElementKind::TEXT) shown += e->text;
+        return shown;
+    }
+    return std::string();
+}
+
+}  // namespace
 
 TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
     GameFixture::Options options = GameFixture::OnFirstMap();
@@ -95,6 +124,8 @@ TEST(GamePlayFlow, MonstersNamesMessagesHitsAndDeathInOrder) {
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 601018"); }));
         ASSERT_TRUE(s.StepUntil([] { return UIMessageBoxWnd::GetCurrent() != nullptr; }, 600));
         EXPECT_EQ(UIMessageBoxWnd::GetCurrent()->GetText(), "玩家主动退出游戏!");
+        // Its field shows the text, its markup's tags taking effect.
+        EXPECT_EQ(ShownBoxText(*UIMessageBoxWnd::GetCurrent()), "玩家主动退出游戏!");
         EXPECT_EQ(scene->m_bNoReconnect, 1);
     });
     EXPECT_EQ(code, 0);

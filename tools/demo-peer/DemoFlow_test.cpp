@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <SDL_keycode.h>
@@ -41,6 +42,8 @@
 #include "fairygui/GList.h"
 #include "fairygui/GLoader.h"
 #include "fairygui/GRoot.h"
+#include "logic/ZRPlayer.h"
+#include "play/ZRProtection.h"
 #include "fairygui/GTextInput.h"
 #include "fairygui/ScrollPane.h"
 #include "fairygui/Window.h"
@@ -64,6 +67,32 @@
 #include "testing/SdlInput.h"
 
 namespace {
+
+// Lines a clean demo's log never holds: a failure, a setting the client
+// missed, and what a newcomer reads as an error (a script callback the demo
+// lacks, a map found only after a missed look-up, an event nobody takes).
+const char* const kCleanLogFaults[] = {"失败", "未加载到配置", "not global func: Cb_AddSkill",
+                                       "No file found at Maps/demo.map", "UIMainDelete, not find!"};
+
+// The character values the flow reads while the storage is up.
+const char* const kCharacterValueNames[] = {"攻击0", "攻击1", "魔法0", "魔法1", "道术0", "道术1", "防御0",
+                                            "防御1", "魔防0", "魔防1", "背包重量1", "穿戴重量1", "腕力重量1"};
+
+// The main screen's objects at the upper right that a window opened by the
+// game must leave in view.
+const char* const kUpperRightObjects[] = {"小地图", "Btn_NewMail", "Btn_Mall",     "Btn_HeroCall",
+                                          "Btn_Hero", "Btn_HeroBag", "Btn_Team"};
+
+// The first object of that name below the component, depth first.
+fairygui::GObject* FindNamed(fairygui::GComponent* component, const std::string& name) {
+    if (component == nullptr) return nullptr;
+    for (int i = 0; i < component->numChildren(); ++i) {
+        fairygui::GObject* child = component->getChildAt(i);
+        if (child->name == name) return child;
+        if (fairygui::GObject* found = FindNamed(dynamic_cast<fairygui::GComponent*>(child), name)) return found;
+    }
+    return nullptr;
+}
 
 struct Flow {
     std::vector<std::string> scenes;  // names in the order they became current
@@ -111,6 +140,12 @@ struct Flow {
     std::vector<uint8_t> windowsPicture;
     int windowsPictureWidth = 0, windowsPictureHeight = 0;
     bool storageShown = false, bagShownWithStorage = false;
+    // Where the bag stood beside the storage, and the main screen's objects
+    // at the upper right it covered (their names).
+    cocos2d::Rect bagRect;
+    std::vector<std::string> coveredByBag;
+    // The character window's values then, by their names.
+    std::map<std::string, std::string> characterValues;
     int bagOpenedAt = 0;  // the game frame the bag window was opened in
     int bagCount = -1, quickBarCount = -1;
     std::vector<int> cellsMissing;
@@ -383,6 +418,20 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                         flow.bagShownWithStorage = bag != nullptr && bag->isShowing();
                         if ((flow.storageShown && flow.bagShownWithStorage && since >= 10) || stepHung) {
                             TakePicture(flow.windowsPicture, flow.windowsPictureWidth, flow.windowsPictureHeight);
+                            if (g_pProtection != nullptr)
+                                for (const char* name : kCharacterValueNames)
+                                    flow.characterValues[name] = g_pProtection->m_player.GetValueByName(name);
+                            if (bag != nullptr && bag->isShowing()) {
+                                flow.bagRect = bag->localToGlobal(
+                                    cocos2d::Rect(0, 0, bag->getWidth(), bag->getHeight()));
+                                for (const char* name : kUpperRightObjects) {
+                                    fairygui::GObject* o = FindNamed(fairygui::GRoot::getInstance(), name);
+                                    if (o != nullptr && o->isVisible() &&
+                                        flow.bagRect.intersectsRect(
+                                            o->localToGlobal(cocos2d::Rect(0, 0, o->getWidth(), o->getHeight()))))
+                                        flow.coveredByBag.push_back(name);
+                                }
+                            }
                             if (bag != nullptr && bag->isShowing()) bag->hideImmediately();
                             next();
                         }
@@ -458,6 +507,17 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
     // screen is still in view.
     EXPECT_TRUE(flow.storageShown);
     EXPECT_TRUE(flow.bagShownWithStorage);
+    // A level-10 warrior's values, as the peer sends them: ranges of attack,
+    // magic, tao, defence and magic defence, and the weights' limits.
+    const std::map<std::string, std::string> character = {
+        {"攻击0", "6"}, {"攻击1", "14"}, {"魔法0", "0"}, {"魔法1", "1"},      {"道术0", "0"},
+        {"道术1", "1"}, {"防御0", "3"},  {"防御1", "7"}, {"魔防0", "1"},      {"魔防1", "3"},
+        {"背包重量1", "150"}, {"穿戴重量1", "40"}, {"腕力重量1", "35"}};
+    EXPECT_EQ(flow.characterValues, character);
+    // The bag covers neither the minimap nor the buttons at the upper right.
+    EXPECT_GT(flow.bagRect.size.width, 0.0f);
+    EXPECT_TRUE(flow.coveredByBag.empty()) << ::testing::PrintToString(flow.coveredByBag) << " under the bag at "
+                                           << flow.bagRect.origin.x << "," << flow.bagRect.origin.y;
     ASSERT_FALSE(flow.windowsPicture.empty());
     {
         const int cx = flow.windowsPictureWidth / 2, cy = flow.windowsPictureHeight / 2;
@@ -467,10 +527,10 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
             << "the player's body in the middle of the screen";
     }
 
-    // A clean demo's log holds no failure and no setting the client missed.
+    // A clean demo's log holds no failure and no setting the client missed,
+    // nor a line a newcomer reads as an error.
     for (const std::string& line : setup.Log().lines())
-        for (const char* fault : {"失败", "未加载到配置"})
-            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+        for (const char* fault : kCleanLogFaults) EXPECT_EQ(line.find(fault), std::string::npos) << line;
 
     // Every bag index has its cell once the server sized the bag (6 quick-bar
     // and 40 main cells) and the bag window is open: the quick-bar cells on the
@@ -1041,7 +1101,6 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
     // Without a sound device: one line says so, no sound logs a failure.
     EXPECT_EQ(setup.Log().count(ZRSound::kNoDeviceText), 1u);
     for (const std::string& line : setup.Log().lines())
-        for (const char* fault : {"失败", "未加载到配置"})
-            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+        for (const char* fault : kCleanLogFaults) EXPECT_EQ(line.find(fault), std::string::npos) << line;
     peer.stop();
 }

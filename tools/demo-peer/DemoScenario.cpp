@@ -512,17 +512,41 @@ const std::vector<MessageRow>& Rows() {
              m.Write(out);
              return Spaced(v.raw("channel"));
          }},
-        // MSG_MS2C_NORMAL_ABILITY: level, health, mana and the first currency.
+        // MSG_MS2C_NORMAL_ABILITY: level, health, mana and the first currency;
+        // the ranges of defence, magic defence, attack, magic and tao, the
+        // experience, and the bag, wear and hand weights with their limits.
         {1703012,
-         {I16("level"), I64("hp"), I64("maxhp"), I64("mp"), I64("maxmp"), I64("gold")},
+         {I16("level"), I64("hp"), I64("maxhp"), I64("mp"), I64("maxmp"), I64("gold"), I64("ac"), I64("maxac"),
+          I64("mac"), I64("maxmac"), I64("dc"), I64("maxdc"), I64("mc"), I64("maxmc"), I64("sc"), I64("maxsc"),
+          U64("exp"), U64("maxexp"), U16("weight"), U16("maxweight"), U16("wear"), U16("maxwear"), U16("hand"),
+          U16("maxhand")},
          [](const Values& v, CBaseMessage& out, std::string&) {
              CMSG_MS_ABILITY m;
-             v.num("level", m.m_ability.m_nLevel);
-             v.num("hp", m.m_ability.m_nHP);
-             v.num("maxhp", m.m_ability.m_nMaxHP);
-             v.num("mp", m.m_ability.m_nMP);
-             v.num("maxmp", m.m_ability.m_nMaxMP);
+             PlayerAbility& a = m.m_ability;
+             v.num("level", a.m_nLevel);
+             v.num("hp", a.m_nHP);
+             v.num("maxhp", a.m_nMaxHP);
+             v.num("mp", a.m_nMP);
+             v.num("maxmp", a.m_nMaxMP);
              v.num("gold", m.m_nValue5);
+             v.num("ac", a.m_nValue1);
+             v.num("maxac", a.m_nValue2);
+             v.num("mac", a.m_nValue3);
+             v.num("maxmac", a.m_nValue4);
+             v.num("dc", a.m_nValue5);
+             v.num("maxdc", a.m_nValue6);
+             v.num("mc", a.m_nValue7);
+             v.num("maxmc", a.m_nValue8);
+             v.num("sc", a.m_nValue9);
+             v.num("maxsc", a.m_nValue10);
+             v.num("exp", a.m_nValue15);
+             v.num("maxexp", a.m_nValue16);
+             v.num("weight", a.m_wValue17);
+             v.num("maxweight", a.m_wValue18);
+             v.num("wear", a.m_wValue19);
+             v.num("maxwear", a.m_wValue20);
+             v.num("hand", a.m_wValue21);
+             v.num("maxhand", a.m_wValue22);
              m.Write(out);
              return std::string();
          }},
@@ -1016,10 +1040,16 @@ Scenario DemoScenario() {
                               {"dress", "100"}, {"weapon", "400"}, {"race", "0"}, {"sex", "0"}, {"storage", "1"},
                               {"bag", "0"}, {"group", "1"}});
     };
-    // Level 10, full mana, the health and gold given.
+    // Level 10, full mana, the health and gold given; a level-10 warrior's
+    // ranges (attack 6-14, a little magic and tao, defence 3-7, magic defence
+    // 1-3), experience on its way and the weights of what he carries and wears.
     auto abilities = [&](const char* hp, const char* gold) {
         return step(1703012, {{"object", "10001"}, {"level", "10"}, {"hp", hp}, {"maxhp", "100"}, {"mp", "50"},
-                              {"maxmp", "50"}, {"gold", gold}});
+                              {"maxmp", "50"}, {"gold", gold}, {"ac", "3"}, {"maxac", "7"}, {"mac", "1"},
+                              {"maxmac", "3"}, {"dc", "6"}, {"maxdc", "14"}, {"mc", "0"}, {"maxmc", "1"},
+                              {"sc", "0"}, {"maxsc", "1"}, {"exp", "1200"}, {"maxexp", "3600"}, {"weight", "23"},
+                              {"maxweight", "150"}, {"wear", "8"}, {"maxwear", "40"}, {"hand", "10"},
+                              {"maxhand", "35"}});
     };
     auto& enter = s.steps(ScenarioPhase::Enter);
     // A second after 601008: by then the client's game scene has taken the

@@ -127,8 +127,8 @@ std::vector<uint8_t> itemWindowPackage() {
     p.items.push_back(fuipack::buttonItem(p.strings, "btn", "按钮", 80, 28, {70, 110, 160, 255}));
     p.items.push_back(fuipack::buttonItem(p.strings, "close", "关闭", 40, 28, {150, 60, 60, 255}));
 
-    // The bag, low: beside the storage at the top of the screen it leaves the
-    // player in the middle in view. The grid of its main cells with the info
+    // The bag, low: under the storage at the top left it leaves the player in
+    // the middle in view. The grid of its main cells with the info
     // line and the money under it, the buttons in the title row.
     constexpr int kBagRows = (kItemWindowBagCells + kItemWindowBagPerRow - 1) / kItemWindowBagPerRow;
     constexpr int kBagGridRight = 10 + kItemWindowBagPerRow * (kCell + 6) - 6;
@@ -224,11 +224,14 @@ const ModuleText kModules[] = {
     end,
 })LUA"},
     // The bag: the cells after the quick bar, filled from the bag service; the
-    // info line names the items they hold. The window stays on the screen
-    // (beside the storage it takes the storage's top, however tall it is).
+    // info line names the items they hold. The window stays on the screen and
+    // leaves the minimap and the buttons at the upper right in view.
     {"背包/背包窗口", R"LUA({
     Init = function(win) zrDemoBagCells(win) end,
-    Update = function(win) zrDemoKeepOnScreen(win) end,
+    Update = function(win)
+        zrDemoKeepOnScreen(win)
+        zrDemoBagClearOfUpperRight(win)
+    end,
     Custom = function(win, event) if event == "onEnter" then zrDemoBagNames(win) end end,
 })LUA"},
     {"背包/合成按钮", R"LUA({Click = function(obj) ZRBag:SetToggleShowRefine() end})LUA"},
@@ -564,6 +567,21 @@ std::string itemWindowsManagerScript() {
            "    local x = math.max(0, math.min(win:getX(), root:getWidth() - win:getWidth()))\n"
            "    local y = math.max(0, math.min(win:getY(), root:getHeight() - win:getHeight()))\n"
            "    if x ~= win:getX() or y ~= win:getY() then win:setPosition(x, y) end\n"
+           "end\n"
+           "-- The minimap and the buttons left of it stand right-anchored at the upper\n"
+           "-- right (350 wide, down to 290): a bag over them goes under the storage\n"
+           "-- when that is up (beside it the client put the bag), else left of them.\n"
+           "function zrDemoBagClearOfUpperRight(win)\n"
+           "    if not win:isShowing() then return end\n"
+           "    local root = fairygui.GRoot:getInstance()\n"
+           "    local left, bottom = root:getWidth() - 350, 290\n"
+           "    if win:getX() + win:getWidth() <= left or win:getY() >= bottom then return end\n"
+           "    local storage = g_DemoStorageWindow\n"
+           "    if storage ~= nil and storage:isShowing() then\n"
+           "        win:setPosition(storage:getX(), storage:getY() + storage:getHeight() + 6)\n"
+           "    else\n"
+           "        win:setPosition(math.max(0, left - win:getWidth() - 10), win:getY())\n"
+           "    end\n"
            "end\n"
            "function zrDemoBagNames(win)\n"
            "    local pane = win:getContentPane()\n"

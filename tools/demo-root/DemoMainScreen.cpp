@@ -200,9 +200,11 @@ function zrDemoPlaceWindow(window)
     window:setPosition(root:getWidth() - window:getWidth() - 10, root:getHeight() - window:getHeight() - 110)
 end
 
--- The storage comes up at the top left, and the client puts the bag right
--- of it at its height: both stay above the player in the middle.
+-- The storage comes up at the top left; the client puts the bag right of it
+-- at its height, and the bag's window moves under it when it would cover the
+-- minimap and the buttons at the upper right (zrDemoBagClearOfUpperRight).
 function zrDemoPlaceStorage(window)
+    g_DemoStorageWindow = window
     window:setPosition(10, 10)
 end
 

@@ -223,12 +223,16 @@ function Cb_EnterGameScene()
     zrDemoDescribeItemWindows()
 end
 function Cb_PlayerCreated() print("Cb_PlayerCreated") end
+-- A skill the player learned (the skill list's call): {"magicID":<id>}.
+function Cb_AddSkill(json) print("Cb_AddSkill " .. tostring(json)) end
 -- A bag change: the free cells, the item's name and its id.
 if EventToLua ~= nil then
     EventToLua:getInstance():addEvent("BAG_UPDATE", function(t)
         print(string.format("BAG_UPDATE leftNum=%s itemName=%s strGuid=%s", tostring(t.leftNum),
                             tostring(t.itemName), tostring(t.strGuid)))
     end)
+    -- The main screen goes with the game scene.
+    EventToLua:getInstance():addEvent("UIMainDelete", function() print("UIMainDelete") end)
 end
 )LUA";
 }

@@ -321,26 +321,45 @@ Obj mainComponent(std::vector<Obj> children, const std::string& name = "主界�
     return component(name, 0, 0, kWidth, kHeight, children);
 }
 
+// A box's text field: rich text, as an install's, so the markup the boxes
+// convert their text to takes effect rather than showing its tags.
+Obj richField(const std::string& name, int x, int y, int w, int h) {
+    Obj o = text(name, "", x, y, w, h);
+    o.kind = kRich;
+    o.multiLine = true;
+    return o;
+}
+
 std::vector<uint8_t> dialogPackage() {
     Writer w("zrsc0002", "对话框-电脑端");
     auto panel = [](const char* name, std::vector<Obj> buttons) {
         std::vector<Obj> children = {graph("bg", 0, 0, 360, 200),
-                                     component("Content", 20, 20, 320, 100, {text("Content", "", 0, 0, 320, 100)})};
+                                     component("Content", 20, 20, 320, 100, {richField("Content", 0, 0, 320, 100)})};
         for (Obj& b : buttons) children.push_back(std::move(b));
         return component(name, 0, 0, 360, 200, children, false);
     };
+    // The waiting box shows its text in its own title.
+    Obj wait = component("WaitText", 0, 0, 360, 200,
+                         {graph("bg", 0, 0, 360, 200), richField("title", 20, 20, 300, 160),
+                          button("Btn_Close", "", 320, 0, 40, 30)},
+                         false);
+    wait.kind = kLabel;
     w.addTop(component(
         "对话框", 0, 0, 360, 200,
-        {component("WaitText", 0, 0, 360, 200, {graph("bg", 0, 0, 360, 200), button("Btn_Close", "", 320, 0, 40, 30)}, false),
+        {wait,
          panel("Ensure", {button("Btn_OK", "确定", 140, 150)}),
          panel("Cancel", {button("Btn_OK", "确定", 60, 150), button("Btn_Cancel", "取消", 220, 150)}),
          panel("Agree", {button("Btn_Agree", "同意", 60, 150), button("Btn_Refuse", "拒绝", 220, 150)})}));
-    // The panel's "Content" is the text input the player types into.
+    // The panel's "Content" is the text input the player types into; its
+    // title shows the prompt.
     auto inputPanel = [](const char* name) {
-        return component(name, 0, 0, 360, 200,
-                         {graph("bg", 0, 0, 360, 200), input("Content", 20, 60, 320, 30),
-                          button("Btn_OK", "确定", 60, 150), button("Btn_Cancel", "取消", 220, 150)},
-                         false);
+        Obj panel = component(name, 0, 0, 360, 200,
+                              {graph("bg", 0, 0, 360, 200), richField("title", 20, 15, 320, 40),
+                               input("Content", 20, 60, 320, 30), button("Btn_OK", "确定", 60, 150),
+                               button("Btn_Cancel", "取消", 220, 150)},
+                              false);
+        panel.kind = kLabel;
+        return panel;
     };
     w.addTop(component("输入框", 0, 0, 360, 200, {inputPanel("Input"), inputPanel("MultiInput")}));
     return w.bytes();

@@ -272,7 +272,7 @@ bool WriteDemoMap2(const std::filesystem::path& base, mapwriter::MapLayout& map,
             c.backLib = 1;  // "tiles2"
         }
     }
-    if (!mapwriter::WriteMapFile(map, (base / "Pak/Map/demo2.map").string())) {
+    if (!mapwriter::WriteMapFile(map, (base / "Maps/demo2.map").string())) {
         error = "cannot write the demo2 map";
         return false;
     }
@@ -322,9 +322,11 @@ bool WriteDemoWorld(const std::string& root, std::string& error) {
         c.door = 1;
         c.doorState = 1;
     }
+    // The maps go to the root's "Maps" folder, where the client's first look-up
+    // (the file "Maps/<name>.map") finds them.
     std::error_code created;
-    fs::create_directories(base / "Pak/Map", created);
-    if (!mapwriter::WriteMapFile(map, (base / "Pak/Map/demo.map").string())) {
+    fs::create_directories(base / "Maps", created);
+    if (!mapwriter::WriteMapFile(map, (base / "Maps/demo.map").string())) {
         error = "cannot write the demo map";
         return false;
     }

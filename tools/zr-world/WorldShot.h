@@ -49,8 +49,8 @@ inline constexpr DemoRgb DemoItemIconColour(int icon) {
     return {static_cast<uint8_t>(40 + k * 17), static_cast<uint8_t>(200 - k * 11), 90};
 }
 
-// Writes Pak/Map/demo.map (64 x 48 cells, with the door above),
-// Pak/Map/demo2.map (40 x 30 cells,
+// Writes Maps/demo.map (64 x 48 cells, with the door above),
+// Maps/demo2.map (40 x 30 cells,
 // plain tiles of the library tiles2 in kDemo2Tile), the libraries tiles, smtiles,
 // objects, mon1, fx and the player looks demo_dress, demo_wings, demo_hair,
 // demo_helmet, demo_weapon and demo_weaponfx (solid-colour frames), the item
