@@ -20,6 +20,7 @@
 #include "logic/ZRTitle.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgPlayerInfo.h"
+#include "messages/MsgSession.h"
 #include "messages/MsgSkill.h"
 #include "messages/Records.h"
 #include "settings/HotkeyText.h"

@@ -778,7 +778,7 @@ void ZRCloudTcp::FlushReadyImages(bool includePinned)
             continue;
         // One line per package: the cache cannot hold it.
         if (m_loggedUnwritable.insert(image.name).second)
-            ZRLOG("CLOUD_TCP", "%s缓存写入失败：%s|%d", m_strDisplayName.c_str(), image.name.c_str(), image.index);
+            ZRLOG("CLOUD_TCP", "%s图片未能写入缓存：%s|%d", m_strDisplayName.c_str(), image.name.c_str(), image.index);
         // A package name the cache refuses never gets a table: its images stay
         // ready in memory, or they would be fetched again on every use.
         std::string table = image.name;

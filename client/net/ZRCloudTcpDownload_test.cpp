@@ -698,7 +698,7 @@ TEST(ZRCloudTcpWorkers, AnImageTheCacheRefusesStaysReadyWithALine)
     int16_t x, y, w, h;
     std::string pixels;
     EXPECT_TRUE(db.ReadImage(4, x, y, w, h, pixels, "lib") && !pixels.empty());
-    EXPECT_TRUE(log.contains("缓存写入失败：9lib|4"));
+    EXPECT_TRUE(log.contains("图片未能写入缓存：9lib|4"));
     EXPECT_EQ(rig.cloud.GetReadyImageCount(), 1u);
     {
         std::lock_guard<std::mutex> lock(rig.cloud.GetReadyImageMutex());
