@@ -77,8 +77,8 @@ void InstallBindingModules() {
     slots.set(LuaModuleSlot::DeprecatedBindings, register_deprecated_bindings);
     slots.set(LuaModuleSlot::DeprecatedManual, register_deprecated_extensions);
     slots.set(LuaModuleSlot::AllCcManual, register_all_cc_manual);
-    slots.set(LuaModuleSlot::CcUtils, register_cc_manual_utils);
-    slots.set(LuaModuleSlot::Mat4Helpers, register_cc_mat4_helpers);
+    slots.set(LuaModuleSlot::CcUtils, register_utils_bindings);
+    slots.set(LuaModuleSlot::Mat4Helpers, register_mat4_bindings);
     slots.set(LuaModuleSlot::UiModule, register_ui_module);
     slots.set(LuaModuleSlot::AllFairygui, RegisterFairyguiModuleSlot);
     slots.set(LuaModuleSlot::AllGameClasses, RegisterGameModuleSlot);

@@ -11,6 +11,6 @@ struct lua_State;
 int register_all_cc_manual(lua_State* L);
 // Table cc.utils (captureScreen, findChildren, findChild),
 // cc.TextureCache:addImageAsync and cc.EventDispatcher:addCustomEventListener.
-int register_cc_manual_utils(lua_State* L);
+int register_utils_bindings(lua_State* L);
 // The twelve global matrix and vector functions.
-int register_cc_mat4_helpers(lua_State* L);
+int register_mat4_bindings(lua_State* L);

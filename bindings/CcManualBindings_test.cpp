@@ -31,6 +31,7 @@
 #include "engine/CCLayer.h"
 #include "engine/CCMenu.h"
 #include "engine/CCScene.h"
+#include "engine/CCSprite.h"
 #include "engine/CCScheduler.h"
 #include "script/LuaModuleSlots.h"
 #include "script/ScriptHandlerMgr.h"
@@ -392,6 +393,10 @@ const ManualCase kManualCases[] = {
     {"local f = cc.FileUtils:getInstance() return #f:getStringFromFile(zeroPath) .. ',' .. #f:getDataFromFile(zeroPath)", "2,5"},
     {"return tostring(cc.FileUtils:getInstance():getDataFromFile('/etc/passwd'))", "nil"},
     {"return tostring(cc.FileUtils:getInstance():getStringFromFile('missing.txt'))", "nil"},
+    // An existing empty file: its text is "", its data null.
+    {"local f = cc.FileUtils:getInstance() return type(f:getStringFromFile(emptyPath)) .. #f:getStringFromFile(emptyPath) .. "
+     "tostring(f:getDataFromFile(emptyPath))",
+     "string0nil"},
     {"return cc.FileUtils:getInstance():getDataFromFile()",
      "error: case:1: cc.FileUtils:getDataFromFile has wrong number of arguments: 0, was expecting 1\n"},
     {"return cc.FileUtils:getInstance():getStringFromFile({})",
@@ -526,6 +531,13 @@ TEST_F(CcManualTest, CasesKeepAndReleaseHandlerIds) {
     }
     lua_pushstring(L, (writable.path() + "/zero.bin").c_str());
     lua_setglobal(L, "zeroPath");
+    {
+        std::FILE* f = std::fopen((writable.path() + "/empty.txt").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    lua_pushstring(L, (writable.path() + "/empty.txt").c_str());
+    lua_setglobal(L, "emptyPath");
     // A TrueType face of the system for the label rows.
     lua_pushstring(L, Label::findSystemFontFile("").c_str());
     lua_setglobal(L, "ttfFile");
@@ -781,6 +793,56 @@ TEST_F(CcManualTest, CapturedScreenAndAsyncTextureReachTheirHandlers) {
     EXPECT_GT(border, 0) << "border";
     EXPECT_LT(pixel(2, 16)[1], 60) << "outside";
     run("drawn:release()");
+
+    // Sprites from polygon data draw its triangles: traced with a threshold
+    // above the faint left half, the data holds the opaque right half only,
+    // which the three polygon forms draw; a sprite of the whole file draws both.
+    {
+        std::vector<uint8_t> halves(16 * 8 * 4);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint8_t* p = &halves[(static_cast<size_t>(y) * 16 + static_cast<size_t>(x)) * 4];
+                const bool left = x < 8;
+                p[0] = left ? 255 : 0;
+                p[2] = left ? 0 : 255;
+                p[3] = left ? 100 : 255;
+            }
+        auto* halfImage = new Image();
+        ASSERT_TRUE(halfImage->initWithRawData(halves.data(), static_cast<ssize_t>(halves.size()), 16, 8));
+        ASSERT_TRUE(halfImage->saveToFile(dir.path() + "/halves.png"));
+        halfImage->release();
+    }
+    scene->removeAllChildren();
+    run("local pg = cc.AutoPolygon:generatePolygon('" + dir.path() + "/halves.png', {x = 0, y = 0, width = 16, height = 8}, 2, 0.6) "
+        "local made = cc.Sprite:create(pg) local inited = cc.Sprite:create() initOk = inited:initWithPolygon(pg) "
+        "local set = cc.Sprite:create('" + dir.path() + "/halves.png') setSelf = set:setPolygonInfo(pg) == set "
+        "local whole = cc.Sprite:create('" + dir.path() + "/halves.png') "
+        "polySprites = {made, inited, set, whole} "
+        "for i, s in ipairs(polySprites) do s:setAnchorPoint({x = 0, y = 0}) s:setPosition((i - 1) * 16, 12) s:retain() end");
+    EXPECT_EQ(call("return tostring(initOk) .. tostring(setSelf)"), "truetrue");
+    lua_getglobal(L, "polySprites");
+    for (int i = 1; i <= 4; ++i) {
+        lua_rawgeti(L, -1, i);
+        auto* sprite = dynamic_cast<Sprite*>(toluafix_to_object(L, -1));
+        lua_pop(L, 1);
+        ASSERT_NE(sprite, nullptr) << i;
+        scene->addChild(sprite);
+    }
+    lua_settop(L, 0);
+    frame.clear();
+    reader = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        utils::kEventAfterDraw, [&frame](EventCustom*) { frame = Director::getInstance()->getRenderer()->readPixels(0, 0, 64, 32); });
+    Director::getInstance()->mainLoop(0.0f);
+    Director::getInstance()->getEventDispatcher()->removeEventListener(reader);
+    ASSERT_EQ(frame.size(), 64u * 32u * 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GT(pixel(i * 16 + 12, 16)[2], 200) << "opaque half of sprite " << i;
+        if (i < 3)
+            EXPECT_LT(pixel(i * 16 + 3, 16)[0], 30) << "faint half left out by polygon sprite " << i;
+        else
+            EXPECT_GT(pixel(i * 16 + 3, 16)[0], 60) << "faint half drawn by the whole-file sprite";
+    }
+    run("for _, s in ipairs(polySprites) do s:removeFromParent() s:release() end polySprites = nil");
 
     // Background loading of the picture just written.
     stack->pushObject(Director::getInstance()->getTextureCache(), "cc.TextureCache");

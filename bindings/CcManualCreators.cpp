@@ -269,11 +269,8 @@ ZR_MANUAL(SpriteCreate, "cc.Sprite:create", "lua_cocos2dx_Sprite_create") {
         PolygonInfo* polygon = nullptr;
         if (!CreatorPolygon(L, 2, "cc.Sprite:create", &polygon))
             return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d", "cc.Sprite:create", argc, 2);
-        // Nil polygon data gives no sprite; otherwise the sprite shows the
-        // data's file and rectangle.
-        if (polygon != nullptr)
-            sprite = polygon->getRect().size.width > 0 ? Sprite::create(polygon->getFilename(), polygon->getRect())
-                                                       : Sprite::create(polygon->getFilename());
+        // Nil polygon data gives no sprite.
+        if (polygon != nullptr) sprite = Sprite::create(*polygon);
     } else if (argc == 2) {
         Rect rect;
         if (!lua_isstring(L, 2) || !LuaArgToRect(L, 3, &rect, "cc.Sprite:create"))
@@ -286,13 +283,6 @@ ZR_MANUAL(SpriteCreate, "cc.Sprite:create", "lua_cocos2dx_Sprite_create") {
     return 1;
 }
 
-// The polygon data shows its file's rectangle (the whole file for an empty
-// rectangle); its triangles are not drawn by this sprite.
-bool CreatorInitFromPolygon(Sprite* sprite, const PolygonInfo& polygon) {
-    return polygon.getRect().size.width > 0 ? sprite->initWithFile(polygon.getFilename(), polygon.getRect())
-                                            : sprite->initWithFile(polygon.getFilename());
-}
-
 ZR_MANUAL(SpriteInitWithPolygon, "cc.Sprite:initWithPolygon", "lua_cocos2dx_Sprite_initWithPolygon") {
     auto* sprite = ManualSelf<Sprite>(L, "cc.Sprite");
     if (sprite == nullptr) return kBindErrInvalid;
@@ -302,7 +292,7 @@ ZR_MANUAL(SpriteInitWithPolygon, "cc.Sprite:initWithPolygon", "lua_cocos2dx_Spri
     PolygonInfo* polygon = nullptr;
     if (!CreatorPolygon(L, 2, "cc.Sprite:initWithPolygon", &polygon)) return kBindErrInvalid;
     // Nil polygon data initialises nothing.
-    lua_pushboolean(L, polygon != nullptr && CreatorInitFromPolygon(sprite, *polygon));
+    lua_pushboolean(L, polygon != nullptr && sprite->initWithPolygon(*polygon));
     return 1;
 }
 
@@ -314,11 +304,8 @@ ZR_MANUAL(SpriteSetPolygonInfo, "cc.Sprite:setPolygonInfo", "lua_cocos2dx_Sprite
                            ManualArgc(L), 1);
     PolygonInfo* polygon = nullptr;
     if (!CreatorPolygon(L, 2, "cc.Sprite:setPolygonInfo", &polygon)) return kBindErrInvalid;
-    // Nil polygon data changes nothing; otherwise the sprite shows the data's file and rectangle.
-    if (polygon != nullptr) {
-        sprite->setTexture(polygon->getFilename());
-        if (polygon->getRect().size.width > 0) sprite->setTextureRect(polygon->getRect());
-    }
+    // Nil polygon data changes nothing.
+    if (polygon != nullptr) sprite->setPolygonInfo(*polygon);
     lua_settop(L, 1);
     return 1;
 }

@@ -201,7 +201,7 @@ int register_all_cc_manual(lua_State* L) {
         {"cc.Application",
          {{"isIOS64bit", ApplicationIsIOS64bit}, {"is64BitIOSDevice", ApplicationIs64BitIOSDevice}},
          nullptr},
-        // cc.TextureCache:addImageAsync comes with the utilities (register_cc_manual_utils).
+        // cc.TextureCache:addImageAsync comes with the utilities (register_utils_bindings).
         {"cc.GLView", {{"getAllTouches", GLViewGetAllTouches}}, nullptr},
         {"cc.Camera", {{"unproject", CameraUnproject}}, nullptr},
         {"cc.Properties",
@@ -218,7 +218,7 @@ int register_all_cc_manual(lua_State* L) {
     return 0;
 }
 
-int register_cc_manual_utils(lua_State* L) {
+int register_utils_bindings(lua_State* L) {
     if (L == nullptr) return 0;
     const int top = lua_gettop(L);
     lua_getglobal(L, "cc");
@@ -244,7 +244,7 @@ int register_cc_manual_utils(lua_State* L) {
     return 0;
 }
 
-int register_cc_mat4_helpers(lua_State* L) {
+int register_mat4_bindings(lua_State* L) {
     if (L == nullptr) return 0;
     static const luaL_Reg kFunctions[] = {
         {"mat4_getInversed", Mat4GetInversed},

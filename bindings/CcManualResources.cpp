@@ -50,7 +50,11 @@ int ResourcesReadFile(lua_State* L, const char* fullName, bool whole) {
     }
     Data data = files->getDataFromFile(full);
     if (data.isNull()) {
-        lua_pushnil(L);
+        // Empty bytes read as null data; the text of an empty file is "".
+        if (!whole && files->getFileSize(full) == 0)
+            lua_pushstring(L, "");
+        else
+            lua_pushnil(L);
         return 1;
     }
     const char* bytes = reinterpret_cast<const char*>(data.getBytes());

@@ -70,7 +70,7 @@ constexpr FairyguiListCase kFairyguiListCases[] = {
      "20,0,3"},
     {"lst:setNumItems(6) lst:resizeToFit(4) local a = lst:getViewHeight() lst:resizeToFit(2, 100) "
      "local b = lst:getViewHeight() lst:resizeToFit(10001) return j(a, b, lst:getViewHeight())",
-     "80,100,100"},
+     "80,100,120"},
     // A negative count fits no item: the minimum size alone.
     {"lst:resizeToFit(-2147483648, 30) local a = lst:getViewHeight() lst:resizeToFit(-1, 20) return j(a, lst:getViewHeight())",
      "30,20"},
@@ -116,6 +116,10 @@ constexpr FairyguiListCase kFairyguiListCases[] = {
     {"vl = keep(fairygui.UIPackage:createObject('Demo', 'Lists')):getChild('list') vl:setVirtual() "
      "vl:setNumItems(20000) return j(vl:isVirtual(), vl:getNumItems())",
      "true,20000"},
+    // Every count reaches the toolkit: the virtual list's 20000 items are fitted.
+    {"vl:resizeToFit(1) local one = vl:getViewHeight() vl:resizeToFit(vl:getNumItems(), 5) "
+     "return j(one > 0, vl:getViewHeight() == 20000 * one + 19999 * vl:getLineGap())",
+     "true,true"},
     {"local l = keep(fairygui.UIPackage:createObject('Demo', 'Lists')):getChild('list') l:setVirtualAndLoop() "
      "l:setNumItems(5) l:refreshVirtualList() return j(l:isVirtual(), l:getNumItems())",
      "true,5"},

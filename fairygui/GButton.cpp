@@ -121,11 +121,12 @@ void GButton::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
 // ---------------------------------------------------------------- state
 
 bool GButton::hasDisabledPage() const {
-    return _buttonController != nullptr && _buttonController->hasPage(DISABLED);
+    GController* states = _buttonController.ptr();
+    return states != nullptr && states->hasPage(DISABLED);
 }
 
 void GButton::setState(const std::string& value) {
-    if (_buttonController != nullptr) _buttonController->setSelectedPage(value);
+    if (GController* states = _buttonController.ptr()) states->setSelectedPage(value);
     const bool pressedLook = value == DOWN || value == SELECTED_OVER || value == SELECTED_DISABLED;
     if (_downEffect == 1) {
         int color = 0xFFFFFF;
@@ -201,7 +202,8 @@ void GButton::onControllerUpdated(GController* controller) {
 // ---------------------------------------------------------------- pointer
 
 void GButton::onRollOver(EventContext*) {
-    if (_buttonController == nullptr || !_buttonController->hasPage(OVER)) return;
+    GController* states = _buttonController.ptr();
+    if (states == nullptr || !states->hasPage(OVER)) return;
     _over = true;
     if (_down) return;
     if (isGrayed() && hasDisabledPage()) return;
@@ -209,7 +211,8 @@ void GButton::onRollOver(EventContext*) {
 }
 
 void GButton::onRollOut(EventContext*) {
-    if (_buttonController == nullptr || !_buttonController->hasPage(OVER)) return;
+    GController* states = _buttonController.ptr();
+    if (states == nullptr || !states->hasPage(OVER)) return;
     _over = false;
     if (_down) return;
     if (isGrayed() && hasDisabledPage()) return;
@@ -232,8 +235,8 @@ void GButton::onTouchEnd(EventContext* context) {
             setState(DISABLED);
         else
             setState(_over ? OVER : UP);
-    } else if (!_over && _buttonController != nullptr) {
-        const std::string& page = _buttonController->getSelectedPage();
+    } else if (GController* states = _buttonController.ptr(); !_over && states != nullptr) {
+        const std::string& page = states->getSelectedPage();
         if (page == OVER || page == SELECTED_OVER) applyButtonState();
     }
 }

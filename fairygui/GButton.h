@@ -81,7 +81,7 @@ public:
     GObject* getTitleObject() const { return _titleObject; }
     GObject* getIconObject() const { return _iconObject; }
     GObject* getApertureObject() const { return _apertureObject; }
-    GController* getButtonController() const { return _buttonController; }
+    GController* getButtonController() const { return _buttonController.ptr(); }
     // The text field that shows the title (through nested labels and
     // buttons), or null.
     GTextField* getTextField() const;
@@ -124,7 +124,7 @@ private:
     GObject* _titleObject = nullptr;
     GObject* _iconObject = nullptr;
     GObject* _apertureObject = nullptr;
-    GController* _buttonController = nullptr;
+    WeakControllerPtr _buttonController;  // a script may remove it from the button
     WeakControllerPtr _relatedController;
     std::string _relatedPageId;
     std::string _title;

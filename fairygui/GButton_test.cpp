@@ -261,6 +261,24 @@ TEST_F(ButtonStage, RelatedControllerThatIsDestroyedIsNone) {
     EXPECT_FALSE(ok->isSelected());
 }
 
+// The state controller a script removes from its own button is gone for the
+// button: hover, press, release and grey touch nothing of it.
+TEST_F(ButtonStage, StateControllerRemovedFromItsButtonIsNone) {
+    GController* states = ok->getController("button");
+    ASSERT_NE(states, nullptr);
+    ASSERT_EQ(ok->getButtonController(), states);
+    ok->removeController(states);  // its last holder: the controller is destroyed
+    EXPECT_EQ(ok->getButtonController(), nullptr);
+    int clicks = 0;
+    ok->addEventListener(UIEventType::Click, [&](EventContext*) { ++clicks; });
+    input.move(50, 25);  // over
+    click(50, 25);
+    input.move(5, 230);  // out
+    ok->setGrayed(true);
+    ok->setGrayed(false);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonStage, UnselectedCheckButtonMovesItsControllerToTheOppositePage) {
     GController* tab = view->getController("tab");
     check->setRelatedController(tab);

@@ -106,7 +106,7 @@ void GComboBox::setSelectedIndex(int index) {
     }
     GController* c = _selectionController.ptr();
     if (c != nullptr && !c->changing && _selectedIndex < c->getPageCount())
-        _selectionController.selectUnlinked(_selectedIndex);
+        _selectionController.selectUnlinked(_selectedIndex, this);
 }
 
 void GComboBox::onControllerUpdated(GController* controller) {
@@ -141,12 +141,13 @@ void GComboBox::refresh() {
 bool GComboBox::dropdownOpen() const { return _dropdown != nullptr && _dropdown->getParent() != nullptr; }
 
 void GComboBox::setButtonPage(const std::string& page) {
-    if (_buttonController != nullptr) _buttonController->setSelectedPage(page);
+    if (GController* states = _buttonController.ptr()) states->setSelectedPage(page);
 }
 
 void GComboBox::applyButtonState() {
-    if (_buttonController == nullptr) return;
-    if (isGrayed() && _buttonController->hasPage(GButton::DISABLED))
+    GController* states = _buttonController.ptr();
+    if (states == nullptr) return;
+    if (isGrayed() && states->hasPage(GButton::DISABLED))
         setButtonPage(GButton::DISABLED);
     else if (dropdownOpen())
         setButtonPage(GButton::DOWN);
@@ -155,7 +156,7 @@ void GComboBox::applyButtonState() {
 }
 
 void GComboBox::onGrayedUpdated() {
-    if (_buttonController != nullptr && _buttonController->hasPage(GButton::DISABLED)) {
+    if (GController* states = _buttonController.ptr(); states != nullptr && states->hasPage(GButton::DISABLED)) {
         setButtonPage(isGrayed() ? GButton::DISABLED : GButton::UP);
         return;
     }

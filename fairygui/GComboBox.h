@@ -91,7 +91,7 @@ private:
     std::vector<std::string> _values;
     bool _itemsUpdated = true;
     int _selectedIndex = -1;
-    GController* _buttonController = nullptr;
+    WeakControllerPtr _buttonController;  // a script may remove it from the box
     bool _down = false;
     bool _over = false;
 };

@@ -202,6 +202,45 @@ TEST_F(MenusTest, SelectionControllerOfTheParentFollowsTheComboBox) {
     EXPECT_EQ(combo->getTitle(), "Green");
 }
 
+// The state controller a script removes from the box is gone for it:
+// pressing, choosing and greying touch nothing of it.
+TEST_F(MenusTest, StateControllerRemovedFromTheBoxIsNone) {
+    GController* state = combo->getController("button");
+    ASSERT_NE(state, nullptr);
+    combo->removeController(state);  // its last holder: the controller is destroyed
+    click(60, 20);
+    ASSERT_TRUE(dropdownOpen());
+    click(60, 34 + 30);  // row 1
+    EXPECT_FALSE(dropdownOpen());
+    EXPECT_EQ(changes, (std::vector<std::string>{"g"}));
+    combo->setGrayed(true);
+    combo->setGrayed(false);
+    EXPECT_EQ(combo->getTitle(), "Green");
+}
+
+// A choice from the drop-down moves the selection controller, whose listener
+// disposes of the box: the box stays whole until its choice has been reported.
+TEST_F(MenusTest, SelectionControllerListenerThatDisposesOfTheBox) {
+    auto* pages = new GController();
+    for (const char* p : {"0", "1", "2"}) pages->addPage(p, p);
+    pages->setParent(menus);
+    menus->addController(pages);
+    pages->release();
+    combo->setSelectionController(pages);
+    int disposals = 0;
+    pages->addEventListener(UIEventType::Changed, [&](EventContext*) {
+        ++disposals;
+        menus->removeChild(combo);  // its last holder
+    });
+    click(60, 20);
+    ASSERT_TRUE(dropdownOpen());
+    click(60, 34 + 30);  // row 1
+    EXPECT_EQ(disposals, 1);
+    EXPECT_EQ(pages->getSelectedIndex(), 1);
+    EXPECT_EQ(changes, (std::vector<std::string>{"g"}));
+    EXPECT_EQ(menus->getChild("combo"), nullptr);
+}
+
 // A selection controller its component drops is gone for the box.
 TEST_F(MenusTest, SelectionControllerRemovedFromItsComponentIsNone) {
     auto* pages = new GController();

@@ -127,15 +127,21 @@ WeakControllerPtr& WeakControllerPtr::operator=(GController* controller) {
 
 GController* WeakControllerPtr::ptr() const { return _id != 0 ? GController::findLive(_id) : nullptr; }
 
-void WeakControllerPtr::selectUnlinked(int index) {
+bool WeakControllerPtr::operator==(const GController* controller) const {
+    return controller != nullptr ? _id == controller->_ID : ptr() == nullptr;
+}
+
+void WeakControllerPtr::selectUnlinked(int index, cocos2d::Ref* owner) {
     GController* c = ptr();
     if (c == nullptr) return;
     const WeakControllerPtr held = *this;
     *this = nullptr;
+    owner->retain();
     c->retain();
     c->setSelectedIndex(index);
     c->release();
     *this = held;
+    owner->autorelease();
 }
 
 GController* GController::findLive(unsigned int id) {

@@ -1063,7 +1063,7 @@ void GList::clearSelectionBut(GObject* obj) {
 void GList::syncSelectionController(int index) {
     GController* c = _selectionController.ptr();
     if (c == nullptr || c->changing || index >= c->getPageCount()) return;
-    _selectionController.selectUnlinked(index);
+    _selectionController.selectUnlinked(index, this);
 }
 
 void GList::onControllerUpdated(GController* controller) {

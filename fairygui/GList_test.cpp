@@ -430,6 +430,33 @@ TEST_F(ListTest, SelectionControllerRemovedFromItsComponentIsNone) {
     EXPECT_EQ(l->getSelectedIndex(), 2);
 }
 
+// A selection controller whose listener disposes of the list it follows: the
+// list stays whole for the rest of the selection.
+TEST_F(ListTest, SelectionControllerListenerThatDisposesOfTheList) {
+    GComponent* parent = GComponent::create();
+    root->addChild(parent);
+    auto* c = new GController();
+    parent->addController(c);
+    c->setParent(parent);
+    c->release();
+    for (int i = 0; i < 3; ++i) c->addPage("p" + std::to_string(i), "");
+    GList* l = GList::create();
+    parent->addChild(l);
+    for (int i = 0; i < 5; ++i) l->addChild(button(50, 20));
+    l->setSelectionController(c);
+    int disposals = 0;
+    c->addEventListener(UIEventType::Changed, [&](EventContext*) {
+        ++disposals;
+        parent->removeChild(l);  // its last holder
+    });
+    clock.stepDirector();  // the frame drops what the autorelease pool held
+    l->setSelectedIndex(2);
+    EXPECT_EQ(disposals, 1);
+    EXPECT_EQ(c->getSelectedIndex(), 2);
+    EXPECT_EQ(parent->numChildren(), 0);
+    clock.stepDirector();  // the list goes with the frame's end
+}
+
 TEST_F(ListTest, ArrowKeysWalkTheLayout) {
     struct Case {
         ListLayout layout;

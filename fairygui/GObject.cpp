@@ -535,7 +535,7 @@ GearBase* GObject::getGearAt(int index) const {
 
 bool GObject::checkGearController(int index, GController* controller) const {
     GearBase* gear = getGearAt(index);
-    return gear != nullptr && gear->getController() == controller;
+    return gear != nullptr && gear->controller == controller;
 }
 
 void GObject::setGear(int index, GearBase* gear) {
@@ -552,7 +552,7 @@ void GObject::setGear(int index, GearBase* gear) {
 void GObject::onControllerUpdated(GController* controller) {
     _handlingController = true;
     for (GearBase* gear : _gears) {
-        if (gear != nullptr && gear->getController() == controller) gear->apply();
+        if (gear != nullptr && gear->controller == controller) gear->apply();
     }
     _handlingController = false;
     applyDisplayGears();

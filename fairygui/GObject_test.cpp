@@ -5,6 +5,7 @@
 
 #include "engine/CCNode.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/GController.h"
 #include "fairygui/GObject.h"
 #include "fairygui/GearBase.h"
 
@@ -36,10 +37,7 @@ public:
 
 class RecordingGear : public GearBase {
 public:
-    explicit RecordingGear(int* updates, bool withController) : GearBase(nullptr), _updates(updates) {
-        // Any non-null controller binds the gear; it is never called.
-        if (withController) controller = reinterpret_cast<GController*>(this);
-    }
+    RecordingGear(int* updates, GController* bound) : GearBase(nullptr), _updates(updates) { controller = bound; }
     void captureCurrent() override { ++*_updates; }
     void apply() override { ++applied; }
     int applied = 0;
@@ -276,9 +274,10 @@ TEST(GObject, GearRuleOverTenSlots) {
     GObject* obj = newObject();
     int withController = 0;
     int without = 0;
-    obj->setGear(1, new RecordingGear(&withController, true));
-    obj->setGear(2, new RecordingGear(&without, false));
-    obj->setGear(10, new RecordingGear(&without, true));  // no such slot: freed, ignored
+    auto* bound = new GController();
+    obj->setGear(1, new RecordingGear(&withController, bound));
+    obj->setGear(2, new RecordingGear(&without, nullptr));
+    obj->setGear(10, new RecordingGear(&without, bound));  // no such slot: freed, ignored
     EXPECT_EQ(obj->getGearAt(10), nullptr);
     EXPECT_TRUE(obj->checkGearController(1, obj->getGearAt(1)->getController()));
     EXPECT_FALSE(obj->checkGearController(3, nullptr));
@@ -294,6 +293,7 @@ TEST(GObject, GearRuleOverTenSlots) {
     obj->setUnderConstruct(false);
     EXPECT_EQ(withController, 1);
     obj->release();  // frees the gears (ASan checks)
+    bound->release();
 }
 
 TEST(GObject, EnterAndExitEvents) {

@@ -9,6 +9,7 @@
 
 #include "FuiPack.h"
 #include "engine/CCAudioEngine.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCGLView.h"
@@ -761,6 +762,29 @@ TEST_F(RootStage, WindowFramePartsThatAreGoneOrSetAgain) {
     EXPECT_EQ(w->getContentArea(), nullptr);
     w->showModalWait();
     EXPECT_EQ(w->getModalWaitingPane()->getSize(), cocos2d::Size(120, 90));
+}
+
+// A content pane a script keeps after its window is gone: its close button and
+// drag area no longer answer for the freed window.
+TEST_F(RootStage, PaneKeptPastItsWindowLeavesNoWindowListeners) {
+    const FramedPane parts = MakeFramedPane();
+    Box* drag = Box::create(kWhite, 100, 20);
+    drag->name = "dragArea";
+    parts.frame->addChild(drag);
+    GComponent* pane = keep(parts.pane);
+    {
+        cocos2d::AutoreleasePool frame;
+        Window* w = CountingWindow::create("w");
+        w->setContentPane(pane);
+        ASSERT_EQ(w->getCloseButton(), parts.close);
+        ASSERT_EQ(w->getDragArea(), drag);
+        EXPECT_TRUE(parts.close->hasEventListener(UIEventType::Click, EventTag(w)));
+    }  // the window is destroyed here
+    EXPECT_EQ(parts.close->getListenerEntryCount(), 0u);
+    EXPECT_EQ(drag->getListenerEntryCount(), 0u);
+    EXPECT_FALSE(drag->isDraggable());
+    parts.close->dispatchEvent(UIEventType::Click);
+    drag->dispatchEvent(UIEventType::DragStart);
 }
 
 TEST_F(RootStage, FirstEnterWaitsForUISources) {

@@ -98,7 +98,8 @@ bool GearBase::shouldTween() const {
 }
 
 std::string GearBase::selectedPageId() const {
-    return controller != nullptr ? controller->getSelectedPageId() : std::string();
+    GController* c = controller.ptr();
+    return c != nullptr ? c->getSelectedPageId() : std::string();
 }
 
 void GearBase::onTweenComplete() {
@@ -239,7 +240,7 @@ void GearXY::apply() {
     }
     const cocos2d::Vec2 current = owner->getPosition();
     if (current.x == target.x && current.y == target.y) return;
-    if (owner->checkGearController(0, controller)) tweenConfig->lockToken = owner->addDisplayLock();
+    if (owner->checkGearController(0, controller.ptr())) tweenConfig->lockToken = owner->addDisplayLock();
     tweenConfig->tweener = TweenFactory::to(current, target, tweenConfig->duration)
                                ->setDelay(tweenConfig->delay)
                                ->setEase(tweenConfig->easeType)
@@ -295,7 +296,7 @@ void GearSize::storePageValue(const std::string& pageId, ByteBuffer* buffer) {
 
 void GearSize::apply() {
     const Value gv = pageValue(storage, selectedPageId(), defaultValue);
-    const bool ignorePivot = owner->checkGearController(1, controller);
+    const bool ignorePivot = owner->checkGearController(1, controller.ptr());
     if (!shouldTween()) {
         GearLockScope lock(owner);
         owner->setSize(gv.width, gv.height, ignorePivot);
@@ -312,7 +313,7 @@ void GearSize::apply() {
     const bool a = gv.width != owner->getWidth() || gv.height != owner->getHeight();
     const bool b = gv.scaleX != owner->getScaleX() || gv.scaleY != owner->getScaleY();
     if (!a && !b) return;
-    if (owner->checkGearController(0, controller)) tweenConfig->lockToken = owner->addDisplayLock();
+    if (owner->checkGearController(0, controller.ptr())) tweenConfig->lockToken = owner->addDisplayLock();
     const cocos2d::Vec4 from(owner->getWidth(), owner->getHeight(), owner->getScaleX(), owner->getScaleY());
     const cocos2d::Vec4 to(gv.width, gv.height, gv.scaleX, gv.scaleY);
     tweenConfig->tweener = TweenFactory::to(from, to, tweenConfig->duration)
@@ -324,7 +325,7 @@ void GearSize::apply() {
                                    const int flags = t->getUserData().asInt();
                                    GearLockScope lock(owner);
                                    if (flags & 1)
-                                       owner->setSize(t->value.x, t->value.y, owner->checkGearController(1, controller));
+                                       owner->setSize(t->value.x, t->value.y, owner->checkGearController(1, controller.ptr()));
                                    if (flags & 2) owner->setScale(t->value.z, t->value.w);
                                })
                                ->onComplete([this]() { onTweenComplete(); });
@@ -387,7 +388,7 @@ void GearLook::apply() {
     const bool a = gv.alpha != owner->getAlpha();
     const bool b = gv.rotation != owner->getRotation();
     if (!a && !b) return;
-    if (owner->checkGearController(0, controller)) tweenConfig->lockToken = owner->addDisplayLock();
+    if (owner->checkGearController(0, controller.ptr())) tweenConfig->lockToken = owner->addDisplayLock();
     tweenConfig->tweener = TweenFactory::to(cocos2d::Vec2(owner->getAlpha(), owner->getRotation()),
                                             cocos2d::Vec2(gv.alpha, gv.rotation), tweenConfig->duration)
                                ->setDelay(tweenConfig->delay)
@@ -444,7 +445,7 @@ void GearColor::apply() {
     }
     const uint32_t current = propColor(owner, ObjectPropertyId::COLOR);
     if (current == gv.color) return;
-    if (owner->checkGearController(0, controller)) tweenConfig->lockToken = owner->addDisplayLock();
+    if (owner->checkGearController(0, controller.ptr())) tweenConfig->lockToken = owner->addDisplayLock();
     tweenConfig->tweener = TweenFactory::toColor(colorOf(current), colorOf(gv.color), tweenConfig->duration)
                                ->setDelay(tweenConfig->delay)
                                ->setEase(tweenConfig->easeType)

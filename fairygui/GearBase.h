@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fairygui/EaseCurves.h"
+#include "fairygui/WeakControllerPtr.h"
 
 namespace fairygui {
 
@@ -45,14 +46,16 @@ public:
 
     // Reads the gear's block of the object's package data.
     void setup(ByteBuffer* buffer);
-    GController* getController() const { return controller; }
+    // Null once the controller is gone (its component disposed of, also after
+    // the owner moved to another parent).
+    GController* getController() const { return controller.ptr(); }
     void setController(GController* value) { controller = value; }
     GearTweenSettings* getTweenConfig() const { return tweenConfig; }
     // Creates the tween settings when absent (scripts and tests; data makes them in setup).
     GearTweenSettings* ensureTweenConfig();
 
     GObject* owner = nullptr;
-    GController* controller = nullptr;
+    WeakControllerPtr controller;
     GearTweenSettings* tweenConfig = nullptr;
 
 protected:

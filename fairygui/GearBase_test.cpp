@@ -102,7 +102,7 @@ protected:
         obj->addEventListener(UIEventType::GearStopped, [this](EventContext*) { ++stopped; });
     }
     void TearDown() override {
-        parent->release();
+        if (parent != nullptr) parent->release();
         TweenRegistry::clean();
         TweenRegistry::purgePool();
     }
@@ -210,6 +210,43 @@ TEST_F(GearTest, DirectValuesAndCapture) {
     controller->setSelectedIndex(1);
     EXPECT_EQ(obj->fontSize, 12);
     EXPECT_EQ(obj->text, "");
+}
+
+// A child moved into another component keeps gears set up under the first
+// one; once that component is disposed of, its controllers are gone for the
+// gears: moving or resizing the child records nothing and reads nothing freed.
+TEST_F(GearTest, GearsLetGoOfTheControllerOfADisposedFormerParent) {
+    std::vector<std::string> strings = {"p1"};
+    Bytes xyData;
+    xyData.u16(0).u16(1).u16(0).i32(50).i32(60);  // controller 0, page p1 at (50, 60)
+    xyData.u8(0).u8(0).u8(0);                     // no default, no tween, not percent
+    Bytes sizeData;
+    sizeData.u16(0).u16(0).u8(0).u8(0);  // controller 0, no pages, no default, no tween
+    auto* xy = dynamic_cast<GearXY*>(obj->getGear(1));
+    auto* size = dynamic_cast<GearSize*>(obj->getGear(2));
+    ASSERT_TRUE(xy != nullptr && size != nullptr);
+    xy->setup(reader(xyData, &strings).get());
+    size->setup(reader(sizeData, &strings).get());
+    ASSERT_EQ(xy->getController(), controller);
+    ASSERT_EQ(size->getController(), controller);
+
+    GComponent* other = new GComponent();
+    other->init();
+    obj->retain();
+    parent->removeChild(obj);
+    other->addChild(obj);
+    obj->release();
+    parent->release();  // its last holder: the parent and its controller are destroyed
+    parent = nullptr;
+    EXPECT_EQ(xy->getController(), nullptr);
+    EXPECT_EQ(size->getController(), nullptr);
+    obj->setPosition(7, 8);
+    obj->setSize(30, 40);
+    EXPECT_EQ(obj->getPosition(), cocos2d::Vec2(7, 8));
+    EXPECT_EQ(obj->getSize(), cocos2d::Size(30, 40));
+    EXPECT_EQ(xy->storage.size(), 1u);  // the page read from data, nothing captured
+    EXPECT_TRUE(size->storage.empty());
+    other->release();
 }
 
 // A button records its title and icon in its gears also when no child shows them.

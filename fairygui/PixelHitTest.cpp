@@ -24,11 +24,16 @@ bool PixelHitData::load(ByteBuffer* buffer) {
 }
 
 bool PixelHitTest::hitTest(GComponent* obj, const cocos2d::Vec2& localPoint) {
-    if (_data == nullptr || obj == nullptr || scaleX == 0 || scaleY == 0) return false;
-    const int x = static_cast<int>(std::floor((localPoint.x / scaleX - static_cast<float>(offsetX)) * _data->scale));
-    const int y = static_cast<int>(
-        std::floor(((obj->getHeight() - localPoint.y) / scaleY - static_cast<float>(offsetY)) * _data->scale));
-    if (x < 0 || y < 0 || x >= _data->pixelWidth) return false;
+    if (_data == nullptr || obj == nullptr || scaleX == 0 || scaleY == 0 || _data->pixelWidth <= 0) return false;
+    // A component scaled almost to nothing maps a point far outside any int:
+    // the mask's rows and columns are compared while still in floating point.
+    const double fx = std::floor((static_cast<double>(localPoint.x) / scaleX - offsetX) * _data->scale);
+    const double fy =
+        std::floor((static_cast<double>(obj->getHeight() - localPoint.y) / scaleY - offsetY) * _data->scale);
+    const double rows = static_cast<double>(_data->pixelsLength) * 8.0 / _data->pixelWidth;
+    if (!(fx >= 0) || !(fy >= 0) || fx >= _data->pixelWidth || fy >= rows) return false;
+    const int x = static_cast<int>(fx);
+    const int y = static_cast<int>(fy);
     const int64_t p = static_cast<int64_t>(y) * _data->pixelWidth + x;
     const int64_t byteIndex = p / 8;
     const int bit = static_cast<int>(p % 8);

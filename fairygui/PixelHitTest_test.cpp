@@ -50,6 +50,13 @@ TEST(PixelHitTest, RecordsAndBits) {
     com->setSize(8, 4);
     EXPECT_FLOAT_EQ(area->scaleX, 2.0f);
     EXPECT_TRUE(area->hitTest(com, cocos2d::Vec2(1.0f, 3.0f)));
+
+    // Scaled almost to nothing: a point maps far outside any int, and misses.
+    com->setSize(4e-30f, 2e-30f);
+    ASSERT_FLOAT_EQ(area->scaleX, 1e-30f);
+    for (const cocos2d::Vec2& p : {cocos2d::Vec2(1, 1), cocos2d::Vec2(-1, 1), cocos2d::Vec2(1, -1),
+                                   cocos2d::Vec2(-1, -1), cocos2d::Vec2(0, 0)})
+        EXPECT_FALSE(area->hitTest(com, p)) << p.x << "," << p.y;
     com->release();
 }
 

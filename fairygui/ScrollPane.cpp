@@ -767,7 +767,8 @@ void ScrollPane::syncPageController() {
     if (c == nullptr || c->changing) return;
     const int index = (_scrollType == ScrollType::VERTICAL || _scrollType == ScrollType::BOTH) ? getPageY() : getPageX();
     // Its Changed must not scroll us back.
-    if (index < c->getPageCount()) _pageController.selectUnlinked(index);
+    // The owner holds the pane: both stay whole for the rest of this step.
+    if (index < c->getPageCount()) _pageController.selectUnlinked(index, _owner);
 }
 
 void ScrollPane::handleControllerChanged(GController* c) {

@@ -728,6 +728,26 @@ TEST_F(ScrollTest, PageControllerRemovedFromItsComponentIsNone) {
     EXPECT_EQ(pane->getPageX(), 2);
 }
 
+// A page controller whose listener disposes of the paged component: the pane
+// finishes its scroll step on a whole component.
+TEST_F(ScrollTest, PageControllerListenerThatDisposesOfThePane) {
+    GComponent* host = show("PagedHost", 0, 0);
+    auto* pages = dynamic_cast<GComponent*>(host->getChild("pages"));
+    ASSERT_NE(pages, nullptr);
+    GController* c = host->getController("pager");
+    ASSERT_NE(c, nullptr);
+    int disposals = 0;
+    c->addEventListener(UIEventType::Changed, [&](EventContext*) {
+        ++disposals;
+        host->removeChild(pages);  // its last holder
+    });
+    pages->getScrollPane()->setPageX(2);
+    frames(2);
+    EXPECT_EQ(disposals, 1);
+    EXPECT_EQ(c->getSelectedIndex(), 2);
+    EXPECT_EQ(host->getChild("pages"), nullptr);
+}
+
 TEST_F(ScrollTest, SnapToItemAndLoopWrapping) {
     GComponent* com = show("Scroll");
     ScrollPane* pane = com->getScrollPane();

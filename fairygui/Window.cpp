@@ -26,10 +26,12 @@ Window* Window::create() {
 Window::Window() = default;
 
 Window::~Window() {
+    // A script may keep the pane and its parts: their Click and DragStart
+    // listeners name this window and go with it.
+    setCloseButton(nullptr);
+    setDragArea(nullptr);
     CC_SAFE_RELEASE_NULL(_contentPane);
     CC_SAFE_RELEASE_NULL(_frame);
-    CC_SAFE_RELEASE_NULL(_closeButton);
-    CC_SAFE_RELEASE_NULL(_dragArea);
     CC_SAFE_RELEASE_NULL(_modalWaitPane);
     for (IUISource* source : _uiSources) source->release();
     _uiSources.clear();

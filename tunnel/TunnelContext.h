@@ -131,7 +131,8 @@ struct ControlFrame {
     uint8_t bytes[15] = {};
     uint8_t length = 0;
     bool ping = false;
-    bool idle = false;  // the idle acknowledgement
+    bool idle = false;      // the idle acknowledgement
+    bool handling = false;  // called for by a received data frame: a failed send fails the session
 };
 
 // The receive side never writes to the tunnel socket: its acknowledgements and

@@ -115,12 +115,10 @@ void setEvent(TunnelContext& ctx)
         ev->set();
 }
 
-enum class ControlKind { Count, Idle, Ping };
+}  // namespace
 
 // Queues an acknowledgement of everything received so far (a ping carries the
-// same count) for the send thread. False when a ping or an idle acknowledgement
-// is already waiting (one of each at a time; no idle acknowledgement behind
-// another frame).
+// same count) for the send thread.
 bool queueControl(TunnelContext& ctx, ControlKind kind)
 {
     ControlQueue& q = ctx.tunnel.control;
@@ -134,6 +132,7 @@ bool queueControl(TunnelContext& ctx, ControlKind kind)
         ControlFrame f;
         f.ping = kind == ControlKind::Ping;
         f.idle = kind == ControlKind::Idle;
+        f.handling = kind == ControlKind::Count;
         f.length = f.ping ? 15 : 7;
         putU16(f.bytes, f.length);
         f.bytes[2] = kFrameAck;
@@ -143,12 +142,16 @@ bool queueControl(TunnelContext& ctx, ControlKind kind)
         } else {
             // Nothing went out for a long while: acknowledgements are
             // cumulative, so the newest one that is not the ping carries this
-            // one's count instead (the ping carries it too).
+            // one's count instead. A ping queued after it carries the count
+            // too: the node never sees a count go down.
             for (size_t i = q.count; i-- > 0;) {
                 if (q.frames[i].ping)
                     continue;
                 f.idle = f.idle || q.frames[i].idle;
+                f.handling = f.handling || q.frames[i].handling;
                 q.frames[i] = f;
+                for (size_t later = i + 1; later < q.count; ++later)
+                    std::memcpy(q.frames[later].bytes + 3, f.bytes + 3, 4);
                 break;
             }
         }
@@ -158,6 +161,8 @@ bool queueControl(TunnelContext& ctx, ControlKind kind)
     setEvent(ctx);
     return true;
 }
+
+namespace {
 
 // Takes the waiting frames (the ping's clock reading is taken now); the
 // number taken.
@@ -304,6 +309,11 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
         // stay in the ring for the resume.
         if (controlCount != 0) {
             if (!sendFrames(ctx, *sock, iov, controlCount)) {
+                // The acknowledgement a received frame called for is part of
+                // handling that frame: the session is reset, not resumed.
+                if (std::any_of(control.begin(), control.begin() + static_cast<std::ptrdiff_t>(controlCount),
+                                [](const ControlFrame& f) { return f.handling; }))
+                    ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
                 sock->shutdown();
                 break;
             }

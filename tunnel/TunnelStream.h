@@ -41,6 +41,14 @@ size_t queueTunnelBuffers(TunnelContext& ctx, std::vector<uint8_t>* buffers, siz
 void takeSpareBuffers(TunnelContext& ctx, std::vector<uint8_t>* buffers, size_t count);
 bool takeTunnelMessage(TunnelContext& ctx, std::vector<uint8_t>& out);
 
+// The acknowledgements the receive side queues for the send thread: the one a
+// data frame calls for (its failed send is a handling failure), the idle one
+// and the ping. Each carries the received count as it is when queued.
+enum class ControlKind { Count, Idle, Ping };
+// False when a ping or an idle acknowledgement is already waiting (one of each
+// at a time; no idle acknowledgement behind another frame).
+bool queueControl(TunnelContext& ctx, ControlKind kind);
+
 // Handles one complete received frame; false is a handling failure. The
 // acknowledgement a data frame calls for waits for the send thread.
 bool handleFrame(TunnelContext& ctx, const uint8_t* frame, size_t length);

@@ -422,6 +422,66 @@ TEST(TunnelStream, AcknowledgementsOfABusyUploadAreNeverDropped)
     EXPECT_TRUE(tunnel_test::waitUntil([&] { return p.ctx.tunnel.lastPing.load() != 0; }));
 }
 
+// An acknowledgement that a received data frame calls for is part of handling
+// that frame: when it cannot be sent the session is reset (tunnel error 500),
+// not resumed. A ping or an idle acknowledgement that cannot be sent only ends
+// the connection, which the manager resumes.
+TEST(TunnelStream, AFailedSendOfTheAcknowledgementOfAFrameFailsTheSession)
+{
+    struct Case {
+        const char* name;
+        ControlKind kind;
+        int32_t error;
+    } cases[] = {
+        {"acknowledgement of the 32nd frame", ControlKind::Count, kTunnelErrorResumeRefused},
+        {"ping", ControlKind::Ping, 0},
+        {"idle acknowledgement", ControlKind::Idle, 0},
+    };
+    for (const Case& c : cases) {
+        StreamPair p;
+        p.ctx.tunnel.receivedCount = 32;
+        ASSERT_EQ(::shutdown(p.node, SHUT_RD), 0);  // the node reads nothing more: every send fails
+        ASSERT_TRUE(queueControl(p.ctx, c.kind)) << c.name;
+        const int fd = tunnelSocket(p.ctx)->fd;
+        p.startSender();
+        // The send thread shuts its socket once the frame could not go out.
+        ASSERT_TRUE(tunnel_test::waitUntil([fd] {
+            uint8_t b;
+            return ::recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+        })) << c.name;
+        EXPECT_EQ(p.ctx.tunnelError.load(), c.error) << c.name;
+    }
+}
+
+// Acknowledgements waiting while nothing goes out fill the control queue; the
+// newest count then replaces the newest acknowledgement that is not the ping,
+// and the ping queued after it carries that count too: the node never sees a
+// count go down.
+TEST(TunnelStream, AFullControlQueueNeverSendsALowerCountAfterAHigherOne)
+{
+    StreamPair p;
+    for (uint32_t n = 1; n <= ControlQueue::kCapacity - 1; ++n) {
+        p.ctx.tunnel.receivedCount = 32 * n;
+        ASSERT_TRUE(queueControl(p.ctx, ControlKind::Count));
+    }
+    ASSERT_TRUE(queueControl(p.ctx, ControlKind::Ping));  // the queue is full now
+    p.ctx.tunnel.receivedCount = 32 * ControlQueue::kCapacity;
+    ASSERT_TRUE(queueControl(p.ctx, ControlKind::Count));
+    p.startSender();
+    const auto frames = p.framesAtLeast(ControlQueue::kCapacity);
+    ASSERT_EQ(frames.size(), ControlQueue::kCapacity);
+    std::vector<uint32_t> counts;
+    size_t pings = 0;
+    for (const auto& f : frames) {
+        ASSERT_EQ(f[2], kFrameAck);
+        pings += f.size() == 15;
+        counts.push_back(getU32(f.data() + 3));
+    }
+    EXPECT_EQ(pings, 1u);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_EQ(counts.back(), 32 * ControlQueue::kCapacity - 1);
+}
+
 // Data frames read in one block wake their connection once, when the block is
 // dispatched, and not only when the receive loop ends.
 TEST(TunnelStream, AReadBlockWakesItsConnections)

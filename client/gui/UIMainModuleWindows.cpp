@@ -178,9 +178,15 @@ void UIMainModule::CloseWindowsOnRefresh() {
             if (WindowIsShowing(window)) window->hide();
         }
     }
+    // Each hide runs the dialog's script at once, which may close every
+    // dialog: the walk goes over a copy that holds each one.
+    std::vector<UIScriptDlgWnd*> dialogs;
     for (const auto& [id, list] : m_mapScriptDlgs)
         for (UIScriptDlgWnd* dialog : list)
-            if (dialog != nullptr && isMarked(dialog->m_strName) && WindowIsShowing(dialog)) dialog->hide();
+            if (dialog != nullptr && isMarked(dialog->m_strName)) dialogs.push_back(dialog);
+    const RetainedCopy<UIScriptDlgWnd> held(std::move(dialogs));
+    for (UIScriptDlgWnd* dialog : held.Items())
+        if (WindowIsShowing(dialog)) dialog->hide();
 }
 
 void UIMainModule::UIHide(fairygui::GObject* window) {

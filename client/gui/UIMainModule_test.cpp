@@ -504,3 +504,49 @@ TEST(UIMainModule, HideAllWindowOutlivesHandlersThatChangeItsLists) {
     screen->release();
     root->release();
 }
+
+// The refresh hides the dialogs Setup.json marks; a dialog's hide runs its
+// script at once, which may close every dialog of the registry mid-walk.
+TEST(UIMainModule, RefreshOutlivesADialogThatClosesEveryDialog) {
+    auto* root = new HideAllTestRoot();
+    ASSERT_TRUE(root->attachToScene(nullptr, 1000));
+    fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
+    UIMainModule* module = zrtest::NewRetainedMainModule(screen);
+    ASSERT_NE(module, nullptr);
+    ZRSettings settings;
+    settings.m_setupJson.ui_main.close_on_refresh = {"Merchant", "Shop"};
+    ZREngine engine;
+    engine.m_pSettings = &settings;
+    ZREngine* previous = g_pEngine;
+    g_pEngine = &engine;
+
+    auto* merchant = HideHooked<UIScriptDlgWnd>::make();
+    merchant->m_nDlgId = 7;
+    merchant->m_strName = "Merchant";
+    UIScriptDlgWnd* shop = MakeDlg(7, "Shop");
+    UIScriptDlgWnd* later = MakeDlg(9, "Shop");
+    for (UIScriptDlgWnd* d : {static_cast<UIScriptDlgWnd*>(merchant), shop, later})
+        module->RegisterScriptDlg(d, d->m_strName);
+    int closed = 0;
+    merchant->onHide = [&] {
+        ++closed;
+        module->CloseAllScriptDlg();
+    };
+    for (UIScriptDlgWnd* d : {static_cast<UIScriptDlgWnd*>(merchant), shop, later}) {
+        d->show();
+        d->initWindow();
+        ASSERT_TRUE(d->isShowing());
+    }
+
+    module->CloseWindowsOnRefresh();
+    EXPECT_EQ(closed, 1);
+    for (UIScriptDlgWnd* d : {static_cast<UIScriptDlgWnd*>(merchant), shop, later}) EXPECT_FALSE(d->isShowing());
+    EXPECT_TRUE(module->ScriptDlgs().empty());
+    EXPECT_EQ(module->ClosedScriptDlgCount(), 3u);
+
+    g_pEngine = previous;
+    engine.m_pSettings = nullptr;
+    module->release();
+    screen->release();
+    root->release();
+}

@@ -12,8 +12,8 @@ enum class LuaModuleSlot {
     AllCc = 0,           // register_all_cc: module "cc"
     GlBindings,          // register_gl_bindings
     AllCcManual,         // register_all_cc_manual
-    CcUtils,             // register_cc_utils
-    Mat4Helpers,         // register_mat4_helpers
+    CcUtils,             // register_utils_bindings
+    Mat4Helpers,         // register_mat4_bindings
     AllCcexp,            // register_all_ccexp
     CcexpManual,         // register_ccexp_manual
     UiModule,            // register_ui_module

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "engine/CCAnimation.h"
 #include "engine/CCDirector.h"
@@ -150,6 +152,10 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
+Sprite* Sprite::create(const PolygonInfo& info) {
+    return makeSprite([&](Sprite* s) { return s->initWithPolygon(info); });
+}
+
 Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 Sprite::~Sprite() {
@@ -188,6 +194,31 @@ bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
     return true;
 }
 
+bool Sprite::initWithPolygon(const PolygonInfo& info) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(info.getFilename());
+    if (texture == nullptr) return false;
+    const Rect& given = info.getRect();
+    const Rect rect = given.size.width > 0 && given.size.height > 0 ? given : wholeTexture(texture);
+    if (!initWithTexture(texture, rect)) return false;
+    _resourceName = info.getFilename();
+    _resourceType = RESOURCE_IMAGE_FILE;
+    setPolygonInfo(info);
+    return true;
+}
+
+void Sprite::setPolygonInfo(const PolygonInfo& info) {
+    _polygon = std::make_unique<PolygonInfo>(info);
+    colourPolygon();
+}
+
+void Sprite::colourPolygon() {
+    if (_polygon == nullptr) return;
+    std::vector<V3F_C4B_T2F> verts = _polygon->getVerts();
+    for (V3F_C4B_T2F& v : verts) v.colors = _quadColor;
+    const std::vector<uint16_t> indices = _polygon->getIndices();
+    _polygon->setTriangles(verts, indices);
+}
+
 bool Sprite::initWithTexture(Texture2D* texture) {
     if (texture == nullptr) return false;
     return initWithTexture(texture, wholeTexture(texture));
@@ -221,6 +252,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    _polygon.reset();  // the rectangle is drawn again
     _rect = rect;
     _rectRotated = rotated;
     _originalContentSize = untrimmedSize;
@@ -315,6 +347,7 @@ void Sprite::updateColor() {
     }
     _quadColor = color;
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
+    colourPolygon();
 }
 
 namespace {
@@ -387,6 +420,20 @@ void Sprite::updateQuad() {
 }
 
 void Sprite::drawImage(Renderer* renderer, const AffineTransform& transform) {
+    if (_polygon != nullptr) {
+        // The data's triangles as they are, in the sprite's texture.
+        const std::vector<V3F_C4B_T2F>& verts = _polygon->getVerts();
+        const std::vector<uint16_t>& indices = _polygon->getIndices();
+        if (_texture == nullptr || indices.empty()) return;
+        renderer->setDrawState(_program, _blendFunc);
+        setRendererDrawProgramState(renderer, _glProgramState);
+        // Indices are 16-bit: no triangle names a vertex past the first 65536.
+        const Triangles t{verts.data(), indices.data(), static_cast<int>(std::min<size_t>(verts.size(), 65536)),
+                          static_cast<int>(indices.size())};
+        renderer->drawTriangles(_texture, t, transform);
+        renderer->setDrawState(nullptr, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        return;
+    }
     if (_texture == nullptr || _contentSize.width <= 0 || _contentSize.height <= 0) return;
     if (_rect.size.width <= 0 || _rect.size.height <= 0) return;
     const Color4B color = _quadColor;

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/CCBlendFunc.h"
@@ -13,6 +14,7 @@
 namespace cocos2d {
 
 class GLProgram;
+class PolygonInfo;
 class SpriteBatchNode;
 class SpriteFrame;
 class Texture2D;
@@ -38,6 +40,8 @@ public:
     static Sprite* createWithTexture(Texture2D* texture);
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    // Draws the triangles of the polygon data; null when its image cannot be loaded.
+    static Sprite* create(const PolygonInfo& info);
 
     Sprite();
     ~Sprite() override;
@@ -52,6 +56,19 @@ public:
     bool initWithSpriteFrame(SpriteFrame* frame);
     bool initWithSpriteFrameName(const std::string& name);
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    // The data's file is the texture and its rectangle the texture rectangle
+    // (the whole image for an empty one); the sprite then draws the data's
+    // triangles instead of its quad. False when the image cannot be loaded or
+    // the rectangle does not fit it.
+    virtual bool initWithPolygon(const PolygonInfo& info);
+
+    // ----- polygon data -----
+    // The triangles drawn from now on with the sprite's texture (vertices in
+    // points of the node, texture coordinates 0..1); their colour follows the
+    // sprite's. A new texture rectangle or sprite frame draws the quad again.
+    void setPolygonInfo(const PolygonInfo& info);
+    // The polygon data drawn, or null while the sprite draws its quad.
+    const PolygonInfo* getPolygonInfo() const { return _polygon.get(); }
 
     // ----- batch nodes, atlas and resource fields -----
     ssize_t getAtlasIndex() const { return _atlasIndex; }
@@ -147,11 +164,14 @@ public:
 protected:
     // Recomputes the quad from the rectangle, offset, flips and content size.
     void updateQuad();
-    // Draws the sprite's own image (quad or nine quads).
+    // Draws the sprite's own image (quad, nine quads or polygon triangles).
     void drawImage(Renderer* renderer, const AffineTransform& transform);
     Color4B _quadColor{255, 255, 255, 255};
 
 private:
+    // The polygon's vertices take the sprite's colour.
+    void colourPolygon();
+
     // What drawing reads, from the colour above: one line, then the quad and
     // what the slices and the quad are worked out from in the next.
     Texture2D* _texture = nullptr;
@@ -174,6 +194,7 @@ private:
     std::string _resourceName;
     int _resourceType = RESOURCE_NONE;
     bool _dirty = false;
+    std::unique_ptr<PolygonInfo> _polygon;
 };
 
 }  // namespace cocos2d

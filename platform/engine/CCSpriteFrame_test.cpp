@@ -13,8 +13,10 @@
 #include "engine/CCDrawNode.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCSprite.h"
+#include "engine/CCSpriteBatchNode.h"
 #include "engine/CCTexture2D.h"
 #include "testing/OffscreenGL.h"
+#include "testing/TempDir.h"
 
 using namespace cocos2d;
 
@@ -208,4 +210,70 @@ TEST_F(EngineFrames, RotatedAndFlippedFramesOnScreen) {
     flipped->setFlippedY(true);
     img = gl.renderNode(flipped);
     EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(5, 15), Color4B::WHITE));
+}
+
+// A sprite made from polygon data draws the data's triangles in its texture:
+// the lower-left half of the 2 x 2 quadrants, nothing of the upper right.
+TEST_F(EngineFrames, PolygonSpriteDrawsItsTrianglesOnScreen) {
+    zrtest::OffscreenGL gl(64, 64);
+    if (!gl.ready()) GTEST_SKIP() << "no offscreen GL context";
+    zrtest::TempDir dir("zr-polygon-sprite");
+    const uint8_t px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(px, 16, 2, 2));
+    ASSERT_TRUE(image->saveToFile(dir.file("quadrants.png")));
+    image->release();
+    PolygonInfo half;
+    half.setFilename(dir.file("quadrants.png"));
+    half.setRect(Rect(0, 0, 2, 2));
+    // Points y up in the node; texture coordinates v down in the image.
+    const Color4B white(255, 255, 255, 255);
+    half.setTriangles({{Vec3F{0, 0, 0}, white, Tex2F{0, 1}}, {Vec3F{2, 0, 0}, white, Tex2F{1, 1}},
+                       {Vec3F{0, 2, 0}, white, Tex2F{0, 0}}},
+                      {0, 1, 2});
+
+    struct Case {
+        const char* name;
+        Sprite* (*make)(const PolygonInfo&);
+    } cases[] = {
+        {"create", [](const PolygonInfo& info) { return Sprite::create(info); }},
+        {"initWithPolygon",
+         [](const PolygonInfo& info) {
+             Sprite* s = Sprite::create();
+             return s->initWithPolygon(info) ? s : nullptr;
+         }},
+        {"setPolygonInfo",
+         [](const PolygonInfo& info) {
+             Sprite* s = Sprite::create(info.getFilename());
+             if (s != nullptr) s->setPolygonInfo(info);
+             return s;
+         }},
+    };
+    for (const Case& c : cases) {
+        Sprite* s = c.make(half);
+        ASSERT_NE(s, nullptr) << c.name;
+        ASSERT_NE(s->getPolygonInfo(), nullptr) << c.name;
+        EXPECT_EQ(s->getContentSize(), Size(2, 2)) << c.name;
+        s->setAnchorPoint(Vec2());
+        s->setScale(10);
+        zrtest::PixelImage img = gl.renderNode(s);
+        // Points under a quarter texel from the corners: the texture's filter mixes nothing in.
+        EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(2, 15), Color4B::RED)) << c.name;
+        EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(2, 2), Color4B::BLUE)) << c.name;
+        EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(16, 2), Color4B::WHITE)) << c.name;
+        EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(17, 17), Color4B::BLACK)) << c.name << ": outside the triangle";
+        // The triangles take the sprite's colour.
+        s->setColor(Color3B(255, 0, 0));
+        img = gl.renderNode(s);
+        EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(16, 2), Color4B::RED)) << c.name;
+        // A new texture rectangle draws the whole quad again.
+        s->setColor(Color3B::WHITE);
+        s->setTextureRect(Rect(0, 0, 2, 2));
+        EXPECT_EQ(s->getPolygonInfo(), nullptr) << c.name;
+        img = gl.renderNode(s);
+        EXPECT_TRUE(zrtest::PixelImage::near(img.colourAt(17, 17), Color4B::GREEN)) << c.name;
+    }
+    PolygonInfo missing = half;
+    missing.setFilename(dir.file("none.png"));
+    EXPECT_EQ(Sprite::create(missing), nullptr);
 }
