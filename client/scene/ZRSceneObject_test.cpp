@@ -73,9 +73,9 @@ TEST(SceneBase, EnterAndExitInOrderWithLookupsBoxesAndBlocks) {
     }
     // A component out of the toolkit's registry: one line, and no child found
     // in it (the main component itself, or the unnamed wrapper inside "W").
-    auto* w = dynamic_cast<fairygui::GComponent*>(scene->findUIByString("Main.W"));
-    ASSERT_NE(w, nullptr);
-    auto* wrapper = dynamic_cast<fairygui::GComponent*>(w->getChildAt(0));
+    auto* wrapped = dynamic_cast<fairygui::GComponent*>(scene->findUIByString("Main.W"));
+    ASSERT_NE(wrapped, nullptr);
+    auto* wrapper = dynamic_cast<fairygui::GComponent*>(wrapped->getChildAt(0));
     ASSERT_NE(wrapper, nullptr);
     const struct {
         fairygui::GComponent* dropped;
