@@ -69,6 +69,7 @@ ZRCoreServices::ZRCoreServices() {
     m_res.SetResourceConnection(&m_io.m_cloudRes, &m_io.m_sqlite);
     g_resGameTables = std::make_unique<ZRResGameTables>(m_res, &m_actor.GetConfig());
     m_logic.SetGameTableProvider(g_resGameTables.get());
+    m_logic.InstallAsEntryHost();
     g_timingSource = std::make_unique<LogicTimingSource>(m_logic);
     ZRActor::SetTimingSource(g_timingSource.get());
     InstallCloudNoticeHost();

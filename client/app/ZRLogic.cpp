@@ -108,7 +108,6 @@ ZRLogic* LogicHubMade(ZRService* parent) { return new ZRLogic(parent); }
 }  // namespace
 
 ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
-    m_pPreviousEntryHost = ZRGameEntryHost::Install(this);
     // The settings service is built after the hub in the core block: reach it
     // through the engine when the step runs.
     m_tableLoaders.clientSetup = [] {
@@ -227,6 +226,11 @@ ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
     m_tableLoaders.titles = [this] { return m_pTitle->LoadTitleConfig(); };
     m_tableLoaders.equipment = [this] { return m_pEquip->LoadEquipConfig(); };
     m_tableLoaders.protection = [this] { return m_pProtection->LoadSettings(); };
+}
+
+void ZRLogic::InstallAsEntryHost() {
+    if (ZRGameEntryHost::Installed() == this) return;
+    m_pPreviousEntryHost = ZRGameEntryHost::Install(this);
 }
 
 ZRLogic::~ZRLogic() {

@@ -115,8 +115,13 @@ struct ServerConfigValues {
 class ZRLogic : public ZRService, public ZRGameEntryHost {
 public:
     explicit ZRLogic(ZRService* parent = nullptr);
-    // Stops a running game-table loader first (abort flag, then waits).
+    // Stops a running game-table loader first (abort flag, then waits); gives
+    // the entry-host role back when it holds it.
     ~ZRLogic() override;
+    // Makes this hub the role selection's game-entry host. Only the program's
+    // own hub (the core block's, which has the table provider) takes the role:
+    // a hub a script makes with ZRLogic.new never does.
+    void InstallAsEntryHost();
 
     // What the role selection reaches through ZRGameEntryHost.
     std::atomic<int32_t>& LoaderState() override { return tableLoadState; }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ItemTables.h"
+#include "bindings/BindingServices.h"
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
 #include "messages/ItemTemplate.h"
@@ -34,6 +35,7 @@ struct Hub {
     Hub() {
         g_pProtection = new ZRProtection();
         logic = new ZRLogic();
+        logic->InstallAsEntryHost();  // as the core block does with the program's hub
     }
     ~Hub() {
         delete logic;
@@ -482,6 +484,7 @@ TEST(LogicHub, ShutdownStopsARunningTableLoaderAndWaitsForIt) {
     auto* protection = new ZRProtection();
     g_pProtection = protection;
     auto* l = new ZRLogic();
+    l->InstallAsEntryHost();
     EXPECT_EQ(ZRGameEntryHost::Installed(), static_cast<ZRGameEntryHost*>(l));
     std::vector<std::string> ran;
     Script(*l, ran, {});
@@ -508,4 +511,28 @@ TEST(LogicHub, ShutdownStopsARunningTableLoaderAndWaitsForIt) {
     // Nothing ran after the step that saw the abort flag.
     ASSERT_FALSE(ran.empty());
     EXPECT_EQ(ran.back(), "status");
+}
+
+// Only the program's hub is the game-entry host: one a script makes with
+// ZRLogic.new (through the binding's hook) has no table provider and takes
+// neither the table loading nor the speed values from it.
+TEST(LogicHub, AScriptMadeHubIsNeverTheEntryHost) {
+    auto* protection = new ZRProtection();
+    g_pProtection = protection;
+    ZRGameEntryHost* const before = ZRGameEntryHost::Installed();
+    auto* program = new ZRLogic();
+    EXPECT_EQ(ZRGameEntryHost::Installed(), before);
+    program->InstallAsEntryHost();
+    ASSERT_EQ(ZRGameEntryHost::Installed(), static_cast<ZRGameEntryHost*>(program));
+    ZRLogic* scripted = BindLogicMake(nullptr);
+    ASSERT_NE(scripted, nullptr);
+    EXPECT_EQ(ZRGameEntryHost::Installed(), static_cast<ZRGameEntryHost*>(program));
+    EXPECT_EQ(scripted->GetGameTableProvider(), nullptr);
+    EXPECT_EQ(scripted->getBag(), program->getBag());  // the same services either way
+    delete scripted;
+    EXPECT_EQ(ZRGameEntryHost::Installed(), static_cast<ZRGameEntryHost*>(program));
+    delete program;
+    EXPECT_EQ(ZRGameEntryHost::Installed(), before);
+    delete protection;
+    g_pProtection = nullptr;
 }

@@ -223,11 +223,15 @@ fairygui::GObject* ZRSceneObject::findUIByString(const char* path) {
     if (current == nullptr) return nullptr;
     if (parts.size() == 1) return current;
     for (size_t i = 1; i < parts.size(); ++i) {
+        // A component the toolkit no longer lists is logged ("GUI-GComponet:
+        // 野指针！") and has no such child.
+        if (!fairygui::IsLiveComponent(current)) return nullptr;
         fairygui::GObject* found = current->getChild(parts[i]);
-        if (found == nullptr && fairygui::FindLiveComponent(current) && current->numChildren() == 1) {
+        if (found == nullptr && current->numChildren() == 1) {
             // A package may wrap its content in one unnamed component.
             auto* only = dynamic_cast<fairygui::GComponent*>(current->getChildAt(0));
-            if (only != nullptr && only->name.empty()) found = only->getChild(parts[i]);
+            if (only != nullptr && only->name.empty() && fairygui::IsLiveComponent(only))
+                found = only->getChild(parts[i]);
         }
         if (found == nullptr) return nullptr;
         if (i + 1 == parts.size()) return found;

@@ -8,6 +8,7 @@
 
 #include "messages/CBaseMessage.h"
 #include "net/NetTestSupport.h"
+#include "os/Socket.h"
 #include "testing/LoopbackTcpPeer.h"
 
 using namespace zrnettest;
@@ -374,8 +375,36 @@ TEST(CTCPClientSocket, LostAdaptersCloseWithReason0)
     }
 }
 
-TEST(CTCPClientSocket, LoopbackCountsAsAnAdapter)
+namespace {
+// This machine's own interface records, as a machine where only loopback is up
+// would list them.
+std::vector<AdapterInfo> LoopbackRecordsOnly()
 {
-    CTCPClientSocket socket;
-    EXPECT_FALSE(socket.GetAdapterIndexes().empty());
+    std::vector<AdapterInfo> kept;
+    for (const AdapterInfo& a : GetAdapters())
+        if (a.type == ADAPTER_TYPE_LOOPBACK)
+            kept.push_back(a);
+    return kept;
+}
+}  // namespace
+
+// The system's adapter list and status (no probe of the tests): the loopback
+// interface is no network adapter, so with nothing else up the connection goes.
+TEST(CTCPClientSocket, OnlyLoopbackUpClosesWithReason0)
+{
+    ASSERT_FALSE(LoopbackRecordsOnly().empty());  // an up interface, listed, yet no adapter
+    os::SetAdapterRecordSource(&LoopbackRecordsOnly);
+    CClientSocket::ResetAdapterCheck();
+    LoopbackTcpPeer peer;
+    peer.setHandler([&](TcpConnection& conn) { conn.waitClosed(kSocketWaitMs); });
+    ASSERT_TRUE(peer.start());
+    RecordingOwner owner;
+    auto socket = Connected(owner, peer.port());
+    EXPECT_TRUE(socket->GetAdapterIndexes().empty());
+    ASSERT_TRUE(owner.WaitFor('d', 1, kSocketWaitMs));
+    EXPECT_EQ(owner.Of('d')[0].reason, kCloseNetworkError);
+    EXPECT_EQ(socket->GetState(), kSocketIdle);
+    socket->SetOwner(nullptr);
+    socket.reset();
+    os::SetAdapterRecordSource(nullptr);
 }

@@ -356,6 +356,8 @@ void A_chat_board_space(const HotkeyEvent&) {
 void A_chat_board_enter(const HotkeyEvent& e) {
     if (!g_host || !g_host->HasMainScreen()) return;
     if (g_host->IsLoginNoticeVisible()) {
+        // The notice goes only with its acknowledgement: without a socket nothing happens.
+        if (!g_host->HasGameSocket()) return;
         StepTimer("点击游戏公告");
         g_host->HideLoginNotice();
         g_host->ShowGameScene();

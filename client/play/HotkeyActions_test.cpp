@@ -395,7 +395,19 @@ TEST_F(HotkeyFixture, HeroAndSlaveTargets) {
 
 TEST_F(HotkeyFixture, ChatBoardEnterWithAndWithoutTheLoginNotice) {
     bindDown("chat_board_enter", Key(VK_RETURN));
+    bindDown("chat_board_enter_small", Key(VK_RETURN, true));
     host.noticeVisible = true;
+    // Without a socket either name leaves the notice, the scene and the step timer alone.
+    host.socket = false;
+    for (const HotkeyCombo& key : {Key(VK_RETURN), Key(VK_RETURN, true)}) {
+        log.clear();
+        OnHotkeyDown(key, 1);
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(host.sent.empty());
+        EXPECT_EQ(host.triggerChar, 0);
+        for (const auto& l : log) EXPECT_EQ(l.find("点击游戏公告"), std::string::npos) << l;
+    }
+    host.socket = true;
     OnHotkeyDown(Key(VK_RETURN), 1);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"hide-notice", "show-scene"}));
     ASSERT_EQ(host.sent.size(), 1u);

@@ -71,6 +71,24 @@ TEST(SceneBase, EnterAndExitInOrderWithLookupsBoxesAndBlocks) {
             EXPECT_EQ(found->name, std::string(c.expected)) << c.path;
         }
     }
+    // A component out of the toolkit's registry: one line, and no child found
+    // in it (the main component itself, or the unnamed wrapper inside "W").
+    auto* wrapped = dynamic_cast<fairygui::GComponent*>(scene->findUIByString("Main.W"));
+    ASSERT_NE(wrapped, nullptr);
+    auto* wrapper = dynamic_cast<fairygui::GComponent*>(wrapped->getChildAt(0));
+    ASSERT_NE(wrapper, nullptr);
+    const struct {
+        fairygui::GComponent* dropped;
+        const char* path;
+    } wild[] = {{scene->GetMainComponent(), "Main.A"}, {wrapper, "Main.W.C"}};
+    for (const auto& c : wild) {
+        fairygui::LiveComponentSet().erase(c.dropped);
+        log.clear();
+        EXPECT_EQ(scene->findUIByString(c.path), nullptr) << c.path;
+        EXPECT_EQ(log.count("GUI-GComponet: 野指针！"), 1u) << c.path;
+        fairygui::RegisterLiveComponent(c.dropped);
+        EXPECT_NE(scene->findUIByString(c.path), nullptr) << c.path;
+    }
     EXPECT_EQ(scene->findUIComponent(""), nullptr);
     EXPECT_EQ(scene->findUIComponent(nullptr), nullptr);
     EXPECT_TRUE(scene->isShowUIComponent("mAiN"));

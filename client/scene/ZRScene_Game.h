@@ -227,6 +227,30 @@ public:
     // The 25-second purge tick and the 60-second play-time tick.
     void OnPurgeTick();
     void OnPlayTimeTick();
+    // The frame steps the scene times (README, "Settings the client names
+    // itself"): each keeps its shortest, average and longest duration in
+    // microseconds of the performance counter over the game.
+    enum TimedStep {
+        kTimeFrame,
+        kTimeMessages,
+        kTimeActors,
+        kTimeWorld,
+        kTimeScripts,
+        kTimeMapLayer,
+        kTimeShowMsgs,
+        kTimedStepCount
+    };
+    struct StepDuration {
+        uint32_t count = 0;
+        int64_t total = 0, shortest = 0, longest = 0;
+        void Add(int64_t us);
+    };
+    static const char* const kTimedStepNames[kTimedStepCount];
+    StepDuration m_StepDurations[kTimedStepCount];
+    // At exit: one "name:{}, tk:{}/{}/{}" line per timed step that ran (name,
+    // shortest, average, longest) into the miscellany service's profiling list
+    // while it holds fewer than 64, each accepted line also logged.
+    void AppendFrameProfile();
     // The login notice: shown with a countdown of 10 from `now`.
     void ShowLoginNotice(uint32_t now);
     void OnLoginNoticeClick();

@@ -1,10 +1,14 @@
 // The game scene's life cycle, its frame and its timers.
 #include <new>
+
+#include <fmt/format.h>
 #include "core/ZREngineServices.h"
 
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
+#include "core/ZRLog.h"
+#include "core/ZRMisc.h"
 #include "engine/CCDirector.h"
 #include "engine/CCDisplayStats.h"
 #include "engine/CCLayer.h"
@@ -192,6 +196,7 @@ void ZRScene_Game::onExit() {
     }
     m_RemovedActors.clear();
     ReleaseMapLayer();
+    AppendFrameProfile();
     if (g_pEngine != nullptr) g_pEngine->OnSceneExit();
     ZRSceneObject::onExit();
 }
@@ -356,7 +361,47 @@ void ZRScene_Game::DrainDeferredReleases() {
         if (image != nullptr) image->release();
 }
 
+const char* const ZRScene_Game::kTimedStepNames[kTimedStepCount] = {
+    "onUpdate", "ProcessMessages", "UpdateActors", "StepWorldServices", "StepScript", "MapLayer", "UpdateShowMsgs",
+};
+
+void ZRScene_Game::StepDuration::Add(int64_t us) {
+    if (count == 0 || us < shortest) shortest = us;
+    if (count == 0 || us > longest) longest = us;
+    total += us;
+    ++count;
+}
+
+namespace {
+// Adds the time from its making to its end to one timed step.
+class StepClock {
+public:
+    explicit StepClock(ZRScene_Game::StepDuration& duration) : m_duration(duration), m_start(QueryPerformanceCounter()) {}
+    ~StepClock() { m_duration.Add((QueryPerformanceCounter() - m_start) / 1000); }
+    StepClock(const StepClock&) = delete;
+    StepClock& operator=(const StepClock&) = delete;
+
+private:
+    ZRScene_Game::StepDuration& m_duration;
+    int64_t m_start;
+};
+}  // namespace
+
+void ZRScene_Game::AppendFrameProfile() {
+    ZRMisc* misc = g_pEngine != nullptr ? g_pEngine->getMisc() : nullptr;
+    if (misc == nullptr) return;
+    for (int i = 0; i < kTimedStepCount; ++i) {
+        const StepDuration& d = m_StepDurations[i];
+        if (d.count == 0) continue;
+        const std::string line = fmt::format("name:{}, tk:{}/{}/{}", kTimedStepNames[i], d.shortest,
+                                             d.total / static_cast<int64_t>(d.count), d.longest);
+        if (!misc->AddProfilingText(line)) return;
+        ZRLOG("性能", "%s", line.c_str());
+    }
+}
+
 void ZRScene_Game::onUpdate(float dt) {
+    StepClock frameClock(m_StepDurations[kTimeFrame]);
     // 1-2: the base step, then the frame's times.
     ZRSceneObject::onUpdate(dt);
     const uint32_t now = NowMs();
@@ -383,6 +428,7 @@ void ZRScene_Game::onUpdate(float dt) {
     // the game tables: while the loader the role selection started still
     // writes them, they wait in the queue and come once it has ended.
     if (!ZRGameEntryHost::LoaderRunning()) {
+        StepClock clock(m_StepDurations[kTimeMessages]);
         ProcessMessages(int32_t(now));
         if (m_bPendingMapSwitch) ApplyPendingMapSwitch(now);
     }
@@ -403,21 +449,31 @@ void ZRScene_Game::onUpdate(float dt) {
     StepQueuedCast(now);
     ZRProtocol* protocol = Protocol();
     if (protocol != nullptr) protocol->UpdateClickMove(now);
-    UpdateActors(now);
+    {
+        StepClock clock(m_StepDurations[kTimeActors]);
+        UpdateActors(now);
+    }
     // 16: effects, ground items and map events step, then the action service.
-    StepWorldServices(now);
+    {
+        StepClock clock(m_StepDurations[kTimeWorld]);
+        StepWorldServices(now);
+    }
     if (protocol != nullptr) protocol->Update(now);
 
     // 17-18: joint attack and pets, then the scripts and the quest service
     // (which notices a quest teleport's arrival).
     StepJointAttackAndPets(now);
-    StepScript(dt);
+    {
+        StepClock clock(m_StepDurations[kTimeScripts]);
+        StepScript(dt);
+    }
     if (g_pProtection != nullptr) g_pProtection->m_task.onUpdate(now, dt);
 
     // 20: the map layer's frame, while it has a map to show and the engine runs.
     ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
     if (m_pMapLayer != nullptr && m_pMapLayer->m_bReady != 0 && map != nullptr && map->IsLoaded() &&
         !g_pEngine->m_bPaused) {
+        StepClock clock(m_StepDurations[kTimeMapLayer]);
         m_pMapLayer->AdvanceAnimCounter(now);
         m_pMapLayer->UpdateView(now);
         m_pMapLayer->UpdateCamera(now);
@@ -427,7 +483,10 @@ void ZRScene_Game::onUpdate(float dt) {
     StepPendingPopupClose(now, dt);
 
     // 22: the on-screen messages.
-    UpdateShowMsgs(now, dt);
+    {
+        StepClock clock(m_StepDurations[kTimeShowMsgs]);
+        UpdateShowMsgs(now, dt);
+    }
 
     // 23: the effects above everything.
     StepTopLayer(now);

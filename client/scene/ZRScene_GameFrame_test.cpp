@@ -9,6 +9,7 @@
 #include "gui/MainScreenTestSupport.h"
 #include "gui/UIContexMenu.h"
 #include "core/UIMessageBoxWnd.h"
+#include "core/ZRMisc.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDisplayStats.h"
@@ -594,4 +595,42 @@ TEST(GameSceneFrame, MapDescriptionBecomesTheTitle) {
     description.m_strDescription = Utf8ToGbk("比奇城");
     Dispatch(*w.scene, *Message(MSG_MS2C_NORMAL_MAPDESCRIPTION, 0, &description));
     EXPECT_EQ(g_strMapTitle, "比奇城");
+}
+
+// The timed frame steps reach the miscellany service's profiling list when the
+// scene goes, while the list holds fewer than 64 lines.
+TEST(GameSceneFrame, TimedStepsGoToTheProfilingListAtExit) {
+    struct Case {
+        std::vector<int64_t> durations;
+        int64_t shortest, total, longest;
+    } cases[] = {{{5, 1, 9}, 1, 15, 9}, {{0}, 0, 0, 0}, {{7, 7}, 7, 14, 7}};
+    for (const Case& c : cases) {
+        ZRScene_Game::StepDuration d;
+        for (int64_t us : c.durations) d.Add(us);
+        EXPECT_EQ(d.count, c.durations.size());
+        EXPECT_EQ(d.shortest, c.shortest);
+        EXPECT_EQ(d.total, c.total);
+        EXPECT_EQ(d.longest, c.longest);
+    }
+
+    GameWorld w;
+    ZRMisc misc;
+    w.engine->m_pMisc = &misc;
+    w.scene->ProcessActorMsg(*Logon(1, 3, 4));  // with a player the later steps run
+    w.Frame();
+    w.Frame();
+    zrtest::LogCapture log;
+    w.scene->AppendFrameProfile();
+    // The manual clock stands still within a frame: every step took 0 microseconds.
+    const std::vector<std::string> expect = {
+        "name:onUpdate, tk:0/0/0",   "name:ProcessMessages, tk:0/0/0", "name:UpdateActors, tk:0/0/0",
+        "name:StepWorldServices, tk:0/0/0", "name:StepScript, tk:0/0/0", "name:UpdateShowMsgs, tk:0/0/0",
+    };
+    EXPECT_EQ(misc.GetProfilingTexts(), expect);  // no map: the map layer's step never ran
+    for (const std::string& line : expect) EXPECT_GE(log.find(line), 0) << line;
+    while (misc.GetProfilingTexts().size() < ZRMisc::kMaxProfilingTexts - 2) misc.AddProfilingText("x");
+    w.scene->AppendFrameProfile();
+    ASSERT_EQ(misc.GetProfilingTexts().size(), ZRMisc::kMaxProfilingTexts);
+    EXPECT_EQ(misc.GetProfilingTexts().back(), "name:ProcessMessages, tk:0/0/0");
+    w.engine->m_pMisc = nullptr;
 }

@@ -230,10 +230,11 @@ void ZRScene_Login::onHttpResult(const char* tag, bool ok, const char* body, voi
     // printing it would recurse once per level.
     nlohmann::json doc = JsonNestingWithin(text, kMaxLoginJsonDepth) ? nlohmann::json::parse(text, nullptr, false)
                                                                      : nlohmann::json(nlohmann::json::value_t::discarded);
-    if (doc.is_discarded() || !doc.is_object()) {
-        cocos2d::log("结果解析失败：%s", Dump4(doc.is_discarded() ? nlohmann::json() : doc).c_str());
+    if (doc.is_discarded()) {
+        cocos2d::log("结果解析失败：%s", Dump4(nlohmann::json()).c_str());
         return;
     }
+    // Valid JSON that is not an object (an array, a number) has no result code.
     int64_t code = 0;
     if (!JsonGetInt(doc, "Code", "code", code)) {
         cocos2d::log("code获取失败：%s", Dump4(doc).c_str());

@@ -435,6 +435,8 @@ TEST(LoginScene, HttpResultsByTagCodeAndMessage) {
         {"api_register", true, R"({"Code":"0","msg":"x"})", 0, false, "<none>", -2, "code获取失败"},
         {"api_register", true, R"({"Code":0})", 0, false, "<none>", -2, "msg获取失败"},
         {"api_register", true, "<html>", 0, false, "<none>", -2, "结果解析失败"},
+        {"api_register", true, "[1]", 0, false, "<none>", -2, "code获取失败"},
+        {"api_register", true, "5", 0, false, "<none>", -2, "code获取失败"},
         {"api_change_pwd", true, R"({"Code":0,"Msg":""})", 0, false, "修改成功", 0, nullptr},
         {"api_send_vcode", true, R"({"Code":0,"Msg":""})", 1, false, "发送成功", -2, nullptr},
         {"api_send_vcode", true, R"({"Code":0,"Msg":""})", 2, false, "<none>", -2, nullptr},
@@ -458,6 +460,8 @@ TEST(LoginScene, HttpResultsByTagCodeAndMessage) {
         if (c.logLine != nullptr) {
             EXPECT_TRUE(w.log.contains(c.logLine));
         }
+        // Only text that is not JSON at all is a parse failure.
+        EXPECT_EQ(w.log.contains("结果解析失败"), c.logLine != nullptr && std::string(c.logLine) == "结果解析失败");
         EXPECT_EQ(scene->m_strAccount, "kept");
     }
 }

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "core/ZRLog.h"
@@ -87,6 +89,29 @@ bool GetTyped(const json& value, const char* key, T& field, Conv conv) {
     }
 }
 
+// Keys the client names itself (README, "Settings the client names itself"): no
+// outside Setup.json has to carry them, so an absent one keeps its value without
+// a line. Present, they are read and refused like any other key.
+constexpr std::pair<std::string_view, std::string_view> kClientNamedKeys[] = {
+    {"bag", "multi_bag"},
+    {"bag", "pickup_when_full"},
+    {"player_info", "send_player_config"},
+    {"setup", "gate_password"},
+    {"ui_main", "close_on_refresh"},
+};
+
+bool IsClientNamedKey(std::string_view group, std::string_view key) {
+    for (const auto& [g, k] : kClientNamedKeys)
+        if (g == group && k == key) return true;
+    return false;
+}
+
+template <class T>
+void ReadKey(const json& group, const char* groupName, const char* key, T& field) {
+    if (FindMember(group, key) == nullptr && IsClientNamedKey(groupName, key)) return;
+    GetConfigValue(group, key, field);
+}
+
 // ---- record -> JSON ----
 json ToJsonValue(bool v) { return json(v); }
 json ToJsonValue(uint8_t v) { return json(static_cast<uint64_t>(v)); }
@@ -160,10 +185,11 @@ bool GetConfigValue(const json& value, const char* key, json& field) {
 }
 
 bool SetupJsonConfig::FromJson(const json& root) {
-#define ZR_SJ_READ_KEY(type, key, def) GetConfigValue(group, #key, g.key);
+#define ZR_SJ_READ_KEY(type, key, def) ReadKey(group, groupName, #key, g.key);
 #define ZR_SJ_READ_GROUP(name, NAME)       \
     {                                      \
         json group;                        \
+        const char* groupName = #name;     \
         GetConfigValue(root, #name, group); \
         auto& g = this->name;              \
         ZR_SETUP_GROUP_##NAME(ZR_SJ_READ_KEY) \

@@ -35,7 +35,10 @@ TEST(SetupJson, EmptyObjectLogsEveryGroupAndKeyAndKeepsDefaults) {
     LogCapture log;
     SetupJsonConfig cfg;
     EXPECT_TRUE(cfg.FromJson(json::parse("{}")));
-    EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 258u);
+    // The five keys the client names itself are optional: no line when absent.
+    EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 253u);
+    for (const char* own : {"multi_bag", "pickup_when_full", "send_player_config", "gate_password", "close_on_refresh"})
+        EXPECT_FALSE(log.hasLine(std::string("未加载到配置：") + own)) << own;
     EXPECT_TRUE(log.hasLine("未加载到配置：item_info"));
     EXPECT_TRUE(log.hasLine("未加载到配置：level_enum"));
     EXPECT_TRUE(log.hasLine("未加载到配置：tips_item"));
@@ -80,15 +83,16 @@ TEST(SetupJson, TypeRefusalsKeepTheFieldAndLogOnce) {
     SetupJsonConfig cfg;
     cfg.FromJson(json::parse(R"({"item_info":{"show_itembox":1,"description":null,
         "special_type_dec":["a","b","c","d","e","f","g"],"extend_attr":"x"},
-        "ui_main":{"dt_talk_yellow":"12"},"map":{"point_size":1e300}})"));
+        "ui_main":{"dt_talk_yellow":"12","close_on_refresh":"背包"},"map":{"point_size":1e300}})"));
     EXPECT_TRUE(cfg.item_info.show_itembox);
     EXPECT_EQ(cfg.item_info.description, "");
     EXPECT_EQ(cfg.item_info.special_type_dec[0], "不可修理");
     EXPECT_EQ(cfg.item_info.special_type_dec[7], "传送后掉落");
     EXPECT_EQ(cfg.ui_main.dt_talk_yellow, 12000u);
     EXPECT_FLOAT_EQ(cfg.map.point_size, 4.0f);
+    EXPECT_TRUE(cfg.ui_main.close_on_refresh.empty());  // a key of the client's own is refused all the same
     for (const char* key : {"show_itembox", "description", "special_type_dec", "extend_attr", "dt_talk_yellow",
-                            "point_size"}) {
+                            "point_size", "close_on_refresh"}) {
         EXPECT_EQ(log.countPrefix(std::string("配置取值失败：") + key + " "), 1u) << key;
     }
 }
@@ -127,10 +131,12 @@ TEST(SetupJson, TipsItemRowsOfFourTexts) {
 TEST(SetupJson, GroupOfWrongKindReportsEachKey) {
     LogCapture log;
     SetupJsonConfig cfg;
-    cfg.FromJson(json::parse(R"({"task":5})"));
+    cfg.FromJson(json::parse(R"({"task":5,"setup":"x"})"));
     EXPECT_TRUE(log.hasLine("未加载到配置：disable_out"));
     EXPECT_TRUE(log.hasLine("未加载到配置：show_btn"));
     EXPECT_FALSE(log.hasLine("未加载到配置：task"));
+    EXPECT_TRUE(log.hasLine("未加载到配置：cloud_password"));
+    EXPECT_FALSE(log.hasLine("未加载到配置：gate_password"));
 }
 
 TEST(SetupJson, ToJsonOfDefaults) {

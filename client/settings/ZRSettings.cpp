@@ -23,6 +23,7 @@
 #include "core/ZRSystemInfo.h"
 #include "core/ZRText.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCFontFreeType.h"
 #include "os/CommandLine.h"
 #include "os/ProcessInfo.h"
 #include "settings/HotkeyText.h"
@@ -106,6 +107,7 @@ void SplitCommandLine(const std::string& text, std::vector<std::string>& out) { 
 
 ZRSettings::ZRSettings(ZRService* parent) : ZRService(parent) {
     m_strFontPath = std::string(kSystemFontsDirectory) + "/" + kClientFontFile;
+    cocos2d::g_bFontSarpening = true;
     m_strDefaultHotkeyFile = kDefaultHotkeysFile;
 }
 

@@ -14,6 +14,7 @@
 #include "core/ZRStoredValue.h"
 #include "core/ZRStringHelper.h"
 #include "core/ZRSystemInfo.h"
+#include "engine/CCFontFreeType.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
 #include "engine/CCUserDefault.h"
@@ -557,7 +558,9 @@ TEST(SettingsService, QueryNamesHotkeysAndLoadFailsWithoutThem) {
 }
 
 TEST(SettingsService, InitialRecordValues) {
+    cocos2d::g_bFontSarpening = false;
     ZRSettings s;
+    EXPECT_TRUE(cocos2d::g_bFontSarpening);  // the labels render sharpened from here on
     EXPECT_EQ(s.m_nScriptDlgCloseY, -1);
     EXPECT_EQ(s.m_byServerByte1, 255);
     EXPECT_EQ(s.m_byServerByte2, 241);

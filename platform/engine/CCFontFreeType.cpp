@@ -17,6 +17,13 @@
 
 namespace cocos2d {
 
+bool g_bFontSarpening = false;
+
+uint8_t SharpenCoverage(uint8_t coverage) {
+    const int v = coverage + (coverage - 128) / 2;
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
 namespace {
 
 FT_Library library() {
@@ -60,7 +67,7 @@ bool toCoverage(FT_Glyph glyph, Coverage& out) {
             if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
                 v = (row[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
             else
-                v = row[c];
+                v = g_bFontSarpening ? SharpenCoverage(row[c]) : row[c];
             out.pixels[static_cast<size_t>(r) * out.width + c] = v;
         }
     }

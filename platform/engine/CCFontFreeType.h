@@ -3,12 +3,22 @@
 // stroked border of every glyph is rendered beside it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/CCFont.h"
 
 namespace cocos2d {
+
+// The font-sharpening switch: on, every glyph rendered afterwards has its edge
+// coverage pushed towards empty or solid (SharpenCoverage). Set once at start-up
+// by the settings service, before any label; glyphs already in an atlas keep
+// their look. Main thread.
+extern bool g_bFontSarpening;
+// Coverage with 1.5 times the contrast around half coverage, clamped: 0-42 give
+// 0, 213-255 give 255, 128 stays.
+uint8_t SharpenCoverage(uint8_t coverage);
 
 class FontFreeType : public Font {
 public:

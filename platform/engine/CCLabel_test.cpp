@@ -510,4 +510,43 @@ TEST_F(LabelTest, UnderlineShadowBoldAndItalicsChangeThePixels) {
     EXPECT_GT(shoot(plain).countOf(Color4B(255, 0, 0, 255), 60), 20u);
 }
 
+// The font-sharpening switch: glyph edges move to empty or solid, the ink stays
+// where it was.
+TEST_F(LabelTest, FontSharpeningPushesGlyphEdgesToEmptyOrSolid) {
+    const struct {
+        uint8_t in, out;
+    } curve[] = {{0, 0}, {42, 0}, {43, 1}, {100, 86}, {128, 128}, {212, 254}, {213, 255}, {255, 255}};
+    for (const auto& c : curve) EXPECT_EQ(cocos2d::SharpenCoverage(c.in), c.out) << int(c.in);
+
+    zrtest::OffscreenGL gl(128, 48);
+    ASSERT_TRUE(gl.ready());
+    cocos2d::AutoreleasePool pool;
+    const Color4B white(255, 255, 255, 255), black(0, 0, 0, 255);
+    auto shoot = [&] {
+        Label* label = Label::createWithTTF("江山", kCjkFont, 16);
+        EXPECT_NE(label, nullptr);
+        label->setAnchorPoint(cocos2d::Vec2(0, 0));
+        label->setPosition(cocos2d::Vec2(8, 8));
+        return gl.renderNode(label, cocos2d::Color4F(0, 0, 0, 1));
+    };
+    ASSERT_FALSE(cocos2d::g_bFontSarpening);
+    const zrtest::PixelImage soft = shoot();
+    cocos2d::g_bFontSarpening = true;
+    cocos2d::FontAtlasCache::purgeCachedData();  // glyphs already rendered keep their look
+    const zrtest::PixelImage sharp = shoot();
+    cocos2d::g_bFontSarpening = false;
+    const size_t all = static_cast<size_t>(soft.width) * static_cast<size_t>(soft.height);
+    auto grey = [&](const zrtest::PixelImage& image) { return all - image.countOf(white, 4) - image.countOf(black, 4); };
+    ASSERT_GT(grey(soft), 20u);
+    EXPECT_LT(grey(sharp) * 2, grey(soft));
+    EXPECT_GT(sharp.countOf(white, 4), soft.countOf(white, 4));
+    // What was solid stays solid: the solid ink only grows.
+    const auto softBox = soft.boundingBoxOf(white, 4), sharpBox = sharp.boundingBoxOf(white, 4);
+    ASSERT_FALSE(softBox.empty());
+    EXPECT_LE(sharpBox.x, softBox.x);
+    EXPECT_LE(sharpBox.y, softBox.y);
+    EXPECT_GE(sharpBox.x + sharpBox.width, softBox.x + softBox.width);
+    EXPECT_GE(sharpBox.y + sharpBox.height, softBox.y + softBox.height);
+}
+
 }  // namespace

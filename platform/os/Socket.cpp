@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -109,10 +110,22 @@ void CloseSocket(int fd)
         ::close(fd);
 }
 
+namespace {
+std::atomic<std::vector<AdapterInfo> (*)()> g_adapterRecords{&GetAdapters};
+}  // namespace
+
+void SetAdapterRecordSource(std::vector<AdapterInfo> (*source)())
+{
+    g_adapterRecords.store(source ? source : &GetAdapters);
+}
+
 std::vector<uint32_t> AdapterIndexes()
 {
     std::vector<uint32_t> indexes;
-    for (const AdapterInfo& a : GetAdapters()) {
+    for (const AdapterInfo& a : g_adapterRecords.load()()) {
+        // The loopback interface is always up: counting it, no lost network would show.
+        if (!IsNetworkAdapter(a))
+            continue;
         const unsigned index = if_nametoindex(a.name.c_str());
         if (index != 0)
             indexes.push_back(index);

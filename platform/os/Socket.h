@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "os/SystemInfo.h"
+
 namespace os {
 
 constexpr int kNoSocket = -1;
@@ -42,9 +44,12 @@ long Send(int fd, const void* bytes, size_t size);
 void ShutdownSocket(int fd);
 void CloseSocket(int fd);
 
-// The interface indexes of this machine's network adapters, and whether one is up
-// and running.
+// The interface indexes of this machine's network adapters (loopback and tunnels
+// left out, os::IsNetworkAdapter), and whether one is up and running.
 std::vector<uint32_t> AdapterIndexes();
 bool AdapterUp(uint32_t index);
+// The interface records AdapterIndexes reads: the system's list, or for tests a
+// chosen part of it (nullptr restores the system's).
+void SetAdapterRecordSource(std::vector<AdapterInfo> (*source)());
 
 }  // namespace os

@@ -122,9 +122,14 @@ uint32_t adapterType(const std::string& ifname, unsigned flags)
     if (ifname.find('/') == std::string::npos &&
         ::stat(("/sys/class/net/" + ifname + "/wireless").c_str(), &st) == 0)
         return ADAPTER_TYPE_WIRELESS;
+    const std::string linkType = readSysNet(ifname, "type");
     // ARPHRD_ETHER = 1
-    if (readSysNet(ifname, "type") == "1")
+    if (linkType == "1")
         return ADAPTER_TYPE_ETHERNET;
+    // ARPHRD_TUNNEL, _TUNNEL6, _SIT, _IPGRE, _IP6GRE, _NONE (tun), _VOID
+    for (const char* tunnel : {"768", "769", "776", "778", "823", "65534", "65535"})
+        if (linkType == tunnel)
+            return ADAPTER_TYPE_TUNNEL;
     return ADAPTER_TYPE_OTHER;
 }
 
@@ -162,4 +167,9 @@ std::vector<AdapterInfo> GetAdapters()
     }
     ::freeifaddrs(list);
     return out;
+}
+
+bool IsNetworkAdapter(const AdapterInfo& adapter)
+{
+    return adapter.type != ADAPTER_TYPE_LOOPBACK && adapter.type != ADAPTER_TYPE_TUNNEL;
 }

@@ -36,6 +36,7 @@ enum AdapterType : uint32_t {
     ADAPTER_TYPE_ETHERNET = 6,
     ADAPTER_TYPE_LOOPBACK = 24,
     ADAPTER_TYPE_WIRELESS = 71,
+    ADAPTER_TYPE_TUNNEL = 131,  // a software tunnel without a link layer (tun, IP-in-IP, GRE)
 };
 
 struct AdapterInfo {
@@ -47,5 +48,9 @@ struct AdapterInfo {
 };
 
 // Network interfaces in the order the system lists them, one entry per
-// interface (first IPv4 address). The loopback interface counts as an adapter.
+// interface (first IPv4 address). The loopback interface is listed too.
 std::vector<AdapterInfo> GetAdapters();
+
+// Whether an interface is a network adapter: neither the loopback interface nor
+// a software tunnel, which stay up with every link to the network gone.
+bool IsNetworkAdapter(const AdapterInfo& adapter);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -15,6 +16,15 @@ TEST(SystemInfo, AdaptersIncludeLoopback)
     EXPECT_EQ(lo->name, "lo");
     EXPECT_EQ(lo->ipv4, "127.0.0.1");
     EXPECT_EQ(lo->addressLength, 0u);
+    // Loopback and tunnels are listed, yet are no network adapters.
+    const std::pair<AdapterType, bool> kinds[] = {{ADAPTER_TYPE_LOOPBACK, false}, {ADAPTER_TYPE_TUNNEL, false},
+                                                  {ADAPTER_TYPE_ETHERNET, true},   {ADAPTER_TYPE_WIRELESS, true},
+                                                  {ADAPTER_TYPE_OTHER, true}};
+    for (const auto& [type, adapter] : kinds) {
+        AdapterInfo a = *lo;
+        a.type = type;
+        EXPECT_EQ(IsNetworkAdapter(a), adapter) << type;
+    }
     // One entry per interface.
     for (size_t i = 0; i < adapters.size(); ++i)
         for (size_t j = i + 1; j < adapters.size(); ++j)

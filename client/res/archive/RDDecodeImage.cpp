@@ -78,8 +78,11 @@ bool RDDecodeImageToRgba(const std::vector<uint8_t>& raw, std::vector<uint8_t>& 
     uint64_t pSize = stored;
     if (t.flags & 1) {
         if (colourBytes > static_cast<uint64_t>(stored) * kMaxInflateRatio + 1024) return false;
-        const uint64_t limit = colourBytes + (t.format == 6 ? alphaBytes : 0);
-        if (!RDZlibUncompress(raw.data(), stored, inflated, static_cast<size_t>(limit))) return false;
+        // Only the rows (and a format-6 alpha plane) are read; whatever a longer
+        // stream holds past them (a .pak entry's alpha plane in any format) is
+        // inflated to the stream's end and dropped.
+        const uint64_t keep = colourBytes + (t.format == 6 ? alphaBytes : 0);
+        if (!RDZlibUncompressHead(raw.data(), stored, inflated, static_cast<size_t>(keep))) return false;
         p = inflated.data();
         pSize = inflated.size();
     }

@@ -125,6 +125,37 @@ TEST(RDDecodeImage, CompressedEntriesAndSameVector) {
     EXPECT_EQ(y2, 7);
 }
 
+// A stream longer than the rows (a .pak entry with the alpha flag carries its
+// plane in every format; any longer stream alike) gives its first stride × height
+// bytes, as the same bytes stored plain do; a damaged tail is still a damaged stream.
+TEST(RDDecodeImage, CompressedStreamsLongerThanTheRows) {
+    struct {
+        const char* name;
+        uint8_t kind, format, flags;
+        int32_t stride;
+        int w, h;
+        size_t extra;
+    } cases[] = {
+        {"palette with plane", 1, 3, 1, 4, 3, 2, 8},
+        {"565 with plane", 2, 5, 1, 8, 3, 2, 8},
+        {"bgra with plane", 6, 7, 3, 12, 3, 2, 8},
+        {"bgr with plane and more", 5, 6, 1, 12, 3, 2, 8 + 5},
+        {"palette, far longer", 5, 3, 1, 4, 4, 4, 64 * 64 * 4},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(c.stride) * c.h + c.extra);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+        std::vector<uint8_t> packed;
+        ASSERT_TRUE(RDZlibCompress(bytes.data(), bytes.size(), packed));
+        const Px expect = Pixels(Raw(c.kind, c.format, c.flags & 2, c.stride, c.w, c.h, bytes));
+        ASSERT_FALSE(expect.empty()) << c.name;
+        EXPECT_EQ(Pixels(Raw(c.kind, c.format, c.flags, c.stride, c.w, c.h, packed)), expect) << c.name;
+        std::vector<uint8_t> cut = packed;
+        cut.resize(cut.size() - 4);  // the stream's check value gone
+        EXPECT_TRUE(Pixels(Raw(c.kind, c.format, c.flags, c.stride, c.w, c.h, cut)).empty()) << c.name;
+    }
+}
+
 TEST(RDDecodeImage, Refusals) {
     std::vector<uint8_t> big(64 * 64 * 4, 0x11), bigPacked;
     ASSERT_TRUE(RDZlibCompress(big.data(), big.size(), bigPacked));
@@ -142,8 +173,6 @@ TEST(RDDecodeImage, Refusals) {
         {"negative width", Raw(1, 3, 0, 4, -1, 1, {1, 2, 3, 4})},
         {"zero stride", Raw(1, 3, 0, 0, 1, 1, {1, 2, 3, 4})},
         {"above max side", Raw(1, 3, 0, 16388, 16385, 1, std::vector<uint8_t>(16388, 1))},
-        // The trailer implies 4 × 4 × 4 bytes; the stream holds 64 × 64 × 4.
-        {"inflates past the trailer", Raw(6, 7, 1, 16, 4, 4, bigPacked)},
         {"damaged stream", Raw(6, 7, 1, 256, 64, 64, damaged)},
         // A huge side from a tiny stream is refused before inflating.
         {"ratio", Raw(6, 7, 1, 16384 * 4, 16384, 16384, bigPacked)},

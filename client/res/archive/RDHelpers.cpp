@@ -208,45 +208,47 @@ bool RDZlibCompress(const uint8_t* bytes, size_t length, std::vector<uint8_t>& o
     return true;
 }
 
-bool RDZlibUncompress(const uint8_t* bytes, size_t length, std::vector<uint8_t>& out, size_t limit) {
+bool RDZlibUncompressHead(const uint8_t* bytes, size_t length, std::vector<uint8_t>& out, size_t keep, size_t limit) {
     out.clear();
     if (!bytes || length == 0 || length > 0xFFFFFFFFu) return false;
+    keep = std::min(keep, limit);
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) return false;
     zs.next_in = const_cast<Bytef*>(bytes);
     zs.avail_in = static_cast<uInt>(length);
-    size_t capacity = std::min(limit, std::max<size_t>(length * 2, 64));
+    size_t capacity = std::min(keep, std::max<size_t>(length * 2, 64));
     out.resize(capacity);
-    size_t produced = 0;
+    size_t produced = 0;  // bytes kept in out
+    size_t dropped = 0;   // bytes past keep, inflated only to reach the stream's end
+    std::vector<uint8_t> scratch;
     int rc = Z_OK;
     while (true) {
-        zs.next_out = out.data() + produced;
-        zs.avail_out = static_cast<uInt>(std::min<size_t>(capacity - produced, 0xFFFFFFFFu));
+        if (produced == capacity && capacity < keep) {
+            capacity = std::min(keep, capacity * 2);
+            out.resize(capacity);
+        }
+        const bool intoScratch = produced == capacity;
+        if (intoScratch && scratch.empty()) scratch.resize(size_t(64) << 10);
+        uint8_t* dest = intoScratch ? scratch.data() : out.data() + produced;
+        const size_t room = intoScratch ? scratch.size() : capacity - produced;
+        zs.next_out = dest;
+        zs.avail_out = static_cast<uInt>(std::min<size_t>(room, 0xFFFFFFFFu));
         const uInt before = zs.avail_out;
         rc = inflate(&zs, Z_NO_FLUSH);
-        produced += before - zs.avail_out;
-        if (rc == Z_STREAM_END) break;
-        if (rc != Z_OK && rc != Z_BUF_ERROR) break;
-        if (produced < capacity) {
-            // Room was left yet the stream did not end: the input ran out.
-            if (zs.avail_in == 0) {
-                rc = Z_DATA_ERROR;
-                break;
-            }
-            continue;
-        }
-        if (capacity >= limit) {
-            // Full at the limit: only acceptable if the stream ends right here.
-            uint8_t probe = 0;
-            zs.next_out = &probe;
-            zs.avail_out = 1;
-            rc = inflate(&zs, Z_NO_FLUSH);
-            if (rc == Z_STREAM_END && zs.avail_out == 1) break;
+        const size_t got = before - zs.avail_out;
+        (intoScratch ? dropped : produced) += got;
+        if (dropped > limit - produced) {
+            // More than the limit: a hostile stream, refused before it runs on.
             rc = Z_DATA_ERROR;
             break;
         }
-        capacity = std::min(limit, capacity * 2);
-        out.resize(capacity);
+        if (rc == Z_STREAM_END) break;
+        if (rc != Z_OK && rc != Z_BUF_ERROR) break;
+        if (zs.avail_out > 0 && (zs.avail_in == 0 || got == 0)) {
+            // Room was left yet the stream did not end: the input ran out.
+            rc = Z_DATA_ERROR;
+            break;
+        }
     }
     inflateEnd(&zs);
     if (rc != Z_STREAM_END) {
@@ -255,4 +257,8 @@ bool RDZlibUncompress(const uint8_t* bytes, size_t length, std::vector<uint8_t>&
     }
     out.resize(produced);
     return true;
+}
+
+bool RDZlibUncompress(const uint8_t* bytes, size_t length, std::vector<uint8_t>& out, size_t limit) {
+    return RDZlibUncompressHead(bytes, length, out, limit, limit);
 }

@@ -49,3 +49,7 @@ bool RDZlibCompress(const uint8_t* bytes, size_t length, std::vector<uint8_t>& o
 // stream cannot make the buffer grow without bound).
 bool RDZlibUncompress(const uint8_t* bytes, size_t length, std::vector<uint8_t>& out,
                       size_t limit = size_t(256) << 20);
+// One complete zlib stream of at most limit bytes, of which only the first keep
+// go to out; the rest is inflated (the stream is checked to its end) and dropped.
+bool RDZlibUncompressHead(const uint8_t* bytes, size_t length, std::vector<uint8_t>& out, size_t keep,
+                          size_t limit = size_t(256) << 20);

@@ -1,5 +1,6 @@
 #include "res/archive/RDHelpers.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -141,6 +142,24 @@ TEST(RDHelpers, ZlibRoundTripGrowthAndLimit) {
     EXPECT_FALSE(RDZlibUncompress(damaged.data(), damaged.size(), back));
     EXPECT_FALSE(RDZlibCompress(plain.data(), 0, packed));
     EXPECT_FALSE(RDZlibUncompress(packed.data(), 0, back));
+
+    // The head of a stream: the first bytes kept, the stream still read to its end.
+    ASSERT_TRUE(RDZlibCompress(plain.data(), plain.size(), packed));
+    struct {
+        size_t keep, limit;
+        bool ok;
+    } heads[] = {
+        {10, plain.size(), true}, {0, plain.size(), true},  {plain.size(), plain.size(), true},
+        {plain.size() + 5, plain.size() + 9, true},         {10, plain.size() - 1, false},
+    };
+    for (const auto& h : heads) {
+        back.assign(3, 1);
+        EXPECT_EQ(RDZlibUncompressHead(packed.data(), packed.size(), back, h.keep, h.limit), h.ok) << h.keep;
+        const size_t kept = h.ok ? std::min(h.keep, plain.size()) : 0;
+        EXPECT_EQ(back, std::vector<uint8_t>(plain.begin(), plain.begin() + kept)) << h.keep;
+    }
+    EXPECT_FALSE(RDZlibUncompressHead(packed.data(), packed.size() - 3, back, 10));
+    EXPECT_FALSE(RDZlibUncompressHead(damaged.data(), damaged.size(), back, 10));
 }
 
 }  // namespace
