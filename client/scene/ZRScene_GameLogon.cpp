@@ -380,6 +380,14 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
         }
     }
     if (map != nullptr) map->SetPickupRadius(change.m_nMapValue);
+    // Back on the map of the door last asked open: how does it stand now?
+    if (int32_t doorX = 0, doorY = 0;
+        map != nullptr && map->FindRememberedDoor(change.m_strMapName, change.m_strMapId, doorX, doorY)) {
+        CMSG_CLIENT_DOORSTATUS door;
+        door.m_wX = static_cast<uint16_t>(doorX);
+        door.m_wY = static_cast<uint16_t>(doorY);
+        Send(MSG_C2MS_NORMAL_DOORSTATUS, 0, &door);
+    }
     // A kick's refusal to reconnect lasts until the next map.
     m_bNoReconnect = 0;
     if (ZRScript* script = g_pEngine != nullptr ? g_pEngine->getScript() : nullptr) script->ClickSelectTarget();
