@@ -58,7 +58,9 @@ CGameItem TipsItemNamed(const std::string& name) { return CGameItem(name.c_str()
 
 std::string ZRScript::s_strItemTipSeparator;
 
-void ZRScript::ShowItemInfo(const CGameItem* item, int32_t source) { ShowItemTipsWith(item, source, std::string(), false); }
+void ZRScript::ShowItemInfo(const CGameItem* item, int32_t source) {
+    ShowItemTipsWith(item, source, std::string(), false);
+}
 
 void ZRScript::ShowItemTipsWith(const CGameItem* item, int32_t source, const std::string& extraText, bool extraFlag) {
     if (item == nullptr || !item->IsValid()) return;

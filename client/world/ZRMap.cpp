@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/ZRCompress.h"
 #include "core/ItemWindowHelpers.h"
+#include "core/ZRCompress.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
