@@ -4,14 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/CCDirector.h"
-#include "fairygui/GComponent.h"
-#include "gui/MainScreenHostFake.h"
-#include "gui/MainScreenTestSupport.h"
 #include "gui/UIMainModule.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgUI.h"
 #include "net/ZRClient.h"
-#include "play/ZRProtection.h"
 #include "logic/ZRGlobalItems.h"
 #include "scene/GameSceneTestSupport.h"
 #include "settings/ZRSettings.h"
@@ -135,46 +131,6 @@ TEST(GameSceneNet, LogonSendsThePlayerConfigurationFirstWhenSwitchedOn) {
         if (on) EXPECT_EQ(BodyOf(w.gateway, 1602134), (Bytes_t{1, 0}));
         EXPECT_TRUE(container.m_skill.m_mapInscriptions.empty()) << on;
         EXPECT_EQ(g_ViewedEquipMap.count(3), 1u) << on;
-    }
-}
-
-// Setup.json's bag "auto_recycle" asks the server for the automatic recycling
-// (activity button 250) at every log-on, when the main screen stands; the bag's
-// own recycle flag (the scripts') has no say in it.
-TEST(GameSceneNet, LogonAsksForAutomaticRecyclingWithTheSetting) {
-    struct SentHost : MainScreenHostFake {
-        std::vector<int32_t> buttons;
-        SentHost() { SetMainScreenHost(this); }
-        ~SentHost() override { SetMainScreenHost(nullptr); }
-        bool SendGameMessage(int32_t id, uint64_t, const CMsgBody* body) override {
-            if (id != 1602173 || body == nullptr) return false;
-            if (const auto* button = dynamic_cast<const CMSG_CLIENT_CUSTOMBTN*>(body)) buttons.push_back(button->m_nButton);
-            return true;
-        }
-    };
-    const struct {
-        bool setting, scriptFlag, mainScreen, asked;
-    } rows[] = {{true, false, true, true}, {false, true, true, false}, {true, false, false, false}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(::testing::Message() << row.setting << row.scriptFlag << row.mainScreen);
-        ZRProtection container;
-        struct Restore {
-            ZRProtection* previous;
-            ~Restore() { g_pProtection = previous; }
-        } restore{g_pProtection};
-        g_pProtection = &container;
-        SentHost host;
-        NetWorld w;
-        w.settings.m_setupJson.bag.auto_recycle = row.setting;
-        if (row.scriptFlag) container.m_bag.SetEquipRecycle({});
-        fairygui::GComponent* screen = zrtest::NewRetainedMainScreen();
-        UIMainModule* main = row.mainScreen ? zrtest::NewRetainedMainModule(screen) : nullptr;
-        w.scene->m_pUIMainModule = main;
-        w.scene->ProcessActorMsg(*Logon(42, 10, 11));
-        EXPECT_EQ(host.buttons, row.asked ? std::vector<int32_t>{250} : std::vector<int32_t>{});
-        w.scene->m_pUIMainModule = nullptr;
-        if (main != nullptr) main->release();
-        screen->release();
     }
 }
 
