@@ -270,11 +270,6 @@ public:
     const std::string& getEventListenerCallName(int eventType) const;
     bool removeEventListenerCallName(int eventType);
     bool isLambdaEventListener(int eventType) const;
-    // The tag of the listeners that call into the scripts (named callbacks and
-    // block events), so that they can go without the toolkit's own.
-    static EventTag scriptListenerTag();
-    // Every script listener goes with its names; the other listeners stay.
-    void removeScriptListeners();
     bool setEventListenerCallGuid(const std::string& guid);
     const std::string& getEventListenerCallGuid() const { return _eventListenerCallGuid; }
     void RegisterBlock();

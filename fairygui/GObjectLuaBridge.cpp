@@ -161,16 +161,6 @@ bool GObject::removeEventListenerCallName(int eventType) {
 
 bool GObject::isLambdaEventListener(int eventType) const { return _lambdaKeys.count(eventType) != 0; }
 
-EventTag GObject::scriptListenerTag() {
-    static const char kScriptListeners = 0;
-    return EventTag(&kScriptListeners);
-}
-
-void GObject::removeScriptListeners() {
-    for (const int type : bridgedEventTypes()) removeEventListenerCallName(type);
-    removeTaggedEventListeners(scriptListenerTag());
-}
-
 bool GObject::setEventListenerCallGuid(const std::string& guid) {
     if (guid.empty()) return false;
     _eventListenerCallGuid = guid;
@@ -211,7 +201,7 @@ void GObject::RegisterBlockEvent(const std::string& blockName, int eventType, co
             cocos2d::log("【LUA ERROR】%s", error.c_str());
             if (LuaErrorHook()) LuaErrorHook()("模块运行 lua error: " + blockName + "," + error);
         }
-    }, scriptListenerTag());
+    });
 }
 
 // The full address: a 32-bit cut would let two live objects share a key.

@@ -71,25 +71,6 @@ void UIEventDispatcher::removeEventListener(int eventType, const EventTag& tag) 
     if (_slots.empty()) _hasSubjects = false;
 }
 
-void UIEventDispatcher::removeTaggedEventListeners(const EventTag& tag) {
-    if (_slots.empty() || tag.isNone()) return;
-    for (auto it = _slots.begin(); it != _slots.end();) {
-        ListenerEntry* entry = it->entry.get();
-        if (entry->tag != tag || entry->removed) {
-            ++it;
-        } else if (_dispatching > 0) {
-            entry->removed = true;
-            setKey(*it, kEmptyKey);
-            _pendingErase = true;
-            ++it;
-        } else {
-            if (it->key == kEmptyKey) --_emptyKeys;
-            it = _slots.erase(it);
-        }
-    }
-    if (_slots.empty()) _hasSubjects = false;
-}
-
 void UIEventDispatcher::removeEventListeners() {
     if (_slots.empty()) return;
     if (_dispatching > 0) {

@@ -61,9 +61,6 @@ public:
     void removeEventListener(int eventType) { removeEventListener(eventType, EventTag::None); }
     void removeEventListener(int eventType, const EventTag& tag);
     void removeEventListeners();
-    // Every listener carrying this tag, whatever its event type (the empty
-    // tag: none).
-    void removeTaggedEventListeners(const EventTag& tag);
     bool hasEventListener(int eventType) const { return hasEventListener(eventType, EventTag::None); }
     bool hasEventListener(int eventType, const EventTag& tag) const;
 

@@ -59,9 +59,6 @@ bool IsBusyCell(const UIItemComp* comp, const CGameItem& item) {
 
 void ZRBag::CreateBagUIItemComp(fairygui::GComponent* component, int32_t index, bool alternate) {
     if (component == nullptr || !m_itemComps.IsValidIndex(index)) return;
-    // The cell answers with the bag's listeners only: what a script had set on
-    // it goes (the toolkit's own button listeners stay).
-    component->removeScriptListeners();
     UIItemComp* comp = UIItemComp::create(component, alternate ? 15 : 0);
     if (comp == nullptr) return;
     comp->m_nSlotNumber = index;

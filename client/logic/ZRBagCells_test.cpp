@@ -89,29 +89,6 @@ TEST_F(BagCells, DoubleClickWithinTenUnitsUsesTheItem) {
     EXPECT_TRUE(host.Called("QuickBar 3"));
 }
 
-// The cell maker leaves a cell with the bag's listeners: a script's named
-// callback and block event set on it before go, other listeners stay.
-TEST_F(BagCells, TheCellMakerDropsScriptListenersAndKeepsTheOthers) {
-    fairygui::GButton* button = fairygui::GButton::create();
-    button->retain();
-    int scriptCalls = 0, ownCalls = 0;
-    const fairygui::EventTag scripts = fairygui::GObject::scriptListenerTag();
-    button->setEventListenerCallName(fairygui::UIEventType::Click, "OnCell");
-    button->addEventListener(fairygui::UIEventType::Click, [&](fairygui::EventContext*) { ++scriptCalls; }, scripts);
-    button->addEventListener(fairygui::UIEventType::RollOver, [&](fairygui::EventContext*) { ++scriptCalls; }, scripts);
-    button->addEventListener(fairygui::UIEventType::Click, [&](fairygui::EventContext*) { ++ownCalls; });
-    Put(12, kHpPotion, 5);
-    bag->CreateBagUIItemComp(button, 12, false);
-    EXPECT_TRUE(button->getEventListenerCallName(fairygui::UIEventType::Click).empty());
-    button->dispatchEvent(fairygui::UIEventType::RollOver);
-    button->dispatchEvent(fairygui::UIEventType::Click);
-    EXPECT_EQ(scriptCalls, 0);
-    EXPECT_EQ(ownCalls, 1);
-    EXPECT_TRUE(host.Called("Carry 5 0:12")) << "the bag's own click picked the item up";
-    cells.reset();
-    button->release();
-}
-
 // The script's use of a bag cell is true only when the use went out: an empty
 // cell asks nothing, a use the player actions refuse answers false.
 TEST_F(BagCells, UseByIndexIsTrueOnlyWhenTheUseWentOut) {

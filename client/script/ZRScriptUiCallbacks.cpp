@@ -112,7 +112,7 @@ void ZRScript::SetComponentCallback(fairygui::GObject* object, const std::string
         return;
     }
     if (object->setEventListenerCallName(type, name, bridge))
-        object->addEventListener(type, &ZRScript::OnComponentEvent, fairygui::GObject::scriptListenerTag());
+        object->addEventListener(type, &ZRScript::OnComponentEvent);
 }
 
 void ZRScript::SetComponentCallbackWithGuid(fairygui::GObject* object, const std::string& name, uint32_t code,
@@ -126,9 +126,8 @@ void ZRScript::RemoveComponentCallback(fairygui::GObject* object, uint32_t code)
     if (object == nullptr) return;
     const int type = static_cast<int>(code);
     if (object->getEventListenerCallName(type).empty()) return;
-    // The script's listener of the type goes; the toolkit's own stay.
-    if (object->removeEventListenerCallName(type))
-        object->removeEventListener(type, fairygui::GObject::scriptListenerTag());
+    // Every listener of the type without a tag goes, also those of other code.
+    if (object->removeEventListenerCallName(type)) object->removeEventListener(type);
 }
 
 void ZRScript::SetControlerCallback(fairygui::GController* controller, const std::string& name, uint32_t code,
