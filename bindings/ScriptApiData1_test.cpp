@@ -76,9 +76,11 @@ struct Data1Host : ZRScriptHostFake {
         return actorOnCell;
     }
     const std::vector<CGameItem>* BagItems() override { return &bag; }
-    void ShowItemTips(const CGameItem& item, int32_t source) override {
+    void ShowItemTips(const CGameItem& item, int32_t source, const std::string& extraText, bool extraFlag) override {
         tips.push_back(item.GetTemplateName() + " " + std::to_string(source));
+        tipExtras.push_back(extraText + (extraFlag ? " +" : " -"));
     }
+    std::vector<std::string> tipExtras;
     std::string GetMoneyName(int32_t index) override { return "money" + std::to_string(index); }
 
     CGameItem worn[87];
@@ -366,11 +368,16 @@ TEST_F(ZRScriptData1Test, SmallItemQueriesAndTips) {
     // Tips: by name (source 24), by title index, by id in the bag; ids that are
     // not decimal show nothing.
     host.bag.push_back(Data1Item(3, 77, 1));
-    run("ZRScript:ShowItemInfo('Sword'); ZRScript:ShowItemInfo('Nothing', 'x', true); ZRScript:ShowTitleInfo(1, '', false)"
+    // The name and title forms' text goes along behind the game scene's tip
+    // separator, with the flag.
+    ZRScript::SetItemTipSeparator("<br/>");
+    run("ZRScript:ShowItemInfo('Sword'); ZRScript:ShowItemInfo('Nothing', 'x', true); ZRScript:ShowTitleInfo(1, '称号', true)"
         "; ZRScript:ShowTitleInfo(0, '', false); ZRScript:ShowItemInfo(nil, 3)");
+    ZRScript::SetItemTipSeparator(std::string());
     ASSERT_EQ(host.tips.size(), 2u);
     EXPECT_EQ(host.tips[0], "Sword 24");
     EXPECT_EQ(host.tips[1], "Potion 24");
+    EXPECT_EQ(host.tipExtras, (std::vector<std::string>{"<br/> -", "<br/>称号 +"}));
     run("ZRScript:ShowItemInfoById('7x', 0); ZRScript:ShowItemInfoById('', 0); "
         "ZRScript:ShowItemInfoById('99999999999999999999', 0)");
     EXPECT_EQ(host.tips.size(), 2u);

@@ -285,9 +285,9 @@ void ZRProgramItemHost::OpenSplitDialog(const CGameItem& item, bool hero) {
     if (UIMainModule* main = Main()) main->SplitItem(&item, hero);
 }
 
-void ZRProgramItemHost::UseBagItem(int32_t index, int32_t slot) {
-    if (ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr)
-        protocol->UseItem(index, true, slot);
+bool ZRProgramItemHost::UseBagItem(int32_t index, int32_t slot) {
+    ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
+    return protocol != nullptr && protocol->UseItem(index, true, slot) != 0;
 }
 
 bool ZRProgramItemHost::UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag, bool flag) {

@@ -108,7 +108,7 @@ public:
     void SetMovingItemAt(const CGameItem& item, int32_t type, int32_t cell, float x, float y) override;
     bool IsSplitMode() override;
     void OpenSplitDialog(const CGameItem& item, bool hero) override;
-    void UseBagItem(int32_t index, int32_t slot) override;
+    bool UseBagItem(int32_t index, int32_t slot) override;
     void HeroUseItem(int32_t index) override;
     bool UseSkill(uint32_t time, int32_t x, int32_t y, MagicInfo& record, bool pointFlag, bool flag) override;
     bool HasBlockWindow(const std::string& name) override;

@@ -236,7 +236,8 @@ const CGameItem* ZRScriptHostImpl::FindContainerItem(uint64_t id, int32_t type) 
     return request != nullptr ? &request->m_item : nullptr;
 }
 
-void ZRScriptHostImpl::ShowItemTips(const CGameItem& item, int32_t source) {
+// The extra text stays unshown: the tip window has no place for it.
+void ZRScriptHostImpl::ShowItemTips(const CGameItem& item, int32_t source, const std::string&, bool) {
     if (ZRItem* items = ZRItem::GetInstance()) items->ShowComparedItemTips(item, source);
 }
 

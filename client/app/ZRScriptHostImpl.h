@@ -52,7 +52,7 @@ public:
     bool ClickActorOnCell(int32_t x, int32_t y, uint32_t now) override;
     const std::vector<CGameItem>* BagItems() override;
     const CGameItem* FindContainerItem(uint64_t id, int32_t type) override;
-    void ShowItemTips(const CGameItem& item, int32_t source) override;
+    void ShowItemTips(const CGameItem& item, int32_t source, const std::string& extraText, bool extraFlag) override;
     void ShowPopItem(const std::string& text, int32_t source) override;
     cocos2d::SpriteFrame* DefaultTitleIcon() override;
     void DrawAvatar(uint32_t now, cocos2d::Node* node, int32_t looks, int32_t sex, const CGameItem* items, size_t count,

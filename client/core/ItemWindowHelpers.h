@@ -1,8 +1,7 @@
 #pragma once
 // Small helpers the item windows and several other windows share: splitting and
 // repeating texts, stripping repeated endings, comparing names without regard to
-// ASCII case and emptying a component. No state. (Hiding the item tip windows
-// when they show is the item service's own step.)
+// ASCII case, emptying a component and hiding a held window. No state.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,4 +33,27 @@ bool EqualsNoCase(const char* a, const char* b);
 
 // Removes every child of a live component (logs a null or unknown pointer).
 void RemoveAllChildren(fairygui::GComponent* component);
+
+// A window an object holds, with the holder's own flag that it is showing.
+// The window type hides itself through the toolkit (Hide()).
+template <class Window>
+struct HeldWindow {
+    Window* window;
+    bool& showing;
+};
+// When the window exists and is showing: clears the flag and hides it.
+template <class Window>
+void HideWindowIfShown(HeldWindow<Window> holder) {
+    if (holder.window == nullptr || !holder.showing) return;
+    holder.showing = false;
+    holder.window->Hide();
+}
+// The same for a holder whose window always exists: the flag is cleared even
+// so, and a window that is missing after all is not touched.
+template <class Window>
+void HideHeldWindow(HeldWindow<Window> holder) {
+    if (!holder.showing) return;
+    holder.showing = false;
+    if (holder.window != nullptr) holder.window->Hide();
+}
 

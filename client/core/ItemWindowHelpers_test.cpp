@@ -117,3 +117,37 @@ TEST(ItemWindowHelpers, RemoveAllChildrenOfLiveComponentsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountingWindow {
+    int hides = 0;
+    void Hide() { ++hides; }
+};
+
+}  // namespace
+
+// A held window is hidden once, only while it shows; the holder whose window
+// always exists also gives up its flag when the window is missing after all.
+TEST(ItemWindowHelpers, HeldWindowsHideOnlyWhileShowing) {
+    const struct {
+        bool window, showing, always;
+        int hides;
+        bool showingAfter;
+    } rows[] = {
+        {true, true, false, 1, false},  {true, false, false, 0, false}, {false, true, false, 0, true},
+        {true, true, true, 1, false},   {true, false, true, 0, false},  {false, true, true, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.window << row.showing << row.always);
+        CountingWindow window;
+        bool showing = row.showing;
+        const HeldWindow<CountingWindow> holder{row.window ? &window : nullptr, showing};
+        if (row.always)
+            HideHeldWindow(holder);
+        else
+            HideWindowIfShown(holder);
+        EXPECT_EQ(window.hides, row.hides);
+        EXPECT_EQ(showing, row.showingAfter);
+    }
+}

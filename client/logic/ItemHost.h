@@ -124,8 +124,9 @@ public:
     virtual bool IsSplitMode() = 0;
     virtual void OpenSplitDialog(const CGameItem& item, bool hero) = 0;
     // The player actions' item use: bag index with cost confirmation and a worn
-    // slot (-1: from the item type); the hero's use of a hero bag cell.
-    virtual void UseBagItem(int32_t index, int32_t slot) = 0;
+    // slot (-1: from the item type), true when the use went out (or waits for
+    // the player's confirmation); the hero's use of a hero bag cell.
+    virtual bool UseBagItem(int32_t index, int32_t slot) = 0;
     virtual void HeroUseItem(int32_t index) = 0;
     // A script block window exists / is showing; its content pane's title text.
     virtual bool HasBlockWindow(const std::string& name) = 0;

@@ -76,7 +76,10 @@ public:
     }
     bool IsSplitMode() override { return false; }
     void OpenSplitDialog(const CGameItem& item, bool hero) override { (void)item, (void)hero; }
-    void UseBagItem(int32_t index, int32_t slot) override { (void)index, (void)slot; }
+    bool UseBagItem(int32_t index, int32_t slot) override {
+        (void)index, (void)slot;
+        return false;
+    }
     void HeroUseItem(int32_t index) override { (void)index; }
     bool HasBlockWindow(const std::string& name) override { (void)name; return false; }
     bool IsBlockWindowShowing(const std::string& name) override { (void)name; return false; }

@@ -206,8 +206,9 @@ public:
     void OpenSplitDialog(const CGameItem& item, bool hero) override {
         calls.push_back(std::string(hero ? "Split hero " : "Split ") + std::to_string(item.m_data.m_nGuid));
     }
-    void UseBagItem(int32_t index, int32_t slot) override {
+    bool UseBagItem(int32_t index, int32_t slot) override {
         calls.push_back("Use " + std::to_string(index) + " slot " + std::to_string(slot));
+        return useSent;
     }
     void HeroUseItem(int32_t index) override { calls.push_back("HeroUse " + std::to_string(index)); }
     bool HasBlockWindow(const std::string& name) override { return blockWindows.count(name) != 0; }
@@ -308,6 +309,7 @@ public:
     CGameItem moving;
     int32_t carriedType = -1, carriedCell = -1;
     bool splitMode = false, dropCount = false;
+    bool useSent = true;  // what the item use answers
     bool clearDropsCarried = false;  // ClearMovingItem also ends the carrying
     std::map<std::string, bool> blockWindows;
     std::vector<std::string> skills;

@@ -6,6 +6,7 @@
 
 #include "core/ZREngine.h"
 #include "core/ZRLog.h"
+#include "core/ZRSceneObject.h"
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
 #include "logic/ZRItem.h"
@@ -13,6 +14,7 @@
 #include "ui/UIItemComp.h"
 
 namespace {
+constexpr int32_t kBagGameSceneType = 100;
 ZRBag* g_bag = nullptr;
 uint32_t g_questTkcDeadline = 0;
 }  // namespace
@@ -100,7 +102,8 @@ int32_t ZRBag::FindFirstMyItemBagIndexByAttr(int32_t code, bool withQuickBar) co
     const int32_t end = GetMaxIndexUsable();
     for (int32_t i = std::max(0, GetIndexStart(withQuickBar)); i < end; ++i) {
         const CGameItem& item = m_items[static_cast<size_t>(i)];
-        if (item.IsValid() && item.HasAttr(code)) return i;
+        // The item's own attributes, then its template's; no other list counts.
+        if (item.IsValid() && item.FindAttr(code) != nullptr) return i;
     }
     return -1;
 }
@@ -156,6 +159,13 @@ void ZRBag::ResizeCells(int32_t count) {
         const UIItemComp* comp = m_itemComps.At(i);
         if (comp != nullptr && comp->GetItem() != nullptr) ShowRecordInCell(i);
     }
+}
+
+void ZRBag::OnSceneEnter(ZRSceneObject* scene) {
+    ZRService::OnSceneEnter(scene);
+    const ZRSettings* settings = Settings();
+    if (scene != nullptr && scene->GetType() == kBagGameSceneType && settings != nullptr)
+        m_extendPageMax = std::max(0, settings->m_setupJson.bag.extend_page_max);
 }
 
 void ZRBag::SetExtendPage(int32_t n) {

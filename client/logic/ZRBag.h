@@ -27,6 +27,9 @@ public:
 
     // The first bag made (the gameplay container's); null when none lives.
     static ZRBag* GetInstance();
+    // Entering the game scene: the largest number of extension pages comes
+    // from Setup.json's bag "extend_page_max" (negative: none).
+    void OnSceneEnter(ZRSceneObject* scene) override;
 
     // ---- records ----
     // U = min(record count, Q + B + E·P); every index test uses it.

@@ -136,12 +136,7 @@ bool ZRBag::IsStorageShowing() { return GetItemHost().IsStorageShowing(); }
 bool ZRBag::IsStallShowing() { return GetItemHost().IsBlockWindowShowing("摆摊-自己"); }
 
 void ZRBag::PlaceItemInBagSlot(int32_t index, const CGameItem& item) {
-    if (index < 0 || index >= static_cast<int32_t>(m_items.size())) return;
-    CGameItem& record = m_items[static_cast<size_t>(index)];
-    record.CopyFrom(&item);
-    record.m_bySlot = static_cast<uint8_t>(index);
-    SendUpdateItemIndex(1, record.m_data.m_nGuid, index);
-    ShowRecordInCell(index);
+    if (ZRItem::PutBagItemAt(index, item) != nullptr) ShowRecordInCell(index);
 }
 
 // ---- clicks --------------------------------------------------------------------
@@ -341,8 +336,7 @@ bool ZRBag::UseItemByIndex(int32_t index, int32_t offset) {
     if (!HasItemAtIndex(index)) return false;
     UIItemComp* comp = index < m_itemComps.GetCount() ? m_itemComps.At(index) : nullptr;
     if (IsBusyCell(comp, m_items[static_cast<size_t>(index)])) return false;
-    GetItemHost().UseBagItem(index + offset, -1);
-    return true;
+    return GetItemHost().UseBagItem(index + offset, -1);
 }
 
 void ZRBag::SendDismantleItem(int32_t index, int32_t value) {

@@ -89,6 +89,23 @@ TEST_F(BagCells, DoubleClickWithinTenUnitsUsesTheItem) {
     EXPECT_TRUE(host.Called("QuickBar 3"));
 }
 
+// The script's use of a bag cell is true only when the use went out: an empty
+// cell asks nothing, a use the player actions refuse answers false.
+TEST_F(BagCells, UseByIndexIsTrueOnlyWhenTheUseWentOut) {
+    Put(14, kHpPotion, 3);
+    const struct {
+        int32_t index;
+        bool sent, asked, result;
+    } rows[] = {{14, true, true, true}, {14, false, true, false}, {15, true, false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.index << " " << row.sent);
+        host.calls.clear();
+        host.useSent = row.sent;
+        EXPECT_EQ(bag->UseItemByIndex(row.index, 2), row.result);
+        EXPECT_EQ(host.Called("Use " + std::to_string(row.index + 2) + " slot -1"), row.asked);
+    }
+}
+
 TEST_F(BagCells, CarriedCodesAndSellMode) {
     RequestPeer peer(5);
     host.sellMode = true;

@@ -8,6 +8,7 @@
 #include "logic/BagCellsTestSupport.h"
 #include "testing/LogCapture.h"
 #include "settings/ZRSettings.h"
+#include "core/ZRSceneObject.h"
 
 namespace {
 
@@ -42,6 +43,31 @@ namespace {
 
 using namespace itemtest;
 using BagService = ItemFixture;
+
+// The largest number of extension pages is Setup.json's bag "extend_page_max",
+// taken when the game scene is entered; the open pages are held to it.
+TEST_F(BagService, EnteringTheGameTakesTheLargestPageCountFromSetupJson) {
+    struct BagScene : ZRSceneObject {
+        explicit BagScene(int32_t type) : ZRSceneObject(type) {}
+        void onBlockRegister() override {}
+    };
+    const struct {
+        int32_t setting, sceneType, max;
+    } rows[] = {{3, 100, 3}, {-4, 100, 0}, {3, 7, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.setting << " " << row.sceneType);
+        ZRSettings settings;
+        settings.m_setupJson.bag.extend_page_max = row.setting;
+        bag->SetSettings(&settings);
+        bag->SetExtendPageMax(2);
+        BagScene scene(row.sceneType);
+        bag->OnSceneEnter(&scene);
+        EXPECT_EQ(bag->GetExtendPageMax(), row.max);
+        bag->SetExtendPage(5);
+        EXPECT_EQ(bag->GetExtendPage(), row.max);
+        bag->SetSettings(nullptr);
+    }
+}
 
 TEST_F(BagService, SlotArithmeticUsesTheUsableCells) {
     EXPECT_EQ(bag->GetIndexMaxAll(), 46);
@@ -99,6 +125,22 @@ TEST_F(BagService, LookupsByIdAndByRememberedSlot) {
     CGameItem invalid;
     EXPECT_EQ(bag->GetItemBagIndex(&invalid), -1);
     EXPECT_EQ(bag->FindFirstMyItemBagIndexByAttr(7, false), 10);
+    // An earlier cell whose item has the code only in its added, template-copy,
+    // extended or attribute-ex lists does not count; in its own list it does.
+    bag->m_items[8] = MakeItem(kHpPotion, 9, 1, 8);
+    ASSERT_EQ(bag->FindFirstMyItemBagIndexByAttr(7, false), 10);
+    tagItemAttr code7;
+    code7.m_wType = 7;
+    bag->m_items[8].m_data.m_vecAddAttr.push_back(code7);
+    bag->m_items[8].m_data.m_vecTplAttr.push_back(code7);
+    bag->m_items[8].m_data.m_vecExtAttr[0].push_back(code7);
+    tagItemAttrEx ex;
+    ex.m_attr.m_wType = 7;
+    bag->m_items[8].m_data.m_vecAttrEx.push_back(ex);
+    EXPECT_EQ(bag->FindFirstMyItemBagIndexByAttr(7, false), 10);
+    bag->m_items[8].m_data.m_vecAttr.push_back(code7);
+    EXPECT_EQ(bag->FindFirstMyItemBagIndexByAttr(7, false), 8);
+    bag->m_items[8].Clear();
     EXPECT_EQ(bag->GetMyBagItemByItemIndex(&bag->m_items[10], false), &bag->m_items[12]);
     EXPECT_TRUE(bag->RemoveItemById(7));
     EXPECT_FALSE(bag->RemoveItemById(7));

@@ -254,6 +254,9 @@ public:
     static bool SetStorageItemCount(const ItemCountChange& change, uint64_t itemId);
     static bool SetHeroBagItemCount(const ItemCountChange& change, uint64_t itemId);
     static void MoveBagItem(int32_t from, int32_t to);
+    // Copies the item into the bag cell, numbers it with the cell and tells
+    // the server (container 1); the cell, or null outside the records.
+    static CGameItem* PutBagItemAt(int32_t cell, const CGameItem& item);
     static CGameItem* FindHeroBagItem(uint64_t itemId);
     static CGameItem* FindStorageItem(uint64_t itemId);
     // Free cells of [Q, usable) of the bag.

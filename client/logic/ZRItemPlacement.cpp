@@ -398,6 +398,16 @@ void ZRItem::MoveBagItem(int32_t from, int32_t to) {
     SendUpdateItemIndex(1, target.m_data.m_nGuid, to);
 }
 
+CGameItem* ZRItem::PutBagItemAt(int32_t cell, const CGameItem& item) {
+    ZRBag* bag = ZRBag::GetInstance();
+    if (bag == nullptr || cell < 0 || cell >= bag->GetIndexMaxAll()) return nullptr;
+    CGameItem& target = bag->m_items[static_cast<size_t>(cell)];
+    if (&target != &item) target.CopyFrom(&item);
+    target.m_bySlot = static_cast<uint8_t>(cell);
+    SendUpdateItemIndex(1, target.m_data.m_nGuid, cell);
+    return &target;
+}
+
 void SwapGameItems(CGameItem& a, CGameItem& b) {
     if (&a == &b) return;
     CGameItem temp(a);

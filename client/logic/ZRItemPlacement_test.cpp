@@ -364,6 +364,18 @@ TEST_F(ItemPlacement, SwapKeepsEachCellsSlotByteAndMovesNumberTheTarget) {
     EXPECT_EQ(bag->m_items[12].m_bySlot, 12);
     ZRItem::MoveBagItem(12, 500);  // outside the vector: nothing
     EXPECT_TRUE(bag->m_items[12].IsValid());
+    // Putting an item into a cell numbers it there, tells the server and gives the cell.
+    RequestPeer peer(1);
+    const CGameItem ring = MakeItem(kRing, 3, 1, 255);
+    EXPECT_EQ(ZRItem::PutBagItemAt(20, ring), &bag->m_items[20]);
+    EXPECT_EQ(bag->m_items[20].m_data.m_nGuid, 3u);
+    EXPECT_EQ(bag->m_items[20].m_bySlot, 20);
+    EXPECT_EQ(ZRItem::PutBagItemAt(46, ring), nullptr);
+    EXPECT_EQ(ZRItem::PutBagItemAt(-1, ring), nullptr);
+    ASSERT_EQ(peer.Messages().size(), 1u);
+    CMSG_CLIENT_UPDATE_ITEM_INDEX index;
+    EXPECT_EQ(RequestPeer::Decode(peer.Messages()[0], index), 1602008);
+    EXPECT_EQ(index.m_vecEntries, (std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{3, 20}}));
 }
 
 TEST_F(ItemPlacement, UpdatesAndRemovalsReachBagWornStallAndHeroTables) {

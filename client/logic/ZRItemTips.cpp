@@ -3,6 +3,7 @@
 #include <ctime>
 #include <map>
 
+#include "core/ItemWindowHelpers.h"
 #include "logic/ItemHost.h"
 #include "logic/ZRItem.h"
 #include "logic/ZREquip.h"
@@ -37,26 +38,16 @@ void ZRItem::ShowItemTips(const ItemTipData& tip, int32_t owner, const ItemTipDa
     m_pTipWindow->Show(tip, compare1, compare2);
 }
 
+// The item tip window is set whenever it was shown; the text tip window may
+// be missing.
 void ZRItem::HideItemTips() {
-    if (m_bTipsShown) {
-        m_bTipsShown = false;
-        if (m_pTipWindow != nullptr) m_pTipWindow->Hide();
-    }
-    if (m_bOtherTipsShown) {
-        m_bOtherTipsShown = false;
-        if (m_pTextTipWindow != nullptr) m_pTextTipWindow->Hide();
-    }
+    HideHeldWindow(HeldWindow<ItemTipWindow>{m_pTipWindow, m_bTipsShown});
+    HideWindowIfShown(HeldWindow<ItemTipWindow>{m_pTextTipWindow, m_bOtherTipsShown});
 }
 
 void ZRItem::HideItemTipsOf(int32_t owner) {
-    if (m_bTipsShown && m_nTipOwner == owner) {
-        m_bTipsShown = false;
-        if (m_pTipWindow != nullptr) m_pTipWindow->Hide();
-    }
-    if (m_bOtherTipsShown && m_nTextTipOwner == owner) {
-        m_bOtherTipsShown = false;
-        if (m_pTextTipWindow != nullptr) m_pTextTipWindow->Hide();
-    }
+    if (m_nTipOwner == owner) HideHeldWindow(HeldWindow<ItemTipWindow>{m_pTipWindow, m_bTipsShown});
+    if (m_nTextTipOwner == owner) HideWindowIfShown(HeldWindow<ItemTipWindow>{m_pTextTipWindow, m_bOtherTipsShown});
 }
 
 void ZRItem::MarkTextTipsShown(int32_t owner) {

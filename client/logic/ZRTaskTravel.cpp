@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ItemWindowHelpers.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
 #include "core/ZRStringHelper.h"
@@ -74,11 +75,11 @@ int32_t QuestLinkNumber(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
-// The current map's name and id, for links that name either.
+// A link's map token names the current map: its name, letter case ignored
+// (the map id does not count).
 bool IsCurrentQuestMap(const std::string& name) {
     const ZRMap* map = g_pEngine != nullptr ? g_pEngine->getMap() : nullptr;
-    if (map == nullptr) return false;
-    return ToLowerCopy(name) == ToLowerCopy(map->GetMapName()) || ToLowerCopy(name) == ToLowerCopy(map->GetMapId());
+    return map != nullptr && EqualsNoCase(name, map->GetMapName());
 }
 
 std::list<ZRActorObject*>* QuestActors() {

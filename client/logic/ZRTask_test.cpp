@@ -20,6 +20,7 @@
 #include "testing/FixtureRoot.h"
 #include "testing/TempDir.h"
 #include "world/WorldTestHost.h"
+#include "world/ZRMap.h"
 #include "world/ZRMapInfo.h"
 #include "logic/ItemHostFake.h"
 #include "core/ZRCoreHostFake.h"
@@ -473,6 +474,25 @@ TEST_F(QuestTest, TravelHandsOnTheMoveLinkAndArrivalStartsTheFight) {
     task.m_nNextUpdate = 0;
     task.onUpdate();
     EXPECT_TRUE(task.m_bAutoFight);
+}
+
+// Standing at a link's target compares the link's map token with the current
+// map's name alone, letter case ignored: a token that is the map's id names
+// another map.
+TEST_F(QuestTest, ArrivalComparesTheMapNameAlone) {
+    ZREngine engine;
+    ZRMap map;
+    map.SetMap("bq", "bq01");
+    engine.m_pMap = &map;
+    ZREngine* previous = g_pEngine;
+    g_pEngine = &engine;
+    const struct {
+        const char* link;
+        bool at;
+    } rows[] = {{"BQ 10 10", true}, {"bq,10,10 rest", true}, {"bq01 10 10", false}, {"bq 10 11", false}};
+    for (const auto& row : rows) EXPECT_EQ(task.IsAtUrlTarget(row.link), row.at) << row.link;
+    g_pEngine = previous;
+    engine.m_pMap = nullptr;
 }
 
 TEST_F(QuestTest, NearestLinkAndNonMoveLinks) {

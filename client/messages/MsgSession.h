@@ -120,6 +120,15 @@ ZR_CELL_CLASS(CMSG_CLIENT_OPENDOOR, CMSG_CLIENT_BASE)
 ZR_CELL_CLASS(CMSG_MS_DOORSWITCH, CMSG_MS_BASE)
 #undef ZR_CELL_CLASS
 
+// 1602016: the state of a door asked for on arriving on its map (its cell).
+class CMSG_CLIENT_DOORSTATUS : public TMsg<CMSG_CLIENT_DOORSTATUS, CMSG_CLIENT_BASE> {
+public:
+    uint16_t m_wX = 0;
+    uint16_t m_wY = 0;
+    using T = CMSG_CLIENT_DOORSTATUS;
+    static auto Fields() { return Plain<F<&T::m_wX>, F<&T::m_wY>>{}; }
+};
+
 class CMSG_CLIENT_PLAYERCONFIG : public TMsg<CMSG_CLIENT_PLAYERCONFIG, CMSG_CLIENT_BASE> {
 public:
     uint8_t m_byHero = 0;

@@ -28,11 +28,6 @@ constexpr int32_t kHuntPatrolHop = 4;
 constexpr int64_t kHuntNoTargetCost = 100000;
 constexpr const char* kHuntGold = "金币";
 
-bool HuntIsHero(const ZRActorObject* actor) {
-    if (actor->m_bHero != 0) return true;
-    return g_pHeroInfo != nullptr && g_pHeroInfo->m_bHeroExists != 0 && g_pHeroInfo->m_nHeroId == actor->m_nObjectId;
-}
-
 std::string HuntHeroName() {
     return g_pHeroInfo != nullptr && g_pHeroInfo->m_bHeroExists != 0 ? g_pHeroInfo->m_strName : std::string();
 }
@@ -81,7 +76,8 @@ bool ZRAutoHunt::IsValidTarget(const ZRActorObject* actor) const {
     const int32_t type = actor->GetRace();
     if (type == 12 || type == 24 || type == 45 || type == 50 || type == 56) return false;
     if (actor->m_strName.empty() || actor->m_bDead || actor->m_bRemoveNow) return false;
-    if (HuntIsHero(actor)) return false;
+    // The player's own hero; other players' heroes are players like any.
+    if (IsOwnHero(*actor)) return false;
     const bool attackPlayers = GetAutoPlayHost().IsPlayerAttackAllowed();
     const int32_t targetType = HuntOptionInt("CXX-RAIN-攻击目标类型", 0);
     if (actor->m_nKind == ZRActorObject::kKindHuman) {
@@ -124,7 +120,7 @@ ZRActorObject* ZRAutoHunt::FindPlayerNear(int32_t radius) const {
     const ZRActorObject* player = g_pLocalPlayer;
     if (world == nullptr || player == nullptr) return nullptr;
     for (ZRActorObject* actor : world->GetActors()) {
-        if (actor->m_nKind != ZRActorObject::kKindHuman || actor == player || HuntIsHero(actor)) continue;
+        if (actor->m_nKind != ZRActorObject::kKindHuman || actor == player || IsOwnHero(*actor)) continue;
         if (HuntChebyshev(actor->m_nCellX, actor->m_nCellY, player->m_nCellX, player->m_nCellY) <= radius)
             return actor;
     }

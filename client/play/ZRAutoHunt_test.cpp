@@ -696,6 +696,7 @@ TEST(AutoHuntTargets, NearbyNamesAndPlayersNear) {
     hw.Add(ZRActorObject::kKindHuman, "甲", 13, 10, 5);
     HuntActor* hero = hw.Add(ZRActorObject::kKindHuman, "英雄", 11, 11, 6);
     hero->m_bHero = 1;
+    InitHeroInfo()->m_nHeroId = 6;  // the player's own hero
     hw.Add(ZRActorObject::kKindHuman, "乙", 14, 14, 7);
     EXPECT_EQ(hunt.GetNearbyMonsterNames({10, 10}, 3), (std::vector<std::string>{"鸡", "鹿"}));
     hw.w.res.settings.m_hangUp.player = {"乙"};
@@ -706,6 +707,27 @@ TEST(AutoHuntTargets, NearbyNamesAndPlayersNear) {
     EXPECT_EQ(near->m_strName, "甲");
     EXPECT_EQ(hunt.FindPlayerNear(2), nullptr);
     EXPECT_EQ(hunt.CountTargetsAround(10, 10, 3), 3);
+    *g_pHeroInfo = HeroInfo();
+}
+
+// Only the player's own hero (the hero record's id) is spared: another
+// player's hero is a player like any, a target under the player rules, counted
+// around a cell and found near the player.
+TEST(AutoHuntTargets, OnlyThePlayersOwnHeroIsSpared) {
+    HuntWorld hw;
+    ZRAutoHunt& hunt = hw.Hunt();
+    HuntActor* own = hw.Add(ZRActorObject::kKindHuman, "我的英雄", 10, 11, 802);
+    own->m_bHero = 1;
+    HuntActor* other = hw.Add(ZRActorObject::kKindHuman, "他人英雄", 11, 10, 801);
+    other->m_bHero = 1;
+    InitHeroInfo()->m_nHeroId = 802;
+    hw.host.attackPlayers = true;
+    hw.Values().SetInt("CXX-RAIN-攻击目标类型", 1);
+    EXPECT_TRUE(hunt.IsValidTarget(other));
+    EXPECT_FALSE(hunt.IsValidTarget(own));
+    EXPECT_EQ(hunt.CountTargetsAround(10, 10, 3), 1);
+    EXPECT_EQ(hunt.FindPlayerNear(3), other);
+    *g_pHeroInfo = HeroInfo();
 }
 
 }  // namespace

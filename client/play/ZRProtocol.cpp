@@ -309,6 +309,8 @@ void ZRProtocol::ResetOnRefresh() {
     m_nQueuedSkillId = 0;
     // 7: the hero's anger values and a new hero record.
     g_nHeroEnergy = g_nHeroEnergyMax = g_nHeroEnergyKind = 0;
+    g_bJointCharging = 0;
+    g_nJointChargeStart = 0;
     if (g_pHeroInfo != nullptr) *g_pHeroInfo = HeroInfo();
     if (g_pProtection != nullptr) {
         // 6: the mall asks for its list again; 8: its six lists go.

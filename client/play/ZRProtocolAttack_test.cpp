@@ -264,4 +264,26 @@ TEST(FocusAttack, TargetThatLeftTheSceneIsForgottenNotAttacked) {
     EXPECT_EQ(g_nAttackCommandTime, 0u);
 }
 
+// The second (spell) target is dropped as the focus target is: off the
+// scene's list, or marked to leave it; a listed one stays.
+TEST(FocusAttack, AStaleSecondTargetIsDroppedToo) {
+    const struct {
+        const char* name;
+        bool listed, leaving, kept;
+    } rows[] = {{"off the list", false, false, false}, {"leaving", true, true, false}, {"on the map", true, false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fight f;
+        Actor target{ZRActorObject::kKindMonster};
+        target.m_nObjectId = 40010;
+        target.m_bRemoveNow = row.leaving ? 1 : 0;
+        if (row.listed) f.w.world.actors.push_back(&target);
+        g_pMagicTarget = &target;
+        f.w.protocol.UpdateOptions(7000);
+        EXPECT_EQ(g_pMagicTarget, row.kept ? &target : nullptr);
+        if (row.listed) f.w.world.actors.pop_back();
+        g_pMagicTarget = nullptr;
+    }
+}
+
 }  // namespace

@@ -166,6 +166,8 @@ void ZRProtocol::WalkTowardTarget(uint32_t now, int32_t px, int32_t py) {
         door.m_nX = int16_t(nx);
         door.m_nY = int16_t(ny);
         SendGameMessage(1602017, nullptr, &door);
+        // Coming back to this map later asks the server how the door stands.
+        map->RememberDoor(nx, ny);
         m_nNextStepTime = now + 200;
         if (g_pLocalPlayer != nullptr && dir != g_pLocalPlayer->m_nDir)
             SendMoveStep(now, 1601005, uint8_t(dir), int16_t(px), int16_t(py));

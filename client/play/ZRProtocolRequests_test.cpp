@@ -107,6 +107,11 @@ TEST(ZRProtocolRequests, ClosedDoorSendsOneOpenRequestAndATurn) {
     EXPECT_EQ(turn.m_nX, 10);
     EXPECT_EQ(w.protocol.m_nNextStepTime, 1200u);
     EXPECT_EQ(g_moveTargetX, 14);
+    // The map service remembers the door with the map it stands on.
+    int32_t x = -1, y = -1;
+    EXPECT_TRUE(w.map.FindRememberedDoor("T", "t", x, y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(11, 10));
+    EXPECT_FALSE(w.map.FindRememberedDoor("t", "other", x, y));
 }
 
 TEST(ZRProtocolRequests, DeferredSpellGoesOutOnceWithGoldenBytes) {

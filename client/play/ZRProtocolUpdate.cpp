@@ -237,9 +237,10 @@ void ZRProtocol::UpdateOptions(uint32_t now) {
             }
         }
     }
-    // Targets that left the scene are forgotten.
-    if (g_pFocusActor != nullptr && (g_pFocusActor->m_bRemoveNow != 0 || !IsListedActor(g_pFocusActor)))
-        g_pFocusActor = nullptr;
+    // Targets that left the scene are forgotten (an unlisted one is not read:
+    // its object may be gone).
+    for (ZRActorObject** target : {&g_pFocusActor, &g_pMagicTarget})
+        if (*target != nullptr && (!IsListedActor(*target) || (*target)->m_bRemoveNow != 0)) *target = nullptr;
     // The attack on the focus target: a human player only with Shift (or the
     // option that spares it), never a dead one; not while the right button
     // walks.

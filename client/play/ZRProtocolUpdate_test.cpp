@@ -426,6 +426,8 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     g_nHeroEnergy = 40;
     g_nHeroEnergyMax = 100;
     g_nHeroEnergyKind = 2;
+    g_bJointCharging = 1;
+    g_nJointChargeStart = 4321;
     s.protection->m_shop.SetSellState(true);
     s.protection->m_shop.SetBuyState(true);
     s.w.protocol.m_nFireSeriesTime = 900;
@@ -435,6 +437,8 @@ TEST(ZRProtocolUpdate, RefreshEmptiesContainersTargetsTimesAndTheHunt) {
     EXPECT_EQ(s.w.protocol.m_nFireSeriesTime, 0u);
     EXPECT_EQ(s.w.host.tooltipHides, 1);
     EXPECT_EQ(std::make_tuple(g_nHeroEnergy, g_nHeroEnergyMax, g_nHeroEnergyKind), std::make_tuple(0, 0, 0));
+    EXPECT_EQ(g_bJointCharging, 0) << "the joint skill's charge goes with the anger";
+    EXPECT_EQ(g_nJointChargeStart, 0u);
     EXPECT_TRUE(s.protection->m_mall.m_offers[5].empty());
     EXPECT_TRUE(g_bMallFirstRequest);
     EXPECT_FALSE(s.protection->m_stall.m_tempItem.IsValid());

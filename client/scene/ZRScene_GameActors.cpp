@@ -431,8 +431,8 @@ void ZRScene_Game::LocalPlayerLogon(ZRClientMessage& message) {
     // Magic records the server sent for the last session's attacks do not carry
     // over: the first attack of this one must not pick up a stale value.
     if (g_pProtection != nullptr) g_pProtection->m_skill.m_mapInscriptions.clear();
-    // Recycling that the scripts turned on is asked for again at every log-on.
-    if (m_pUIMainModule != nullptr && g_pProtection != nullptr && g_pProtection->m_bag.IsAutoRecycleOn()) {
+    // With the settings' automatic recycling the server is asked for it at every log-on.
+    if (m_pUIMainModule != nullptr && settings != nullptr && settings->m_setupJson.bag.auto_recycle) {
         m_pUIMainModule->OpenActivityFun(kAutoRecycleActivity);
         if (EventToLua* events = EventToLua::getInstance()) events->dispatchEvent("AUTO_RECYCLE_RPC_SEND");
     }

@@ -14,6 +14,7 @@
 #include "logic/ZRPlayer.h"
 #include "messages/MsgAppearance.h"
 #include "play/ZRProtection.h"
+#include "settings/ZRSettings.h"
 #include "res/ResTestSupport.h"
 #include "res/ZRResPools.h"
 #include "engine/CCFileUtils.h"
@@ -498,24 +499,33 @@ struct RequestHost : MainScreenHostFake {
 
 }  // namespace
 
-// Recycling the scripts turned on is asked for again at every log-on
-// (activity 250); without it the log-on asks nothing.
+// Setup.json's bag "auto_recycle" asks for the automatic recycling at every
+// log-on (activity 250) while the main screen stands; the scripts' own
+// recycle list has no say in it, and without the switch the log-on asks nothing.
 TEST(GameSceneActors, LogonAsksForRecyclingWhenItIsOn) {
-    for (const bool on : {false, true}) {
-        SCOPED_TRACE(on);
+    const struct {
+        bool setting, scriptList, mainScreen, asked;
+    } rows[] = {{false, false, true, false}, {true, false, true, true}, {false, true, true, false},
+                {true, false, false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.setting << row.scriptList << row.mainScreen);
         ContainerWorld w;
+        ZRSettings settings;
+        settings.m_setupJson.bag.auto_recycle = row.setting;
+        w.engine->m_pSettings = &settings;
         RequestHost host;
         auto* main = new UIMainModule();
-        w.scene->m_pUIMainModule = main;
-        if (on) g_pProtection->m_bag.SetEquipRecycle({});
+        if (row.mainScreen) w.scene->m_pUIMainModule = main;
+        if (row.scriptList) g_pProtection->m_bag.SetEquipRecycle({});
         w.scene->ProcessActorMsg(*Logon(1, 10, 10));
-        ASSERT_EQ(host.sent.size(), on ? 1u : 0u);
-        if (on) {
+        ASSERT_EQ(host.sent.size(), row.asked ? 1u : 0u);
+        if (row.asked) {
             EXPECT_EQ(host.sent[0].first, 1602173);
             // The button id, then an empty parameter list.
             EXPECT_EQ(host.sent[0].second, (std::vector<uint8_t>{250, 0, 0, 0, 0, 0}));
         }
         w.scene->m_pUIMainModule = nullptr;
+        w.engine->m_pSettings = nullptr;
         main->release();
     }
 }

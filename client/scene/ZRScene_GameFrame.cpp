@@ -54,6 +54,8 @@ using zrsvc::Protocol;
 
 const char* const kPurgeKey = "ZRScene_Game::Purge";
 const char* const kPlayTimeKey = "ZRScene_Game::PlayTime";
+// The line the item tips' extra text stands behind.
+constexpr const char* kItemTipSeparator = "<img src=\"ui://主页面公共组件-电脑端/item_info_line\" /><br/>";
 constexpr int64_t kPongTimeSync = -1314;
 constexpr int64_t kPongLead = 64;
 constexpr int64_t kDelayCap = 1100;
@@ -128,6 +130,7 @@ void ZRScene_Game::onEnter() {
     }
     ZRSceneObject::onEnter();
     m_nCurTime = NowMs();
+    ZRScript::SetItemTipSeparator(kItemTipSeparator);
     if (fairygui::GComponent* main = GetMainComponent()) main->setVisible(false);
     BuildLoginNotice();
     if (m_pUIMainModule == nullptr) {

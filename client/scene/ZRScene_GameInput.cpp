@@ -122,7 +122,7 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
     // 2-3: the cell and the actor under the pointer.
     PointerToCell();
     ZRMap* map = Map();
-    if (!g_bMapClearing && !g_bMapSwitchWait && map != nullptr && map->IsLoaded() && m_pMapLayer != nullptr) {
+    if (!g_bMapClearing && !g_bMapSwitchWait && map != nullptr && map->IsLoaded() && IsMapLayerActive()) {
         g_pMouseActor = GetActorPickup(m_Pointer.m_fMouseX - m_pMapLayer->getPositionX(),
                                        m_Pointer.m_fMouseY - m_pMapLayer->getPositionY(), true, true);
         SendQueryAfterImage(now, g_pMouseActor);
@@ -150,22 +150,16 @@ void ZRScene_Game::UpdateMouse(uint32_t now, float dt) {
         return;
     }
     const bool freePointer = m_Pointer.m_bClickOnUI == 0 && m_nClickUsed == 0;
-    // Shift swings only when no living actor is under the pointer; otherwise
-    // the held Shift just stops the movement below.
-    const bool swing = m_bShiftDown && !m_bAltDown && !IsOtherLiving(g_pMouseActor);
-    const bool butch = m_bAltDown && !m_bShiftDown;
-    if (freePointer && (g_pLocalPlayer == nullptr || g_pLocalPlayer->m_nCurAction != kIdRush) && !m_bCtrlDown &&
-        m_bLeftDown && !m_bRightDown && (swing || butch)) {
-        // 8: the swing in place (Shift) or butchering (Alt); movement waits.
-        if (m_bShiftDown)
-            TryAttack(now);
-        else
-            TryCutMeat(now);
+    // 8: the swing in place (Shift alone, never mid-rush, and only when no
+    // living actor is under the pointer; otherwise the held Shift just stops
+    // the movement below) ends the movement; butchering (Alt alone) leaves it.
+    if (freePointer && (g_pLocalPlayer == nullptr || g_pLocalPlayer->m_nCurAction != kIdRush) && TryAttack(now)) {
         m_bAutoMoving = 0;
         g_moveStepMode = 0;
         g_moveTargetX = g_moveTargetY = -1;
         return;
     }
+    if (freePointer && TryCutMeat(now)) return;
     // 9-10: held buttons walk (left) or run (right) towards the pointer.
     const bool stop = (!m_bLeftDown && !m_bRightDown) || !m_bMoveAllowed ||
                       (!m_bAutoMoving && (m_Pointer.m_bClickOnUI || m_Pointer.m_bLeftPressUsed ||

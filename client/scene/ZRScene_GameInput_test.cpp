@@ -9,6 +9,7 @@
 #include "core/ZRText.h"
 #include "messages/ItemTemplate.h"
 #include "messages/MsgItem.h"
+#include "engine/CCDesktop.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "messages/MessageIdConstants.h"
@@ -433,7 +434,14 @@ TEST(GameSceneInput, AttackFocusWaitsForAReadyMapLayer) {
         layer->m_bReady = ready;
         EXPECT_EQ(w.scene->GetAttackFocusPlayer(w.scene->m_nCurTime, 560, 940, false, false),
                   ready ? other : nullptr);
+        // The frame's actor under the pointer waits for the ready layer too.
+        w.scene->m_Pointer.m_fMouseX = 560;
+        w.scene->m_Pointer.m_fMouseY = 940;
+        g_pMouseActor = other;
+        w.scene->UpdateMouse(w.scene->m_nCurTime, 0.016f);
+        EXPECT_EQ(g_pMouseActor, ready ? other : nullptr);
     }
+    g_pMouseActor = nullptr;
     w.scene->m_pMapLayer = nullptr;
     layer->release();
     EXPECT_EQ(w.scene->findUIComponent("Main"), nullptr);
@@ -564,6 +572,47 @@ TEST(GameSceneInput, SwingAndButcherKeysTable) {
     g_pMouseActor = nullptr;
 }
 
+// The held buttons of a frame with a modifier: the Shift swing waits while the
+// player rushes and ends the movement; the Alt butcher is its own case, also
+// mid-rush, and leaves the movement as it was.
+TEST(GameSceneInput, SwingEndsTheMovementButcheringLeavesIt) {
+    const struct {
+        const char* name;
+        bool shift, alt, rushing;
+        uint8_t moving;
+        int32_t mode, targetX;
+    } rows[] = {
+        {"swing", true, false, false, 0, 0, -1},
+        {"swing while rushing", true, false, true, 0, 0, -1},
+        {"butcher", false, true, false, 1, 2, 5},
+        {"butcher while rushing", false, true, true, 1, 2, 5},
+    };
+    cocos2d::Director::getInstance();
+    cocos2d::desktop::SetFakeKeyboard(true, false);
+    cocos2d::desktop::SetFakeMouseButtons(cocos2d::desktop::kMouseLeft);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        InputWorld w;
+        w.player->m_nCurAction = row.rushing ? MSG_MS2C_ACT_RUSH : 0;
+        w.scene->m_bShiftDown = row.shift;
+        w.scene->m_bAltDown = row.alt;
+        w.scene->m_bCtrlDown = 0;
+        w.scene->m_bAutoMoving = 1;
+        g_moveStepMode = 2;
+        g_moveTargetX = 5;
+        g_moveTargetY = 6;
+        w.scene->UpdateMouse(w.scene->m_nCurTime, 0.016f);
+        EXPECT_EQ(w.scene->m_bLeftDown, 1);
+        EXPECT_EQ(w.scene->m_bAutoMoving, row.moving);
+        EXPECT_EQ(g_moveStepMode, row.mode);
+        EXPECT_EQ(g_moveTargetX, row.targetX);
+        g_moveStepMode = 0;
+        g_moveTargetX = g_moveTargetY = -1;
+    }
+    cocos2d::desktop::SetFakeMouseButtons(-1);
+    cocos2d::desktop::ClearFakeKeyboard();
+}
+
 // A switch to another map: the minimap is asked for again, the players met
 // and the on-screen lines marked for it go, and a refusal to reconnect ends
 // unless a kick set it: a kicked client never reconnects, even when a new map
@@ -597,6 +646,48 @@ TEST(GameSceneInput, NewMapStepsOfAnotherMap) {
         g_bMiniMapKnown = g_bMiniMapRequested = 0;
         w.scene->OnDisconnected(0);
         EXPECT_EQ(w.scene->m_bReconnecting, kicked ? 0 : 1) << row;
+    }
+}
+
+// A new map that is the map of the door last asked open (name and id, letter
+// case ignored) asks for that door's state with its cell as two u16; any
+// other map, or no door asked, sends nothing.
+TEST(GameSceneInput, NewMapAsksForTheRememberedDoor) {
+    const struct {
+        const char* name;
+        bool remembered;
+        const char *mapName, *mapId;
+        bool asked;
+    } rows[] = {
+        {"same map", true, "open", "Open-1", true},
+        {"letter case", true, "OPEN", "open-1", true},
+        {"other id", true, "open", "open-2", false},
+        {"other map", true, "别处", "open-1", false},
+        {"no door", false, "open", "open-1", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        InputWorld w;
+        ASSERT_TRUE(w.Connect());
+        w.map.SetMap("open", "open-1");
+        if (row.remembered) w.map.RememberDoor(300, 7);
+        CMSG_MS_CHANGEMAP change;
+        change.m_byDir = 4;
+        change.m_nX = 10;
+        change.m_nY = 12;
+        change.m_strMapName = row.mapName;
+        change.m_strMapId = row.mapId;
+        w.scene->ProcessActorMsg(*Message(ZRScene_Game::kIdNewMap, 0, &change));
+        // A request sent after the new map marks the end of its requests.
+        const uint64_t none = 0;
+        ASSERT_NE(w.client.m_pClientSocket, nullptr);
+        w.client.m_pClientSocket->SendMessage(1602012, &none, nullptr);
+        ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return w.gateway.count(1602012) == 1; }));
+        ASSERT_EQ(w.gateway.count(1602016), row.asked ? 1 : 0);
+        if (!row.asked) continue;
+        zrtest::GatewayRecord record;
+        ASSERT_TRUE(w.gateway.last(1602016, record));
+        EXPECT_EQ(record.body(), (std::vector<uint8_t>{0x2C, 0x01, 7, 0}));
     }
 }
 

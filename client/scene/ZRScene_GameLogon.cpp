@@ -380,6 +380,14 @@ void ZRScene_Game::NewMapBranch(ZRClientMessage& message) {
         }
     }
     if (map != nullptr) map->SetPickupRadius(change.m_nMapValue);
+    // Back on the map of the door last asked open: how does it stand now?
+    if (int32_t doorX = 0, doorY = 0;
+        map != nullptr && map->FindRememberedDoor(change.m_strMapName, change.m_strMapId, doorX, doorY)) {
+        CMSG_CLIENT_DOORSTATUS door;
+        door.m_wX = static_cast<uint16_t>(doorX);
+        door.m_wY = static_cast<uint16_t>(doorY);
+        Send(MSG_C2MS_NORMAL_DOORSTATUS, 0, &door);
+    }
     // A refusal to reconnect ends with the map, but a kick's lasts: a new map
     // queued behind the kick must not let the disconnect that follows reconnect.
     if (!m_bKicked) m_bNoReconnect = 0;

@@ -349,7 +349,12 @@ void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
     const float width = view.width;
     const float height = view.height;
     const int32_t marqueeLimit = int32_t(height) / int32_t(kMarqueeRowHeight);
-    const float topOffset = GetMainScreenHost().GetScreenTopOffset();
+    // The marquee rows start below Setup.json's ui_main "dy_top_blank", and
+    // below the drawn title bar when the window is borderless and may also be
+    // resized.
+    const ZRSettings* setup = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    const float topOffset = static_cast<float>(setup != nullptr ? setup->m_setupJson.ui_main.dy_top_blank : 0) +
+                            (WindowMayBeResized() ? GetMainScreenHost().GetScreenTopOffset() : 0.0f);
     int32_t counters[kShowMsgTypes] = {};
     std::vector<int32_t> usedRows;
     const auto startRunning = [now](ShowMsgEntry& entry) {

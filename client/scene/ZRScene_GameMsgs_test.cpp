@@ -567,23 +567,43 @@ TEST(GameSceneMsgs, AreasFollowTheMainScreensMessageLists) {
 }
 
 // The screen's top offset (the caption of a frameless window) lowers the
-// areas at the top and the marquee rows; the centre notice stays put.
+// areas at the top; the centre notice stays put. The marquee rows start below
+// Setup.json's ui_main "dy_top_blank" plus that caption when the window may
+// also be resized (any resolution but the fixed index 0).
 TEST(GameSceneMsgs, TopOffsetLowersTheTopAreasAndTheMarquee) {
     struct OffsetHost : MainScreenHostFake {
         OffsetHost() { SetMainScreenHost(this); }
         ~OffsetHost() override { SetMainScreenHost(nullptr); }
         float GetScreenTopOffset() override { return 24.0f; }
     } host;
-    MsgWorld w;
-    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[2].y, 24.0f);
-    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[0].y, kH / 2 - 200);
-    Add(*w.msgs, -1, 1, 3000);
-    w.msgs->AddShowMsg(2, 3, "走马灯", 0xFFFFFFFFu, 0xFF000000u, 2, 0, 0, 0, 0, 0);
-    w.Draw(0, 0.0f);
-    // Area 1: one line step below the offset, rounded down to even pixels.
-    ASSERT_EQ(w.msgs->m_ShowMsgLines[1].size(), 1u);
-    EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgLines[1][0]->getPositionY(), kH - 44.0f);
-    ASSERT_EQ(w.msgs->m_Marquees.size(), 1u);
-    EXPECT_FLOAT_EQ(w.msgs->m_Marquees[0].text->getPositionY(), kH - 38.0f);
-    EXPECT_FLOAT_EQ(w.msgs->m_Marquees[0].band->getPositionY(), 546.0f);
+    const struct {
+        int32_t resolution, blank;
+        float textY, bandY;
+    } rows[] = {
+        {4, 0, kH - 38.0f, 546.0f},
+        {4, 6, kH - 44.0f, 540.0f},
+        {0, 0, kH - 14.0f, 570.0f},
+        {0, 6, kH - 20.0f, 564.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.resolution << " " << row.blank);
+        ZRSettings settings;
+        settings.m_launchParams.resolutionIndex = row.resolution;
+        settings.m_setupJson.ui_main.dy_top_blank = row.blank;
+        MsgWorld w;
+        w.engine->m_pSettings = &settings;
+        w.msgs->LayoutShowMsgAreas();
+        EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[2].y, 24.0f);
+        EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgPos[0].y, kH / 2 - 200);
+        Add(*w.msgs, -1, 1, 3000);
+        w.msgs->AddShowMsg(2, 3, "走马灯", 0xFFFFFFFFu, 0xFF000000u, 2, 0, 0, 0, 0, 0);
+        w.Draw(0, 0.0f);
+        // Area 1: one line step below the offset, rounded down to even pixels.
+        ASSERT_EQ(w.msgs->m_ShowMsgLines[1].size(), 1u);
+        EXPECT_FLOAT_EQ(w.msgs->m_ShowMsgLines[1][0]->getPositionY(), kH - 44.0f);
+        ASSERT_EQ(w.msgs->m_Marquees.size(), 1u);
+        EXPECT_FLOAT_EQ(w.msgs->m_Marquees[0].text->getPositionY(), row.textY);
+        EXPECT_FLOAT_EQ(w.msgs->m_Marquees[0].band->getPositionY(), row.bandY);
+        w.engine->m_pSettings = nullptr;
+    }
 }

@@ -47,6 +47,9 @@ using OrderedJson = nlohmann::ordered_json;
 // Deeper nesting than this is refused before parsing, so neither the parser
 // nor the dump can run out of stack on a hostile text.
 constexpr int kMaxJsonDepth = 256;
+// The centre message's bytes up to the end of its count: type, x, y, two
+// colours, flag, seconds, count.
+constexpr int32_t kCentreMsgCountEnd = 1 + 4 + 4 + 1 + 1 + 1 + 4 + 4;
 
 }  // namespace
 
@@ -200,8 +203,10 @@ void ZRScene_Game::onMsgScriptClientValue(CBaseMessage& message, tagMsgStatus&) 
 
 void ZRScene_Game::onMsgScriptCenterMsg(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_MSG_DELAY body;
-    body.m_nValue3 = 1;
+    // A body that ends before the count shows its line once.
+    const bool hasCount = message.Remaining() >= kCentreMsgCountEnd;
     body.Read(message);
+    if (!hasCount) body.m_nValue3 = 1;
     std::string text = ServerTextUtf8(body.m_strText);
     text = StringReplaceAll(text, "||", "\n");
     const uint32_t colour = PaletteArgb(body.m_byColor1);
@@ -326,9 +331,9 @@ std::unique_ptr<ScreenEffectEntry> ServerAnimationEntry(int32_t libraryIndex) {
     return entry;
 }
 // Screen animations are placed from the top of the window: below the
-// borderless window's own title bar when it is drawn (its height is kept by
-// the base service), else from the very top.
-int32_t ScreenBottomOffset() { return GetScreenTopOffset(); }
+// borderless window's own title bar (its height is kept by the base service)
+// when the window may also be resized, else from the very top.
+int32_t ScreenBottomOffset() { return WindowMayBeResized() ? GetScreenTopOffset() : 0; }
 }  // namespace
 
 // Kind 1 adds an animation drawn on the screen, kind 2 removes them all.

@@ -241,6 +241,23 @@ TEST(GameSceneScript, CentreTypeOneLinesAndSaturatedDuration) {
         EXPECT_EQ(zero[0]->text.find("||"), std::string::npos) << zero[0]->text;
         EXPECT_LT(zero[0]->text.find("上"), zero[0]->text.find("下"));
     }
+    // A body that ends before the count shows the line once, 3000 ms.
+    {
+        ScriptWorld w;
+        auto message = Message(1705044, 0, nullptr);
+        message->WriteUInt8(1);  // type
+        message->WriteInt32(0);
+        message->WriteInt32(0);
+        message->WriteUInt8(251);
+        message->WriteUInt8(0);
+        message->WriteUInt8(0);
+        message->WriteInt32(4);  // seconds; no count, tail or text
+        message->SeekToBody();
+        w.script->onMsgScriptCenterMsg(*message, w.status);
+        const auto zero = w.OfType(0);
+        ASSERT_EQ(zero.size(), 1u);
+        EXPECT_EQ(zero[0]->timeMs, 3000u);
+    }
     // Zero repetitions show nothing.
     ScriptWorld w;
     CMSG_MS_MSG_DELAY centre;
@@ -1047,14 +1064,21 @@ TEST(GameSceneScript, ScreenAndMapAnimations) {
     w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
     EXPECT_EQ(effects.m_ScreenEffects.size(), 2u);
 
-    // The borderless window's own title bar pushes screen animations below it.
+    // The borderless window's own title bar pushes screen animations below it
+    // when the window may also be resized (any resolution but the fixed 0).
     ZRSettings settings;
     ZRBase base;
     base.m_nTitleBarHeight = 24;
     w.engine->m_pSettings = &settings;
     w.engine->m_pBase = &base;
-    for (const bool borderless : {false, true}) {
-        settings.GetLaunchParameters().borderless = borderless;
+    const struct {
+        bool borderless;
+        int32_t resolution;
+    } rows[] = {{false, 4}, {true, 4}, {true, 0}};
+    for (const auto& row : rows) {
+        const bool borderless = row.borderless && row.resolution != 0;
+        settings.GetLaunchParameters().borderless = row.borderless;
+        settings.GetLaunchParameters().resolutionIndex = row.resolution;
         screen.m_byValue = 1;
         w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
         const ScreenEffectEntry* added = nullptr;

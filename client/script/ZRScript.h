@@ -139,8 +139,10 @@ public:
     virtual const std::vector<CGameItem>* BagItems() = 0;
     // The item of that id in the container type's store (see ZRScript::FindItemByIdAndContainer).
     virtual const CGameItem* FindContainerItem(uint64_t id, int32_t type) = 0;
-    // The item tip beside the worn items it is compared with, for that source code.
-    virtual void ShowItemTips(const CGameItem& item, int32_t source) = 0;
+    // The item tip beside the worn items it is compared with, for that source
+    // code. The extra text (the name and title forms' text behind the tip
+    // separator) and its flag go along; the tip window does not show them.
+    virtual void ShowItemTips(const CGameItem& item, int32_t source, const std::string& extraText, bool extraFlag) = 0;
     // Hides the item tips, then shows the text alone at the pointer.
     virtual void ShowPopItem(const std::string& text, int32_t source) = 0;
     virtual cocos2d::SpriteFrame* DefaultTitleIcon() = 0;
@@ -432,6 +434,10 @@ public:
     // ---- red points, main screen, widgets and drag, hero and windows, UI lookup ----
     void SetBtnRedPointVisible(const std::string& path, bool visible);
     void SendUpdateRedPoint(const std::string& window);
+    // The markup that stands before the item tips' extra text (set when the
+    // game scene is entered).
+    static void SetItemTipSeparator(const std::string& markup) { s_strItemTipSeparator = markup; }
+    static const std::string& GetItemTipSeparator() { return s_strItemTipSeparator; }
     static const std::string& GetCurRedPointWindow() { return s_strRedPointWindow; }
     static void SetCurRedPointWindow(const std::string& window) { s_strRedPointWindow = window; }
     static void ClearRedPointWindow() { s_strRedPointWindow.clear(); }
@@ -625,6 +631,8 @@ public:
     void ShowItemInfo(const std::string& name, const std::string& text = std::string(), bool flag = false);
     void ShowItemInfoById(const std::string& id, int32_t type);
     void ShowTitleInfo(int32_t index, const std::string& text, bool flag);
+    // The tip of a valid item with its extra text and flag (see ZRScriptHost::ShowItemTips).
+    void ShowItemTipsWith(const CGameItem* item, int32_t source, const std::string& extraText, bool extraFlag);
     void ShowPopItem(const std::string& text, int32_t source);
     std::string GetItemLevelColor(int32_t level);
     int32_t GetItemIconID(int32_t index);
@@ -753,6 +761,7 @@ private:
     static ZRScriptHost* s_pHost;
     static ZRScriptBlocks* s_pBlocks;
     static std::string s_strRedPointWindow;
+    static std::string s_strItemTipSeparator;
 };
 
 

@@ -56,15 +56,22 @@ CGameItem TipsItemNamed(const std::string& name) { return CGameItem(name.c_str()
 
 // ---- tips ----
 
+std::string ZRScript::s_strItemTipSeparator;
+
 void ZRScript::ShowItemInfo(const CGameItem* item, int32_t source) {
-    if (item == nullptr || !item->IsValid()) return;
-    if (s_pHost != nullptr) s_pHost->ShowItemTips(*item, source);
+    ShowItemTipsWith(item, source, std::string(), false);
 }
 
-// The text and flag only prepare an extra line the tip window does not show.
-void ZRScript::ShowItemInfo(const std::string& name, const std::string&, bool) {
+void ZRScript::ShowItemTipsWith(const CGameItem* item, int32_t source, const std::string& extraText, bool extraFlag) {
+    if (item == nullptr || !item->IsValid()) return;
+    if (s_pHost != nullptr) s_pHost->ShowItemTips(*item, source, extraText, extraFlag);
+}
+
+// The text, behind the tip separator, and the flag make an extra line that
+// goes along with the tip and is not shown.
+void ZRScript::ShowItemInfo(const std::string& name, const std::string& text, bool flag) {
     const CGameItem item = TipsItemNamed(name);
-    ShowItemInfo(&item, kTipsNamedSource);
+    ShowItemTipsWith(&item, kTipsNamedSource, s_strItemTipSeparator + text, flag);
 }
 
 void ZRScript::ShowItemInfoById(const std::string& id, int32_t type) {
@@ -79,10 +86,10 @@ void ZRScript::ShowItemInfoById(const std::string& id, int32_t type) {
     ShowItemInfo(FindItemByIdAndContainer(value, type), type);
 }
 
-void ZRScript::ShowTitleInfo(int32_t index, const std::string&, bool) {
+void ZRScript::ShowTitleInfo(int32_t index, const std::string& text, bool flag) {
     if (index <= 0) return;
     const CGameItem item(index);
-    ShowItemInfo(&item, kTipsNamedSource);
+    ShowItemTipsWith(&item, kTipsNamedSource, s_strItemTipSeparator + text, flag);
 }
 
 void ZRScript::ShowPopItem(const std::string& text, int32_t source) {

@@ -35,7 +35,9 @@ struct ZRScriptHostFake : ZRScriptHost {
     bool ClickActorOnCell(int32_t x, int32_t y, uint32_t now) override { (void)x, (void)y, (void)now; return true; }
     const std::vector<CGameItem>* BagItems() override { return nullptr; }
     const CGameItem* FindContainerItem(uint64_t id, int32_t type) override { (void)id, (void)type; return nullptr; }
-    void ShowItemTips(const CGameItem& item, int32_t source) override { (void)item, (void)source; }
+    void ShowItemTips(const CGameItem& item, int32_t source, const std::string& extraText, bool extraFlag) override {
+        (void)item, (void)source, (void)extraText, (void)extraFlag;
+    }
     void ShowPopItem(const std::string& text, int32_t source) override { (void)text, (void)source; }
     cocos2d::SpriteFrame* DefaultTitleIcon() override { return nullptr; }
     void DrawAvatar(uint32_t now, cocos2d::Node* node, int32_t looks, int32_t sex, const CGameItem* items,

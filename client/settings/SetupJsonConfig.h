@@ -100,6 +100,8 @@ inline constexpr const char* kDefaultCloudPassword = "Zr#Cloud9";
     X(bool, prefix_money_4, (true)) \
     X(bool, multi_bag, (false)) \
     X(bool, pickup_when_full, (false)) \
+    X(bool, auto_recycle, (false)) \
+    X(int32_t, extend_page_max, (0)) \
 
 #define ZR_SETUP_GROUP_EFFECT(X) \
     X(int32_t, bubble_id, (900)) \

@@ -460,6 +460,11 @@ void ZRSettings::GetWindowTitle(std::string& out, const std::string& suffix) {
     out = game + " " + server + " " + version + " " + suffix;
 }
 
+bool WindowMayBeResized() {
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    return settings != nullptr && settings->m_launchParams.resolutionIndex != 0;
+}
+
 int32_t GetScreenTopOffset() {
     const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     const ZRBase* base = g_pEngine != nullptr ? g_pEngine->getBase() : nullptr;

@@ -153,3 +153,6 @@ const std::array<std::string, 4>* GetItemFrameStyle(uint32_t index);
 // of the title bar the borderless window draws itself (kept by the base
 // service); 0 with the system's frame or without the services.
 int32_t GetScreenTopOffset();
+// The game window may be resized: any resolution but the fixed one (index 0,
+// whose window refuses the size and maximise commands). False without settings.
+bool WindowMayBeResized();

@@ -37,10 +37,6 @@ constexpr uint8_t kRelationPalette[8] = {0, 249, 70, 251, 250, 254, 252, 253};
 
 bool IsHuman(const ZRActorObject* actor) { return actor && actor->m_nKind == ZRActorObject::kKindHuman; }
 
-bool IsOwnHero(const ZRActorObject& actor) {
-    return g_pHeroInfo && g_pHeroInfo->m_nHeroId != 0 && g_pHeroInfo->m_nHeroId == actor.m_nObjectId;
-}
-
 // The display-name override: at most its 40 bytes up to the first zero,
 // from GB18030, never invalid UTF-8.
 std::string DisplayNameOverride(const ActorFeature& feature) {

@@ -51,6 +51,10 @@ HeroInfo* InitHeroInfo() {
     return g_pHeroInfo;
 }
 
+bool IsOwnHero(const ZRActorObject& actor) {
+    return g_pHeroInfo != nullptr && g_pHeroInfo->m_nHeroId != 0 && g_pHeroInfo->m_nHeroId == actor.m_nObjectId;
+}
+
 void SetHeroRules(IHeroRules* rules) { s_heroRules = rules; }
 IHeroRules* GetHeroRules() { return s_heroRules; }
 

@@ -37,6 +37,9 @@ extern HeroInfo* g_pHeroInfo;
 // Creates the record when there is none yet and returns it. The record lives to
 // the end of the process (the gameplay container does not destroy it).
 HeroInfo* InitHeroInfo();
+// The actor is the player's own hero (the record's hero id), not any actor
+// that carries the hero flag.
+bool IsOwnHero(const ZRActorObject& actor);
 
 // Copies the hero actor's data into the record; nothing without a scene or
 // while the hero is not on the map.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/ItemWindowHelpers.h"
 #include "core/ZRCompress.h"
 #include "core/ZRDirection.h"
 #include "core/ZREngine.h"
@@ -27,13 +28,6 @@ std::string LowerBytes(const std::string& text) {
     std::string out = text;
     for (char& c : out) c = LowerByte(c);
     return out;
-}
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerByte(a[i]) != LowerByte(b[i])) return false;
-    return true;
 }
 
 constexpr uint8_t kPackTag[4] = {'z', 'm', 'a', 'p'};
@@ -166,7 +160,7 @@ MapDecodeResult ZRMap::DecodeMapBytes(const uint8_t* data, size_t size, MapHeade
 void ZRMap::SetMap(const std::string& name, const std::string& id) {
     if (name.empty()) return;
     m_strMapId = id;
-    if (m_bLoaded && EqualsIgnoreCase(m_strMapName, name)) return;
+    if (m_bLoaded && EqualsNoCase(m_strMapName, name)) return;
     m_strResPrefix.clear();
     const size_t hash = name.find('#');
     if (hash != std::string::npos && name.find('#', hash + 1) == std::string::npos)
@@ -179,7 +173,7 @@ void ZRMap::SetMap(const std::string& name, const std::string& id) {
 
 bool ZRMap::LoadMap(const std::string& previousName) {
     if (m_strMapName.empty()) return false;
-    if (!m_cachedCells.empty() && !m_strCachedName.empty() && EqualsIgnoreCase(m_strCachedName, m_strMapName)) {
+    if (!m_cachedCells.empty() && !m_strCachedName.empty() && EqualsNoCase(m_strCachedName, m_strMapName)) {
         m_cells.swap(m_cachedCells);
         std::swap(m_header, m_cachedHeader);
         m_strCachedName = previousName;
@@ -227,7 +221,7 @@ void ZRMap::ClearCells() {
 
 void ZRMap::OnFileDownloaded(const std::string& fileName) {
     if (m_bLoaded) return;
-    if (!EqualsIgnoreCase(fileName, m_strMapName + ".map")) return;
+    if (!EqualsNoCase(fileName, m_strMapName + ".map")) return;
     SetMap(m_strMapName, m_strMapId);
     if (IWorldHost* host = GetWorldHost()) host->RefreshMapLayer();
 }
@@ -276,6 +270,21 @@ void ForDoorCells(ZRMap& map, int32_t x, int32_t y, uint8_t index, int32_t back,
     }
 }
 }  // namespace
+
+void ZRMap::RememberDoor(int32_t x, int32_t y) {
+    m_strDoorMapName = m_strMapName;
+    m_strDoorMapId = m_strMapId;
+    m_nDoorX = x;
+    m_nDoorY = y;
+}
+
+bool ZRMap::FindRememberedDoor(const std::string& name, const std::string& id, int32_t& x, int32_t& y) const {
+    if (m_strDoorMapName.empty() || !EqualsNoCase(name, m_strDoorMapName) || !EqualsNoCase(id, m_strDoorMapId))
+        return false;
+    x = m_nDoorX;
+    y = m_nDoorY;
+    return true;
+}
 
 bool ZRMap::OpenDoor(int32_t x, int32_t y) {
     const MapCell* cell = GetCell(x, y);

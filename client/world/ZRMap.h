@@ -133,6 +133,13 @@ public:
     // The time of the last map change (set by the game scene).
     uint32_t m_nMapChangeTime = 0;
 
+    // The door the client last asked to open: the map it stood on (name and
+    // id) and its cell. A later arrival on that map asks for the door's state.
+    void RememberDoor(int32_t x, int32_t y);
+    // True with the door's cell when the name and id (letter case ignored)
+    // are those of the remembered door's map.
+    bool FindRememberedDoor(const std::string& name, const std::string& id, int32_t& x, int32_t& y) const;
+
     void appWillTerminate() override;
     void configFileQuery(int mode, std::vector<std::string>& names) override;
     bool configFileLoad(int mode, std::vector<std::string>& names) override;
@@ -165,6 +172,9 @@ private:
     AStar m_largeFinder;
     int32_t _pickupRadius = 0;
     std::unordered_map<int32_t, std::string> m_mapRealIdNames;
+    std::string m_strDoorMapName;  // empty: no door remembered
+    std::string m_strDoorMapId;
+    int32_t m_nDoorX = 0, m_nDoorY = 0;
 
     ZRMapMarkers m_markers;
     ZRRes* m_pRes = nullptr;

@@ -397,23 +397,34 @@ TEST(GameEnterFlow, TheMultiBagSwitchClosesTheBagAndCharacterWindowsOnAMapChange
     }
 }
 
-// Recycling that the scripts turned on (with the bag window open) is asked for
-// again when the second map's log-on creates the new player: activity 250.
-TEST(GameEnterFlow, RecyclingTheScriptsTurnedOnIsAskedForAtTheNextLogOn) {
-    GameFixture::Options options;
-    options.peer.mapChangeMs = 6000;
-    GameFixture game(options);
-    const int code = game.PlayInGame([&](GameSession& s) {
-        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && UIMainModule::GetInstance() != nullptr; }));
-        EXPECT_FALSE(game.PeerSaw("client 1602173"));
-        lua_State* L = ZRScriptLuaState();
-        ASSERT_EQ(luaL_dostring(L, "ZRScript:ShowWindow(\"背包\", 1)\n"
-                                   "ZRScript:SetAutoRecycleType({\"金创药(小量)\"})"),
-                  0);
-        ASSERT_TRUE(g_pProtection != nullptr && g_pProtection->m_bag.IsAutoRecycleOn());
-        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703070 demo2"); }));
-        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602173"); }));
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(game.PeerSawInOrder({"peer 1703070 demo2", "peer 1703010", "client 1602173"}));
+// Setup.json's bag "auto_recycle" asks for the automatic recycling when the
+// second map's log-on creates the new player: activity 250. The scripts'
+// recycle list (with the bag window open) does not ask for it.
+TEST(GameEnterFlow, TheAutoRecycleSettingIsAskedForAtTheNextLogOn) {
+    for (const bool on : {false, true}) {
+        GameFixture::Options options;
+        options.peer.mapChangeMs = 6000;
+        GameFixture game(options);
+        const int code = game.PlayInGame([&](GameSession& s) {
+            ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && UIMainModule::GetInstance() != nullptr; }));
+            EXPECT_FALSE(game.PeerSaw("client 1602173"));
+            ZRSettings* settings = g_pEngine->getSettings();
+            ASSERT_NE(settings, nullptr);
+            settings->m_setupJson.bag.auto_recycle = on;
+            lua_State* L = ZRScriptLuaState();
+            ASSERT_EQ(luaL_dostring(L, "ZRScript:ShowWindow(\"背包\", 1)\n"
+                                       "ZRScript:SetAutoRecycleType({\"金创药(小量)\"})"),
+                      0);
+            ASSERT_TRUE(g_pProtection != nullptr && g_pProtection->m_bag.IsAutoRecycleOn());
+            ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703070 demo2"); }));
+            // The new player's log-on, then its requests.
+            ASSERT_TRUE(s.StepUntil([&] { return game.PeerLineCount("peer 1703010") >= 2; }));
+            if (on) ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602173"); }));
+            s.Step(60);
+            settings->m_setupJson.bag.auto_recycle = false;
+        });
+        EXPECT_EQ(code, 0) << on;
+        EXPECT_EQ(game.PeerSawInOrder({"peer 1703070 demo2", "peer 1703010", "client 1602173"}), on) << on;
+        EXPECT_EQ(game.PeerSaw("client 1602173"), on) << on;
+    }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "DemoScenario.h"
 #include "core/UIMessageBoxWnd.h"
 #include "engine/CCDirector.h"
 #include "engine/CCLabel.h"
@@ -19,10 +20,15 @@
 #include "fairygui/HtmlElement.h"
 #include "core/ZREngine.h"
 #include "play/ZRProtection.h"
+#include "play/ZRProtocol.h"
 #include "scene/ZRScene_Game.h"
+#include "script/ZRScript.h"
 #include "ui/ZRBlock.h"
+#include "testing/TempDir.h"
 #include "testing/game/GameFixture.h"
+#include "tools/zr-world/WorldShot.h"
 #include "world/ZRActorObject.h"
+#include "world/ZRMap.h"
 #include "world/ZRWorldHost.h"
 
 using zrgametest::GameFixture;
@@ -179,4 +185,66 @@ TEST(GamePlayFlow, NoticeMidScreenAndTheMarqueeBandAcrossItsRow) {
         }
     });
     EXPECT_EQ(code, 0);
+}
+
+// The player asks the demo map's door to open; the server later moves him
+// onto that map again (the same name, its id in other letters): the client
+// asks how the door stands, with its cell, and the peer's answer opens it.
+TEST(GamePlayFlow, ComingBackToTheDoorsMapAsksHowTheDoorStands) {
+    demopeer::Scenario scenario = demopeer::DemoScenario();
+    scenario.name = "door-return";
+    auto& enter = scenario.steps(demopeer::ScenarioPhase::Enter);
+    const auto logon = std::find_if(enter.begin(), enter.end(), [](const auto& st) { return st.id == 1703010; });
+    ASSERT_NE(logon, enter.end());
+    auto& change = scenario.steps(demopeer::ScenarioPhase::MapChange);
+    change.clear();
+    demopeer::ScenarioStep newMap;
+    newMap.id = 1703011;
+    newMap.fields = {{"dir", "4"}, {"x", "32"}, {"y", "24"}, {"map", demopeer::kDemoMap}, {"mapid", "DEMO"}};
+    change.push_back(newMap);
+    change.push_back(*logon);
+    zrtest::TempDir dir("door-return-flow");
+    const std::string scenarios = dir.path() + "/scenarios.txt";
+    std::string error;
+    ASSERT_TRUE(demopeer::SaveScenarioFile(scenarios, {scenario}, error)) << error;
+    GameFixture::Options options;
+    options.peer.scenarioFile = scenarios;
+    options.peer.scenarioName = scenario.name;
+    options.peer.mapChangeMs = 12000;  // well after the walk to the door
+    GameFixture game(options);
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int32_t doorX = worldshot::kDemoDoorCells[0][0], doorY = worldshot::kDemoDoorCells[0][1];
+    const std::string cell = "(" + std::to_string(doorX) + "," + std::to_string(doorY) + ")";
+    bool openAgain = false;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame());
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle(); }));
+        ZRScene_Game* scene = s.GameScene();
+        ZRProtocol* protocol = g_pEngine->getProtocol();
+        ZRMap* map = g_pEngine->getMap();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(protocol, nullptr);
+        ASSERT_NE(map, nullptr);
+        // Entering the game set the line the item tips' extra text stands behind.
+        EXPECT_EQ(ZRScript::GetItemTipSeparator(), "<img src=\"ui://主页面公共组件-电脑端/item_info_line\" /><br/>");
+        // Towards the door as a held button walks; the step into it asks for it.
+        ASSERT_TRUE(s.StepUntil([&] {
+            if (game.PeerSaw("client 1602017 door " + cell)) return true;
+            g_moveStepMode = 1;
+            g_moveTargetX = doorX;
+            g_moveTargetY = doorY;
+            protocol->UpdateClickMove(scene->NowMs());
+            return false;
+        }));
+        g_moveStepMode = 0;
+        g_moveTargetX = g_moveTargetY = -1;
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("client 1602016 door status " + cell); }));
+        ASSERT_TRUE(s.StepUntil([&] { return map->GetCell(doorX, doorY)->IsDoorOpen() && g_pLocalPlayer != nullptr; }));
+        openAgain = true;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(openAgain);
+    EXPECT_TRUE(game.PeerSawInOrder({"client 1602017 door " + cell, "peer 1703058 " + cell, "peer 1703011 demo",
+                                     "client 1602016 door status " + cell, "peer 1703058 " + cell}));
+    EXPECT_EQ(game.PeerLineCount("client 1602016"), 1u);
 }

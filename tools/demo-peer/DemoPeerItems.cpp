@@ -58,6 +58,19 @@ bool DescribeItemRequest(CBaseMessage& in, ActionRequestView& out) {
         }
         return true;
     }
+    case 1602016: {
+        // The demo's doors stay open once opened: the state asked for on
+        // coming back to a door's map is the open door.
+        CMSG_CLIENT_DOORSTATUS door;
+        door.Read(in);
+        const std::string cell = "(" + std::to_string(door.m_wX) + "," + std::to_string(door.m_wY) + ")";
+        out.clientLine = head + " door status " + cell;
+        CMSG_MS_DOORSWITCH open;
+        open.m_nX = static_cast<int16_t>(door.m_wX);
+        open.m_nY = static_cast<int16_t>(door.m_wY);
+        Reply(out, 1703058, open, "peer 1703058 " + cell);
+        return true;
+    }
     case 1602017: {
         CMSG_CLIENT_OPENDOOR door;
         door.Read(in);
