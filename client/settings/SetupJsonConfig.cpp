@@ -93,6 +93,8 @@ bool GetTyped(const json& value, const char* key, T& field, Conv conv) {
 // outside Setup.json has to carry them, so an absent one keeps its value without
 // a line. Present, they are read and refused like any other key.
 constexpr std::pair<std::string_view, std::string_view> kClientNamedKeys[] = {
+    {"bag", "auto_recycle"},
+    {"bag", "extend_page_max"},
     {"bag", "multi_bag"},
     {"bag", "pickup_when_full"},
     {"player_info", "send_player_config"},
