@@ -370,6 +370,10 @@ void ZRScene_Game::onUpdate(float dt) {
     StepModifierKeys();
     if (g_pEngine != nullptr && cocos2d::Director::hasInstance()) g_pEngine->UpdateCursor();
 
+    // The game-table loader the role selection started may end here: its
+    // tables go in place, and an error no start showed is shown.
+    SettleTableLoader();
+
     // 5: a visible login notice holds the whole world.
     if (m_bNoticeVisible) {
         UpdateNotice(now);
@@ -379,13 +383,9 @@ void ZRScene_Game::onUpdate(float dt) {
     // 6: the resource connections; an idle second one applies a pushed reload.
     StepResourceConnections(now);
 
-    // 7-8: the messages, then a held map switch. The map server's frames read
-    // the game tables: while the loader the role selection started still
-    // writes them, they wait in the queue and come once it has ended.
-    if (!ZRGameEntryHost::LoaderRunning()) {
-        ProcessMessages(int32_t(now));
-        if (m_bPendingMapSwitch) ApplyPendingMapSwitch(now);
-    }
+    // 7-8: the messages, then a held map switch.
+    ProcessMessages(int32_t(now));
+    if (m_bPendingMapSwitch) ApplyPendingMapSwitch(now);
 
     // 9: no ping before the server clock is known.
     if (now > m_nNextPingTime && g_nServerTimeBase.load() != 0) SendPing(now);
