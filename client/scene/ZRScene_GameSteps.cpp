@@ -26,6 +26,7 @@
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
 #include "scene/ZRGameEntryHost.h"
+#include "core/UIMessageBoxWnd.h"
 #include "ui/ZRDialog.h"
 #include "scene/ZRSceneIO.h"
 #include "scene/ZRScene_Game.h"
