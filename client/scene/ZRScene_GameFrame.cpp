@@ -383,9 +383,14 @@ void ZRScene_Game::onUpdate(float dt) {
     // 6: the resource connections; an idle second one applies a pushed reload.
     StepResourceConnections(now);
 
-    // 7-8: the messages, then a held map switch.
-    ProcessMessages(int32_t(now));
-    if (m_bPendingMapSwitch) ApplyPendingMapSwitch(now);
+    // 7-8: the messages, then a held map switch. The map server's frames need
+    // the game tables (the log-on makes the player from the action table):
+    // while the loader the role selection started still reads them, the
+    // frames wait in the queue and come in the frame that put them in place.
+    if (!ZRGameEntryHost::LoaderRunning()) {
+        ProcessMessages(int32_t(now));
+        if (m_bPendingMapSwitch) ApplyPendingMapSwitch(now);
+    }
 
     // 9: no ping before the server clock is known.
     if (now > m_nNextPingTime && g_nServerTimeBase.load() != 0) SendPing(now);

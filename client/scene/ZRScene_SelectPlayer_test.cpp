@@ -349,10 +349,10 @@ struct GameWhileLoading {
 
 }  // namespace
 
-// In the game the loader ends its work. It writes nothing the scene reads,
-// so the map server's frames are handled meanwhile; a pushed reload on an idle
-// gateway link waits for it. The frame that sees its end installs what it read,
-// then the reload comes.
+// In the game the loader ends its work. It writes nothing the scene reads;
+// the map server's frames (they need the tables) and a pushed reload on an
+// idle gateway link wait for it. The frame that sees its end installs what it
+// read, then the frames and the reload come.
 TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameScene) {
     GameWhileLoading g;
     ASSERT_NO_FATAL_FAILURE(g.enterTheGame());
@@ -364,7 +364,7 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
     g.cloud.SetState(ZRCloudTcp::kStateLoggedIn);
     ASSERT_TRUE(g.cloud.IsIdle());
     w.clock.stepDirector(5, 0.02f);
-    EXPECT_EQ(g.game->GetQueuedCount(), 0u) << "the frame waited for the loader";
+    EXPECT_EQ(g.game->GetQueuedCount(), 1u) << "a frame was handled before the tables were there";
     EXPECT_EQ(w.host.reloads, 0) << "a reload ran beside the loader";
     EXPECT_EQ(w.host.installs, 0);
     EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
@@ -373,8 +373,10 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
     EXPECT_EQ(w.host.error, "");
     EXPECT_EQ(w.host.loads.load(), 1);
     EXPECT_FALSE(w.host.abort.load());
-    // Once it has ended, its tables go in place and the reload comes, once.
+    // Once it has ended, its tables go in place, then the frame is handled and
+    // the reload comes, once.
     ASSERT_TRUE(w.until([&] { return w.host.installs == 1 && w.host.reloads == 1; }));
+    EXPECT_EQ(g.game->GetQueuedCount(), 0u);
     EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
     w.clock.stepDirector(3, 0.02f);
     EXPECT_EQ(w.host.reloads, 1);

@@ -135,9 +135,10 @@ TEST(GameEnterFlow, MapServerExchangeInOrderThroughMapChangeAndReconnection) {
 // the second resource connection end only after the start of the role went
 // out: the game-table loader starts then and still runs when the start reply
 // brings the game scene. The scene enters, builds its main screen from the
-// settings, runs the scripts' entry and takes the map server's log-on while
-// the loader reads every table aside; when the loader ends they all go in
-// place at once, and its error (no start showed it) comes as a box.
+// settings and runs the scripts' entry while the loader reads every table
+// aside (the map server's log-on, which needs the tables, waits in the
+// queue); when the loader ends they all go in place at once, the log-on comes,
+// and the loader's error (no start showed it) comes as a box.
 TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
     // The configuration downloads are held until the start went out; the
     // loader's first table until the game scene runs.
@@ -290,10 +291,12 @@ TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
         ASSERT_TRUE(s.StepUntil([&] { return s.GameScene() != nullptr && itemTable.Waiting() == 1; }));
         EXPECT_NE(UIMainModule::GetInstance(), nullptr);
         EXPECT_TRUE(entry.contains("Cb_EnterGameScene"));
-        // The map server's log-on is handled meanwhile: the scene does not
-        // wait for the loader.
-        ASSERT_TRUE(s.StepUntil([&] { return g_pLocalPlayer != nullptr; }));
-        s.Step(30);
+        // The log-on came from the map server and waits in the game scene.
+        ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703011 demo"); }));
+        s.Step(60);
+        EXPECT_EQ(g_pLocalPlayer, nullptr) << "the log-on was handled before the tables were there";
+        ASSERT_NE(s.GameScene(), nullptr);
+        EXPECT_GT(s.GameScene()->GetQueuedCount(), 0u);
         EXPECT_EQ(logic->LoaderState().load(), ZRGameEntryHost::kLoaderRunning);
         EXPECT_FALSE(logic->LoaderAbort().load()) << "entering the game stopped the loader";
         // Nothing of the loader is in place yet.
@@ -301,9 +304,16 @@ TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
         EXPECT_EQ(settings->m_setupJson.item_info.level_enum, kBeforeLoad);
         EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
 
-        // The loader ends; the frame that sees it puts every table in place.
+        // The loader ends; the frame that sees it puts every table in place,
+        // then handles the log-on.
         itemTable.Open();
-        ASSERT_TRUE(s.StepUntil([&] { return FindItemTemplateByName(items.front().name) != nullptr; }));
+        bool tablesAtLogOn = false;
+        ASSERT_TRUE(s.StepUntil([&] {
+            if (g_pLocalPlayer == nullptr) return false;
+            tablesAtLogOn = FindItemTemplateByName(items.front().name) != nullptr;
+            return true;
+        }));
+        EXPECT_TRUE(tablesAtLogOn);
         EXPECT_EQ(logic->LoaderState().load(), ZRGameEntryHost::kLoaderDone);
         EXPECT_FALSE(logic->LoaderAbort().load());
         EXPECT_EQ(logic->LoaderError(), "称号表加载失败！");
