@@ -42,11 +42,11 @@ TEST(ZRCoreTables, ActionAndAvatarStepsLoadTheActorConfiguration) {
     ZRCoreServices block;
     GameTableProvider* tables = block.m_logic.GetGameTableProvider();
     ASSERT_NE(tables, nullptr);
-    EXPECT_FALSE(tables->LoadActionTable());
-    EXPECT_FALSE(tables->LoadAvatarTable());
+    EXPECT_FALSE(tables->ReadActionTable().Install());
+    EXPECT_FALSE(tables->ReadAvatarTable().Install());
     f.Put("Config/Actions.xml", "<R><HumanAction id='Human'><Run ftime='99'/></HumanAction></R>");
     f.Put("Config/Avatar.xml", "<Avatars><Avatar id='3' desc='Deer'/></Avatars>");
-    EXPECT_TRUE(tables->LoadActionTable());
+    EXPECT_TRUE(tables->ReadActionTable().Install());
     ASSERT_NE(block.m_actor.GetConfig().FindHumanActions("Human"), nullptr);
     block.m_logic.pendingFile = "AvatarOther.xml";
     EXPECT_EQ(block.m_logic.ReloadClientFile(), "");

@@ -517,7 +517,7 @@ TEST(CloudGame, QueuesTheServerFilesWithTheGatewayPasswordSetting) {
     LaunchParameters& lp = objects.settings().GetLaunchParameters();
     lp.__cd_ip = "127.0.0.1";
     lp.__cd_port = 1;  // nothing listens there
-    EXPECT_EQ(objects.settings().m_setupJson.setup.gate_password, kDefaultCloudPassword);
+    EXPECT_EQ(objects.settings().m_setupJson.setup.gate_password, kDefaultGatePassword);
     objects.settings().m_setupJson.setup.gate_password = "configured-9";
     // The launcher's resource password serves the resource link only.
     objects.settings().m_setupJson.setup.cloud_password = "launcher-pw";

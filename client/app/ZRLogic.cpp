@@ -110,13 +110,18 @@ ZRLogic* LogicHubMade(ZRService* parent) { return new ZRLogic(parent); }
 ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
     // The settings service is built after the hub in the core block: reach it
     // through the engine when the step runs.
-    m_tableLoaders.clientSetup = [] {
+    m_tableLoaders.clientSetup = [this]() -> StagedTable {
         ZRSettings* s = EngineSettings();
-        return s && LoadClientSetupIniInto(s->m_clientSetup);
+        if (s == nullptr) return {};
+        // The file overlays the record: read over a copy, put in place whole.
+        auto table = std::make_shared<ClientSetupTable>(s->m_clientSetup);
+        if (!LoadClientSetupIniInto(*table)) return {};
+        m_loadingClientSetup = table;
+        return {true, [s, table] { s->m_clientSetup = *table; }};
     };
-    m_tableLoaders.setupJson = [] {
+    m_tableLoaders.setupJson = []() -> StagedTable {
         ZRSettings* s = EngineSettings();
-        return s && s->LoadSetupJson();
+        return s != nullptr ? s->ReadSetupJsonAside() : StagedTable{};
     };
     m_enterGameSteps.resetCachesOnce = [] { ResetCachesOnce(); };
     m_enterGameSteps.loadCustomKeys = [] { LoadCustomKeys(GetHotkeyTables()); };
@@ -216,16 +221,24 @@ ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
     adopt(m_pChatLua);
     adopt(m_pZodiac);
 
-    m_tableLoaders.itemTable = [this] { return m_pItem->LoadItemTemplates(); };
-    m_tableLoaders.itemSecond = [this] { m_pItem->LoadItemTopDescList(); };
-    m_tableLoaders.suitTable = [this] { return m_pItem->LoadSuits(); };
-    m_tableLoaders.status = [this] { m_pStatus->LoadStatusConfig(); };
-    m_tableLoaders.quests = [this] { m_pTask->LoadQuest(); };
-    m_tableLoaders.camps = [this] { m_pCamp->LoadCamp(); };
-    m_tableLoaders.guild = [this] { m_pGuild->LoadGuild(); };
-    m_tableLoaders.titles = [this] { return m_pTitle->LoadTitleConfig(); };
-    m_tableLoaders.equipment = [this] { return m_pEquip->LoadEquipConfig(); };
-    m_tableLoaders.protection = [this] { return m_pProtection->LoadSettings(); };
+    m_tableLoaders.itemTable = [this] { return m_pItem->ReadItemTemplatesAside(); };
+    m_tableLoaders.itemSecond = [this] { return m_pItem->ReadItemTopDescListAside(); };
+    m_tableLoaders.suitTable = [this] { return m_pItem->ReadSuitsAside(); };
+    m_tableLoaders.status = [this] { return m_pStatus->ReadStatusConfigAside(); };
+    m_tableLoaders.quests = [this] { return m_pTask->ReadQuestAside(); };
+    m_tableLoaders.camps = [this] { return m_pCamp->ReadCampAside(); };
+    m_tableLoaders.guild = [this] { return m_pGuild->ReadGuildAside(); };
+    m_tableLoaders.titles = [this] { return m_pTitle->ReadTitleConfigAside(); };
+    m_tableLoaders.equipment = [this] { return m_pEquip->ReadEquipConfigAside(); };
+    m_tableLoaders.protection = [this] {
+        // The switches of the ClientSetup.ini this load read, else of the one in place.
+        const ZRSettings* s = EngineSettings();
+        const ClientSetupTable* setup =
+            m_loadingClientSetup != nullptr ? m_loadingClientSetup.get() : (s != nullptr ? &s->m_clientSetup : nullptr);
+        const bool closeBook = setup != nullptr && setup->CloseBookProtect;
+        const bool closeLogout = setup != nullptr && setup->CloseLogoutProtect;
+        return m_pProtection->ReadSettingsAside(closeBook, closeLogout);
+    };
 }
 
 void ZRLogic::InstallAsEntryHost() {
@@ -239,31 +252,31 @@ ZRLogic::~ZRLogic() {
     if (ZRGameEntryHost::Installed() == this) ZRGameEntryHost::Install(m_pPreviousEntryHost);
 }
 
-bool ZRLogic::RunStep(const std::function<bool()>& step, const char* what) {
+bool ZRLogic::RunStep(const GameTableStep& step, const char* what) {
     if (!step) {
         ZRLOG("ZRLogic", "table step not bound: %s", what);
         return false;
     }
-    return step();
+    StagedTable table = step();
+    const bool ok = table.ok;
+    if (table.install) m_stagedTables.push_back(std::move(table));
+    return ok;
 }
 
-bool ZRLogic::RunProvided(bool (GameTableProvider::*load)(), const char* what) {
+bool ZRLogic::RunProvided(StagedTable (GameTableProvider::*read)(), const char* what) {
     if (!m_pTableProvider) {
         ZRLOG("ZRLogic", "table step not bound: %s", what);
         return false;
     }
-    return (m_pTableProvider->*load)();
-}
-
-void ZRLogic::RunStep(const std::function<void()>& step, const char* what) {
-    if (!step) {
-        ZRLOG("ZRLogic", "table step not bound: %s", what);
-        return;
-    }
-    step();
+    GameTableProvider* provider = m_pTableProvider;
+    return RunStep([provider, read] { return (provider->*read)(); }, what);
 }
 
 std::string ZRLogic::LoadGameTables() {
+    // What this load reads waits for InstallLoadedTables, also when it stops early.
+    m_stagedTables.clear();
+    m_loadingClientSetup = nullptr;
+    m_bTablesWaiting = true;
     std::string result;
     const GameTableLoaders& t = m_tableLoaders;
     if (abortLoading) return kAborted;
@@ -281,12 +294,12 @@ std::string ZRLogic::LoadGameTables() {
     if (abortLoading) return kAborted;
     RunStep(t.guild, "guild");
     if (abortLoading) return kAborted;
-    if (!RunProvided(&GameTableProvider::LoadPackageNumberTable, "package numbers"))
+    if (!RunProvided(&GameTableProvider::ReadPackageNumberTable, "package numbers"))
         result += "包序号表加载失败！\n";
     if (abortLoading) return kAborted;
-    if (!RunProvided(&GameTableProvider::LoadActionTable, "actions")) result = "Actions表加载失败！";
+    if (!RunProvided(&GameTableProvider::ReadActionTable, "actions")) result = "Actions表加载失败！";
     if (abortLoading) return kAborted;
-    if (!RunProvided(&GameTableProvider::LoadAvatarTable, "avatar")) result = "Avatar表加载失败！";
+    if (!RunProvided(&GameTableProvider::ReadAvatarTable, "avatar")) result = "Avatar表加载失败！";
     if (abortLoading) return kAborted;
     if (!RunStep(t.titles, "titles")) result = "称号表加载失败！";
     if (abortLoading) return kAborted;
@@ -300,18 +313,43 @@ std::string ZRLogic::LoadGameTables() {
     return result;
 }
 
+bool ZRLogic::InstallLoadedTables() {
+    if (!m_bTablesWaiting) return false;
+    m_bTablesWaiting = false;
+    std::vector<StagedTable> tables = std::move(m_stagedTables);
+    m_stagedTables.clear();
+    m_loadingClientSetup = nullptr;
+    for (StagedTable& table : tables) table.Install();
+    return true;
+}
+
 void ZRLogic::ReloadPendingTables() {
     m_bReloadPending = 0;
-    m_strReloadResult = pendingFile == "*" ? LoadGameTables() : ReloadClientFile();
+    // On the main thread: what the reload read goes in place at once.
+    if (pendingFile == "*") {
+        m_strReloadResult = LoadGameTables();
+        InstallLoadedTables();
+    } else {
+        m_strReloadResult = ReloadClientFile();
+    }
 }
 
 std::string ZRLogic::ReloadClientFile() {
+    std::string result = ReadClientFile();
+    InstallLoadedTables();
+    return result;
+}
+
+std::string ZRLogic::ReadClientFile() {
+    m_stagedTables.clear();
+    m_loadingClientSetup = nullptr;
+    m_bTablesWaiting = true;
     std::string result;
     const GameTableLoaders& t = m_tableLoaders;
     const std::string& f = pendingFile;
     if (abortLoading) return kAborted;
     if (f == "Client/EffectImageList.txt") {
-        if (!RunProvided(&GameTableProvider::LoadPackageNumberTable, "package numbers"))
+        if (!RunProvided(&GameTableProvider::ReadPackageNumberTable, "package numbers"))
             result += "包序号表加载失败！\n";
         return result;
     }
@@ -337,7 +375,7 @@ std::string ZRLogic::ReloadClientFile() {
     }
     if (abortLoading) return kAborted;
     if (f == "Avatar.xml" || f == "AvatarOther.xml") {
-        if (!RunProvided(&GameTableProvider::LoadAvatarTable, "avatar")) result = "Avatar表加载失败！";
+        if (!RunProvided(&GameTableProvider::ReadAvatarTable, "avatar")) result = "Avatar表加载失败！";
         return result;
     }
     if (abortLoading) return kAborted;

@@ -8,9 +8,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ZRService.h"
+#include "core/ZRStagedTable.h"
 #include "scene/ZRGameEntryHost.h"
 
 class ZRProtection;
@@ -57,35 +60,40 @@ class ZRSocial;
 class ZRChatLua;
 class ZRZodiac;
 class ZRRefine;
+struct ClientSetupTable;
 
 // The game tables of services outside the gameplay container: the resources
 // service's package-number table and the actor configuration's action and
 // avatar tables. Their owners provide one implementation, installed on the hub
 // with ZRLogic::SetGameTableProvider; without one those steps fail and say so.
+// Each reads its table aside (StagedTable); the hub installs it.
 class GameTableProvider {
 public:
     virtual ~GameTableProvider() = default;
-    virtual bool LoadPackageNumberTable() = 0;  // 8  "Config/EffectImageList.txt"
-    virtual bool LoadActionTable() = 0;         // 9  "Config/Actions.xml"
-    virtual bool LoadAvatarTable() = 0;         // 10 "Avatar.xml", "AvatarOther.xml"
+    virtual StagedTable ReadPackageNumberTable() = 0;  // 8  "Config/EffectImageList.txt"
+    virtual StagedTable ReadActionTable() = 0;         // 9  "Config/Actions.xml"
+    virtual StagedTable ReadAvatarTable() = 0;         // 10 "Avatar.xml", "AvatarOther.xml"
 };
 
 // The other game-table steps. The constructor fills each with the owning
-// service's loader (the settings service through the engine at call time). An
-// unbound step counts as failed and is logged.
+// service's reader (the settings service through the engine at call time). A
+// step reads its table into objects of its own and returns the step that puts
+// it in place (run on the main thread). An unbound step counts as failed and
+// is logged; the `ok` of steps 2 and 4 to 7 is not looked at.
+using GameTableStep = std::function<StagedTable()>;
 struct GameTableLoaders {
-    std::function<bool()> itemTable;       // 1  ZRItem::LoadItemTemplates
-    std::function<void()> itemSecond;      // 2  ZRItem::LoadItemTopDescList
-    std::function<bool()> suitTable;       // 3  ZRItem::LoadSuits
-    std::function<void()> status;          // 4  ZRStatus::LoadStatusConfig
-    std::function<void()> quests;          // 5  ZRTask::LoadQuest
-    std::function<void()> camps;           // 6  ZRCamp::LoadCamp
-    std::function<void()> guild;           // 7  ZRGuild::LoadGuild
-    std::function<bool()> titles;          // 11 ZRTitle::LoadTitleConfig
-    std::function<bool()> equipment;       // 12 ZREquip::LoadEquipConfig
-    std::function<bool()> clientSetup;     // 13 ZRSettings::LoadClientSetupIni
-    std::function<bool()> protection;      // 14 ZRProtection::LoadSettings
-    std::function<bool()> setupJson;       // 15 ZRSettings::LoadSetupJson
+    GameTableStep itemTable;    // 1  ZRItem::ReadItemTemplatesAside
+    GameTableStep itemSecond;   // 2  ZRItem::ReadItemTopDescListAside
+    GameTableStep suitTable;    // 3  ZRItem::ReadSuitsAside
+    GameTableStep status;       // 4  ZRStatus::ReadStatusConfigAside
+    GameTableStep quests;       // 5  ZRTask::ReadQuestAside
+    GameTableStep camps;        // 6  ZRCamp::ReadCampAside
+    GameTableStep guild;        // 7  ZRGuild::ReadGuildAside
+    GameTableStep titles;       // 11 ZRTitle::ReadTitleConfigAside
+    GameTableStep equipment;    // 12 ZREquip::ReadEquipConfigAside
+    GameTableStep clientSetup;  // 13 "Config/ClientSetup.ini" over a copy of the record
+    GameTableStep protection;   // 14 ZRProtection::ReadSettingsAside
+    GameTableStep setupJson;    // 15 ZRSettings::ReadSetupJsonAside
 };
 
 // The per-player files read at game entry, after the options; the constructor
@@ -144,9 +152,15 @@ public:
         m_bCountAmulet = on ? 1 : 0;
     }
 
-    // Empty on success, else the failure text ("终止加载！" when aborted).
+    // Reads the tables aside, in their fixed order, into m_stagedTables (the
+    // loader's thread, or the main thread for a pushed reload). Empty on
+    // success, else the failure text ("终止加载！" when aborted: the tables
+    // read before it still wait to be installed).
     std::string LoadGameTables() override;
-    // The same convention for the one file named by pendingFile.
+    // Main thread: installs what the last load read, in its order.
+    bool InstallLoadedTables() override;
+    // The same convention for the one file named by pendingFile, read and put
+    // in place at once (main thread).
     std::string ReloadClientFile();
     // Options, rare colours, hang-up record and per-player files of the role
     // entering the game.
@@ -291,6 +305,14 @@ public:
     std::string randomName;
 
     GameTableLoaders m_tableLoaders;
+    // What a load read, waiting for the main thread. Written by the loader
+    // while the state is 1 and taken by the main thread once it reads 2 (or,
+    // for a pushed reload, by the thread that read it).
+    std::vector<StagedTable> m_stagedTables;
+    bool m_bTablesWaiting = false;
+    // The ClientSetup.ini record step 13 of the running load read; step 14
+    // reads its switches from it (the installed one is not there yet).
+    std::shared_ptr<const ClientSetupTable> m_loadingClientSetup;
     EnterGameSteps m_enterGameSteps;
 
     // Steps 8 to 10 (null: none installed). Installed once at start-up.
@@ -298,10 +320,12 @@ public:
     GameTableProvider* GetGameTableProvider() const { return m_pTableProvider; }
 
 private:
-    bool RunProvided(bool (GameTableProvider::*load)(), const char* what);
+    // The one file of ReloadClientFile, read aside.
+    std::string ReadClientFile();
+    bool RunProvided(StagedTable (GameTableProvider::*read)(), const char* what);
 
     GameTableProvider* m_pTableProvider = nullptr;
     ZRGameEntryHost* m_pPreviousEntryHost = nullptr;
-    bool RunStep(const std::function<bool()>& step, const char* what);
-    void RunStep(const std::function<void()>& step, const char* what);
+    // Runs a step and keeps what it read for the install; its `ok`.
+    bool RunStep(const GameTableStep& step, const char* what);
 };

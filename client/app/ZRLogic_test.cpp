@@ -138,16 +138,22 @@ TEST(LogicHub, AdoptsTheContainerAndFortyServicesInItsOwnOrder) {
 }
 
 // Steps 8 to 10 as their owners would provide them.
+// The tables the scripted steps put in place, in the order they went in.
+std::vector<std::string> g_installed;
+
+// A step's read: journalled, and its install journalled in g_installed.
+StagedTable ScriptedRead(std::vector<std::string>& ran, const char* name, bool ok) {
+    ran.push_back(name);
+    return {ok, [name] { g_installed.push_back(name); }};
+}
+
 struct ScriptedTables : GameTableProvider {
     std::vector<std::string>* ran = nullptr;
     std::set<std::string> failing;
-    bool Step(const char* name) {
-        ran->push_back(name);
-        return failing.count(name) == 0;
-    }
-    bool LoadPackageNumberTable() override { return Step("pkg"); }
-    bool LoadActionTable() override { return Step("actions"); }
-    bool LoadAvatarTable() override { return Step("avatar"); }
+    StagedTable Step(const char* name) { return ScriptedRead(*ran, name, failing.count(name) == 0); }
+    StagedTable ReadPackageNumberTable() override { return Step("pkg"); }
+    StagedTable ReadActionTable() override { return Step("actions"); }
+    StagedTable ReadAvatarTable() override { return Step("avatar"); }
 };
 
 // Every step succeeds unless named in `failing`; every step run is journalled.
@@ -155,14 +161,12 @@ void Script(ZRLogic& l, std::vector<std::string>& ran, const std::set<std::strin
     static ScriptedTables tables;
     tables.ran = &ran;
     tables.failing = failing;
+    g_installed.clear();
     l.SetGameTableProvider(&tables);
     auto ok = [&ran, failing](const char* name) {
-        return [&ran, failing, name] {
-            ran.push_back(name);
-            return failing.count(name) == 0;
-        };
+        return [&ran, failing, name] { return ScriptedRead(ran, name, failing.count(name) == 0); };
     };
-    auto plain = [&ran](const char* name) { return [&ran, name] { ran.push_back(name); }; };
+    auto plain = [&ran](const char* name) { return [&ran, name] { return ScriptedRead(ran, name, true); }; };
     GameTableLoaders& t = l.m_tableLoaders;
     t.itemTable = ok("item");
     t.itemSecond = plain("item2");
@@ -206,6 +210,13 @@ TEST(LogicHub, TableLoadingRunsEveryStepAndTheLaterFailureWins) {
         Script(l, ran, c.failing);
         EXPECT_EQ(l.LoadGameTables(), c.result);
         EXPECT_EQ(ran, allSteps);
+        // Read aside: nothing is in place until the main thread installs it all,
+        // in the steps' order, once.
+        EXPECT_TRUE(g_installed.empty());
+        EXPECT_TRUE(l.InstallLoadedTables());
+        EXPECT_EQ(g_installed, allSteps);
+        EXPECT_FALSE(l.InstallLoadedTables());
+        EXPECT_EQ(g_installed.size(), allSteps.size());
     }
 }
 
@@ -222,11 +233,15 @@ TEST(LogicHub, AbortStopsTableLoadingAtTheNextCheck) {
     l.abortLoading = false;
     Script(l, ran, {"item"});
     l.m_tableLoaders.status = [&] {
-        ran.push_back("status");
         l.abortLoading = true;
+        return ScriptedRead(ran, "status", true);
     };
     EXPECT_EQ(l.LoadGameTables(), "终止加载！");
     EXPECT_EQ(ran, (std::vector<std::string>{"item", "item2", "suit", "status"}));
+    // What was read before the stop still goes in place (a stop on the way
+    // back leaves the tables a load in place would have left).
+    EXPECT_TRUE(l.InstallLoadedTables());
+    EXPECT_EQ(g_installed, (std::vector<std::string>{"item", "item2", "suit", "status"}));
 }
 
 TEST(LogicHub, UnboundStepsCountAsFailed) {
@@ -265,11 +280,11 @@ TEST(LogicHub, PresenceOnlyStepsSaySoInTheLog) {
     ZRLogic& l = *hub.logic;
     zrtest::LogCapture log;
     // The item table is parsed: a file that is not a workbook fails the step.
-    EXPECT_FALSE(l.m_tableLoaders.itemTable());
+    EXPECT_FALSE(l.m_tableLoaders.itemTable().ok);
     EXPECT_EQ(log.count("Config/Item.xlsx 第0行内容有误，请仔细检查！"), 1u);
-    EXPECT_TRUE(l.m_tableLoaders.titles());  // parsed: a root without titles is a valid table
-    EXPECT_FALSE(l.m_tableLoaders.equipment());
-    EXPECT_FALSE(l.m_tableLoaders.protection());
+    EXPECT_TRUE(l.m_tableLoaders.titles().ok);  // parsed: a root without titles is a valid table
+    EXPECT_FALSE(l.m_tableLoaders.equipment().ok);
+    EXPECT_FALSE(l.m_tableLoaders.protection().ok);
     l.m_tableLoaders.guild();
     // Every table is parsed: no step is presence-only any more.
     EXPECT_EQ(log.count("presence only, the table is not parsed"), 0u) << ::testing::PrintToString(log.lines());
@@ -294,13 +309,19 @@ TEST(LogicHub, TheItemTableStepLoadsTheTemplates) {
     Hub hub;
     ZRLogic& l = *hub.logic;
     zrtest::LogCapture log;
+    ItemTemplates().Clear();
+    ItemTemplates().Rebuild();
     l.LoadGameTables();
     EXPECT_EQ(log.count("读取[13]个道具信息"), 1u);
+    // Read, not yet in place: the main thread swaps it in.
+    EXPECT_EQ(FindItemTemplate(100), nullptr);
+    l.InstallLoadedTables();
     ASSERT_NE(FindItemTemplate(100), nullptr);
     EXPECT_EQ(FindItemTemplate(100)->m_strName, "木剑");
     root.write("Config/Item.xlsx", "not a workbook");
     l.pendingFile = "Item.xlsx";
     EXPECT_EQ(l.ReloadClientFile(), "物品表加载失败！");
+    l.InstallLoadedTables();
     EXPECT_EQ(FindItemTemplate(100), nullptr);
     fu->setSearchPaths(saved);
 }
@@ -497,9 +518,9 @@ TEST(LogicHub, ShutdownStopsARunningTableLoaderAndWaitsForIt) {
         return static_cast<bool>(flag);
     };
     l->m_tableLoaders.status = [&] {
-        ran.push_back("status");
         inStep = true;
         EXPECT_TRUE(waitSet(l->abortLoading));
+        return ScriptedRead(ran, "status", true);
     };
     l->LoaderState().store(ZRGameEntryHost::kLoaderRunning);
     std::thread(&ZRScene_SelectPlayer::LoadGameTablesThread).detach();

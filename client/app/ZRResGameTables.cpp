@@ -4,16 +4,16 @@
 #include "res/ZRRes.h"
 #include "world/ZRActorConfig.h"
 
-bool ZRResGameTables::LoadPackageNumberTable() { return m_res.LoadEffectImageList(); }
+StagedTable ZRResGameTables::ReadPackageNumberTable() { return m_res.ReadEffectImageListAside(); }
 
-bool ZRResGameTables::LoadActionTable() {
-    if (m_actors != nullptr) return m_actors->LoadActions();
+StagedTable ZRResGameTables::ReadActionTable() {
+    if (m_actors != nullptr) return m_actors->ReadActionsAside();
     ZRLOG("ZRLogic", "table step not bound: %s", "actions");
-    return false;
+    return {};
 }
 
-bool ZRResGameTables::LoadAvatarTable() {
-    if (m_actors != nullptr) return m_actors->LoadAvatars();
+StagedTable ZRResGameTables::ReadAvatarTable() {
+    if (m_actors != nullptr) return m_actors->ReadAvatarsAside();
     ZRLOG("ZRLogic", "table step not bound: %s", "avatar");
-    return false;
+    return {};
 }

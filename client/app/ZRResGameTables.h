@@ -13,9 +13,9 @@ class ZRResGameTables : public GameTableProvider {
 public:
     explicit ZRResGameTables(ZRRes& res, ZRActorConfig* actors = nullptr) : m_res(res), m_actors(actors) {}
 
-    bool LoadPackageNumberTable() override;
-    bool LoadActionTable() override;
-    bool LoadAvatarTable() override;
+    StagedTable ReadPackageNumberTable() override;
+    StagedTable ReadActionTable() override;
+    StagedTable ReadAvatarTable() override;
 
 private:
     ZRRes& m_res;

@@ -28,6 +28,7 @@ TEST(ResGameTables, PackageNumberStepAndReloadReadTheEffectImageList) {
         logic.SetGameTableProvider(&tables);
         zrtest::LogCapture log;
         const std::string result = logic.LoadGameTables();
+        logic.InstallLoadedTables();
         EXPECT_EQ(result.find("包序号表加载失败"), std::string::npos) << result;
         EXPECT_EQ(f.res.GetSkinLibraryName(0), "Skin");
         EXPECT_EQ(f.res.GetSkinLibraryName(1), "bare");

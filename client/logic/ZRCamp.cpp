@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <memory>
+
 #include "core/ZRFile.h"
 #include "core/ZRFileLoadNotify.h"
 #include "core/ZRText.h"
@@ -15,16 +17,26 @@ void ZRCamp::configFileQuery(int mode, std::vector<std::string>& names) {
     ZRService::configFileQuery(mode, names);
 }
 
-bool ZRCamp::LoadCamp() {
+bool ZRCamp::LoadCamp() { return ReadCampAside().Install(); }
+
+StagedTable ZRCamp::ReadCampAside() const {
     NotifySceneFileLoad(m_strConfigName, 0.0f);
     const cocos2d::Data data = ZRFile::LoadZrcData(m_strConfigName, true);
-    if (data.isNull() || data.getSize() <= 0) return false;
-    if (!ParseCamp(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()))) return false;
+    if (data.isNull() || data.getSize() <= 0) return {};
+    auto camps = std::make_shared<std::map<int32_t, CampRecord>>();
+    // A document that does not parse merges nothing.
+    if (!ParseCampInto(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), *camps))
+        return {};
     NotifySceneFileLoad(m_strConfigName, 1.0f);
-    return true;
+    ZRCamp* self = const_cast<ZRCamp*>(this);
+    return {true, [self, camps] {
+                for (auto& [id, record] : *camps) self->m_mapCamps[id] = std::move(record);
+            }};
 }
 
-bool ZRCamp::ParseCamp(const char* text, size_t size) {
+bool ZRCamp::ParseCamp(const char* text, size_t size) { return ParseCampInto(text, size, m_mapCamps); }
+
+bool ZRCamp::ParseCampInto(const char* text, size_t size, std::map<int32_t, CampRecord>& camps) {
     if (text == nullptr || size == 0) return false;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text, size) != tinyxml2::XML_SUCCESS) return false;
@@ -38,7 +50,7 @@ bool ZRCamp::ParseCamp(const char* text, size_t size) {
         record.name = Utf8ToGbk(name != nullptr ? name : "");
         record.desc = Utf8ToGbk(desc != nullptr ? desc : "");
         record.color = e->IntAttribute("color", 0);
-        m_mapCamps[record.id] = std::move(record);
+        camps[record.id] = std::move(record);
     }
     return true;
 }

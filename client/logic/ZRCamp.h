@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ZRService.h"
+#include "core/ZRStagedTable.h"
 
 struct CampRecord {
     int32_t id = 0;
@@ -28,6 +29,10 @@ public:
     // Merges one document into the table: every child element of the root,
     // of any name, in document order, a later id replacing an earlier one.
     bool ParseCamp(const char* text, size_t size);
+    // The file read into a table of its own (the game-table loader's thread);
+    // the returned step merges it into this one.
+    StagedTable ReadCampAside() const;
+    static bool ParseCampInto(const char* text, size_t size, std::map<int32_t, CampRecord>& camps);
     // The record of a camp id; null when absent.
     const CampRecord* FindCamp(int32_t id) const;
 

@@ -139,14 +139,70 @@ ZRSettings* ZREquip::Settings() const {
     return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
 }
 
-bool ZREquip::LoadEquipConfig() {
-    NotifySceneFileLoad(kEquipFile, 0.0f);
-    ClearEquipConfig();
-    if (!LoadEquipXml(kEquipFile)) return false;
-    m_bEquipOverride = true;
-    LoadEquipXml(kEquipOtherFile);
-    NotifySceneFileLoad(kEquipFile, 1.0f);
+bool ZREquip::LoadEquipConfig() { return ReadEquipConfigAside().Install(); }
+
+namespace {
+// Items of one document into the table; with `override` off an id seen before
+// is a problem. The first problem is shown in a box, the others go to the log
+// with their count (a pushed file may hold thousands of bad Items).
+void ParseEquipItemsInto(const tinyxml2::XMLElement* settings, bool override, ZREquip::EquipTable& configs) {
+    if (settings == nullptr) return;
+    std::vector<std::string> problems;
+    for (const tinyxml2::XMLElement* item = settings->FirstChildElement("Item"); item != nullptr;
+         item = item->NextSiblingElement("Item")) {
+        const int32_t id = item->IntAttribute("id", -1);
+        if (id < 0) {
+            problems.push_back(fmt::format("Equip.xml：错误ID({}) 或者没有配置ID", id));
+            continue;
+        }
+        auto found = configs.find(id);
+        if (!override && found != configs.end()) {
+            problems.push_back(fmt::format("Equip.xml：重复的装备配置ID({})", id));
+            continue;
+        }
+        if (found == configs.end()) found = configs.emplace(id, std::make_unique<EquipConfig>()).first;
+        EquipConfig& record = *found->second;
+        std::string error;
+        if (!record.ParseItem(id, item, error)) {
+            problems.push_back(fmt::format("Equip.xml：{}", error));
+            record.Release();
+        }
+    }
+    if (!problems.empty()) {
+        ZRMessageBox(problems.front(), kBoxTitle);
+        for (size_t i = 1; i < problems.size(); ++i) ZRLOG("ZREquip", "%s", problems[i].c_str());
+        if (problems.size() > 1) ZRLOG("ZREquip", "Equip.xml：另有%zu处配置错误", problems.size() - 1);
+    }
+}
+
+// One look file into the table; false when it cannot be read or parsed.
+bool ReadEquipFile(const std::string& fileName, bool override, ZREquip::EquipTable& configs) {
+    const cocos2d::Data data = ZRFile::LoadZrcData(fileName, true);
+    if (data.getSize() <= 0) return false;
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())) !=
+        tinyxml2::XML_SUCCESS)
+        return false;
+    ParseEquipItemsInto(doc.FirstChildElement("Settings"), override, configs);
     return true;
+}
+}  // namespace
+
+StagedTable ZREquip::ReadEquipConfigAside() const {
+    NotifySceneFileLoad(kEquipFile, 0.0f);
+    auto configs = std::make_shared<EquipTable>();
+    ZREquip* self = const_cast<ZREquip*>(this);
+    // Without the main file the table is left empty.
+    if (!ReadEquipFile(kEquipFile, m_bEquipOverride, *configs)) {
+        configs->clear();
+        return {false, [self, configs] { self->m_EquipConfigs = std::move(*configs); }};
+    }
+    (void)ReadEquipFile(kEquipOtherFile, true, *configs);
+    NotifySceneFileLoad(kEquipFile, 1.0f);
+    return {true, [self, configs] {
+                self->m_EquipConfigs = std::move(*configs);
+                self->m_bEquipOverride = true;
+            }};
 }
 
 bool ZREquip::LoadEquipXml(const std::string& fileName) {
@@ -165,35 +221,7 @@ bool ZREquip::LoadEquipXmlText(const char* text, size_t size) {
 }
 
 bool ZREquip::ParseEquipItems(const tinyxml2::XMLElement* settings) {
-    if (settings == nullptr) return true;
-    // A pushed file may hold thousands of bad Items: the first problem is shown
-    // in a box, the others go to the log with their count.
-    std::vector<std::string> problems;
-    for (const tinyxml2::XMLElement* item = settings->FirstChildElement("Item"); item != nullptr;
-         item = item->NextSiblingElement("Item")) {
-        const int32_t id = item->IntAttribute("id", -1);
-        if (id < 0) {
-            problems.push_back(fmt::format("Equip.xml：错误ID({}) 或者没有配置ID", id));
-            continue;
-        }
-        auto found = m_EquipConfigs.find(id);
-        if (!m_bEquipOverride && found != m_EquipConfigs.end()) {
-            problems.push_back(fmt::format("Equip.xml：重复的装备配置ID({})", id));
-            continue;
-        }
-        if (found == m_EquipConfigs.end()) found = m_EquipConfigs.emplace(id, std::make_unique<EquipConfig>()).first;
-        EquipConfig& record = *found->second;
-        std::string error;
-        if (!record.ParseItem(id, item, error)) {
-            problems.push_back(fmt::format("Equip.xml：{}", error));
-            record.Release();
-        }
-    }
-    if (!problems.empty()) {
-        ZRMessageBox(problems.front(), kBoxTitle);
-        for (size_t i = 1; i < problems.size(); ++i) ZRLOG("ZREquip", "%s", problems[i].c_str());
-        if (problems.size() > 1) ZRLOG("ZREquip", "Equip.xml：另有%zu处配置错误", problems.size() - 1);
-    }
+    ParseEquipItemsInto(settings, m_bEquipOverride, m_EquipConfigs);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "core/ZRStagedTable.h"
 #include "logic/ZRItemCompArr.h"
 
 namespace cocos2d { class Node; }
@@ -85,6 +86,10 @@ public:
     // The document text of one look file (what LoadEquipXml does after the read).
     bool LoadEquipXmlText(const char* text, size_t size);
     bool ParseEquipItems(const tinyxml2::XMLElement* settings);
+    // Both look files read into a table of its own (the game-table loader's
+    // thread); the returned step replaces the table with it.
+    StagedTable ReadEquipConfigAside() const;
+    using EquipTable = std::map<int32_t, std::unique_ptr<EquipConfig>>;
     void ClearEquipConfig();
     EquipConfig* GetEquipConfig(int32_t lookId) const;
     AnimationConfig* GetEquipLook(int32_t lookId, int32_t sex, int32_t kind) const;

@@ -64,25 +64,44 @@ void ZRGuild::configFileQuery(int mode, std::vector<std::string>& names) {
 
 // ---- level table --------------------------------------------------------------
 
-bool ZRGuild::LoadGuild() {
+bool ZRGuild::LoadGuild() { return ReadGuildAside().Install(); }
+
+namespace {
+// The document of a Guild.xml; null when the bytes are no XML document with a root.
+std::shared_ptr<tinyxml2::XMLDocument> ParseGuildDocument(const char* data, size_t size) {
+    if (data == nullptr || size == 0) return nullptr;
+    auto doc = std::make_shared<tinyxml2::XMLDocument>();
+    if (doc->Parse(data, size) != tinyxml2::XML_SUCCESS || doc->RootElement() == nullptr) return nullptr;
+    return doc;
+}
+
+// Rows merge across loads: a level's fields the document leaves out keep their values.
+void MergeGuildLevels(const tinyxml2::XMLElement* root);
+}  // namespace
+
+StagedTable ZRGuild::ReadGuildAside() const {
     NotifySceneFileLoad(m_strConfigFile, 0.0f);
     const cocos2d::Data data = ZRFile::LoadZrcData(m_strConfigFile, true);
-    if (data.isNull() || data.getSize() <= 0) return false;
-    if (!LoadGuildBytes(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())))
-        return false;
+    if (data.isNull() || data.getSize() <= 0) return {};
+    std::shared_ptr<tinyxml2::XMLDocument> doc =
+        ParseGuildDocument(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
+    if (doc == nullptr) return {};
     NotifySceneFileLoad(m_strConfigFile, 1.0f);
-    return true;
+    return {true, [doc] { MergeGuildLevels(doc->RootElement()); }};
 }
 
 bool ZRGuild::LoadGuildBytes(const char* data, size_t size) {
-    if (data == nullptr || size == 0) return false;
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(data, size) != tinyxml2::XML_SUCCESS) return false;
-    const tinyxml2::XMLElement* root = doc.RootElement();
-    if (root == nullptr) return false;
+    std::shared_ptr<tinyxml2::XMLDocument> doc = ParseGuildDocument(data, size);
+    if (doc == nullptr) return false;
+    MergeGuildLevels(doc->RootElement());
+    return true;
+}
+
+namespace {
+void MergeGuildLevels(const tinyxml2::XMLElement* root) {
     for (const tinyxml2::XMLElement* level = root->FirstChildElement("Level"); level != nullptr;
          level = level->NextSiblingElement("Level")) {
-        GuildLevelConfig& row = GetLevelConfig(GuildXmlInt(level, "id"));
+        GuildLevelConfig& row = ZRGuild::GetLevelConfig(GuildXmlInt(level, "id"));
         for (const tinyxml2::XMLElement* e = level->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
             const char* name = e->Name();
             if (std::strcmp(name, "Exp") == 0) {
@@ -112,8 +131,8 @@ bool ZRGuild::LoadGuildBytes(const char* data, size_t size) {
             }
         }
     }
-    return true;
 }
+}  // namespace
 
 const GuildLevelConfig* ZRGuild::GetGuild(int32_t level) {
     const auto& table = GuildLevelTable();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "core/ZRStagedTable.h"
 #include "messages/MsgGuild.h"
 #include "messages/MsgPlayerInfo.h"
 #include "messages/Records.h"
@@ -96,6 +97,9 @@ public:
     bool LoadGuild();
     // The bytes of a Guild.xml; false when they are no XML document with a root.
     static bool LoadGuildBytes(const char* data, size_t size);
+    // The file parsed into a document of its own (the game-table loader's
+    // thread); the returned step merges its levels into the table.
+    StagedTable ReadGuildAside() const;
     // The row of a level, or null; never inserts.
     static const GuildLevelConfig* GetGuild(int32_t level);
     // The row of a level, inserted with the defaults when missing.

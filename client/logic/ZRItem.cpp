@@ -1,4 +1,7 @@
 #include "logic/ZRItem.h"
+
+#include <memory>
+
 #include "logic/ZRItemTipLines.h"
 #include "logic/ZRItemTipBuild.h"
 
@@ -167,24 +170,24 @@ bool ZRItem::ReadItemTemplates(const uint8_t* bytes, size_t size, ItemTemplateSt
     return true;
 }
 
-bool ZRItem::LoadItemTemplates() {
+bool ZRItem::LoadItemTemplates() { return ReadItemTemplatesAside().Install(); }
+
+StagedTable ZRItem::ReadItemTemplatesAside() const {
+    ZRItem* self = const_cast<ZRItem*>(this);
     NotifySceneFileLoad(kItemFile, 0.0f);
     const cocos2d::Data data = ZRFile::LoadZrcData(kItemFile, true);
-    if (data.isNull() || data.getSize() == 0) {
-        m_bItemTemplatesLoaded = false;
-        return false;
-    }
-    // Built aside and moved in whole: the table is never seen half-filled. The
-    // first load runs on the role selection's worker before anything looks a
-    // template up (the hub's load state hands it over).
-    ItemTemplateStore fresh;
-    const bool ok = ReadItemTemplates(data.getBytes(), static_cast<size_t>(data.getSize()), fresh);
-    if (ok)
-        ItemTemplates() = std::move(fresh);
-    else
-        ItemTemplates().Clear();
-    m_bItemTemplatesLoaded = ok;
-    return ok;
+    if (data.isNull() || data.getSize() == 0) return {false, [self] { self->m_bItemTemplatesLoaded = false; }};
+    // Built aside and moved in whole on the main thread: the table is never
+    // seen half-filled, and the loader never writes what scenes read.
+    auto fresh = std::make_shared<ItemTemplateStore>();
+    const bool ok = ReadItemTemplates(data.getBytes(), static_cast<size_t>(data.getSize()), *fresh);
+    return {ok, [self, fresh, ok] {
+                if (ok)
+                    ItemTemplates() = std::move(*fresh);
+                else
+                    ItemTemplates().Clear();
+                self->m_bItemTemplatesLoaded = ok;
+            }};
 }
 
 std::string ZRItem::GetCurrencyName(int32_t index) const {

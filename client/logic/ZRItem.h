@@ -19,6 +19,7 @@
 
 #include "core/ZRText.h"
 #include "core/ZRService.h"
+#include "core/ZRStagedTable.h"
 #include "logic/ItemTipData.h"
 #include "messages/CGameItem.h"
 #include "messages/ItemTemplate.h"
@@ -155,6 +156,12 @@ public:
     // Read for its syntax only; always true.
     bool LoadItemTopDescList();    // "Config/ItemTopDescList.cfg"
     bool LoadSuits();              // "Config/GroupItemList.xml"
+    // The same three read into objects of their own (the game-table loader's
+    // thread): the returned step puts them in place on the main thread. The
+    // Load forms above are these, installed at once.
+    StagedTable ReadItemTemplatesAside() const;
+    StagedTable ReadItemTopDescListAside() const;
+    StagedTable ReadSuitsAside() const;
     // The tooltip tables (logic/ZRItemTipTables.h): the hover tips decide the
     // service's configuration load; the attribute groups always succeed.
     bool LoadItemHoverTips();      // "Config/ItemHoverTips.xml"

@@ -272,19 +272,22 @@ bool ZRItem::LoadAttribGroup() {
     return true;
 }
 
-bool ZRItem::LoadItemTopDescList() {
+bool ZRItem::LoadItemTopDescList() { return ReadItemTopDescListAside().Install(); }
+
+StagedTable ZRItem::ReadItemTopDescListAside() const {
     const char* file = ItemTipTables::kTopDescFile;
     NotifySceneFileLoad(file, 0.0f);
     const cocos2d::Data data = ZRFile::LoadZrcData(file, false);
-    m_bItemTopDescListLoaded = false;
+    bool parsed = false;
     if (!data.isNull() && data.getSize() > 0) {
         // Read for its syntax only: nothing of it is kept.
         nlohmann::json doc;
-        m_bItemTopDescListLoaded = ParseJsonLogged(doc, file, reinterpret_cast<const char*>(data.getBytes()),
-                                                   static_cast<size_t>(data.getSize()));
+        parsed = ParseJsonLogged(doc, file, reinterpret_cast<const char*>(data.getBytes()),
+                                 static_cast<size_t>(data.getSize()));
     }
     NotifySceneFileLoad(file, 1.0f);
-    return true;
+    ZRItem* self = const_cast<ZRItem*>(this);
+    return {true, [self, parsed] { self->m_bItemTopDescListLoaded = parsed; }};
 }
 
 void ZRItem::configFileQuery(int mode, std::vector<std::string>& names) {

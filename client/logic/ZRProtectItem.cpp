@@ -126,6 +126,7 @@ bool ReadProtectSettingsXml(const char* bytes, size_t size, bool closeBook, bool
     if (const tinyxml2::XMLElement* cmds = root->FirstChildElement("QuickCmds");
         cmds != nullptr && out.quickCmds != nullptr) {
         out.quickCmds->clear();
+        if (out.quickCmdsRead != nullptr) *out.quickCmdsRead = true;
         for (const tinyxml2::XMLElement* c = cmds->FirstChildElement("Cmd"); c != nullptr;
              c = c->NextSiblingElement("Cmd"))
             out.quickCmds->push_back(ProtectAttrText(c, "name") + "\n" + ProtectAttrText(c, "cmd"));

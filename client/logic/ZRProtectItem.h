@@ -61,6 +61,7 @@ struct ProtectSettingsLists {
     std::vector<ZRProtectItem>* pushHotKeys = nullptr;
     std::vector<ZRProtectItem>* notPushHotKeys = nullptr;
     std::vector<std::string>* quickCmds = nullptr;  // replaced only when the file has QuickCmds
+    bool* quickCmdsRead = nullptr;                  // set when they were replaced
 };
 
 // The text of the back-to-role-selection entry and of the unselected entry.

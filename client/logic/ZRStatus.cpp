@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <memory>
+
 #include "core/ZRFile.h"
 #include "core/ZRFileLoadNotify.h"
 #include "messages/ItemNameTables.h"
@@ -46,16 +48,33 @@ int32_t StatusIntAttr(const tinyxml2::XMLElement* e, const char* name) {
 }
 }  // namespace
 
-bool ZRStatus::LoadStatusConfig() {
+bool ZRStatus::LoadStatusConfig() { return ReadStatusConfigAside().Install(); }
+
+StagedTable ZRStatus::ReadStatusConfigAside() const {
     NotifySceneFileLoad(m_strConfigName, 0.0f);
     const cocos2d::Data data = ZRFile::LoadZrcData(m_strConfigName, true);
-    if (data.isNull() || data.getSize() <= 0) return false;
-    if (!LoadStatusBytes(reinterpret_cast<const char*>(data.getBytes()), size_t(data.getSize()))) return false;
-    NotifySceneFileLoad(m_strConfigName, 1.0f);
-    return true;
+    if (data.isNull() || data.getSize() <= 0) return {};
+    // A malformed file keeps what the rows before the fault defined, as a read in place did.
+    auto tables = std::make_shared<Tables>();
+    const bool ok = ParseStatusBytes(reinterpret_cast<const char*>(data.getBytes()), size_t(data.getSize()), *tables);
+    if (ok) NotifySceneFileLoad(m_strConfigName, 1.0f);
+    ZRStatus* self = const_cast<ZRStatus*>(this);
+    return {ok, [self, tables] { self->MergeTables(std::move(*tables)); }};
 }
 
 bool ZRStatus::LoadStatusBytes(const char* data, size_t size) {
+    Tables tables;
+    const bool ok = ParseStatusBytes(data, size, tables);
+    MergeTables(std::move(tables));
+    return ok;
+}
+
+void ZRStatus::MergeTables(Tables&& tables) {
+    for (auto& [id, config] : tables.configs) m_mapConfigs[id] = std::move(config);
+    for (auto& [id, text] : tables.texts) m_mapTexts[id] = std::move(text);
+}
+
+bool ZRStatus::ParseStatusBytes(const char* data, size_t size, Tables& out) {
     if (data == nullptr || size == 0) return false;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(data, size) != tinyxml2::XML_SUCCESS) return false;
@@ -88,8 +107,8 @@ bool ZRStatus::LoadStatusBytes(const char* data, size_t size) {
             config.m_levels[uint16_t(StatusIntAttr(level, "value"))] = std::move(record);
         }
         const uint16_t id = config.m_wId;
-        m_mapConfigs[id] = std::move(config);
-        m_mapTexts[id] = {name != nullptr ? name : "", desc != nullptr ? desc : ""};
+        out.configs[id] = std::move(config);
+        out.texts[id] = {name != nullptr ? name : "", desc != nullptr ? desc : ""};
     }
     return true;
 }

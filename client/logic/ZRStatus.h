@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "core/ZRStagedTable.h"
 #include "messages/CGameItem.h"
 
 struct StatusLevelConfig {
@@ -39,8 +40,19 @@ public:
     // Reads m_strConfigName into the maps (ids it defines are replaced, others
     // kept); false when the file is missing, empty or malformed.
     bool LoadStatusConfig();
+    // The same read into maps of its own (the game-table loader's thread); the
+    // returned step puts them in place.
+    StagedTable ReadStatusConfigAside() const;
     // The same from bytes already read (the loader and the fuzz target).
     bool LoadStatusBytes(const char* data, size_t size);
+    // The maps a read fills, apart from the service's.
+    struct Tables {
+        std::map<uint16_t, StatusConfig> configs;
+        std::map<uint16_t, std::pair<std::string, std::string>> texts;
+    };
+    static bool ParseStatusBytes(const char* data, size_t size, Tables& out);
+    // Ids the tables define are replaced, others kept.
+    void MergeTables(Tables&& tables);
     // The definition of the id's low 16 bits, or null.
     const StatusConfig* FindStatus(int32_t id) const;
     // The display name, or an empty text.

@@ -1,5 +1,7 @@
 #include "logic/ZRSuits.h"
 
+#include <memory>
+
 #include <fmt/format.h>
 #include <tinyxml2.h>
 
@@ -252,25 +254,30 @@ std::string BuildSuitSection(const SuitConfig& suit, uint32_t wornCount, int32_t
 
 // ---- the item service's suit loader --------------------------------------------
 
-bool ZRItem::LoadSuits() {
+bool ZRItem::LoadSuits() { return ReadSuitsAside().Install(); }
+
+StagedTable ZRItem::ReadSuitsAside() const {
+    ZRItem* self = const_cast<ZRItem*>(this);
     NotifySceneFileLoad(SuitTables::kFile, 0.0f);
     const cocos2d::Data data = ZRFile::LoadZrcData(SuitTables::kFile, true);
-    m_bSuitsLoaded = false;
-    if (data.isNull() || data.getSize() <= 0) return false;
-    SuitTables& tables = GetSuitTables();
-    if (!tables.Parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())))
-        return false;
+    auto notLoaded = [self] { self->m_bSuitsLoaded = false; };
+    if (data.isNull() || data.getSize() <= 0) return {false, notLoaded};
+    auto tables = std::make_shared<SuitTables>();
+    if (!tables->Parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())))
+        return {false, notLoaded};
     // The active-suit search of automatic play reads the same suits.
-    std::vector<ItemSuit> suits;
-    for (const auto& [id, config] : tables.Suits()) {
+    auto suits = std::make_shared<std::vector<ItemSuit>>();
+    for (const auto& [id, config] : tables->Suits()) {
         (void)id;
         ItemSuit suit;
         for (const SuitSlot& slot : config.m_slots) suit.m_pieces.push_back(slot.m_strName);
         for (const auto& [count, tier] : config.m_tiers) suit.m_tiers.push_back({count, tier.m_attrs});
-        suits.push_back(std::move(suit));
+        suits->push_back(std::move(suit));
     }
-    SetSuits(std::move(suits));
-    m_bSuitsLoaded = true;
     NotifySceneFileLoad(SuitTables::kFile, 1.0f);
-    return true;
+    return {true, [self, tables, suits] {
+                GetSuitTables() = std::move(*tables);
+                self->SetSuits(std::move(*suits));
+                self->m_bSuitsLoaded = true;
+            }};
 }

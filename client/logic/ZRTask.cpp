@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -175,24 +176,42 @@ tagQuestTemplate* ZRTask::GetQuest(int32_t questId, bool create) {
 }
 
 bool ZRTask::LoadQuest() {
-    NotifySceneFileLoad(ZRTask::kConfigFile, 0.0f);
-    m_mapQuests.clear();
     m_vecRecords.clear();
+    return ReadQuestAside().Install();
+}
+
+StagedTable ZRTask::ReadQuestAside() const {
+    NotifySceneFileLoad(ZRTask::kConfigFile, 0.0f);
+    // A missing or malformed file leaves the table empty or holding the rows
+    // before the fault, as a read in place did.
+    auto quests = std::make_shared<std::map<int32_t, tagQuestTemplate>>();
+    auto flags = std::make_shared<std::map<std::string, std::string>>();
+    ZRTask* self = const_cast<ZRTask*>(this);
+    auto install = [self, quests, flags] {
+        self->m_mapQuests = std::move(*quests);
+        for (auto& [npc, image] : *flags) self->m_mapNpcFlags[npc] = std::move(image);
+    };
     cocos2d::Data data = ZRFile::LoadZrcData(m_strConfigFile, true);
-    if (data.isNull() || data.getSize() == 0) return false;
-    if (!LoadQuestFromBytes(reinterpret_cast<const char*>(data.getBytes()), data.getSize())) return false;
+    if (data.isNull() || data.getSize() == 0) return {false, install};
+    if (!ParseQuestBytes(reinterpret_cast<const char*>(data.getBytes()), data.getSize(), *quests, *flags))
+        return {false, install};
     NotifySceneFileLoad(ZRTask::kConfigFile, 1.0f);
-    return true;
+    return {true, install};
 }
 
 bool ZRTask::LoadQuestFromBytes(const char* bytes, size_t length) {
+    return ParseQuestBytes(bytes, length, m_mapQuests, m_mapNpcFlags);
+}
+
+bool ZRTask::ParseQuestBytes(const char* bytes, size_t length, std::map<int32_t, tagQuestTemplate>& quests,
+                             std::map<std::string, std::string>& npcFlags) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (bytes == nullptr || length == 0 || doc.Parse(bytes, length) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (root == nullptr) return false;
     for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
         const int32_t id = QuestXmlInt(e, "id");
-        tagQuestTemplate& q = *GetQuest(id, true);
+        tagQuestTemplate& q = quests[id];
         q.m_nId = id;
         QuestXmlText(e, "name", q.m_strName);
         QuestXmlText(e, "desc", q.m_strDesc);
@@ -213,13 +232,13 @@ bool ZRTask::LoadQuestFromBytes(const char* bytes, size_t length) {
         q.m_nMaxLevel = QuestXmlInt(e, "max_level");
         q.m_nJobType = QuestXmlInt(e, "job_type");
         ReadQuestNpcSide(e, "recev_npc", "recev_npc_where", "请配置recev_npc_where", q.m_strRecevNpc, q.m_strRecevNpcWhere,
-                         m_mapNpcFlags);
+                         npcFlags);
         if (e->Attribute("recev_coord") != nullptr)
             QuestXmlText(e, "recev_coord", q.m_strRecevCoord);
         else
             q.m_strRecevCoord = "请配置recev_coord";
         ReadQuestNpcSide(e, "finish_npc", "finish_npc_where", "请配置finish_npc_where", q.m_strFinishNpc,
-                         q.m_strFinishNpcWhere, m_mapNpcFlags);
+                         q.m_strFinishNpcWhere, npcFlags);
         QuestXmlText(e, "finish_coord", q.m_strFinishCoord);
         QuestXmlText(e, "del_script", q.m_strDelScript);
         if (e->Attribute("bshow") != nullptr) q.m_bShow = QuestXmlBool(e, "bshow");

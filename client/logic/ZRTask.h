@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZRService.h"
+#include "core/ZRStagedTable.h"
 #include "messages/MsgUI.h"
 
 class CBTArray;
@@ -99,9 +100,16 @@ public:
     void configFileQuery(int mode, std::vector<std::string>& names) override;
 
     // ---- the quest table ----
+    // Empties the quest records, then reads the table (ReadQuestAside) in place.
     bool LoadQuest();
+    // The table read into objects of its own (the game-table loader's thread);
+    // the returned step replaces the table and adds the NPC flags it names. The
+    // records the server sent are kept.
+    StagedTable ReadQuestAside() const;
     // Parses the file's bytes into the table (the load's steps 4-5).
     bool LoadQuestFromBytes(const char* bytes, size_t length);
+    static bool ParseQuestBytes(const char* bytes, size_t length, std::map<int32_t, tagQuestTemplate>& quests,
+                                std::map<std::string, std::string>& npcFlags);
     tagQuestTemplate* GetQuest(int32_t questId, bool create = false);
 
     // ---- progress and server messages ----

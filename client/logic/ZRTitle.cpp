@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <memory>
+
 #include <tinyxml2.h>
 
 #include "core/ZRFile.h"
@@ -32,20 +34,32 @@ void ZRTitle::configFileQuery(int mode, std::vector<std::string>& names) {
     ZRService::configFileQuery(mode, names);
 }
 
-bool ZRTitle::LoadTitleConfig() {
-    NotifySceneFileLoad(m_strTitleFile, 0.0f);
-    m_mapTitles.clear();
-    if (!LoadTitleFile(m_strTitleFile)) return false;
-    (void)LoadTitleFile(m_strOtherFile);
-    NotifySceneFileLoad(m_strTitleFile, 1.0f);
-    return true;
-}
+bool ZRTitle::LoadTitleConfig() { return ReadTitleConfigAside().Install(); }
 
-bool ZRTitle::LoadTitleFile(const std::string& name) {
+namespace {
+bool ReadTitleFile(const std::string& name, ZRTitle::TitleTable& titles) {
     const cocos2d::Data data = ZRFile::LoadZrcData(name, true);
     if (data.isNull() || data.getSize() <= 0) return false;
-    return LoadTitleBytes(reinterpret_cast<const char*>(data.getBytes()), size_t(data.getSize()));
+    return ZRTitle::ParseTitleBytes(reinterpret_cast<const char*>(data.getBytes()), size_t(data.getSize()), titles);
 }
+}  // namespace
+
+StagedTable ZRTitle::ReadTitleConfigAside() const {
+    NotifySceneFileLoad(m_strTitleFile, 0.0f);
+    auto titles = std::make_shared<TitleTable>();
+    ZRTitle* self = const_cast<ZRTitle*>(this);
+    auto install = [self, titles] { self->m_mapTitles = std::move(*titles); };
+    // Without the main file the table is left empty.
+    if (!ReadTitleFile(m_strTitleFile, *titles)) {
+        titles->clear();
+        return {false, install};
+    }
+    (void)ReadTitleFile(m_strOtherFile, *titles);
+    NotifySceneFileLoad(m_strTitleFile, 1.0f);
+    return {true, install};
+}
+
+bool ZRTitle::LoadTitleFile(const std::string& name) { return ReadTitleFile(name, m_mapTitles); }
 
 namespace {
 int32_t TitleIntAttr(const tinyxml2::XMLElement* e, const char* name) {
@@ -63,7 +77,9 @@ std::string TitlePkgName(const tinyxml2::XMLElement* e) {
 }
 }  // namespace
 
-bool ZRTitle::LoadTitleBytes(const char* data, size_t size) {
+bool ZRTitle::LoadTitleBytes(const char* data, size_t size) { return ParseTitleBytes(data, size, m_mapTitles); }
+
+bool ZRTitle::ParseTitleBytes(const char* data, size_t size, TitleTable& titles) {
     if (data == nullptr || size == 0) return false;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(data, size) != tinyxml2::XML_SUCCESS) return false;
@@ -95,7 +111,7 @@ bool ZRTitle::LoadTitleBytes(const char* data, size_t size) {
                 config.m_nLargeIconIndex = TitleIntAttr(child, "index");
             }
         }
-        m_mapTitles[config.m_nId] = std::move(config);
+        titles[config.m_nId] = std::move(config);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/ZRService.h"
+#include "core/ZRStagedTable.h"
 #include "messages/MsgPlayerInfo.h"
 
 namespace cocos2d {
@@ -54,6 +55,11 @@ public:
     bool LoadTitleFile(const std::string& name);
     // The same from bytes already read (the loader and the fuzz target).
     bool LoadTitleBytes(const char* data, size_t size);
+    // Both files read into a table of its own (the game-table loader's
+    // thread); the returned step replaces the table with it.
+    StagedTable ReadTitleConfigAside() const;
+    using TitleTable = std::unordered_map<int32_t, TitleConfig>;
+    static bool ParseTitleBytes(const char* data, size_t size, TitleTable& titles);
     TitleConfig* FindTitle(int32_t id);
     // "Image/Txt/TitleDefaultIcon.png" as a retained frame; null (and tried
     // again next time) while the texture cannot be loaded.

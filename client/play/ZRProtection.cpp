@@ -1,5 +1,7 @@
 #include "play/ZRProtection.h"
 
+#include <memory>
+
 #include "core/ZRFileLoadNotify.h"
 #include "core/ZREngine.h"
 #include "core/ZRFile.h"
@@ -58,48 +60,63 @@ ZRSettings* ZRProtection::Settings() const {
 }
 
 bool ZRProtection::LoadSettings() {
-    m_listHP.clear();
-    m_listMP.clear();
-    m_listSpecial.clear();
-    m_listReel.clear();
-    m_listPushHotKeys.clear();
-    m_listNotPushHotKeys.clear();
-    m_item.m_mapAttrDisplayNames.clear();
-    return ParseSettings();
-}
-
-bool ZRProtection::ParseSettings() {
-    NotifySceneFileLoad(m_sConfigFile, 0.0f);
-    ZRProtectItem automatic;
-    automatic.m_sItem = kProtectAutoEntry;
-    m_listHP.push_back(automatic);
-    m_listMP.push_back(automatic);
-    m_listSpecial.push_back(automatic);
     const ZRSettings* settings = Settings();
     const bool closeBook = settings != nullptr && settings->m_clientSetup.CloseBookProtect;
     const bool closeLogout = settings != nullptr && settings->m_clientSetup.CloseLogoutProtect;
+    return ReadSettingsAside(closeBook, closeLogout).Install();
+}
+
+namespace {
+struct StagedProtectLists {
+    std::map<std::string, std::string> attributeNames;
+    std::vector<ZRProtectItem> hp, mp, special, reel, pushHotKeys, notPushHotKeys;
+    std::vector<std::string> quickCmds;
+    bool quickCmdsRead = false;
+};
+}  // namespace
+
+StagedTable ZRProtection::ReadSettingsAside(bool closeBook, bool closeLogout) const {
+    NotifySceneFileLoad(m_sConfigFile, 0.0f);
+    auto lists = std::make_shared<StagedProtectLists>();
+    ZRProtectItem automatic;
+    automatic.m_sItem = kProtectAutoEntry;
+    lists->hp.push_back(automatic);
+    lists->mp.push_back(automatic);
+    lists->special.push_back(automatic);
     if (!(closeBook && closeLogout)) {
         ZRProtectItem none;
         none.m_sItem = kProtectNoneEntry;
-        m_listReel.push_back(none);
+        lists->reel.push_back(none);
     }
+    ZRProtection* self = const_cast<ZRProtection*>(this);
+    auto install = [self, lists] {
+        // The names head the item tips' progress lines.
+        self->m_item.m_mapAttrDisplayNames = std::move(lists->attributeNames);
+        self->m_listHP = std::move(lists->hp);
+        self->m_listMP = std::move(lists->mp);
+        self->m_listSpecial = std::move(lists->special);
+        self->m_listReel = std::move(lists->reel);
+        self->m_listPushHotKeys = std::move(lists->pushHotKeys);
+        self->m_listNotPushHotKeys = std::move(lists->notPushHotKeys);
+        if (lists->quickCmdsRead) self->m_quickCmds = std::move(lists->quickCmds);
+    };
     const cocos2d::Data data = ZRFile::LoadZrcData(m_sConfigFile, true);
-    if (data.getSize() <= 0) return false;
+    if (data.getSize() <= 0) return {false, install};
     ProtectSettingsLists out;
-    // The names head the item tips' progress lines.
-    out.attributeNames = &m_item.m_mapAttrDisplayNames;
-    out.hp = &m_listHP;
-    out.mp = &m_listMP;
-    out.special = &m_listSpecial;
-    out.reel = &m_listReel;
-    out.pushHotKeys = &m_listPushHotKeys;
-    out.notPushHotKeys = &m_listNotPushHotKeys;
-    out.quickCmds = &m_quickCmds;
+    out.attributeNames = &lists->attributeNames;
+    out.hp = &lists->hp;
+    out.mp = &lists->mp;
+    out.special = &lists->special;
+    out.reel = &lists->reel;
+    out.pushHotKeys = &lists->pushHotKeys;
+    out.notPushHotKeys = &lists->notPushHotKeys;
+    out.quickCmds = &lists->quickCmds;
+    out.quickCmdsRead = &lists->quickCmdsRead;
     if (!ReadProtectSettingsXml(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()),
                                 closeBook, closeLogout, out))
-        return false;
+        return {false, install};
     NotifySceneFileLoad(m_sConfigFile, 1.0f);
-    return true;
+    return {true, install};
 }
 
 std::vector<ZRProtectItem>* ZRProtection::GetListByKind(const std::string& kind) {

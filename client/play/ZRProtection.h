@@ -73,7 +73,10 @@ public:
     // missing, empty or not XML. Run by the logic hub's table loading and when
     // the server replaces "Client/Setting.xml".
     bool LoadSettings();
-    bool ParseSettings();
+    // The same read into lists of its own (the game-table loader's thread),
+    // with the two ClientSetup.ini switches it depends on; the returned step
+    // replaces the lists and the attribute names with them.
+    StagedTable ReadSettingsAside(bool closeBook, bool closeLogout) const;
     // The 41 services in construction order (the test of the fixed order and
     // the logic hub's view of the container).
     std::vector<ZRService*> GetServicesInOrder();

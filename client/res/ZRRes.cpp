@@ -2,6 +2,7 @@
 
 #include "engine/CCSpriteFrameCache.h"
 
+#include <memory>
 #include <chrono>
 #include <system_error>
 
@@ -224,13 +225,16 @@ std::vector<std::string> ZRRes::ParseEffectImageList(const std::string& text) {
     return names;
 }
 
-bool ZRRes::LoadEffectImageList() {
+bool ZRRes::LoadEffectImageList() { return ReadEffectImageListAside().Install(); }
+
+StagedTable ZRRes::ReadEffectImageListAside() const {
     cocos2d::Data data = ZRFile::LoadZrcData("Config/EffectImageList.txt", true);
-    if (data.isNull() || data.getSize() == 0) return false;
+    if (data.isNull() || data.getSize() == 0) return {};
     // Built aside and swapped in: the main thread reads the list meanwhile.
-    SetEffectImageList(ParseEffectImageList(
+    auto names = std::make_shared<std::vector<std::string>>(ParseEffectImageList(
         std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()))));
-    return true;
+    ZRRes* self = const_cast<ZRRes*>(this);
+    return {true, [self, names] { self->SetEffectImageList(std::move(*names)); }};
 }
 
 // ---------------------------------------------------------------- hit masks

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/ZREngine.h"
+#include "core/ZRStagedTable.h"
 #include "core/ZRImageData.h"
 #include "core/ZRService.h"
 #include "engine/CCData.h"
@@ -75,6 +76,8 @@ public:
     // Reads "Config/EffectImageList.txt"; false, the list unchanged, when the
     // file is missing or empty. Safe from the table-loading thread.
     bool LoadEffectImageList();
+    // The same read into a list of its own; the returned step swaps it in.
+    StagedTable ReadEffectImageListAside() const;
     // One entry per line, empty lines kept, each cut at its last '.', GB18030 to UTF-8.
     static std::vector<std::string> ParseEffectImageList(const std::string& text);
     void ClearRetainedImages();

@@ -114,7 +114,17 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + zrtest::kHangGuard;
         while (blocking.load() && !abort.load() && std::chrono::steady_clock::now() < deadline)
             m_cv.wait_for(lock, std::chrono::milliseconds(1));
+        waiting = true;
         return abort.load() ? std::string("终止加载！") : result;
+    }
+    // What the load read goes in place on the main thread; counted.
+    bool waiting = false;
+    int installs = 0;
+    bool InstallLoadedTables() override {
+        if (!waiting) return false;
+        waiting = false;
+        ++installs;
+        return true;
     }
     void LoadConfigEnterGame() override { ++enterGame; }
     std::string RandomRoleName(int32_t sex) override { return sex == 1 ? "随机女" : "随机男"; }

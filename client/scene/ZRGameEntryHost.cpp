@@ -5,6 +5,8 @@
 
 namespace {
 std::atomic<ZRGameEntryHost*> g_host{nullptr};
+// Main thread only.
+bool g_errorUnshown = false;
 }  // namespace
 
 ZRGameEntryHost* ZRGameEntryHost::Installed() { return g_host.load(); }
@@ -22,3 +24,19 @@ void ZRGameEntryHost::AbortAndWait(ZRGameEntryHost& host, int pollMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
 }
+
+bool ZRGameEntryHost::SettleLoader() {
+    ZRGameEntryHost* host = Installed();
+    if (host == nullptr || host->LoaderState().load(std::memory_order_acquire) != kLoaderDone) return false;
+    if (!host->InstallLoadedTables()) return false;
+    g_errorUnshown = !host->LoaderError().empty();
+    return true;
+}
+
+bool ZRGameEntryHost::TakeUnshownLoaderError() {
+    const bool unshown = g_errorUnshown;
+    g_errorUnshown = false;
+    return unshown;
+}
+
+void ZRGameEntryHost::LoaderErrorShown() { g_errorUnshown = false; }

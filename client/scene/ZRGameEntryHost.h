@@ -22,8 +22,12 @@ public:
     // Written by the loader thread before the state becomes 2; read only while
     // the state is not 1.
     virtual std::string& LoaderError() = 0;
-    // Loads the game tables (loader thread); empty text on success.
+    // Reads the game tables into objects of the hub's own, aside from the ones
+    // in use (loader thread); empty text on success.
     virtual std::string LoadGameTables() = 0;
+    // Main thread, once the state is 2: puts every table the last load built
+    // in place, in one step. False when no finished load waited.
+    virtual bool InstallLoadedTables() = 0;
     // Reloads the per-player and per-server options and files (main thread).
     virtual void LoadConfigEnterGame() = 0;
     virtual std::string RandomRoleName(int32_t sex) = 0;
@@ -53,7 +57,14 @@ public:
     // loader thread never outlives what it reads.
     static void AbortAndWait(ZRGameEntryHost& host, int pollMs);
     // Whether the installed host's loader thread runs. Its acquire read of the
-    // state hands over every table the loader wrote once it says 2, so the main
-    // thread uses the tables only after this gave false.
+    // state hands over what the loader built once it says 2.
     static bool LoaderRunning();
+    // Main thread, every frame of the scenes the loader runs under: when the
+    // loader has ended, its tables are installed and true is returned; a
+    // failure's error text is then kept to be shown (TakeUnshownLoaderError).
+    static bool SettleLoader();
+    // True once for a loader error no start has shown yet (the start shows the
+    // error itself and calls LoaderErrorShown); a new loader forgets it.
+    static bool TakeUnshownLoaderError();
+    static void LoaderErrorShown();
 };

@@ -210,6 +210,9 @@ public:
     void OnRefresh(uint32_t now);
     // Frame steps of the services around the world (see onUpdate).
     void StepResourceConnections(uint32_t now);
+    // Installs the tables of a game-table loader that has ended and shows its
+    // error when no start showed it.
+    void SettleTableLoader();
     void StepWorldServices(uint32_t now);
     void StepScript(float dt);
     void StepJointAttackAndPets(uint32_t now);

@@ -26,6 +26,8 @@
 #include "play/ZRProtection.h"
 #include "res/ZRRes.h"
 #include "scene/ZRGameEntryHost.h"
+#include "core/UIMessageBoxWnd.h"
+#include "ui/ZRDialog.h"
 #include "scene/ZRSceneIO.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
@@ -62,12 +64,26 @@ void ZRScene_Game::StepResourceConnections(uint32_t now) {
     if (io.resource != nullptr) io.resource->ProcessMessages(int32_t(now));
     if (io.gateway == nullptr) return;
     io.gateway->ProcessMessages(int32_t(ZRRes::GetGameTick()));
-    // A pushed reload loads tables on this thread: it waits for a running
-    // loader, which writes the same tables, and comes in the frame after it.
+    // A pushed reload waits for a running loader: the loader's tables go in
+    // place when it ends, and the newer file comes after them.
     if (ZRGameEntryHost::LoaderRunning()) return;
     if (io.gateway->GetState() == ZRCloudTcp::kStateFinished || !io.gateway->IsIdle()) return;
     io.gateway->SetState(ZRCloudTcp::kStateFinished);
-    if (ZRGameEntryHost* host = ZRGameEntryHost::Installed()) host->ReloadPendingTables();
+    ZRGameEntryHost* host = ZRGameEntryHost::Installed();
+    if (host == nullptr) return;
+    // A loader stopped earlier (the way back to the login) left the flag set.
+    host->LoaderAbort().store(false);
+    host->ReloadPendingTables();
+}
+
+void ZRScene_Game::SettleTableLoader() {
+    ZRGameEntryHost::SettleLoader();
+    // The start went out before the loader ended: its error is shown here, as
+    // the role selection shows it at a start.
+    if (!ZRGameEntryHost::TakeUnshownLoaderError()) return;
+    ZRGameEntryHost* host = ZRGameEntryHost::Installed();
+    if (host == nullptr || host->LoaderError().empty()) return;
+    ZRDialog::ShowMessageBox(host->LoaderError(), UIMessageBoxWnd::kTypeOk);
 }
 
 void ZRScene_Game::StepWorldServices(uint32_t now) {

@@ -159,18 +159,23 @@ TEST(GameSceneSteps, AnIdleSecondResourceConnectionReloadsOnce) {
         std::string error;
         ServerSpeed speed;
         int reloads = 0;
+        bool abortAtReload = true;
         ZRGameEntryHost* previous = Install(this);
         ~ReloadHost() override { Install(previous); }
         std::atomic<int32_t>& LoaderState() override { return state; }
         std::atomic<bool>& LoaderAbort() override { return abort; }
         std::string& LoaderError() override { return error; }
         std::string LoadGameTables() override { return {}; }
+        bool InstallLoadedTables() override { return false; }
         void LoadConfigEnterGame() override {}
         std::string RandomRoleName(int32_t) override { return {}; }
         ServerSpeed GetServerSpeed() override { return speed; }
         void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
         void SetAmuletChecks(bool) override {}
-        void ReloadPendingTables() override { ++reloads; }
+        void ReloadPendingTables() override {
+            ++reloads;
+            abortAtReload = abort.load();
+        }
         void SetPendingFile(const std::string&) override {}
     } host;
     ZRCloudTcp resource(nullptr, 0), gateway(nullptr, 1);
@@ -183,13 +188,17 @@ TEST(GameSceneSteps, AnIdleSecondResourceConnectionReloadsOnce) {
     w.Frame();
     EXPECT_EQ(host.reloads, 0);
     EXPECT_NE(gateway.GetState(), ZRCloudTcp::kStateFinished);
-    // Idle: the reload runs once and the connection is done.
+    // Idle: the reload runs once and the connection is done. A loader stopped
+    // on the way back to the login left the abort flag set: the reload clears
+    // it first, or it would stop at once.
+    host.abort = true;
     ZRCloudTcp idle(nullptr, 1);
     io.gateway = &idle;
     ZRSceneIO::Set(io);
     w.Frame();
     w.Frame();
     EXPECT_EQ(host.reloads, 1);
+    EXPECT_FALSE(host.abortAtReload);
     EXPECT_EQ(idle.GetState(), ZRCloudTcp::kStateFinished);
     ZRSceneIO::Clear();
 }

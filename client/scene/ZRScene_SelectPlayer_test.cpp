@@ -349,33 +349,55 @@ struct GameWhileLoading {
 
 }  // namespace
 
-// In the game the loader ends its work; until then the map server's frames
-// (they read the tables) wait in the scene's queue and a pushed reload on an
-// idle gateway link waits too, so only the loader thread touches the tables.
+// In the game the loader ends its work. It writes nothing the scene reads;
+// the map server's frames (they need the tables) and a pushed reload on an
+// idle gateway link wait for it. The frame that sees its end installs what it
+// read, then the frames and the reload come.
 TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameScene) {
     GameWhileLoading g;
     ASSERT_NO_FATAL_FAILURE(g.enterTheGame());
     SelectWorld& w = g.w;
-    // The item table's checksum frame (empty: nothing to request) reaches the game scene's queue.
+    // The item table's checksum frame (empty: nothing to request) reaches the game scene.
     ASSERT_TRUE(g.peer.gateway().push(0, zrnettest::Message(1707002, 0, {})));
     ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 1; }));
     // The gateway link went idle in another state, as after a pushed file.
     g.cloud.SetState(ZRCloudTcp::kStateLoggedIn);
     ASSERT_TRUE(g.cloud.IsIdle());
     w.clock.stepDirector(5, 0.02f);
-    EXPECT_EQ(g.game->GetQueuedCount(), 1u) << "a frame was handled while the loader writes the tables";
+    EXPECT_EQ(g.game->GetQueuedCount(), 1u) << "a frame was handled before the tables were there";
     EXPECT_EQ(w.host.reloads, 0) << "a reload ran beside the loader";
+    EXPECT_EQ(w.host.installs, 0);
     EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
     w.host.release();
     ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
     EXPECT_EQ(w.host.error, "");
     EXPECT_EQ(w.host.loads.load(), 1);
     EXPECT_FALSE(w.host.abort.load());
-    // Once it has ended, the frame is handled and the reload comes, once.
-    ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 0 && w.host.reloads == 1; }));
+    // Once it has ended, its tables go in place, then the frame is handled and
+    // the reload comes, once.
+    ASSERT_TRUE(w.until([&] { return w.host.installs == 1 && w.host.reloads == 1; }));
+    EXPECT_EQ(g.game->GetQueuedCount(), 0u);
     EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
     w.clock.stepDirector(3, 0.02f);
     EXPECT_EQ(w.host.reloads, 1);
+    EXPECT_EQ(w.host.installs, 1);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+}
+
+// A loader that fails after the start went out: the game scene shows its
+// error once, as the role selection shows it at a start.
+TEST(SelectPlayerFlow, ALoaderFailingAfterTheStartShowsItsErrorInTheGameScene) {
+    GameWhileLoading g;
+    ASSERT_NO_FATAL_FAILURE(g.enterTheGame());
+    SelectWorld& w = g.w;
+    w.host.result = "装备表加载失败！";
+    UIMessageBoxWnd::CloseCurrent();
+    w.host.release();
+    ASSERT_TRUE(w.until([&] { return w.host.installs == 1; }));
+    EXPECT_EQ(w.boxText(), "装备表加载失败！");
+    UIMessageBoxWnd::CloseCurrent();
+    w.clock.stepDirector(3, 0.02f);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
 }
 
 // The loader goes on after the scene that started it is gone: the file

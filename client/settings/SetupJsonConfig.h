@@ -22,11 +22,12 @@ using SjStrList = std::vector<std::string>;
 // Rows of four texts (colour, label, unused, value text).
 using SjStrx4List = std::vector<std::array<std::string, 4>>;
 
-// The resource server's built-in password: the default of both links' settings
-// of group "setup", "cloud_password" (the resource link; the launcher's
-// "__cd_pwd" replaces it) and "gate_password" (the game gateway's link, which
-// nothing but Setup.json changes). Never written to a log.
+// The resource server's built-in passwords, never written to a log: the
+// default of "cloud_password" of group "setup" (the resource link; the
+// launcher's "__cd_pwd" replaces it) and of "gate_password" (the game
+// gateway's link, which nothing but Setup.json changes).
 inline constexpr const char* kDefaultCloudPassword = "Zr#Cloud9";
+inline constexpr const char* kDefaultGatePassword = "Pelurdain";
 
 // One X(type, key, (default)) per key, in table order.
 #define ZR_SETUP_GROUP_LOGIN(X) \
@@ -258,7 +259,7 @@ inline constexpr const char* kDefaultCloudPassword = "Zr#Cloud9";
 
 #define ZR_SETUP_GROUP_SETUP(X) \
     X(std::string, cloud_password, (kDefaultCloudPassword)) \
-    X(std::string, gate_password, (kDefaultCloudPassword)) \
+    X(std::string, gate_password, (kDefaultGatePassword)) \
     X(int32_t, ui_version, (0)) \
 
 #define ZR_SETUP_GROUP_UI_MAIN(X) \

@@ -45,7 +45,7 @@ TEST(SetupJson, EmptyObjectLogsEveryGroupAndKeyAndKeepsDefaults) {
     EXPECT_EQ(cfg.item_info.level_enum, -1);
     EXPECT_EQ(cfg.bag.btn_0_text, "整理");
     EXPECT_EQ(cfg.setup.cloud_password, kDefaultCloudPassword);
-    EXPECT_EQ(cfg.setup.gate_password, kDefaultCloudPassword);
+    EXPECT_EQ(cfg.setup.gate_password, kDefaultGatePassword);
     EXPECT_TRUE(cfg.FromJson(json::parse(R"({"setup":{"gate_password":"gate-9ch"}})")));
     EXPECT_EQ(cfg.setup.gate_password, "gate-9ch");
     EXPECT_EQ(cfg.setup.cloud_password, kDefaultCloudPassword);

@@ -1,5 +1,7 @@
 #include "settings/ZRSettings.h"
 
+#include <memory>
+
 #include "settings/ServerPick.h"
 
 #include <cmath>
@@ -382,22 +384,30 @@ const std::array<std::string, 4>* GetItemFrameStyle(uint32_t index) {
     return index < rows.size() ? &rows[index] : nullptr;
 }
 
-bool ZRSettings::LoadSetupJson() {
+bool ZRSettings::LoadSetupJson() { return ReadSetupJsonAside().Install(); }
+
+StagedTable ZRSettings::ReadSetupJsonAside() const {
     const std::vector<uint8_t> bytes = ZRFile::LoadZrc("Config/Setup.json", true);
     json doc;
     if (!ParseJsonWithMessageBox(doc, "Config/Setup.json", reinterpret_cast<const char*>(bytes.data()),
                                  bytes.size())) {
         ZRLOG_BARE("Config/Setup.json 解析失败！");
-        return false;
+        return {};
     }
-    m_setupJson.FromJson(doc);
-    if (m_setupJson.script.offset_version == 1014) {
-        g_ScriptDlgImageBase.img = {18, 0};
-        g_ScriptDlgImageBase.imgex = {3, 3};
-        g_ScriptDlgImageBase.playimg = {-11, -1};
-    }
-    m_humanDisplay = HumanDisplayFromSetup(m_setupJson);
-    return true;
+    // The document overlays the record: keys it leaves out keep their values.
+    auto setup = std::make_shared<SetupJsonConfig>(m_setupJson);
+    setup->FromJson(doc);
+    auto display = std::make_shared<HumanDisplaySettings>(HumanDisplayFromSetup(*setup));
+    ZRSettings* self = const_cast<ZRSettings*>(this);
+    return {true, [self, setup, display] {
+                self->m_setupJson = std::move(*setup);
+                if (self->m_setupJson.script.offset_version == 1014) {
+                    g_ScriptDlgImageBase.img = {18, 0};
+                    g_ScriptDlgImageBase.imgex = {3, 3};
+                    g_ScriptDlgImageBase.playimg = {-11, -1};
+                }
+                self->m_humanDisplay = *display;
+            }};
 }
 
 bool ZRSettings::LoadSetupOld() {

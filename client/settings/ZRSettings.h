@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZRStagedTable.h"
 #include "core/ZRService.h"
 #include "settings/ApiUrlList.h"
 #include "settings/ApiUrl.h"
@@ -77,6 +78,9 @@ public:
 
     // ---- configuration files ----
     bool LoadSetupJson();
+    // The same read into a record of its own (the game-table loader's thread):
+    // the returned step puts the record and what follows from it in place.
+    StagedTable ReadSetupJsonAside() const;
     bool LoadSetupOld();
     bool LoadDefaultHotkeys();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "core/ZRFile.h"
 #include "core/ZRFileLoadNotify.h"
@@ -297,26 +298,55 @@ void ZRActorConfig::appWillTerminate() {
     ZRService::appWillTerminate();
 }
 
-bool ZRActorConfig::LoadActions() {
+bool ZRActorConfig::LoadActions() { return ReadActionsAside().Install(); }
+
+StagedTable ZRActorConfig::ReadActionsAside() const {
     NotifySceneFileLoad(m_strActionsFile, 0.0f);
     cocos2d::Data data = ZRFile::LoadZrcData(m_strActionsFile, true);
-    if (data.isNull() || data.getSize() < 1) return false;
+    if (data.isNull() || data.getSize() < 1) return {};
+    auto actions = std::make_shared<HumanActionTable>(8);
     const bool parsed =
-        ParseActions(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
-    // A parse clears the action table first: the actors fetch theirs again.
-    if (g_pLookReloadTarget) g_pLookReloadTarget->ReloadActorLooks();
-    if (!parsed) return false;
-    NotifySceneFileLoad(m_strActionsFile, 1.0f);
-    return true;
+        ParseActionsInto(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()), *actions);
+    if (parsed) NotifySceneFileLoad(m_strActionsFile, 1.0f);
+    ZRActorConfig* self = const_cast<ZRActorConfig*>(this);
+    return {parsed, [self, actions, parsed] {
+                if (parsed) {
+                    self->m_humanActions = std::move(*actions);
+                    self->PointAttackTimings();
+                }
+                // The actors fetch their actions again.
+                if (g_pLookReloadTarget) g_pLookReloadTarget->ReloadActorLooks();
+            }};
 }
 
 bool ZRActorConfig::ParseActions(const char* text, size_t size) {
+    HumanActionTable actions(8);
+    if (!ParseActionsInto(text, size, actions)) return false;
+    m_humanActions = std::move(actions);
+    PointAttackTimings();
+    return true;
+}
+
+void ZRActorConfig::PointAttackTimings() {
+    m_humanAttackTimings.clear();
+    auto human = m_humanActions.find("Human");
+    if (human != m_humanActions.end()) {
+        const size_t attacks[] = {HumanActionSet::kHit,          HumanActionSet::kUnitHit,
+                                  HumanActionSet::kHeavyHit,     HumanActionSet::kBigHit,
+                                  HumanActionSet::kSmiteHit,     HumanActionSet::kSmiteLongHit,
+                                  HumanActionSet::kSmiteLongHit2, HumanActionSet::kSmiteLongHit3,
+                                  HumanActionSet::kSmiteWideHit, HumanActionSet::kMagic113,
+                                  HumanActionSet::kMagic114};
+        for (size_t index : attacks) m_humanAttackTimings.push_back(&human->second.timings[index]);
+    }
+}
+
+bool ZRActorConfig::ParseActionsInto(const char* text, size_t size, HumanActionTable& actions) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (size < 1 || doc.Parse(text, size) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root) return false;
-    m_humanAttackTimings.clear();
-    m_humanActions.clear();
+    actions.clear();
     // Entries an element does not list keep the previous element's values.
     HumanActionSet working;
     for (const tinyxml2::XMLElement* set = root->FirstChildElement("HumanAction"); set;
@@ -335,34 +365,59 @@ bool ZRActorConfig::ParseActions(const char* text, size_t size) {
             ZRLOG("场景管理", "Actions.xml: HumanAction without id skipped");
             continue;
         }
-        m_humanActions[id] = working;
-    }
-    auto human = m_humanActions.find("Human");
-    if (human != m_humanActions.end()) {
-        const size_t attacks[] = {HumanActionSet::kHit,          HumanActionSet::kUnitHit,
-                                  HumanActionSet::kHeavyHit,     HumanActionSet::kBigHit,
-                                  HumanActionSet::kSmiteHit,     HumanActionSet::kSmiteLongHit,
-                                  HumanActionSet::kSmiteLongHit2, HumanActionSet::kSmiteLongHit3,
-                                  HumanActionSet::kSmiteWideHit, HumanActionSet::kMagic113,
-                                  HumanActionSet::kMagic114};
-        for (size_t index : attacks) m_humanAttackTimings.push_back(&human->second.timings[index]);
+        actions[id] = working;
     }
     return true;
 }
 
-bool ZRActorConfig::LoadAvatars() {
+namespace {
+// A look file parsed; null when it yields no bytes or no XML document.
+std::shared_ptr<tinyxml2::XMLDocument> ParseAvatarDocument(const std::string& path) {
+    cocos2d::Data data = ZRFile::LoadZrcData(path, true);
+    if (data.isNull() || data.getSize() < 1) return nullptr;
+    auto doc = std::make_shared<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (doc->Parse(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())) !=
+        tinyxml2::XML_SUCCESS)
+        return nullptr;
+    return doc;
+}
+
+// Whether the document names a look id twice (the load stops there).
+bool HasRepeatedLook(const tinyxml2::XMLDocument& doc) {
+    const tinyxml2::XMLElement* avatars = doc.FirstChildElement("Avatars");
+    if (!avatars) return false;
+    std::vector<int> seen;
+    for (const tinyxml2::XMLElement* e = avatars->FirstChildElement("Avatar"); e;
+         e = e->NextSiblingElement("Avatar")) {
+        int id = 0;
+        if (e->QueryIntAttribute("id", &id) != tinyxml2::XML_SUCCESS || id < 0) continue;
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) return true;
+        seen.push_back(id);
+    }
+    return false;
+}
+}  // namespace
+
+bool ZRActorConfig::LoadAvatars() { return ReadAvatarsAside().Install(); }
+
+StagedTable ZRActorConfig::ReadAvatarsAside() const {
     NotifySceneFileLoad(m_strAvatarFile, 0.0f);
-    m_pool.SetLimit(kReloadPoolLimit);
-    ClearAvatars();
-    // The actors fetch their looks again even when the file failed: the old
-    // table is gone either way.
-    const bool loaded = LoadAvatarFile(m_strAvatarFile);
-    if (loaded) LoadAvatarFile(m_strAvatarOtherFile);
-    if (g_pLookReloadTarget) g_pLookReloadTarget->ReloadActorLooks();
-    if (!loaded) return false;
-    m_pool.FreeUnused();
-    NotifySceneFileLoad(m_strAvatarFile, 1.0f);
-    return true;
+    std::shared_ptr<tinyxml2::XMLDocument> main = ParseAvatarDocument(m_strAvatarFile);
+    const bool loaded = main != nullptr && !HasRepeatedLook(*main);
+    std::shared_ptr<tinyxml2::XMLDocument> other = loaded ? ParseAvatarDocument(m_strAvatarOtherFile) : nullptr;
+    if (loaded) NotifySceneFileLoad(m_strAvatarFile, 1.0f);
+    ZRActorConfig* self = const_cast<ZRActorConfig*>(this);
+    const std::string mainPath = m_strAvatarFile, otherPath = m_strAvatarOtherFile;
+    return {loaded, [self, main, other, loaded, mainPath, otherPath] {
+                self->m_pool.SetLimit(kReloadPoolLimit);
+                self->ClearAvatars();
+                // The actors fetch their looks again even when the file failed:
+                // the old table is gone either way.
+                if (main != nullptr) self->AddAvatars(mainPath, *main);
+                if (other != nullptr) self->AddAvatars(otherPath, *other);
+                if (g_pLookReloadTarget) g_pLookReloadTarget->ReloadActorLooks();
+                if (loaded) self->m_pool.FreeUnused();
+            }};
 }
 
 bool ZRActorConfig::LoadAvatarFile(const std::string& path) {
@@ -374,6 +429,10 @@ bool ZRActorConfig::LoadAvatarFile(const std::string& path) {
 bool ZRActorConfig::ParseAvatarFile(const std::string& path, const char* text, size_t size) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (size < 1 || doc.Parse(text, size) != tinyxml2::XML_SUCCESS) return false;
+    return AddAvatars(path, doc);
+}
+
+bool ZRActorConfig::AddAvatars(const std::string& path, const tinyxml2::XMLDocument& doc) {
     const tinyxml2::XMLElement* avatars = doc.FirstChildElement("Avatars");
     if (!avatars) return true;
     for (const tinyxml2::XMLElement* e = avatars->FirstChildElement("Avatar"); e;

@@ -12,9 +12,10 @@
 
 #include "core/ZRHash.h"
 #include "core/ZRService.h"
+#include "core/ZRStagedTable.h"
 #include "res/AnimationConfig.h"
 
-namespace tinyxml2 { class XMLElement; }
+namespace tinyxml2 { class XMLElement; class XMLDocument; }
 
 
 struct ActionTiming {
@@ -112,6 +113,13 @@ public:
 
     bool LoadActions();
     bool LoadAvatars();
+    // The same two read on the game-table loader's thread: the action table is
+    // built into a table of its own, the look files parsed into documents of
+    // their own (the looks share the pool the main thread draws from, so they
+    // are made from the documents when the returned step runs, on the main
+    // thread). The Load forms above are these, installed at once.
+    StagedTable ReadActionsAside() const;
+    StagedTable ReadAvatarsAside() const;
     bool LoadAvatarFile(const std::string& path);
     // The same readers on bytes already in memory (the files' text).
     bool ParseActions(const char* text, size_t size);
@@ -134,6 +142,14 @@ public:
     static int32_t MonsterSoundBase(uint32_t lookId);
 
 private:
+    using HumanActionTable = FnvMap<std::string, HumanActionSet>;
+    static bool ParseActionsInto(const char* text, size_t size, HumanActionTable& actions);
+    // Points the attack timings at the "Human" set of the table.
+    void PointAttackTimings();
+    // The looks of a parsed look file into the table; false (with the box) at
+    // an id seen before.
+    bool AddAvatars(const std::string& path, const tinyxml2::XMLDocument& doc);
+
     std::string m_strActionsFile = "Config/Actions.xml";
     FnvMap<std::string, HumanActionSet> m_humanActions{8};
     std::string m_strAvatarFile = "Config/Avatar.xml";

@@ -10,12 +10,15 @@
 
 #include <lua.hpp>
 
+#include "app/ZRLogic.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZREngine.h"
 #include "core/ZRFilter.h"
 #include "core/ZRMisc.h"
 #include "gui/UIMainModule.h"
+#include "net/ZRCloudTcp.h"
 #include "scene/ZRGameEntryHost.h"
+#include "scene/ZRSceneIO.h"
 #include "scene/ZRScene_Game.h"
 #include "script/ZRScript.h"
 #include "settings/ValueSystem.h"
@@ -76,6 +79,30 @@ const std::vector<ConnectedFlowCase>& ConnectedCases() {
              box->onClickOK();
              EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
              EXPECT_TRUE(filter.CheckInput("这是好话"));
+         }},
+        {"a pushed reload after a stopped loader loads its file",
+         [](GameFixture&, GameSession& s) {
+             ZRLogic* logic = g_pEngine->getLogic();
+             ASSERT_NE(logic, nullptr);
+             ZRCloudTcp* link = ZRSceneIO::Get().gateway;
+             ASSERT_NE(link, nullptr);
+             ASSERT_FALSE(ZRGameEntryHost::LoaderRunning());
+             // A loader stopped on the way back to the login left the abort
+             // flag set; then the server pushed "Client/Setup.json" and its
+             // download on the gateway link is over.
+             logic->abortLoading = true;
+             logic->SetPendingFile("Client/Setup.json");
+             logic->m_strReloadResult = "not run";
+             ZRSettings* settings = g_pEngine->getSettings();
+             const int32_t levels = settings->m_setupJson.item_info.level_enum;
+             settings->m_setupJson.item_info.level_enum = -7;
+             link->SetState(ZRCloudTcp::kStateLoggedIn);
+             ASSERT_TRUE(link->IsIdle());
+             ASSERT_TRUE(s.StepUntil([&] { return link->GetState() == ZRCloudTcp::kStateFinished; }));
+             // The frame cleared the flag first: the file loaded and is in place.
+             EXPECT_FALSE(logic->abortLoading);
+             EXPECT_EQ(logic->m_strReloadResult, "");
+             EXPECT_EQ(settings->m_setupJson.item_info.level_enum, levels);
          }},
         {"a replaced look file refreshes the actors on the map",
          [](GameFixture&, GameSession& s) {

@@ -15,6 +15,7 @@
 
 #include "app/ZRLogic.h"
 #include "core/ZREngine.h"
+#include "core/UIMessageBoxWnd.h"
 #include "core/ZRText.h"
 #include "engine/CCTypes.h"
 #include "gui/UIMainModule.h"
@@ -31,6 +32,7 @@
 #include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRSceneIO.h"
+#include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
 #include "testing/game/DemoWindows.h"
 #include "testing/game/GameFixture.h"
@@ -132,8 +134,11 @@ TEST(GameEnterFlow, MapServerExchangeInOrderThroughMapChangeAndReconnection) {
 // The launcher names a resource server, and the configuration downloads on
 // the second resource connection end only after the start of the role went
 // out: the game-table loader starts then and still runs when the start reply
-// brings the game scene. It goes on there (the map server's log-on waits in
-// the scene meanwhile) and every table it fills is there in the game.
+// brings the game scene. The scene enters, builds its main screen from the
+// settings and runs the scripts' entry while the loader reads every table
+// aside (the map server's log-on, which needs the tables, waits in the
+// queue); when the loader ends they all go in place at once, the log-on comes,
+// and the loader's error (no start showed it) comes as a box.
 TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
     // The configuration downloads are held until the start went out; the
     // loader's first table until the game scene runs.
@@ -190,19 +195,21 @@ TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
             std::lock_guard<std::mutex> lock(stepsMutex);
             stepsRun.push_back(std::move(step));
         };
-        auto noted = [&](std::function<bool()>& step, const char* name) {
+        auto noted = [&](GameTableStep& step, const char* name) {
             ASSERT_TRUE(step) << name;
             step = [note, name, load = step] {
-                const bool ok = load();
-                note(ok ? name : std::string(name) + " failed");
-                return ok;
+                StagedTable table = load();
+                note(table.ok ? name : std::string(name) + " failed");
+                return table;
             };
         };
-        auto notedVoid = [&](std::function<void()>& step, const char* name) {
+        // Steps whose result the hub does not look at.
+        auto notedRead = [&](GameTableStep& step, const char* name) {
             ASSERT_TRUE(step) << name;
             step = [note, name, load = step] {
-                load();
+                StagedTable table = load();
                 note(name);
+                return table;
             };
         };
         noted(steps.itemTable, "items");
@@ -210,13 +217,20 @@ TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
             itemTable.Wait();
             return load();
         };
-        notedVoid(steps.itemSecond, "item descriptions");
+        notedRead(steps.itemSecond, "item descriptions");
         noted(steps.suitTable, "suits");
-        notedVoid(steps.status, "statuses");
-        notedVoid(steps.quests, "quests");
-        notedVoid(steps.camps, "camps");
-        notedVoid(steps.guild, "guild");
+        notedRead(steps.status, "statuses");
+        notedRead(steps.quests, "quests");
+        notedRead(steps.camps, "camps");
+        notedRead(steps.guild, "guild");
         noted(steps.titles, "titles");
+        // The title table reads, but is taken as failed: the load ends with
+        // its error text, after the start went out.
+        steps.titles = [load = steps.titles] {
+            StagedTable table = load();
+            table.ok = false;
+            return table;
+        };
         noted(steps.equipment, "equipment");
         noted(steps.clientSetup, "client setup");
         noted(steps.protection, "protection");
@@ -239,6 +253,11 @@ TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
         // The start: the role selection takes Enter and sends the role's name.
         ZRSettings* settings = g_pEngine->getSettings();
         ASSERT_NE(settings, nullptr);
+        // A value the demo's Setup.json gives as 11, set apart before the
+        // loader starts (the loader reads the record over a copy of it).
+        constexpr int32_t kBeforeLoad = -7;
+        settings->m_setupJson.item_info.level_enum = kBeforeLoad;
+        zrtest::LogCapture entry(zrtest::LogCapture::kSeesNested);
         ASSERT_TRUE(s.PressEnterUntil("选择角色-电脑端",
                                       [&] { return !settings->m_loginSelection.characterId.empty(); }));
         ASSERT_EQ(s.GameScene(), nullptr);
@@ -266,29 +285,46 @@ TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
         EXPECT_EQ(logic->LoaderState().load(), ZRGameEntryHost::kLoaderRunning);
         EXPECT_EQ(cloud->GetState(), ZRCloudTcp::kStateFinished);
 
-        // The game scene comes while the loader waits at its first table.
+        // The game scene comes while the loader waits at its first table: the
+        // scene entered, its main screen built from the settings in place and
+        // the scripts' entry run, all on the main thread beside the loader.
         ASSERT_TRUE(s.StepUntil([&] { return s.GameScene() != nullptr && itemTable.Waiting() == 1; }));
-        EXPECT_EQ(FindItemTemplateByName(items.front().name), nullptr);
+        EXPECT_NE(UIMainModule::GetInstance(), nullptr);
+        EXPECT_TRUE(entry.contains("Cb_EnterGameScene"));
         // The log-on came from the map server and waits in the game scene.
         ASSERT_TRUE(s.StepUntil([&] { return game.PeerSaw("peer 1703011 demo"); }));
         s.Step(60);
-        EXPECT_EQ(g_pLocalPlayer, nullptr) << "the log-on was handled while the loader writes the tables";
+        EXPECT_EQ(g_pLocalPlayer, nullptr) << "the log-on was handled before the tables were there";
         ASSERT_NE(s.GameScene(), nullptr);
         EXPECT_GT(s.GameScene()->GetQueuedCount(), 0u);
         EXPECT_EQ(logic->LoaderState().load(), ZRGameEntryHost::kLoaderRunning);
         EXPECT_FALSE(logic->LoaderAbort().load()) << "entering the game stopped the loader";
+        // Nothing of the loader is in place yet.
+        EXPECT_EQ(FindItemTemplateByName(items.front().name), nullptr);
+        EXPECT_EQ(settings->m_setupJson.item_info.level_enum, kBeforeLoad);
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
 
+        // The loader ends; the frame that sees it puts every table in place,
+        // then handles the log-on.
         itemTable.Open();
-        int32_t stateAtLogOn = 0;
+        bool tablesAtLogOn = false;
         ASSERT_TRUE(s.StepUntil([&] {
             if (g_pLocalPlayer == nullptr) return false;
-            stateAtLogOn = logic->LoaderState().load();
+            tablesAtLogOn = FindItemTemplateByName(items.front().name) != nullptr;
             return true;
         }));
-        EXPECT_EQ(stateAtLogOn, ZRGameEntryHost::kLoaderDone);
+        EXPECT_TRUE(tablesAtLogOn);
+        EXPECT_EQ(logic->LoaderState().load(), ZRGameEntryHost::kLoaderDone);
         EXPECT_FALSE(logic->LoaderAbort().load());
-        EXPECT_EQ(logic->LoaderError(), "");
+        EXPECT_EQ(logic->LoaderError(), "称号表加载失败！");
+        EXPECT_EQ(settings->m_setupJson.item_info.level_enum, 11);
         ASSERT_NE(s.GameScene(), nullptr);
+        // The error no start showed: the box the role selection would have shown.
+        UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetText(), "称号表加载失败！");
+        EXPECT_EQ(box->GetType(), UIMessageBoxWnd::kTypeOk);
+        box->onClickOK();
 
         // Every step of the loader ran, once, in the game scene.
         {
@@ -314,10 +350,11 @@ TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
         ASSERT_NE(guild, nullptr);
         EXPECT_EQ(guild->nMaxMember, 80);
         EXPECT_NE(logic->getTitle()->FindTitle(1), nullptr);
-        // The loader ran once: no reload after it in the game scene.
+        // The loader ran once: no reload after it in the game scene, and the
+        // box came once.
         s.Step(10);
         EXPECT_EQ(itemTable.Waiting(), 1);
-        EXPECT_EQ(logic->LoaderError(), "");
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
         std::lock_guard<std::mutex> lock(stepsMutex);
         EXPECT_EQ(stepsRun.size(), 12u);
     });
