@@ -871,7 +871,7 @@ public:
             LuaEngine::getInstance()->getLuaStack()->pushObject(object, "cc.EventCustom");
         else
             lua_pushnil(_state);
-        if (lua_pcall(_state, 1, 0, 0) != 0) {
+        if (LuaEngine::getInstance()->getLuaStack()->protectedCall(_state, 1, 0, 0) != 0) {
             const char* message = lua_tostring(_state, -1);
             log("[LUA ERROR] %s", message != nullptr ? message : "(error object is not a string)");
         }

@@ -69,6 +69,11 @@ int lua_GetZR(lua_State* L) {
     return 1;
 }
 
+// Stands in for a function called too deep.
+int raiseNestedTooDeep(lua_State* L) {
+    return luaL_error(L, "script calls nested deeper than %d", LuaStack::kMaxCallDepth);
+}
+
 // Frees a private copy after overwriting it.
 void wipe(char*& bytes, int& length) {
     if (bytes != nullptr) {
@@ -99,6 +104,9 @@ LuaStack* LuaStack::fromState(lua_State* L) {
 
 LuaStack::~LuaStack() {
     clearScriptCipher();
+    // What scripts retained (or made with "new") and never gave back goes
+    // with the state, while the state is still whole.
+    if (_state != nullptr) toluafix_release_script_references(_state);
     if (_state != nullptr) lua_close(_state);
     _state = nullptr;
 }
@@ -193,7 +201,9 @@ int LuaStack::duplicateHandler(int handler) {
 }
 
 int LuaStack::runString(const char* code) {
-    luaL_loadstring(_state, code ? code : "");
+    // Text only, as every loader: a binary chunk is refused like a syntax error.
+    const char* text = code ? code : "";
+    luaL_loadbufferx(_state, text, std::strlen(text), text, "t");
     return callFunction(0);
 }
 
@@ -323,6 +333,17 @@ int LuaStack::installTraceback(int numArgs) {
     return handlerIndex;
 }
 
+int LuaStack::protectedCall(lua_State* L, int numArgs, int numResults, int errorFunction) {
+    if (_callFromLua >= kMaxCallDepth) {
+        lua_pushcfunction(L, raiseNestedTooDeep);
+        lua_replace(L, -(numArgs + 2));
+    }
+    ++_callFromLua;
+    const int error = lua_pcall(L, numArgs, numResults, errorFunction);
+    --_callFromLua;
+    return error;
+}
+
 int LuaStack::callFunction(int numArgs) {
     lua_State* const L = _state;
     const int functionIndex = -(numArgs + 1);
@@ -333,9 +354,7 @@ int LuaStack::callFunction(int numArgs) {
     }
     const int traceback = installTraceback(numArgs);
 
-    ++_callFromLua;
-    const int error = lua_pcall(L, numArgs, 1, traceback);
-    --_callFromLua;
+    const int error = protectedCall(L, numArgs, 1, traceback);
     _lastResultTrue = false;
     if (error != 0) {
         if (traceback == 0) {
@@ -385,9 +404,7 @@ int LuaStack::callWithResults(int handler, int numArgs, int numResults,
         return 0;
     }
     const int traceback = installTraceback(numArgs);
-    ++_callFromLua;
-    const int error = lua_pcall(_state, numArgs, numResults, traceback);
-    --_callFromLua;
+    const int error = protectedCall(_state, numArgs, numResults, traceback);
     if (error != 0) {
         if (traceback == 0) {
             log("[LUA ERROR] %s", errorText(_state, -1));
@@ -419,9 +436,7 @@ int LuaStack::callHandlerForArray(int handler, int numArgs, int numResults, __Ar
     }
     const int traceback = installTraceback(numArgs);
     const int resultCount = numResults < 0 ? 0 : numResults;
-    ++_callFromLua;
-    const int error = lua_pcall(_state, numArgs, resultCount, traceback);
-    --_callFromLua;
+    const int error = protectedCall(_state, numArgs, resultCount, traceback);
     if (error != 0) {
         if (traceback == 0) log("[LUA ERROR] %s", errorText(_state, -1));
         return 0;

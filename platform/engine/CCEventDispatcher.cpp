@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/CCDirector.h"
+#include "engine/CCLog.h"
 #include "engine/CCNode.h"
 #include "engine/CCScene.h"
 #include "engine/CCScriptSupport.h"
@@ -330,6 +331,15 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
     return out;
 }
 
+bool EventDispatcher::beginDispatch() {
+    if (_dispatching >= kMaxDispatchDepth) {
+        log("EventDispatcher: events nested deeper than %d are not dispatched", kMaxDispatchDepth);
+        return false;
+    }
+    ++_dispatching;
+    return true;
+}
+
 void EventDispatcher::endDispatch() {
     if (--_dispatching > 0) return;
     for (auto it = _listeners.begin(); it != _listeners.end();) {
@@ -345,7 +355,7 @@ void EventDispatcher::endDispatch() {
 
 void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touch) {
     if (!_enabled || !_touchOn || touch == nullptr) return;
-    ++_dispatching;
+    if (!beginDispatch()) return;
     touch->retain();
     EventTouch event(code);
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
@@ -402,7 +412,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touc
 
 void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
     if (!_enabled || !_mouseOn || event == nullptr) return;
-    ++_dispatching;
+    if (!beginDispatch()) return;
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::MOUSE);
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerMouse*>(base);
@@ -432,7 +442,7 @@ void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
 
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
     if (!_enabled || !_keyboardOn || event == nullptr) return;
-    ++_dispatching;
+    if (!beginDispatch()) return;
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::KEYBOARD);
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerKeyboard*>(base);
@@ -455,7 +465,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 
 void EventDispatcher::dispatchCustom(EventCustom* event) {
     if (!_enabled) return;
-    ++_dispatching;
+    if (!beginDispatch()) return;
     std::vector<EventListener*> listeners;
     for (EventListener* l : _listeners) {
         if (l->_registered && l->_type == EventListener::Type::CUSTOM && l->_customName == event->getEventName()) {
@@ -477,7 +487,7 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
 
 void EventDispatcher::dispatchToListeners(EventListener::Type type, Event* event) {
     if (!_enabled) return;
-    ++_dispatching;
+    if (!beginDispatch()) return;
     std::vector<EventListener*> listeners = orderedListeners(type);
     for (EventListener* l : listeners) {
         if (!l->_registered || !l->isEnabled()) continue;
@@ -512,7 +522,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
 
 void EventDispatcher::dispatchAccelerationEvent(const Acceleration& sample) {
     if (!_enabled) return;
-    ++_dispatching;
+    if (!beginDispatch()) return;
     Acceleration value = sample;
     // The accelerometer has no event class of its own: listeners get a custom
     // event named after it.

@@ -308,11 +308,17 @@ void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& 
         log("Node::addChild: the child already has a parent");
         return;
     }
+    int levelsAbove = 0;
     for (const Node* p = this; p != nullptr; p = p->_parent) {
         if (p == child) {
             log("Node::addChild: a node can't become its own descendant");
             return;
         }
+        ++levelsAbove;
+    }
+    if (levelsAbove + child->subtreeLevels(kMaxTreeDepth) > kMaxTreeDepth) {
+        log("Node::addChild: a tree deeper than %d levels is refused", kMaxTreeDepth);
+        return;
     }
     child->retain();
     _children.push_back(child);
@@ -334,6 +340,25 @@ void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& 
         child->onEnter();
         if (child->_parent == this && _running) child->onEnterTransitionDidFinish();
     }
+}
+
+void Node::appendWalkedChildren(std::vector<Node*>& out) const { out.insert(out.end(), _children.begin(), _children.end()); }
+
+int Node::subtreeLevels(int limit) const {
+    // Without recursion: the subtree may be the deep one.
+    std::vector<std::pair<const Node*, int>> pending{{this, 1}};
+    std::vector<Node*> children;
+    int deepest = 0;
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        if (level > deepest) deepest = level;
+        if (deepest > limit) break;
+        children.clear();
+        node->appendWalkedChildren(children);
+        for (Node* c : children) pending.emplace_back(c, level + 1);
+    }
+    return deepest;
 }
 
 void Node::detachChild(Node* child, size_t index, bool cleanup) {
