@@ -12,6 +12,24 @@
 
 namespace cocos2d {
 
+namespace {
+
+// Dispatches nested deeper than this (a listener that dispatches its own
+// event again) are refused: the native stack must not run out.
+constexpr int kMaxDispatchDepth = 100;
+
+// Counts one dispatch in; false (with a log line, nothing counted) at the limit.
+bool EnterDispatch(int& dispatching) {
+    if (dispatching >= kMaxDispatchDepth) {
+        log("EventDispatcher: events nested deeper than %d are not dispatched", kMaxDispatchDepth);
+        return false;
+    }
+    ++dispatching;
+    return true;
+}
+
+}  // namespace
+
 Event::~Event() {
     if (_currentTarget != nullptr) _currentTarget->release();
 }
@@ -331,15 +349,6 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
     return out;
 }
 
-bool EventDispatcher::beginDispatch() {
-    if (_dispatching >= kMaxDispatchDepth) {
-        log("EventDispatcher: events nested deeper than %d are not dispatched", kMaxDispatchDepth);
-        return false;
-    }
-    ++_dispatching;
-    return true;
-}
-
 void EventDispatcher::endDispatch() {
     if (--_dispatching > 0) return;
     for (auto it = _listeners.begin(); it != _listeners.end();) {
@@ -355,7 +364,7 @@ void EventDispatcher::endDispatch() {
 
 void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touch) {
     if (!_enabled || !_touchOn || touch == nullptr) return;
-    if (!beginDispatch()) return;
+    if (!EnterDispatch(_dispatching)) return;
     touch->retain();
     EventTouch event(code);
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
@@ -412,7 +421,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touc
 
 void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
     if (!_enabled || !_mouseOn || event == nullptr) return;
-    if (!beginDispatch()) return;
+    if (!EnterDispatch(_dispatching)) return;
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::MOUSE);
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerMouse*>(base);
@@ -442,7 +451,7 @@ void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
 
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
     if (!_enabled || !_keyboardOn || event == nullptr) return;
-    if (!beginDispatch()) return;
+    if (!EnterDispatch(_dispatching)) return;
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::KEYBOARD);
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerKeyboard*>(base);
@@ -465,7 +474,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 
 void EventDispatcher::dispatchCustom(EventCustom* event) {
     if (!_enabled) return;
-    if (!beginDispatch()) return;
+    if (!EnterDispatch(_dispatching)) return;
     std::vector<EventListener*> listeners;
     for (EventListener* l : _listeners) {
         if (l->_registered && l->_type == EventListener::Type::CUSTOM && l->_customName == event->getEventName()) {
@@ -487,7 +496,7 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
 
 void EventDispatcher::dispatchToListeners(EventListener::Type type, Event* event) {
     if (!_enabled) return;
-    if (!beginDispatch()) return;
+    if (!EnterDispatch(_dispatching)) return;
     std::vector<EventListener*> listeners = orderedListeners(type);
     for (EventListener* l : listeners) {
         if (!l->_registered || !l->isEnabled()) continue;
@@ -522,7 +531,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
 
 void EventDispatcher::dispatchAccelerationEvent(const Acceleration& sample) {
     if (!_enabled) return;
-    if (!beginDispatch()) return;
+    if (!EnterDispatch(_dispatching)) return;
     Acceleration value = sample;
     // The accelerometer has no event class of its own: listeners get a custom
     // event named after it.

@@ -387,18 +387,11 @@ public:
     bool isTouchEnabled() const { return _touchOn; }
     bool isTextInputEnabled() const { return _textInputOn; }
 
-    // Dispatches nested deeper than this (a listener dispatching again) are refused.
-    static constexpr int kMaxDispatchDepth = 100;
-
 private:
     // Listeners of the type that are registered, enabled and live in the
     // running scene (or have a fixed priority), in the order they are asked;
     // each retained (the caller releases).
     std::vector<EventListener*> orderedListeners(EventListener::Type type) const;
-    // Counts one dispatch in; false (with a log line, nothing counted) when
-    // dispatches already nest kMaxDispatchDepth deep: a listener that sends
-    // its own event again must not run the native stack out.
-    bool beginDispatch();
     void endDispatch();
     void dispatchCustom(EventCustom* event);
     // Listeners of kinds without their own loop (focus).

@@ -41,10 +41,6 @@ public:
     virtual bool init();
 
     // ----- children -----
-    // Levels a tree may have (the scene one of them): drawing and the life
-    // cycle walk it recursively, so an add that would make it deeper is
-    // refused with a log line, far before the native stack runs out.
-    static constexpr int kMaxTreeDepth = 512;
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -402,12 +398,6 @@ protected:
     }
     void updateCascadeColor();
     void childAdded(Node* child, int localZOrder, int tag, const std::string& name, bool setTag, bool setName);
-    // Appends the children a walk of the tree enters (subclasses with a list
-    // of their own add theirs).
-    virtual void appendWalkedChildren(std::vector<Node*>& out) const;
-    // Levels of the subtree under and including this node, counted up to
-    // just past `limit`.
-    int subtreeLevels(int limit) const;
     void detachChild(Node* child, size_t index, bool cleanup);
     // Re-derives the displayed opacity from the parent (after adding/removing).
     void updateCascadeOpacity();

@@ -60,7 +60,7 @@ TEST(NodeExtras, TreesStopAtTheFixedDepth) {
         last->addChild(p);
         Node* c = Node::create();
         p->addProtectedChild(c);
-        ASSERT_EQ(c->getParent() != nullptr, level <= Node::kMaxTreeDepth) << level;
+        ASSERT_EQ(c->getParent() != nullptr, level <= 512) << level;
         if (c->getParent() == nullptr) break;
         last = c;
     }

@@ -71,11 +71,6 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
     _reorderProtectedChildDirty = true;
 }
 
-void ProtectedNode::appendWalkedChildren(std::vector<Node*>& out) const {
-    Node::appendWalkedChildren(out);
-    out.insert(out.end(), _protectedChildren.begin(), _protectedChildren.end());
-}
-
 Node* ProtectedNode::getProtectedChildByTag(int tag) {
     for (Node* child : _protectedChildren)
         if (child->getTag() == tag) return child;

@@ -42,8 +42,6 @@ public:
     void setCameraMask(unsigned short mask, bool applyChildren = true) override;
 
 protected:
-    void appendWalkedChildren(std::vector<Node*>& out) const override;
-
     std::vector<Node*> _protectedChildren;  // retained
     bool _reorderProtectedChildDirty = false;
 };
