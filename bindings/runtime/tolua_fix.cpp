@@ -20,11 +20,12 @@ int s_functionRefIdCount = 0;
 
 // The script's references per object, per state (a state is known by its
 // registry, which its threads share). Kept on the native side so that the
-// objects they hold stay visible to the leak checker.
+// objects they hold stay visible to the leak checker (never destroyed, so a
+// state that is never closed still holds them at the program's end).
 using ScriptCounts = std::unordered_map<cocos2d::Ref*, unsigned>;
 std::unordered_map<const void*, ScriptCounts>& AllScriptCounts() {
-    static std::unordered_map<const void*, ScriptCounts> counts;
-    return counts;
+    static auto* counts = new std::unordered_map<const void*, ScriptCounts>();
+    return *counts;
 }
 ScriptCounts& StateScriptCounts(lua_State* L) { return AllScriptCounts()[lua_topointer(L, LUA_REGISTRYINDEX)]; }
 

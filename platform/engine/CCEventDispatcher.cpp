@@ -15,8 +15,10 @@ namespace cocos2d {
 namespace {
 
 // Dispatches nested deeper than this (a listener that dispatches its own
-// event again) are refused: the native stack must not run out.
-constexpr int kMaxDispatchDepth = 100;
+// event again) are refused: the native stack must not run out. Above the
+// script calls' own depth, so that a script listener meets that one's Lua
+// error first.
+constexpr int kMaxDispatchDepth = 250;
 
 // Counts one dispatch in; false (with a log line, nothing counted) at the limit.
 bool EnterDispatch(int& dispatching) {

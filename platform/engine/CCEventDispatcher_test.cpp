@@ -151,11 +151,11 @@ TEST_F(Dispatcher, SelfDispatchStopsAtTheFixedDepth) {
         --depth;
     });
     d->dispatchCustomEvent("again");
-    EXPECT_EQ(deepest, 100);
-    EXPECT_EQ(calls, 100);
-    EXPECT_TRUE(lines.hasLine("EventDispatcher: events nested deeper than 100 are not dispatched"));
+    EXPECT_EQ(deepest, 250);
+    EXPECT_EQ(calls, 250);
+    EXPECT_TRUE(lines.hasLine("EventDispatcher: events nested deeper than 250 are not dispatched"));
     d->dispatchCustomEvent("again");
-    EXPECT_EQ(calls, 2 * 100);
+    EXPECT_EQ(calls, 2 * 250);
 }
 
 // While a listener is asked the event names its node, and keeps it alive even

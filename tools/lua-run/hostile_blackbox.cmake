@@ -57,7 +57,7 @@ function OnDone() print('own', taken, left, madeCount, not pcall(made.getReferen
 ]=])
 
 # The native stack: re-entering handlers and deep trees stop at fixed depths.
-hostile_row("a custom event whose listener dispatches it again" 1 "deepest\t100" [=[
+hostile_row("a custom event whose listener dispatches it again" 1 "deepest\t200" [=[
 local d = cc.Director:getInstance():getEventDispatcher()
 local depth, deepest = 0, 0
 d:addCustomEventListener('again', function()
