@@ -14,6 +14,7 @@
 #include "engine/CCLog.h"
 #include "script/LuaLoader.h"
 #include "script/LuaModuleSlots.h"
+#include "script/LuaProtectedCall.h"
 #include "script/LuaSafeLibs.h"
 #include "script/LuaXXTea.h"
 #include "script/ZRScript.h"
@@ -71,7 +72,7 @@ int lua_GetZR(lua_State* L) {
 
 // Stands in for a function called too deep.
 int raiseNestedTooDeep(lua_State* L) {
-    return luaL_error(L, "script calls nested deeper than %d", LuaStack::kMaxCallDepth);
+    return luaL_error(L, "script calls nested deeper than %d", kLuaMaxCallDepth);
 }
 
 // Frees a private copy after overwriting it.
@@ -333,14 +334,16 @@ int LuaStack::installTraceback(int numArgs) {
     return handlerIndex;
 }
 
-int LuaStack::protectedCall(lua_State* L, int numArgs, int numResults, int errorFunction) {
-    if (_callFromLua >= kMaxCallDepth) {
+int LuaProtectedCall(lua_State* L, int numArgs, int numResults, int errorFunction) {
+    // Calls in progress, on any thread of the state (one state per process).
+    static int s_nestedCalls = 0;
+    if (s_nestedCalls >= kLuaMaxCallDepth) {
         lua_pushcfunction(L, raiseNestedTooDeep);
         lua_replace(L, -(numArgs + 2));
     }
-    ++_callFromLua;
+    ++s_nestedCalls;
     const int error = lua_pcall(L, numArgs, numResults, errorFunction);
-    --_callFromLua;
+    --s_nestedCalls;
     return error;
 }
 
@@ -354,7 +357,9 @@ int LuaStack::callFunction(int numArgs) {
     }
     const int traceback = installTraceback(numArgs);
 
-    const int error = protectedCall(L, numArgs, 1, traceback);
+    ++_callFromLua;
+    const int error = LuaProtectedCall(L, numArgs, 1, traceback);
+    --_callFromLua;
     _lastResultTrue = false;
     if (error != 0) {
         if (traceback == 0) {
@@ -404,7 +409,9 @@ int LuaStack::callWithResults(int handler, int numArgs, int numResults,
         return 0;
     }
     const int traceback = installTraceback(numArgs);
-    const int error = protectedCall(_state, numArgs, numResults, traceback);
+    ++_callFromLua;
+    const int error = LuaProtectedCall(_state, numArgs, numResults, traceback);
+    --_callFromLua;
     if (error != 0) {
         if (traceback == 0) {
             log("[LUA ERROR] %s", errorText(_state, -1));
@@ -436,7 +443,9 @@ int LuaStack::callHandlerForArray(int handler, int numArgs, int numResults, __Ar
     }
     const int traceback = installTraceback(numArgs);
     const int resultCount = numResults < 0 ? 0 : numResults;
-    const int error = protectedCall(_state, numArgs, resultCount, traceback);
+    ++_callFromLua;
+    const int error = LuaProtectedCall(_state, numArgs, resultCount, traceback);
+    --_callFromLua;
     if (error != 0) {
         if (traceback == 0) log("[LUA ERROR] %s", errorText(_state, -1));
         return 0;

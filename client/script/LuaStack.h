@@ -70,14 +70,6 @@ public:
     // The stack that owns a state (for the module loader), or null.
     static LuaStack* fromState(lua_State* L);
 
-    // Script calls nested deeper than this (a handler that re-enters itself
-    // through the engine) fail with a Lua error instead of running.
-    static constexpr int kMaxCallDepth = 200;
-    // lua_pcall on L (this stack's state or one of its threads), counted in
-    // callDepth. Beyond kMaxCallDepth the function is not called: the call
-    // fails as if it had raised "script calls nested deeper than 200".
-    int protectedCall(lua_State* L, int numArgs, int numResults, int errorFunction);
-
     int callDepth() const { return _callFromLua; }
     // Whether the function callFunction ran last answered a true value
     // (neither nil nor false); false after an error or when nothing ran since

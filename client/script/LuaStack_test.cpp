@@ -8,6 +8,7 @@
 #include "engine/CCNode.h"
 #include "script/LuaLoader.h"
 #include "script/LuaModuleSlots.h"
+#include "script/LuaProtectedCall.h"
 #include "script/LuaXXTea.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
@@ -388,8 +389,8 @@ TEST_F(LuaStackTest, ReenteringHandlersStopAtTheFixedDepth) {
     lua_pushinteger(L, h);
     lua_setglobal(L, "h");
     EXPECT_EQ(stack->callHandler(h, 0), 0);
-    EXPECT_EQ(number("deepest"), LuaStack::kMaxCallDepth);
-    EXPECT_EQ(number("returned"), LuaStack::kMaxCallDepth);
+    EXPECT_EQ(number("deepest"), kLuaMaxCallDepth);
+    EXPECT_EQ(number("returned"), kLuaMaxCallDepth);
     EXPECT_EQ(number("depth"), 0);
     EXPECT_TRUE(log.contains("script calls nested deeper than 200"));
     EXPECT_EQ(stack->callDepth(), 0);
