@@ -956,10 +956,12 @@ TEST_F(ZRScriptTest, LuaConstructorBuildsFurtherServicesThatKeepTheProxy) {
     console.getProxyCall()("relua", "1");
     EXPECT_TRUE(console.lines.empty());
     EXPECT_NE(adopted->GetDragAgent(), nullptr);
-    // Both were handed to the autorelease pool; the linked one is kept while
-    // its parent lists it, the other goes with the pool and must not take the
-    // proxy from the others.
+    // Both are the script's (made with new); the linked one is also kept
+    // while its parent lists it. The script gives both back: the other goes
+    // and must not take the proxy from the others.
     drain();
+    ASSERT_EQ(adopted->getReferenceCount(), 2u);
+    run("a:release() b:release()");
     ASSERT_EQ(adopted->getReferenceCount(), 1u);
     EXPECT_NE(EventToLuaTrans::getInstance()->getTransProxyCall(), nullptr);
     adopted->release();
