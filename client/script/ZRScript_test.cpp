@@ -961,7 +961,11 @@ TEST_F(ZRScriptTest, LuaConstructorBuildsFurtherServicesThatKeepTheProxy) {
     // and must not take the proxy from the others.
     drain();
     ASSERT_EQ(adopted->getReferenceCount(), 2u);
-    run("a:release() b:release()");
+    for (const char* name : {"a", "b"}) {
+        lua_getglobal(L, name);
+        EXPECT_TRUE(toluafix_script_release(L, toluafix_to_object(L, -1))) << name;
+        lua_settop(L, 0);
+    }
     ASSERT_EQ(adopted->getReferenceCount(), 1u);
     EXPECT_NE(EventToLuaTrans::getInstance()->getTransProxyCall(), nullptr);
     adopted->release();
