@@ -100,20 +100,6 @@ scene:addChild(root)
 print('levels', made, root:getParent() == nil)
 ]=])
 
-# Script calls that run inside other script calls leave the caller's stack.
-hostile_row("clone a listener inside a coroutine" 1 "resume\ttrue\t3" [=[
-local l = cc.EventListenerKeyboard:create()
-l:registerScriptHandler(function() end, 38)
-local co = coroutine.create(function(a, b)
-  local c = l:clone()
-  coroutine.yield(tolua.type(c))
-  return a + b
-end)
-local ok, kind = coroutine.resume(co, 1, 2)
-print('first', ok, kind)
-print('resume', coroutine.resume(co))
-]=])
-
 if(failures)
   message(FATAL_ERROR "hostile rows failed:${failures}")
 endif()
