@@ -234,7 +234,12 @@ TEST_F(BindingsTest, WrapperCasesGiveTheConventionsTexts) {
     // The nil objects were logged with their full name and stack index.
     EXPECT_TRUE(log.contains("Warning: ZRScript:ClearCombox argument 2 is invalid native object(nullptr)"));
     EXPECT_TRUE(log.contains("Warning: ZRScript:ZRScript argument 2 is invalid native object(nullptr)"));
-    drain();  // fresh goes with the pool it was handed to
+    // The script never retained fresh: its autorelease was refused, and the
+    // test gives back its own reference.
+    EXPECT_TRUE(log.contains("Ref:autorelease refused: the script holds no reference of its own on this cc.Node"));
+    drain();
+    EXPECT_EQ(fresh->getReferenceCount(), 1u);
+    fresh->release();
     for (BindingsTestObject* o : typed) o->release();
 }
 
@@ -516,7 +521,10 @@ TEST_F(BindingsTest, ScriptMadeLogicHubAdoptsTheServices) {
     EXPECT_EQ(made->getParent(), nullptr);
     EXPECT_EQ(objects.protection()->m_bag.getParent(), made);  // adopted
     drain();
-    // Linked (it adopted the services): kept alive past the pool.
+    // The script's (made with new), and linked (it adopted the services):
+    // kept alive past the script's own release.
+    EXPECT_EQ(made->getReferenceCount(), 2u);
+    EXPECT_TRUE(toluafix_script_release(L, made));
     EXPECT_EQ(made->getReferenceCount(), 1u);
     EXPECT_EQ(call("return made:getBag() == zl:getBag()"), "true");
     made->release();
@@ -921,6 +929,7 @@ TEST_F(BindingsTest, EveryManifestRowIsRegisteredAndReached) {
         lua_settop(L, 0);
         if (!r.ends && !overridden) EXPECT_GT(r.info->hits, 0u) << r.wrapper << " is reached by no case";
     }
+    fresh->release();  // the script's autorelease of it was refused
 }
 
 namespace {

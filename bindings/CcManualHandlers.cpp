@@ -37,6 +37,7 @@
 #include "engine/CCTouch.h"
 #include "engine/CCUtils.h"
 #include "script/LuaEngine.h"
+#include "script/LuaProtectedCall.h"
 #include "script/ScriptHandlerMgr.h"
 
 using namespace cocos2d;
@@ -871,7 +872,7 @@ public:
             LuaEngine::getInstance()->getLuaStack()->pushObject(object, "cc.EventCustom");
         else
             lua_pushnil(_state);
-        if (lua_pcall(_state, 1, 0, 0) != 0) {
+        if (LuaProtectedCall(_state, 1, 0, 0) != 0) {
             const char* message = lua_tostring(_state, -1);
             log("[LUA ERROR] %s", message != nullptr ? message : "(error object is not a string)");
         }

@@ -127,8 +127,7 @@ LABEL_GET(BMFontIsOpacityModifyRGB, LabelBMFont, "cc.LabelBMFont:isOpacityModify
 int BMFontNew(lua_State* L) {
     if (Argc(L) != 0) return luaL_error(L, kMemberCount, "cc.LabelBMFont:new", Argc(L), 0);
     auto* label = new LabelBMFont();
-    label->autorelease();
-    BindPushRef(L, label, "cc.LabelBMFont");
+    BindPushMadeRef(L, label, "cc.LabelBMFont");
     return 1;
 }
 
@@ -297,8 +296,7 @@ int TTFInitWithStringAndTextDefinition(lua_State* L) {
 int TTFNew(lua_State* L) {
     if (Argc(L) != 0) return luaL_error(L, kMemberCount, "cc.LabelTTF:new", Argc(L), 0);
     auto* label = new LabelTTF();
-    label->autorelease();
-    BindPushRef(L, label, "cc.LabelTTF");
+    BindPushMadeRef(L, label, "cc.LabelTTF");
     return 1;
 }
 

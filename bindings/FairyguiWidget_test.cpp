@@ -149,12 +149,16 @@ TEST_F(FairyguiWidgetTest, ControllerLinksReadNilOnceTheirObjectIsGone) {
     EXPECT_EQ(call("return tostring(ctl:getParent())"), "nil");
 
     ASSERT_EQ(call("btn = keep(fairygui.GButton:create()) box = keep(fairygui.GComboBox:create()) "
-                   "lst = keep(fairygui.GList:create()) local own = fairygui.GController:new() "
+                   "lst = keep(fairygui.GList:create()) own = fairygui.GController:new() "
                    "btn:setRelatedController(own) box:setSelectionController(own) lst:setSelectionController(own) "
                    "return j(btn:getRelatedController() == own, box:getSelectionController() == own, "
                    "lst:getSelectionController() == own)"),
               "true,true,true");
-    drain();  // the script's own controller goes with the frame
+    // The script's own controller goes when the script gives it back.
+    lua_getglobal(L, "own");
+    EXPECT_TRUE(toluafix_script_release(L, toluafix_to_object(L, -1)));
+    lua_settop(L, 0);
+    drain();
     EXPECT_EQ(call("btn:setSelected(true) box:setSelectedIndex(0) lst:setSelectedIndex(0) "
                    "return j(btn:getRelatedController(), box:getSelectionController(), lst:getSelectionController())"),
               "nil,nil,nil");

@@ -497,10 +497,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const size_t index = picked % s.count;
     const BindingManifestRow& row = s.rows[index];
-    // Reference counting by hand is the script's own business: an unbalanced
-    // release frees what others hold, an unbalanced retain leaks.
-    const std::string name = row.luaName;
-    if (row.ends || name == "release" || name == "retain" || name == "autorelease") return 0;
+    if (row.ends) return 0;
     lua_settop(L, 0);
     const bool game = std::string(row.module) == "game";
     lua_pushboolean(L, game);

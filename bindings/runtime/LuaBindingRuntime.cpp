@@ -177,6 +177,34 @@ void BindPushRef(lua_State* L, cocos2d::Ref* object, const char* type) {
     PushObjectOrNil(L, type, object);
 }
 
+void BindPushMadeRef(lua_State* L, cocos2d::Ref* object, const char* type) {
+    BindPushRef(L, object, type);
+    if (object == nullptr) return;
+    if (lua_isnil(L, -1)) {
+        object->release();
+        return;
+    }
+    toluafix_script_adopt(L, object);
+}
+
+void BindScriptRetain(lua_State* L, cocos2d::Ref* object) { toluafix_script_retain(L, object); }
+
+namespace {
+void LogRefused(const char* call, cocos2d::Ref* object) {
+    cocos2d::log("%s refused: the script holds no reference of its own on this %s (count %u)", call,
+                 LookUpLuaTypeName(object, "cc.Ref"), object->getReferenceCount());
+}
+}  // namespace
+
+void BindScriptRelease(lua_State* L, cocos2d::Ref* object) {
+    if (!toluafix_script_release(L, object)) LogRefused("Ref:release", object);
+}
+
+cocos2d::Ref* BindScriptAutorelease(lua_State* L, cocos2d::Ref* object) {
+    if (!toluafix_script_autorelease(L, object)) LogRefused("Ref:autorelease", object);
+    return object;
+}
+
 void BindPushPlain(lua_State* L, void* object, const char* runtimeName, const char* type) {
     if (object == nullptr) {
         lua_pushnil(L);

@@ -89,6 +89,18 @@ void BindPushString(lua_State* L, const char* text);
 void BindPushNumber(lua_State* L, double value);
 void BindPushBoolean(lua_State* L, bool value);
 
+// An engine object a constructor ("new") just made: pushed, and its one
+// reference becomes the script's (released when the script releases it, or
+// when the state closes). Nil, and the object freed, when it cannot be pushed.
+void BindPushMadeRef(lua_State* L, cocos2d::Ref* object, const char* type);
+// Ref:retain, Ref:release and Ref:autorelease as scripts call them: a script
+// may give back only references it took itself (retained, or made with
+// "new"); anything more is refused with a log line, so that a script never
+// frees what the engine holds.
+void BindScriptRetain(lua_State* L, cocos2d::Ref* object);
+void BindScriptRelease(lua_State* L, cocos2d::Ref* object);
+cocos2d::Ref* BindScriptAutorelease(lua_State* L, cocos2d::Ref* object);
+
 // A plain object owned by its script value: pushed with the type's collector.
 void BindPushOwned(lua_State* L, void* object, const char* type);
 // A plain object that lives inside the receiver at index 1 (a child freed with its

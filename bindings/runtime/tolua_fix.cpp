@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/CCRef.h"
 
@@ -15,6 +17,17 @@ const char* const kUbox = "tolua_ubox";
 
 // Function ids are process-wide and never reused, across states too.
 int s_functionRefIdCount = 0;
+
+// The script's references per object, per state (a state is known by its
+// registry, which its threads share). Kept on the native side so that the
+// objects they hold stay visible to the leak checker (never destroyed, so a
+// state that is never closed still holds them at the program's end).
+using ScriptCounts = std::unordered_map<cocos2d::Ref*, unsigned>;
+std::unordered_map<const void*, ScriptCounts>& AllScriptCounts() {
+    static auto* counts = new std::unordered_map<const void*, ScriptCounts>();
+    return *counts;
+}
+ScriptCounts& StateScriptCounts(lua_State* L) { return AllScriptCounts()[lua_topointer(L, LUA_REGISTRYINDEX)]; }
 
 void pushRegistryTable(lua_State* L, const char* name) {
     lua_pushstring(L, name);
@@ -48,6 +61,8 @@ const char* LookUpLuaTypeName(cocos2d::Ref* object, const char* defaultName) {
 }
 
 void toluafix_open(lua_State* L) {
+    // A new state may sit where a closed one was.
+    AllScriptCounts().erase(lua_topointer(L, LUA_REGISTRYINDEX));
     newRegistryTable(L, kPtrMapping);
     newRegistryTable(L, kTypeMapping);
     newRegistryTable(L, kFunctionMapping);
@@ -137,6 +152,8 @@ int toluafix_remove_object(lua_State* L, int refid) {
     lua_pushnil(L);
     lua_rawset(L, -3);
     lua_pop(L, 1);
+    // The object is going: no state keeps a count on its address.
+    for (auto& [state, counts] : AllScriptCounts()) counts.erase(static_cast<cocos2d::Ref*>(ptr));
 
     pushRegistryTable(L, kTypeMapping);
     lua_pushinteger(L, refid);
@@ -229,6 +246,56 @@ void toluafix_forget_plain(lua_State* L, const void* object, const char* type) {
         }
     }
     lua_settop(L, top);
+}
+
+void toluafix_script_retain(lua_State* L, cocos2d::Ref* object) {
+    if (object == nullptr) return;
+    object->retain();
+    ++StateScriptCounts(L)[object];
+}
+
+void toluafix_script_adopt(lua_State* L, cocos2d::Ref* object) {
+    if (object != nullptr) ++StateScriptCounts(L)[object];
+}
+
+namespace {
+// Takes one of the script's references off the count; false when it has none.
+bool TakeScriptReference(lua_State* L, cocos2d::Ref* object) {
+    ScriptCounts& counts = StateScriptCounts(L);
+    auto it = counts.find(object);
+    if (object == nullptr || it == counts.end()) return false;
+    if (--it->second == 0) counts.erase(it);
+    return true;
+}
+}  // namespace
+
+bool toluafix_script_release(lua_State* L, cocos2d::Ref* object) {
+    if (!TakeScriptReference(L, object)) return false;
+    object->release();
+    return true;
+}
+
+bool toluafix_script_autorelease(lua_State* L, cocos2d::Ref* object) {
+    if (!TakeScriptReference(L, object)) return false;
+    object->autorelease();
+    return true;
+}
+
+unsigned toluafix_script_count(lua_State* L, cocos2d::Ref* object) {
+    const ScriptCounts& counts = StateScriptCounts(L);
+    auto it = counts.find(object);
+    return it == counts.end() ? 0 : it->second;
+}
+
+void toluafix_release_script_references(lua_State* L) {
+    auto all = AllScriptCounts().find(lua_topointer(L, LUA_REGISTRYINDEX));
+    if (all == AllScriptCounts().end()) return;
+    // Taken out first: a destructor may reach the counts again.
+    std::vector<std::pair<cocos2d::Ref*, unsigned>> held(all->second.begin(), all->second.end());
+    AllScriptCounts().erase(all);
+    // Each object still carries these references, so none goes before its turn.
+    for (auto& [object, count] : held)
+        for (unsigned i = 0; i < count; ++i) object->release();
 }
 
 int toluafix_ref_lua_function(lua_State* L, int lo) {

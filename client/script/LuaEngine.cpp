@@ -90,33 +90,47 @@ void LuaEngine::forgetObject(Ref* object) {
 
 void LuaEngine::releaseHandler(int handler) { _stack->releaseHandler(handler); }
 
+// These run inside script calls too (a listener's clone, a script that runs
+// text): each leaves the stack as its caller had it, never emptier.
 int LuaEngine::duplicateHandler(int handler) {
+    lua_State* L = _stack->getLuaState();
+    const int top = lua_gettop(L);
     const int ret = _stack->duplicateHandler(handler);
-    _stack->clearStack();
+    lua_settop(L, top);
     return ret;
 }
 
 int LuaEngine::runString(const char* code) {
+    lua_State* L = _stack->getLuaState();
+    const int top = lua_gettop(L);
     const int ret = _stack->runString(code);
-    _stack->clearStack();
+    lua_settop(L, top);
     return ret;
 }
 
 int LuaEngine::runScriptFile(const char* path) {
+    lua_State* L = _stack->getLuaState();
+    const int top = lua_gettop(L);
     const int ret = _stack->runScriptFile(path);
-    _stack->clearStack();
+    lua_settop(L, top);
     return ret;
 }
 
 int LuaEngine::callGlobalFunction(const char* functionName) {
+    lua_State* L = _stack->getLuaState();
+    const int top = lua_gettop(L);
     const int ret = _stack->callGlobalFunction(functionName);
-    _stack->clearStack();
+    lua_settop(L, top);
     return ret;
 }
 
 bool LuaEngine::onAssert(const char* text) {
+    // Inside a script call this raises: the protected call that catches the
+    // error owns the stack then.
+    lua_State* L = _stack->getLuaState();
+    const int top = lua_gettop(L);
     const bool ret = _stack->reportAssert(text);
-    _stack->clearStack();
+    lua_settop(L, top);
     return ret;
 }
 
@@ -461,6 +475,7 @@ int LuaEngine::dispatchTableViewEvent(int type, void* data, int numResults,
 
 bool LuaEngine::onParseConfig(int kind, const std::string& text) {
     lua_State* L = _stack->getLuaState();
+    const int top = lua_gettop(L);
     static const char* const kName = "__onParseConfig";
     lua_getglobal(L, kName);
     if (!lua_isfunction(L, -1)) {
@@ -471,7 +486,7 @@ bool LuaEngine::onParseConfig(int kind, const std::string& text) {
     _stack->pushInteger(kind);
     _stack->pushBytes(text.data(), text.size());
     const int ret = _stack->callFunction(2);
-    _stack->clearStack();
+    lua_settop(L, top);
     return ret != 0;
 }
 

@@ -1,11 +1,15 @@
 #include "script/LuaEngine.h"
 
+#include <functional>
+#include <string>
+
 #include "engine/CCNode.h"
 #include "engine/CCNotificationCenter.h"
 #include "engine/CCTouch.h"
 #include "script/ScriptHandlerMgr.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -368,14 +372,39 @@ TEST_F(LuaStackEngineEvents, HandlersLeaveTheCallersStack) {
     EXPECT_EQ(callCount(), 2);
 }
 
-TEST_F(LuaStackEngineEvents, RunOperationsClearTheStack) {
-    lua_pushnumber(L, 1);
-    EXPECT_EQ(engine->runString("x = 1"), 0);
-    EXPECT_EQ(lua_gettop(L), 0);
-    lua_pushnumber(L, 1);
-    EXPECT_EQ(engine->callGlobalFunction("record"), 0);
-    EXPECT_EQ(lua_gettop(L), 0);
-    EXPECT_FALSE(engine->onAssert("x"));
+// The engine's own calls run inside script calls too (a binding that runs
+// text or clones a listener, from a coroutine the main thread's stack is
+// paused in resume): each leaves the caller's stack as it found it.
+TEST_F(LuaStackEngineEvents, RunOperationsKeepTheCallersStack) {
+    zrtest::TempDir dir;
+    const std::string file = dir.write("f.lua", "file_ran = 'yes' return 1, 2");
+    run("function __onParseConfig(kind, text) parsed = kind .. text return 5 end");
+    const int h = handler("record");
+    struct Row {
+        const char* operation;
+        std::function<void()> call;
+    };
+    const Row rows[] = {
+        {"runString", [&] { EXPECT_EQ(engine->runString("x = 1 return 2, 3"), 0); }},
+        {"runString with an error", [&] { EXPECT_NE(engine->runString("error('e')"), 0); }},
+        {"runScriptFile", [&] { EXPECT_EQ(engine->runScriptFile(file.c_str()), 0); }},
+        {"callGlobalFunction", [&] { EXPECT_EQ(engine->callGlobalFunction("record"), 0); }},
+        {"callGlobalFunction of nothing", [&] { EXPECT_EQ(engine->callGlobalFunction("no_such_function"), 0); }},
+        {"duplicateHandler", [&] { EXPECT_GT(engine->duplicateHandler(h), 0); }},
+        {"onAssert outside a script call", [&] { EXPECT_FALSE(engine->onAssert("x")); }},
+        {"onParseConfig", [&] { EXPECT_FALSE(engine->onParseConfig(4, "cfg")); }},
+    };
+    for (const Row& row : rows) {
+        lua_pushstring(L, "below");
+        lua_pushnumber(L, 7);
+        row.call();
+        ASSERT_EQ(lua_gettop(L), 2) << row.operation;
+        EXPECT_STREQ(lua_tostring(L, 1), "below") << row.operation;
+        EXPECT_EQ(lua_tonumber(L, 2), 7) << row.operation;
+        lua_settop(L, 0);
+    }
+    EXPECT_EQ(text("parsed"), "4cfg");
+    EXPECT_EQ(text("file_ran"), "yes");
 }
 
 }  // namespace

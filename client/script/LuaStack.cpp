@@ -14,6 +14,7 @@
 #include "engine/CCLog.h"
 #include "script/LuaLoader.h"
 #include "script/LuaModuleSlots.h"
+#include "script/LuaProtectedCall.h"
 #include "script/LuaSafeLibs.h"
 #include "script/LuaXXTea.h"
 #include "script/ZRScript.h"
@@ -69,6 +70,11 @@ int lua_GetZR(lua_State* L) {
     return 1;
 }
 
+// Stands in for a function called too deep.
+int raiseNestedTooDeep(lua_State* L) {
+    return luaL_error(L, "script calls nested deeper than %d", kLuaMaxCallDepth);
+}
+
 // Frees a private copy after overwriting it.
 void wipe(char*& bytes, int& length) {
     if (bytes != nullptr) {
@@ -99,6 +105,9 @@ LuaStack* LuaStack::fromState(lua_State* L) {
 
 LuaStack::~LuaStack() {
     clearScriptCipher();
+    // What scripts retained (or made with "new") and never gave back goes
+    // with the state, while the state is still whole.
+    if (_state != nullptr) toluafix_release_script_references(_state);
     if (_state != nullptr) lua_close(_state);
     _state = nullptr;
 }
@@ -193,7 +202,9 @@ int LuaStack::duplicateHandler(int handler) {
 }
 
 int LuaStack::runString(const char* code) {
-    luaL_loadstring(_state, code ? code : "");
+    // Text only, as every loader: a binary chunk is refused like a syntax error.
+    const char* text = code ? code : "";
+    luaL_loadbufferx(_state, text, std::strlen(text), text, "t");
     return callFunction(0);
 }
 
@@ -323,6 +334,19 @@ int LuaStack::installTraceback(int numArgs) {
     return handlerIndex;
 }
 
+int LuaProtectedCall(lua_State* L, int numArgs, int numResults, int errorFunction) {
+    // Calls in progress, on any thread of the state (one state per process).
+    static int s_nestedCalls = 0;
+    if (s_nestedCalls >= kLuaMaxCallDepth) {
+        lua_pushcfunction(L, raiseNestedTooDeep);
+        lua_replace(L, -(numArgs + 2));
+    }
+    ++s_nestedCalls;
+    const int error = lua_pcall(L, numArgs, numResults, errorFunction);
+    --s_nestedCalls;
+    return error;
+}
+
 int LuaStack::callFunction(int numArgs) {
     lua_State* const L = _state;
     const int functionIndex = -(numArgs + 1);
@@ -334,7 +358,7 @@ int LuaStack::callFunction(int numArgs) {
     const int traceback = installTraceback(numArgs);
 
     ++_callFromLua;
-    const int error = lua_pcall(L, numArgs, 1, traceback);
+    const int error = LuaProtectedCall(L, numArgs, 1, traceback);
     --_callFromLua;
     _lastResultTrue = false;
     if (error != 0) {
@@ -386,7 +410,7 @@ int LuaStack::callWithResults(int handler, int numArgs, int numResults,
     }
     const int traceback = installTraceback(numArgs);
     ++_callFromLua;
-    const int error = lua_pcall(_state, numArgs, numResults, traceback);
+    const int error = LuaProtectedCall(_state, numArgs, numResults, traceback);
     --_callFromLua;
     if (error != 0) {
         if (traceback == 0) {
@@ -420,7 +444,7 @@ int LuaStack::callHandlerForArray(int handler, int numArgs, int numResults, __Ar
     const int traceback = installTraceback(numArgs);
     const int resultCount = numResults < 0 ? 0 : numResults;
     ++_callFromLua;
-    const int error = lua_pcall(_state, numArgs, resultCount, traceback);
+    const int error = LuaProtectedCall(_state, numArgs, resultCount, traceback);
     --_callFromLua;
     if (error != 0) {
         if (traceback == 0) log("[LUA ERROR] %s", errorText(_state, -1));

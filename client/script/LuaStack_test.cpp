@@ -8,6 +8,7 @@
 #include "engine/CCNode.h"
 #include "script/LuaLoader.h"
 #include "script/LuaModuleSlots.h"
+#include "script/LuaProtectedCall.h"
 #include "script/LuaXXTea.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/LogCapture.h"
@@ -367,6 +368,33 @@ TEST_F(LuaStackTest, ArrayResultsTakeOnlyLiveEngineObjects) {
     }
     EXPECT_EQ(node->getReferenceCount(), 1u);  // each array gave its hold back
     node->release();
+}
+
+// A handler that re-enters itself through native code (as an engine event
+// whose handler raises the same event): the call beyond the fixed depth
+// fails with a Lua error instead of running, and every level returns.
+int ReenterHandler(lua_State* L) {
+    LuaStack* stack = LuaStack::fromState(L);
+    stack->callHandler(static_cast<int>(lua_tointeger(L, 1)), 0);
+    return 0;
+}
+
+TEST_F(LuaStackTest, ReenteringHandlersStopAtTheFixedDepth) {
+    LogCapture log;
+    lua_register(L, "reenter", ReenterHandler);
+    run("depth, deepest, returned = 0, 0, 0 "
+        "function again() depth = depth + 1 deepest = math.max(deepest, depth) reenter(h) depth = depth - 1 "
+        "returned = returned + 1 end");
+    const int h = handler("again");
+    lua_pushinteger(L, h);
+    lua_setglobal(L, "h");
+    EXPECT_EQ(stack->callHandler(h, 0), 0);
+    EXPECT_EQ(number("deepest"), kLuaMaxCallDepth);
+    EXPECT_EQ(number("returned"), kLuaMaxCallDepth);
+    EXPECT_EQ(number("depth"), 0);
+    EXPECT_TRUE(log.contains("script calls nested deeper than 200"));
+    EXPECT_EQ(stack->callDepth(), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(LuaStackTest, RunStringFileAndBom) {

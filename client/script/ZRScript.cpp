@@ -35,6 +35,7 @@
 #include "res/ZRRes.h"
 #include "script/EventToLua.h"
 #include "script/LuaEngine.h"
+#include "script/LuaProtectedCall.h"
 #include "script/LuaLoader.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
@@ -402,7 +403,7 @@ void ZRScript::LoadScriptFile(const std::string& path, std::vector<local>* resul
         return;
     }
     const int wanted = results ? static_cast<int>(results->size()) : 0;
-    if (lua_pcall(L, 0, wanted, 0) != 0) {
+    if (cocos2d::LuaProtectedCall(L, 0, wanted, 0) != 0) {
         const std::string error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
         cocos2d::log("【LUA ERROR】%s 【%s】", error.c_str(), path.c_str());
         sendZRConsole("====================>c++运行 lua error: " + path + ", " + error, 4);
@@ -444,7 +445,7 @@ bool ZRScript::IsPackedScriptListed(std::string& path) {
 // ---- calls into Lua by name ----
 
 bool ZRScript::CheckLuaCallResult(int count, lua_State* L) {
-    if (lua_pcall(L, count, 0, 0) == 0) return true;
+    if (cocos2d::LuaProtectedCall(L, count, 0, 0) == 0) return true;
     const std::string error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
     lua_pop(L, 1);
     cocos2d::log("【LUA ERROR】 %s", error.c_str());

@@ -17,6 +17,7 @@
 #include "fairygui/Window.h"
 #include "lua.hpp"
 #include "script/LuaEngine.h"
+#include "script/LuaProtectedCall.h"
 #include "ui/UiHost.h"
 
 namespace {
@@ -58,7 +59,7 @@ public:
         pushText(blockName);
         pushObject(object);
         fairygui::ScriptCallResult result = fairygui::ScriptCallResult::Done;
-        if (lua_pcall(L, 2, 0, 0) != 0) {
+        if (cocos2d::LuaProtectedCall(L, 2, 0, 0) != 0) {
             const char* message = lua_tostring(L, -1);
             errorText = message ? message : "(error object is not a string)";
             result = fairygui::ScriptCallResult::Error;
@@ -193,7 +194,7 @@ bool ZRBlock::CallBlockHandler(const std::string& globalName, const std::string&
     pushText(scriptName);
     pushObject(obj);
     bool ok = true;
-    if (lua_pcall(L, 2, 0, 0) != 0) {
+    if (cocos2d::LuaProtectedCall(L, 2, 0, 0) != 0) {
         const char* message = lua_tostring(L, -1);
         ZRScript::LuaPrintError("模块运行 lua error: " + scriptName + "," + (message ? message : ""));
         ok = false;

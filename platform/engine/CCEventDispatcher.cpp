@@ -4,12 +4,33 @@
 #include <unordered_map>
 
 #include "engine/CCDirector.h"
+#include "engine/CCLog.h"
 #include "engine/CCNode.h"
 #include "engine/CCScene.h"
 #include "engine/CCScriptSupport.h"
 #include "engine/CCTouch.h"
 
 namespace cocos2d {
+
+namespace {
+
+// Dispatches nested deeper than this (a listener that dispatches its own
+// event again) are refused: the native stack must not run out. Above the
+// script calls' own depth, so that a script listener meets that one's Lua
+// error first.
+constexpr int kMaxDispatchDepth = 250;
+
+// Counts one dispatch in; false (with a log line, nothing counted) at the limit.
+bool EnterDispatch(int& dispatching) {
+    if (dispatching >= kMaxDispatchDepth) {
+        log("EventDispatcher: events nested deeper than %d are not dispatched", kMaxDispatchDepth);
+        return false;
+    }
+    ++dispatching;
+    return true;
+}
+
+}  // namespace
 
 Event::~Event() {
     if (_currentTarget != nullptr) _currentTarget->release();
@@ -345,7 +366,7 @@ void EventDispatcher::endDispatch() {
 
 void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touch) {
     if (!_enabled || !_touchOn || touch == nullptr) return;
-    ++_dispatching;
+    if (!EnterDispatch(_dispatching)) return;
     touch->retain();
     EventTouch event(code);
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
@@ -402,7 +423,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch::EventCode code, Touch* touc
 
 void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
     if (!_enabled || !_mouseOn || event == nullptr) return;
-    ++_dispatching;
+    if (!EnterDispatch(_dispatching)) return;
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::MOUSE);
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerMouse*>(base);
@@ -432,7 +453,7 @@ void EventDispatcher::dispatchMouseEvent(EventMouse* event) {
 
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
     if (!_enabled || !_keyboardOn || event == nullptr) return;
-    ++_dispatching;
+    if (!EnterDispatch(_dispatching)) return;
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::KEYBOARD);
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerKeyboard*>(base);
@@ -455,7 +476,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 
 void EventDispatcher::dispatchCustom(EventCustom* event) {
     if (!_enabled) return;
-    ++_dispatching;
+    if (!EnterDispatch(_dispatching)) return;
     std::vector<EventListener*> listeners;
     for (EventListener* l : _listeners) {
         if (l->_registered && l->_type == EventListener::Type::CUSTOM && l->_customName == event->getEventName()) {
@@ -477,7 +498,7 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
 
 void EventDispatcher::dispatchToListeners(EventListener::Type type, Event* event) {
     if (!_enabled) return;
-    ++_dispatching;
+    if (!EnterDispatch(_dispatching)) return;
     std::vector<EventListener*> listeners = orderedListeners(type);
     for (EventListener* l : listeners) {
         if (!l->_registered || !l->isEnabled()) continue;
@@ -512,7 +533,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
 
 void EventDispatcher::dispatchAccelerationEvent(const Acceleration& sample) {
     if (!_enabled) return;
-    ++_dispatching;
+    if (!EnterDispatch(_dispatching)) return;
     Acceleration value = sample;
     // The accelerometer has no event class of its own: listeners get a custom
     // event named after it.

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/CCScene.h"
 #include "engine/CCScriptSupport.h"
 #include "engine/CCTouch.h"
+#include "testing/LogCapture.h"
 #include "testing/OffscreenGL.h"
 
 using namespace cocos2d;
@@ -135,6 +137,25 @@ TEST_F(Dispatcher, NamedEventsAndSwitches) {
     Director::getInstance()->end();
     Director::getInstance()->mainLoop(0.0f);
     EXPECT_EQ(reset, 1);
+}
+
+// A listener that dispatches its own event again: the nesting stops at the
+// fixed depth with a log line, and the dispatcher works on afterwards.
+TEST_F(Dispatcher, SelfDispatchStopsAtTheFixedDepth) {
+    zrtest::LogCapture lines;
+    int depth = 0, deepest = 0, calls = 0;
+    d->addCustomEventListener("again", [&](EventCustom*) {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        d->dispatchCustomEvent("again");
+        --depth;
+    });
+    d->dispatchCustomEvent("again");
+    EXPECT_EQ(deepest, 250);
+    EXPECT_EQ(calls, 250);
+    EXPECT_TRUE(lines.hasLine("EventDispatcher: events nested deeper than 250 are not dispatched"));
+    d->dispatchCustomEvent("again");
+    EXPECT_EQ(calls, 2 * 250);
 }
 
 // While a listener is asked the event names its node, and keeps it alive even

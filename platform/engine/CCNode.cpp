@@ -10,6 +10,7 @@
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCGLProgram.h"
 #include "engine/CCLog.h"
+#include "engine/CCProtectedNode.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCScriptSupport.h"
 #include "engine/CCScene.h"
@@ -146,6 +147,28 @@ private:
 
 using ChildSnapshot = RetainedSnapshot<Node>;
 using ComponentSnapshot = RetainedSnapshot<Component>;
+
+// Levels a tree may have (the scene one of them). Drawing and the life cycle
+// walk a tree recursively; an ASan build's 8 MB stack ran out at about 40,000
+// levels, so an add that would go deeper than this is refused.
+constexpr int kMaxTreeDepth = 512;
+
+// Levels of the subtree under and including node, both child lists counted,
+// up to just past limit. Without recursion: the subtree may be the deep one.
+int SubtreeLevels(Node* node, int limit) {
+    std::vector<std::pair<Node*, int>> pending{{node, 1}};
+    int deepest = 0;
+    while (!pending.empty()) {
+        const auto [n, level] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, level);
+        if (deepest > limit) break;
+        for (Node* c : n->getChildren()) pending.emplace_back(c, level + 1);
+        if (auto* p = dynamic_cast<ProtectedNode*>(n))
+            for (Node* c : p->getProtectedChildren()) pending.emplace_back(c, level + 1);
+    }
+    return deepest;
+}
 
 }  // namespace
 
@@ -308,11 +331,17 @@ void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& 
         log("Node::addChild: the child already has a parent");
         return;
     }
+    int levelsAbove = 0;
     for (const Node* p = this; p != nullptr; p = p->_parent) {
         if (p == child) {
             log("Node::addChild: a node can't become its own descendant");
             return;
         }
+        ++levelsAbove;
+    }
+    if (levelsAbove + SubtreeLevels(child, kMaxTreeDepth) > kMaxTreeDepth) {
+        log("Node::addChild: a tree deeper than %d levels is refused", kMaxTreeDepth);
+        return;
     }
     child->retain();
     _children.push_back(child);

@@ -16,7 +16,9 @@
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
 #include "engine/CCTouch.h"
+#include "testing/LogCapture.h"
 #include "testing/OffscreenGL.h"
+#include "engine/CCProtectedNode.h"
 #include "engine/CCRef.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCStencilStateManager.h"
@@ -43,6 +45,39 @@ TEST(NodeExtras, TypeNameAndUiCounter) {
     EXPECT_EQ(Ref::__globalUICount.load(), before + 1);
     --Ref::__globalUICount;
     n->release();
+}
+
+// Drawing and the life cycle walk a tree recursively: an add that would give
+// it more levels than the fixed depth is refused with a log line, counted
+// over both child lists and over the subtree that is added.
+TEST(NodeExtras, TreesStopAtTheFixedDepth) {
+    zrtest::LogCapture lines;
+    Node* root = held(Node::create());
+    Node* last = root;
+    // Each step a protected node and, in its protected list, a plain one.
+    for (int level = 3;; level += 2) {
+        auto* p = ProtectedNode::create();
+        last->addChild(p);
+        Node* c = Node::create();
+        p->addProtectedChild(c);
+        ASSERT_EQ(c->getParent() != nullptr, level <= 512) << level;
+        if (c->getParent() == nullptr) break;
+        last = c;
+    }
+    EXPECT_TRUE(lines.hasLine("Node::addChild: a tree deeper than 512 levels is refused"));
+    // A two-level subtree under the root fits; the whole chain (its levels
+    // partly protected ones) under one more node does not.
+    Node* pair = held(Node::create());
+    pair->addChild(Node::create());
+    root->addChild(pair);
+    EXPECT_EQ(pair->getParent(), root);
+    pair->removeFromParent();
+    Node* top = Node::create();
+    top->addChild(root);
+    EXPECT_EQ(root->getParent(), nullptr);
+    pair->release();
+    root->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(NodeExtras, SkewRotationsTurnOneAxisEach) {

@@ -735,7 +735,7 @@ struct Gen {
         } else if (r == "new") {
             const std::string after = t.afterNew.empty() ? std::string() : " " + t.afterNew + "(o);";
             const std::string refuse = md.nullInvalid ? " if (o == nullptr) return kBindErrInvalid;" : "";
-            if (t.kind == "ref") s = t.native + "* o = " + call + ";" + refuse + after + " o->autorelease(); BindPushRef(L, o, " + Quote(t.type) + ");";
+            if (t.kind == "ref") s = t.native + "* o = " + call + ";" + refuse + after + " BindPushMadeRef(L, o, " + Quote(t.type) + ");";
             else if (t.kind == "owned") s = "BindPushOwned(L, " + call + ", " + Quote(t.type) + ");";
             else s = "BindPushOpaque(L, " + call + ", " + Quote(t.type) + ");";
         }

@@ -1,0 +1,105 @@
+# A hostile script's ways at the engine's memory, one row each, each run by
+# zr-lua-run in a process of its own (a crash or a sanitizer report ends only
+# its row): the row's lines must be printed, the run must end with 0 and the
+# sanitizers must stay silent. Rows: name, frames after the script, the line
+# the script prints last (tab-separated values), the script.
+set(failures "")
+function(hostile_row name frames expected script)
+  string(MAKE_C_IDENTIFIER "${name}" file)
+  file(WRITE ${WORK}/${file}.lua "${script}")
+  execute_process(COMMAND ${TOOL} --frames ${frames} ${WORK}/${file}.lua WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${out}" "【LUA-print】${expected}\n" at)
+  string(REGEX MATCH "AddressSanitizer|runtime error:|LeakSanitizer" sanitizer "${err}")
+  if(NOT rc EQUAL 0 OR at EQUAL -1 OR sanitizer)
+    set(failures "${failures}\n--- ${name} (exit ${rc}): expected '${expected}'\n${out}\n${err}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Reference counts: a script gives back only what it took.
+hostile_row("release a node the autorelease pool holds" 2 "count\t1" [=[
+local n = cc.Node:create()
+n:release()
+print('count', n:getReferenceCount())
+]=])
+hostile_row("release a sprite the running scene holds" 2 "in scene\ttrue\t1" [=[
+local s = cc.Sprite:create()
+local scene = cc.Director:getInstance():getRunningScene()
+scene:addChild(s)
+s:release() s:release()
+function OnDone() print('in scene', s:getParent() == scene, s:getReferenceCount()) end
+]=])
+hostile_row("release the director's scheduler" 2 "scheduler\ttrue" [=[
+local d = cc.Director:getInstance()
+local s = d:getScheduler()
+s:release() s:release()
+function OnDone() print('scheduler', d:getScheduler() == s) end
+]=])
+hostile_row("autorelease the director's scheduler" 2 "scheduler\ttrue" [=[
+local d = cc.Director:getInstance()
+local s = d:getScheduler()
+s:autorelease() s:autorelease()
+function OnDone() print('scheduler', d:getScheduler() == s) end
+]=])
+hostile_row("give back what the script took, no more" 2 "own\t3\t1\t1\ttrue\tfalse" [=[
+local n = cc.Node:create()
+n:retain() n:retain()
+local taken = n:getReferenceCount()
+n:release() n:release() n:release()
+local left = n:getReferenceCount()
+local made = cc.Node:new()
+local madeCount = made:getReferenceCount()
+made:retain() made:autorelease() made:autorelease() made:autorelease()
+local kept = cc.Node:new()
+kept:release()
+local alive = pcall(kept.getReferenceCount, kept)
+function OnDone() print('own', taken, left, madeCount, not pcall(made.getReferenceCount, made), alive) end
+]=])
+
+# The native stack: re-entering handlers and deep trees stop at fixed depths.
+hostile_row("a custom event whose listener dispatches it again" 1 "deepest\t200" [=[
+local d = cc.Director:getInstance():getEventDispatcher()
+local depth, deepest = 0, 0
+d:addCustomEventListener('again', function()
+  depth = depth + 1
+  if depth > deepest then deepest = depth end
+  d:dispatchCustomEvent('again')
+  depth = depth - 1
+end)
+d:dispatchCustomEvent('again')
+print('deepest', deepest)
+]=])
+hostile_row("a node handler that re-enters itself" 1 "calls\t200" [=[
+local scene = cc.Director:getInstance():getRunningScene()
+local n = cc.Node:create()
+local calls = 0
+n:registerScriptHandler(function(event)
+  if event ~= 'enter' then return end
+  calls = calls + 1
+  n:removeFromParent(false)
+  scene:addChild(n)
+end)
+scene:addChild(n)
+print('calls', calls)
+]=])
+hostile_row("a chain of 40000 nested nodes" 2 "levels\t511\ttrue" [=[
+local scene = cc.Director:getInstance():getRunningScene()
+local top = cc.Node:create()
+scene:addChild(top)
+local p, made = top, 1
+for i = 1, 40000 do
+  local c = cc.Node:create()
+  p:addChild(c)
+  if c:getParent() ~= p then break end
+  p, made = c, made + 1
+end
+local root = cc.Node:create()
+p = root
+for i = 1, 600 do local c = cc.Node:create() p:addChild(c) p = c end
+scene:addChild(root)
+print('levels', made, root:getParent() == nil)
+]=])
+
+if(failures)
+  message(FATAL_ERROR "hostile rows failed:${failures}")
+endif()
