@@ -305,11 +305,12 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"return fu:renameFile(W .. 'z.bin', OUT .. 'z.bin')", "false"},
     {"return fu:renameFile(OUT, 'secret.txt', 'moved.txt')", "false"},
     {"fu:setFilenameLookupDictionary({['s.txt'] = OUT .. 'secret.txt'}) return fu:getStringFromFile('s.txt')", "nil"},
-    // A name renamed, then its resolved path renamed again: the file checked is the file read.
+    // A name renamed, then its resolved path renamed again to the outside: a
+    // script's dictionary leading out is refused whole; a full path is never renamed.
     {"fu:setFilenameLookupDictionary({x = R .. 'a.txt', [R .. 'a.txt'] = OUT .. 'secret.txt'}) "
-     "local t = fu:getStringFromFile('x') .. '|' .. fu:getStringFromFile(R .. 'a.txt') .. '|' .. "
+     "local t = tostring(fu:getStringFromFile('x')) .. '|' .. fu:getStringFromFile(R .. 'a.txt') .. '|' .. "
      "tostring(fu:isFileExist(R .. 'a.txt')) fu:setFilenameLookupDictionary({}) return t",
-     "alpha|alpha|true"},
+     "nil|alpha|true"},
     // The map readers and the component scripts follow the same rule.
     {"return tostring(cc.TMXTiledMap:create(OUT .. 'm.tmx')) .. '|' .. tolua.type(cc.TMXTiledMap:create('hd/m.tmx'))",
      "nil|cc.TMXTiledMap"},
