@@ -337,9 +337,9 @@ ZR_MANUAL(PropertiesCreateNonRefCounted, "cc.Properties:createNonRefCounted",
                            argc, 1);
     std::string path;
     if (!LuaArgToStdString(L, 2, &path, "cc.Properties:createNonRefCounted")) return kBindErrInvalid;
-    // The file (the part before "#namespace") is read under the rule for script file access.
-    const std::string file = path.substr(0, path.find('#'));
-    if (file.empty() || !FileUtils::getInstance()->scriptMayRead(file)) {
+    // The file is the part before "#namespace"; scripts' reads pass the file
+    // rule where the name resolves.
+    if (path.substr(0, path.find('#')).empty()) {
         lua_pushnil(L);
         return 1;
     }

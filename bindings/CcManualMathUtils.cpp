@@ -81,12 +81,9 @@ ZR_MANUAL(TextureCacheAddImageAsync, "cc.TextureCache:addImageAsync", "tolua_coc
         stack->callHandler(handler, 1);
         UtilsOnceHandler{handler}.release();
     };
-    // Reads go through the rule for script file access; a refused path fails as a
-    // load that found nothing, on the main thread's next turn.
-    if (!path.empty() && !FileUtils::getInstance()->scriptMayRead(path)) {
-        Director::getInstance()->getScheduler()->performFunctionInCocosThread([loaded] { loaded(nullptr); });
-        return 0;
-    }
+    // The cache resolves the name now, under the file rule of this script
+    // call: a refused path fails as a load that found nothing, on the main
+    // thread's next turn.
     cache->addImageAsync(path, loaded);
     return 0;
 }

@@ -38,11 +38,7 @@ int ResourcesReadFile(lua_State* L, const char* fullName, bool whole) {
         return ManualRaise(L, kManualCountText, fullName, ManualArgc(L), 1);
     const std::string name = ManualString(L, 2);
     FileUtils* files = FileUtils::getInstance();
-    // Scripts read only what the rule for script file access allows.
-    if (!files->scriptMayRead(name)) {
-        lua_pushnil(L);
-        return 1;
-    }
+    // Scripts read only what the file rule allows (held where the name resolves).
     const std::string full = files->fullPathForFilename(name);
     if (full.empty()) {
         lua_pushnil(L);

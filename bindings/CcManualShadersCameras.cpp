@@ -39,11 +39,9 @@ ZR_MANUAL(GLProgramCreate, "cc.GLProgram:create", "lua_cocos2dx_GLProgram_create
     if (!LuaArgToStdString(L, 3, &fragmentFile, "cc.GLProgram:create")) fragmentFile.clear();
     auto* program = new GLProgram();
     program->autorelease();
-    // Shader files are read only where scripts may read; the program is
-    // returned either way, as when its files cannot be read.
-    FileUtils* files = FileUtils::getInstance();
-    if (files->scriptMayRead(vertexFile) && files->scriptMayRead(fragmentFile))
-        program->initWithFilenames(vertexFile, fragmentFile);
+    // Shader files are read only where scripts may read (the file rule); the
+    // program is returned either way, as when its files cannot be read.
+    program->initWithFilenames(vertexFile, fragmentFile);
     BindPushRef(L, program, "cc.GLProgram");
     return 1;
 }

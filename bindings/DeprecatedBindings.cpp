@@ -39,14 +39,13 @@ Ref* Object(lua_State* L, int lo) { return lua_isnil(L, lo) ? nullptr : toluafix
 
 
 // The path argument of a file-reading creator, or "" when there is nothing to
-// read: nil (which the string check lets through), or a file the rule for
-// script file access keeps from scripts (scripts may come from the server).
+// read: nil (which the string check lets through). The file rule is held
+// where the name resolves.
 std::string ScriptReadablePath(lua_State* L, int lo) {
     size_t len = 0;
     const char* text = lua_tolstring(L, lo, &len);
     if (text == nullptr || len == 0) return std::string();
-    std::string path(text, len);
-    return FileUtils::getInstance()->scriptMayRead(path) ? path : std::string();
+    return std::string(text, len);
 }
 
 // Pushes an element under its own registered type ("cc.Ref" when none).

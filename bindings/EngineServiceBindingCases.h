@@ -24,6 +24,7 @@
 #include "engine/CCApplication.h"
 #include "engine/CCAsyncTaskPool.h"
 #include "engine/CCFileUtils.h"
+#include "engine/CCLabel.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCProperties.h"
 #include "engine/CCTimer.h"
@@ -150,6 +151,25 @@ public:
         }
         tile->release();
         res_.write("hd/c.lua", "component_ran = 'inside' return {}");
+        // What the other readers would take from outside: a tileset a map
+        // names, a sprite sheet, a TrueType font (the system one, copied).
+        outside_.write("ext.tsx",
+                       "<tileset name=\"t\" tilewidth=\"2\" tileheight=\"2\"><tile id=\"0\"><properties>"
+                       "<property name=\"secret\" value=\"s3cret\"/></properties></tile></tileset>");
+        static const char kSheet[] =
+            "<plist><dict><key>frames</key><dict><key>%s</key><dict><key>x</key><integer>0</integer><key>y</key>"
+            "<integer>0</integer><key>width</key><integer>1</integer><key>height</key><integer>1</integer></dict>"
+            "</dict></dict></plist>";
+        char sheet[sizeof kSheet + 32];
+        std::snprintf(sheet, sizeof sheet, kSheet, "stolen.png");
+        outside_.write("f.plist", sheet);
+        std::snprintf(sheet, sizeof sheet, kSheet, "inside.png");
+        res_.write("hd/f.plist", sheet);
+        const cocos2d::Data font =
+            cocos2d::FileUtils::getInstance()->getDataFromFile(cocos2d::Label::findSystemFontFile(""));
+        if (!font.isNull())
+            outside_.write("f.ttf", std::string(reinterpret_cast<const char*>(font.getBytes()),
+                                                static_cast<size_t>(font.getSize())));
         (void)::symlink(outside_.path().c_str(), (writable_ + "link").c_str());
         auto* files = cocos2d::FileUtils::getInstance();
         files->setDefaultResourceRootPath(res_.path());
@@ -285,11 +305,12 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"return fu:renameFile(W .. 'z.bin', OUT .. 'z.bin')", "false"},
     {"return fu:renameFile(OUT, 'secret.txt', 'moved.txt')", "false"},
     {"fu:setFilenameLookupDictionary({['s.txt'] = OUT .. 'secret.txt'}) return fu:getStringFromFile('s.txt')", "nil"},
-    // A name renamed, then its resolved path renamed again: the file checked is the file read.
+    // A name renamed, then its resolved path renamed again to the outside: a
+    // script's dictionary leading out is refused whole; a full path is never renamed.
     {"fu:setFilenameLookupDictionary({x = R .. 'a.txt', [R .. 'a.txt'] = OUT .. 'secret.txt'}) "
-     "local t = fu:getStringFromFile('x') .. '|' .. fu:getStringFromFile(R .. 'a.txt') .. '|' .. "
+     "local t = tostring(fu:getStringFromFile('x')) .. '|' .. fu:getStringFromFile(R .. 'a.txt') .. '|' .. "
      "tostring(fu:isFileExist(R .. 'a.txt')) fu:setFilenameLookupDictionary({}) return t",
-     "alpha|alpha|true"},
+     "nil|alpha|true"},
     // The map readers and the component scripts follow the same rule.
     {"return tostring(cc.TMXTiledMap:create(OUT .. 'm.tmx')) .. '|' .. tolua.type(cc.TMXTiledMap:create('hd/m.tmx'))",
      "nil|cc.TMXTiledMap"},
@@ -300,8 +321,33 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"local i = cc.TMXMapInfo:create('hd/m.tmx') return tostring(i:initWithTMXFile(OUT .. 'm.tmx')) .. "
      "tostring(i:parseXMLFile(OUT .. 'm.tmx')) .. tostring(i:parseXMLFile('hd/m.tmx'))",
      "falsefalsetrue"},
-    {"return tostring(cc.TMXTiledMap:createWithXML('<map width=\"1\" height=\"1\" tilewidth=\"2\" tileheight=\"2\"/>', OUT))",
+    // A map given as text whose folder is outside: the tileset it names there is not read.
+    {"return tostring(cc.TMXTiledMap:createWithXML('<map width=\"1\" height=\"1\" tilewidth=\"2\" tileheight=\"2\">"
+     "<tileset firstgid=\"1\" source=\"ext.tsx\"/></map>', OUT))",
      "nil"},
+    // Every road to a file outside passes the rule where the name resolves:
+    // a lookup-dictionary key with a backslash,
+    {"fu:setFilenameLookupDictionary({['x\\\\y'] = OUT .. 'secret.txt'}) local f = io.open('x\\\\y') "
+     "local t = tostring(f and f:read('*a')) .. '|' .. tostring(fu:getStringFromFile('x\\\\y')) .. '|' .. fu:getNewFilename('x\\\\y') "
+     "fu:setFilenameLookupDictionary({}) return t",
+     "nil|nil|x\\y"},
+    // a tileset a map names, renamed by a plain key to the outside,
+    {"fu:setFilenameLookupDictionary({['ext.tsx'] = OUT .. 'ext.tsx'}) local i = cc.TMXMapInfo:createWithXML("
+     "'<map width=\"1\" height=\"1\" tilewidth=\"2\" tileheight=\"2\"><tileset firstgid=\"1\" source=\"ext.tsx\"/></map>', '') "
+     "fu:setFilenameLookupDictionary({}) return tostring(i and i:getTileProperties()[1])",
+     "nil"},
+    // sprite sheets in all three forms, and their reload,
+    {"local c = cc.SpriteFrameCache:getInstance() c:addSpriteFrames(OUT .. 'f.plist') c:addSpriteFrames(OUT .. 'f.plist', 'hd/t.png') "
+     "c:addSpriteFrames(OUT .. 'f.plist', cc.Director:getInstance():getTextureCache():addImage('hd/t.png')) "
+     "c:addSpriteFrames('hd/f.plist', 'hd/t.png') return tostring(c:getSpriteFrame('stolen.png')) .. '|' .. "
+     "tostring(c:isSpriteFramesWithFileLoaded(OUT .. 'f.plist')) .. '|' .. tostring(c:reloadTexture(OUT .. 'f.plist')) .. '|' .. "
+     "tolua.type(c:getSpriteFrame('inside.png'))",
+     "nil|false|false|cc.SpriteFrame"},
+    // pictures and fonts; the system font the engine picks stays readable.
+    {"return tostring(cc.Sprite:create(OUT .. 't.png')) .. '|' .. tolua.type(cc.Sprite:create('hd/t.png')) .. '|' .. "
+     "tostring(cc.Label:createWithTTF('x', OUT .. 'f.ttf', 12)) .. '|' .. "
+     "tostring(cc.Label:createWithSystemFont('x', '', 12):getContentSize().width > 0)",
+     "nil|cc.Sprite|nil|true"},
     {"return tostring(ccexp.TMXTiledMap:create(OUT .. 'm.tmx')) .. '|' .. tolua.type(ccexp.TMXTiledMap:create('hd/m.tmx'))",
      "nil|ccexp.TMXTiledMap"},
     {"return tostring(cc.TileMapAtlas:create('hd/t.png', OUT .. 'm.tga', 1, 1)) .. '|' .. "

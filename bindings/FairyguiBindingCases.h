@@ -17,6 +17,7 @@
 #include "bindings/runtime/tolua_fix.h"
 #include "ui/ZRUIRoot.h"
 #include <vector>
+#include "engine/CCFileUtils.h"
 #include "fairygui/UIPackage.h"
 #include "lua.hpp"
 #include "testing/TempDir.h"
@@ -62,6 +63,9 @@ public:
             return 1;
         }, 1);
         lua_setglobal(L, "keep");
+        // The package's folder is one of the resource folders scripts may read.
+        searchPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+        cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/");
         const std::string demo = dir.path() + "/Demo";
         lua_pushlstring(L, demo.data(), demo.size());
         lua_setglobal(L, "demo");
@@ -69,6 +73,7 @@ public:
         lua_settop(L, 0);
     }
     ~FairyguiCaseStage() {
+        cocos2d::FileUtils::getInstance()->setSearchPaths(searchPaths);
         fairygui::DragDropManager::getInstance()->cancel();
         fairygui::UIPackage::removeAllPackages();
         for (cocos2d::Ref* o : kept) o->release();
@@ -83,6 +88,7 @@ public:
     FairyguiCaseStage& operator=(const FairyguiCaseStage&) = delete;
 
     zrtest::TempDir dir{"zr-fairygui-cases"};
+    std::vector<std::string> searchPaths;  // as they were before the stage
     cocos2d::Scene* scene = nullptr;
     fairygui::GRoot* root = nullptr;
     std::vector<cocos2d::Ref*> kept;

@@ -16,6 +16,13 @@ protected:
     void SetUp() override {
         ScriptEngineTest::SetUp();
         run("log = {}");
+        // The component scripts' folder is one scripts may read.
+        searchPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+        cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/");
+    }
+    void TearDown() override {
+        cocos2d::FileUtils::getInstance()->setSearchPaths(searchPaths);
+        ScriptEngineTest::TearDown();
     }
     std::string script(const std::string& name, const std::string& body) { return dir.write(name, body); }
     std::string joined() {
@@ -23,6 +30,7 @@ protected:
         return text("joined");
     }
     zrtest::TempDir dir;
+    std::vector<std::string> searchPaths;
 };
 
 TEST_F(ComponentLuaTest, HooksReceiveTheComponentAndTheDelta) {

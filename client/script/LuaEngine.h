@@ -93,6 +93,7 @@ public:
     int dispatchScriptEvent(ScriptEvent& event) override;
     bool onAssert(const char* text) override;
     bool onParseConfig(int kind, const std::string& text) override;
+    bool isCalledFromScript() const override { return isScriptRunning(); }
 
     void appendPackagePath(const char* path);
     void insertModuleLoader(lua_CFunction func);

@@ -24,11 +24,6 @@ bool endsWithSuffix(const std::string& s) {
     return s.size() >= kSuffixLength && s.compare(s.size() - kSuffixLength, kSuffixLength, kSuffix) == 0;
 }
 
-// The file rule of script reads, for the name and its packed form.
-bool ScriptMayLoad(FileUtils* utils, const std::string& name) {
-    return utils->scriptMayRead(name) && utils->scriptMayRead(ReplaceExtension(name, "zrc"));
-}
-
 }  // namespace
 
 void SetScriptDataHook(ScriptDataHook hook) { s_scriptDataHook = hook; }
@@ -70,17 +65,17 @@ extern "C" int cocos2dx_lua_loader(lua_State* L) {
 
         chunkName = entry + kSuffix;
         // Scripts choose package.path: a name (plain or packed) that leads out
-        // of the script folders is passed over like a missing one.
-        const bool mayLoad = ScriptMayLoad(utils, chunkName);
-        if (s_scriptDataHook != nullptr && mayLoad && s_scriptDataHook(chunkName.c_str(), &chunk, false)) break;
+        // of the script folders is passed over like a missing one (the file
+        // rule holds where every name resolves, during a script call).
+        if (s_scriptDataHook != nullptr && s_scriptDataHook(chunkName.c_str(), &chunk, false)) break;
 
         PopupNotifyGuard popupOff;
-        if (mayLoad && utils->isFileExist(chunkName)) {
+        if (utils->isFileExist(chunkName)) {
             chunk = utils->getDataFromFile(chunkName);
             break;
         }
         chunkName = entry;
-        if (ScriptMayLoad(utils, chunkName) && utils->isFileExist(chunkName)) {
+        if (utils->isFileExist(chunkName)) {
             chunk = utils->getDataFromFile(chunkName);
             break;
         }

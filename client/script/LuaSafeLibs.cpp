@@ -21,14 +21,16 @@ int MissingFile(lua_State* L, const char* name) {
 }
 
 // The full path a script may read under the name, or "" when it may not or
-// nothing is there. The resource search first, then the writable folder.
+// nothing is there. The resource search first, then the writable folder. The
+// rule is held where the name resolves (FileUtils::resolve, during every
+// script call), so the path found is one the script may read.
 std::string ReadablePath(const std::string& name) {
     FileUtils* files = FileUtils::getInstance();
-    if (name.empty() || !files->scriptMayRead(name)) return std::string();
+    if (name.empty()) return std::string();
     if (files->isFileExist(name)) return files->fullPathForFilename(name);
     if (files->isAbsolutePath(name)) return std::string();
     const std::string own = files->getWritablePath() + name;
-    return files->scriptMayRead(own) && files->isFileExist(own) ? own : std::string();
+    return files->isFileExist(own) ? files->fullPathForFilename(own) : std::string();
 }
 
 // The full path a script may change under the name (relative names are in
@@ -164,10 +166,12 @@ int SafeDofile(lua_State* L) {
     return lua_gettop(L) - 1;
 }
 
-// load and loadstring with the mode fixed to text.
+// load and loadstring with the mode fixed to text; load's fourth argument
+// (the chunk's environment) is kept.
 int TextOnlyLoad(lua_State* L) {
-    lua_settop(L, 2);
+    lua_settop(L, 4);
     lua_pushliteral(L, "t");
+    lua_replace(L, 3);
     return CallKept(L);
 }
 
@@ -280,6 +284,7 @@ void OpenSafeLibs(lua_State* L) {
     lua_getfield(L, package, "loaded");
     const int loaded = lua_gettop(L);
     Drop(L, loaded, "jit");
+    Drop(L, loaded, "jit.opt");  // registered as loaded, not preloaded
     Drop(L, loaded, "ffi");
     // The searchers read the preload table through the registry as well.
     lua_getfield(L, package, "preload");

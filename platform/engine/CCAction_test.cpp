@@ -155,6 +155,7 @@ public:
     int dispatchScriptEvent(ScriptEvent&) override { return 0; }
     bool onAssert(const char*) override { return false; }
     bool onParseConfig(int, const std::string&) override { return false; }
+    bool isCalledFromScript() const override { return false; }
     std::vector<Ref*> forgotten;
 };
 

@@ -281,10 +281,20 @@ std::string FileUtils::renamedLocked(const std::string& filename) const {
 std::string FileUtils::resolve(const std::string& filename, bool wantDirectory) const {
     // A NUL would silently cut the name short.
     if (hasNul(filename)) return "";
-    std::lock_guard<std::mutex> lock(_mutex);
-    const std::string name = renamedLocked(filename);
-    if (hasNul(name)) return "";
-    return findLocked(normalizeSeparators(name), wantDirectory);
+    // Every reader resolves here, so the scripts' rule is checked here, on the
+    // path found after every renaming: the name a script passed may lead
+    // anywhere (the lookup dictionary, a name taken from inside a file).
+    const bool confined = scriptCallRunning();
+    std::string name;
+    std::string found;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        name = normalizeSeparators(renamedLocked(filename));
+        if (hasNul(name)) return "";
+        found = findLocked(name, wantDirectory);
+    }
+    if (!confined || found.empty()) return found;
+    return scriptMayOpen(found, name) ? found : std::string();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
@@ -387,7 +397,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 
 bool FileUtils::writeAtomic(const unsigned char* bytes, size_t size, const std::string& fullPath, int mode) const {
     const std::string path = normalizeSeparators(fullPath);
-    if (path.empty() || path.back() == '/' || hasNul(path)) return false;
+    if (path.empty() || path.back() == '/' || hasNul(path) || !scriptMayChange(path)) return false;
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -446,7 +456,7 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) c
 
 bool FileUtils::createDirectory(const std::string& dirPath) const {
     const std::string path = normalizeSeparators(dirPath);
-    if (path.empty() || hasNul(path)) return false;
+    if (path.empty() || hasNul(path) || !scriptMayChange(path)) return false;
     std::error_code ec;
     fs::create_directories(path, ec);
     forgetCachedPaths();
@@ -456,7 +466,9 @@ bool FileUtils::createDirectory(const std::string& dirPath) const {
 bool FileUtils::removeFile(const std::string& filepath) const {
     const std::string path = normalizeSeparators(filepath);
     struct stat st;
-    if (path.empty() || hasNul(path) || ::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (path.empty() || hasNul(path) || !scriptMayChange(path) || ::lstat(path.c_str(), &st) != 0 ||
+        S_ISDIR(st.st_mode))
+        return false;
     const bool ok = ::unlink(path.c_str()) == 0;
     forgetCachedPaths();
     return ok;
@@ -465,7 +477,9 @@ bool FileUtils::removeFile(const std::string& filepath) const {
 bool FileUtils::removeDirectory(const std::string& dirPath) const {
     const std::string path = normalizeSeparators(dirPath);
     struct stat st;
-    if (path.empty() || hasNul(path) || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (path.empty() || hasNul(path) || !scriptMayChange(path) || ::lstat(path.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode))
+        return false;
     std::error_code ec;
     fs::remove_all(path, ec);
     forgetCachedPaths();
@@ -480,7 +494,8 @@ bool FileUtils::renameFile(const std::string& dirPath, const std::string& oldnam
 bool FileUtils::renameFile(const std::string& oldfullpath, const std::string& newfullpath) const {
     const std::string from = normalizeSeparators(oldfullpath);
     const std::string to = normalizeSeparators(newfullpath);
-    if (from.empty() || to.empty() || hasNul(from) || hasNul(to)) return false;
+    if (from.empty() || to.empty() || hasNul(from) || hasNul(to) || !scriptMayChange(from) || !scriptMayChange(to))
+        return false;
     const bool ok = ::rename(from.c_str(), to.c_str()) == 0;
     if (!ok) log("FileUtils: cannot rename %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
     forgetCachedPaths();

@@ -146,17 +146,39 @@ public:
                                    std::function<void(std::vector<std::string>)> callback) const;
 
     // --- what scripts may touch ----------------------------------------------------
-    // Scripts may come from the resource server, so their file operations are
-    // confined: writes, removals, renames and new folders only inside the
-    // writable folder; reads only under the default resource root, the search
-    // paths and the writable folder. A path holding NUL or a ".." component, a
-    // relative path to write, and a path whose links lead out are refused with
-    // one log line. Checked against the roots as they are at the call, which
-    // scripts cannot widen (scriptMayUseRoot).
+    // Scripts may come from the resource server, so while a script call runs
+    // (scriptCallRunning) the engine holds every file it opens to one rule,
+    // checked in resolve on the full path a name resolves to, after the lookup
+    // dictionary, the search paths, the case-insensitive fallback and the links:
+    // reads only under the default resource root, the search paths and the
+    // writable folder (and the engine's own fixed files, allowEngineFile);
+    // writes, removals, renames and new folders only inside the writable folder.
+    // A name holding NUL or a ".." component, a relative path to write, and a
+    // path whose links lead out are refused with one log line; a refused read
+    // answers as a missing file. Checked against the roots as they are at the
+    // call, which scripts cannot widen (scriptMayUseRoot), and a lookup
+    // dictionary set during a script call may lead only to names inside them.
+    //
+    // True on the script engine's thread while script code runs there, and in
+    // an operation a script call started elsewhere (ScriptConfinement).
+    bool scriptCallRunning() const;
+    // Holds the rule on this thread for its lifetime (when `active`): an
+    // operation a script call queued for a worker.
+    class ScriptConfinement {
+    public:
+        explicit ScriptConfinement(bool active);
+        ~ScriptConfinement();
+        ScriptConfinement(const ScriptConfinement&) = delete;
+        ScriptConfinement& operator=(const ScriptConfinement&) = delete;
+
+    private:
+        bool _active;
+    };
+    // A file the engine picked itself (the system font): readable during a
+    // script call wherever it is.
+    void allowEngineFile(const std::string& fullPath);
+    // A full path a script may change.
     bool scriptMayWrite(const std::string& fullPath) const;
-    // Name as given to a reading operation (relative names through the search
-    // paths; a missing file is allowed and simply not found).
-    bool scriptMayRead(const std::string& filename) const;
     // A folder a script wants as writable path (inside the writable folder) or
     // as root or search path (under the readable roots).
     bool scriptMayUseRoot(const std::string& path, bool asWritable) const;
@@ -203,6 +225,12 @@ private:
 
     bool scriptPathInside(const std::string& path, const std::vector<std::string>& roots, bool allowRootItself) const;
     std::vector<std::string> scriptReadRoots() const;
+    // The rule on a resolved path to read (see above); logs `name` when refused.
+    bool scriptMayOpen(const std::string& fullPath, const std::string& name) const;
+    // During a script call, the rule on a path to change; true otherwise.
+    bool scriptMayChange(const std::string& fullPath) const;
+    // Every text value of the dictionary a name inside the readable roots.
+    bool scriptMayUseLookup(const ValueMap& dict) const;
 
     mutable std::mutex _mutex;
     std::vector<std::string> _searchResolutionsOrder{""};
@@ -211,6 +239,7 @@ private:
     std::vector<std::string> _searchPathArray;
     std::string _defaultResRootPath;
     std::string _writablePath;
+    std::vector<std::string> _engineFiles;  // canonical full paths (allowEngineFile)
     bool _popupNotify = true;
     mutable std::unordered_map<std::string, std::string> _fullPathCache;     // name -> full path (files)
     mutable std::unordered_map<std::string, std::string> _fullDirPathCache;  // name -> full path (folders)

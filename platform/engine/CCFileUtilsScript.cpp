@@ -8,6 +8,7 @@
 #include "engine/CCAsyncTaskPool.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
+#include "engine/CCScriptSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -42,14 +43,21 @@ std::string ScriptFilesCanonical(const std::string& path) {
 }
 
 // Runs op on the IO worker and hands its result to the callback (main thread).
+// An operation a script call queued stays under the scripts' rule there.
 template <typename Result>
-void ScriptFilesRunAsync(std::function<Result()> op, std::function<void(Result)> callback) {
+void ScriptFilesRunAsync(const FileUtils* files, std::function<Result()> op, std::function<void(Result)> callback) {
     auto result = std::make_shared<Result>();
     AsyncTaskPool::TaskCallBack done;
     if (callback) done = [result, callback = std::move(callback)](void*) { callback(std::move(*result)); };
+    const bool confined = files->scriptCallRunning();
     AsyncTaskPool::getInstance()->enqueue(AsyncTaskPool::TaskType::TASK_IO, std::move(done), nullptr,
-                                          [result, op = std::move(op)]() { *result = op(); });
+                                          [result, op = std::move(op), confined]() {
+                                              FileUtils::ScriptConfinement scope(confined);
+                                              *result = op();
+                                          });
 }
+
+thread_local int t_scriptConfinement = 0;
 
 }  // namespace
 
@@ -88,6 +96,7 @@ void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) 
 const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const { return _searchResolutionsOrder; }
 
 void FileUtils::setFilenameLookupDictionary(const ValueMap& filenameLookupDict) {
+    if (scriptCallRunning() && !scriptMayUseLookup(filenameLookupDict)) return;
     std::lock_guard<std::mutex> lock(_mutex);
     _filenameLookupDict = filenameLookupDict;
     _fullPathCache.clear();
@@ -127,73 +136,73 @@ std::string FileUtils::getSuitableFOpen(const std::string& filenameUtf8) const {
 // --- asynchronous forms ------------------------------------------------------------
 
 void FileUtils::isFileExist(const std::string& filename, std::function<void(bool)> callback) const {
-    ScriptFilesRunAsync<bool>([this, filename] { return isFileExist(filename); }, std::move(callback));
+    ScriptFilesRunAsync<bool>(this, [this, filename] { return isFileExist(filename); }, std::move(callback));
 }
 
 void FileUtils::isDirectoryExist(const std::string& dirPath, std::function<void(bool)> callback) const {
-    ScriptFilesRunAsync<bool>([this, dirPath] { return isDirectoryExist(dirPath); }, std::move(callback));
+    ScriptFilesRunAsync<bool>(this, [this, dirPath] { return isDirectoryExist(dirPath); }, std::move(callback));
 }
 
 void FileUtils::getFileSize(const std::string& filepath, std::function<void(int64_t)> callback) const {
-    ScriptFilesRunAsync<int64_t>([this, filepath] { return getFileSize(filepath); }, std::move(callback));
+    ScriptFilesRunAsync<int64_t>(this, [this, filepath] { return getFileSize(filepath); }, std::move(callback));
 }
 
 void FileUtils::getStringFromFile(const std::string& filename, std::function<void(std::string)> callback) const {
-    ScriptFilesRunAsync<std::string>([this, filename] { return getStringFromFile(filename); }, std::move(callback));
+    ScriptFilesRunAsync<std::string>(this, [this, filename] { return getStringFromFile(filename); }, std::move(callback));
 }
 
 void FileUtils::createDirectory(const std::string& dirPath, std::function<void(bool)> callback) const {
-    ScriptFilesRunAsync<bool>([this, dirPath] { return createDirectory(dirPath); }, std::move(callback));
+    ScriptFilesRunAsync<bool>(this, [this, dirPath] { return createDirectory(dirPath); }, std::move(callback));
 }
 
 void FileUtils::removeDirectory(const std::string& dirPath, std::function<void(bool)> callback) const {
-    ScriptFilesRunAsync<bool>([this, dirPath] { return removeDirectory(dirPath); }, std::move(callback));
+    ScriptFilesRunAsync<bool>(this, [this, dirPath] { return removeDirectory(dirPath); }, std::move(callback));
 }
 
 void FileUtils::removeFile(const std::string& filepath, std::function<void(bool)> callback) const {
-    ScriptFilesRunAsync<bool>([this, filepath] { return removeFile(filepath); }, std::move(callback));
+    ScriptFilesRunAsync<bool>(this, [this, filepath] { return removeFile(filepath); }, std::move(callback));
 }
 
 void FileUtils::renameFile(const std::string& dirPath, const std::string& oldname, const std::string& name,
                            std::function<void(bool)> callback) const {
-    ScriptFilesRunAsync<bool>([this, dirPath, oldname, name] { return renameFile(dirPath, oldname, name); },
+    ScriptFilesRunAsync<bool>(this, [this, dirPath, oldname, name] { return renameFile(dirPath, oldname, name); },
                               std::move(callback));
 }
 
 void FileUtils::renameFile(const std::string& oldfullpath, const std::string& newfullpath,
                            std::function<void(bool)> callback) const {
-    ScriptFilesRunAsync<bool>([this, oldfullpath, newfullpath] { return renameFile(oldfullpath, newfullpath); },
+    ScriptFilesRunAsync<bool>(this, [this, oldfullpath, newfullpath] { return renameFile(oldfullpath, newfullpath); },
                               std::move(callback));
 }
 
 void FileUtils::writeStringToFile(std::string dataStr, const std::string& fullPath,
                                   std::function<void(bool)> callback) const {
-    ScriptFilesRunAsync<bool>([this, data = std::move(dataStr), fullPath] { return writeStringToFile(data, fullPath); },
+    ScriptFilesRunAsync<bool>(this, [this, data = std::move(dataStr), fullPath] { return writeStringToFile(data, fullPath); },
                               std::move(callback));
 }
 
 void FileUtils::writeValueMapToFile(ValueMap dict, const std::string& fullPath,
                                     std::function<void(bool)> callback) const {
-    ScriptFilesRunAsync<bool>([this, dict = std::move(dict), fullPath] { return writeValueMapToFile(dict, fullPath); },
+    ScriptFilesRunAsync<bool>(this, [this, dict = std::move(dict), fullPath] { return writeValueMapToFile(dict, fullPath); },
                               std::move(callback));
 }
 
 void FileUtils::writeValueVectorToFile(ValueVector vecData, const std::string& fullPath,
                                        std::function<void(bool)> callback) const {
-    ScriptFilesRunAsync<bool>(
+    ScriptFilesRunAsync<bool>(this, 
         [this, vec = std::move(vecData), fullPath] { return writeValueVectorToFile(vec, fullPath); },
         std::move(callback));
 }
 
 void FileUtils::listFilesAsync(const std::string& dirPath,
                                std::function<void(std::vector<std::string>)> callback) const {
-    ScriptFilesRunAsync<std::vector<std::string>>([this, dirPath] { return listFiles(dirPath); },
+    ScriptFilesRunAsync<std::vector<std::string>>(this, [this, dirPath] { return listFiles(dirPath); },
                                                   std::move(callback));
 }
 
 void FileUtils::listFilesRecursivelyAsync(const std::string& dirPath,
                                           std::function<void(std::vector<std::string>)> callback) const {
-    ScriptFilesRunAsync<std::vector<std::string>>(
+    ScriptFilesRunAsync<std::vector<std::string>>(this, 
         [this, dirPath] {
             std::vector<std::string> files;
             listFilesRecursively(dirPath, &files);
@@ -249,17 +258,55 @@ bool FileUtils::scriptMayWrite(const std::string& fullPath) const {
     return ok;
 }
 
-bool FileUtils::scriptMayRead(const std::string& filename) const {
-    const std::string name = ScriptFilesSlashed(filename);
-    bool ok = name.find('\0') == std::string::npos && !ScriptFilesHasDotDot(name);
-    if (ok) {
-        std::string full = resolve(name, false);
-        if (full.empty()) full = resolve(name, true);
-        // A name that finds nothing reads nothing.
-        if (!full.empty()) ok = scriptPathInside(full, scriptReadRoots(), true);
+bool FileUtils::scriptCallRunning() const {
+    return t_scriptConfinement > 0 || ScriptEngineManager::getInstance()->isCalledFromScript();
+}
+
+FileUtils::ScriptConfinement::ScriptConfinement(bool active) : _active(active) {
+    if (_active) ++t_scriptConfinement;
+}
+
+FileUtils::ScriptConfinement::~ScriptConfinement() {
+    if (_active) --t_scriptConfinement;
+}
+
+void FileUtils::allowEngineFile(const std::string& fullPath) {
+    const std::string canonical = ScriptFilesCanonical(fullPath);
+    if (canonical.empty()) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (std::find(_engineFiles.begin(), _engineFiles.end(), canonical) == _engineFiles.end())
+        _engineFiles.push_back(canonical);
+}
+
+bool FileUtils::scriptMayOpen(const std::string& fullPath, const std::string& name) const {
+    bool ok = !ScriptFilesHasDotDot(name) && scriptPathInside(fullPath, scriptReadRoots(), true);
+    if (!ok && !ScriptFilesHasDotDot(name)) {
+        const std::string canonical = ScriptFilesCanonical(fullPath);
+        std::lock_guard<std::mutex> lock(_mutex);
+        ok = !canonical.empty() && std::find(_engineFiles.begin(), _engineFiles.end(), canonical) != _engineFiles.end();
     }
-    if (!ok) log("FileUtils: a script may not read %s (outside the resource folders)", name.c_str());
+    if (!ok) log("FileUtils: a script may not read %s (outside the resource folders)", ScriptFilesSlashed(name).c_str());
     return ok;
+}
+
+bool FileUtils::scriptMayChange(const std::string& fullPath) const {
+    return !scriptCallRunning() || scriptMayWrite(fullPath);
+}
+
+bool FileUtils::scriptMayUseLookup(const ValueMap& dict) const {
+    const std::vector<std::string> roots = scriptReadRoots();
+    for (const auto& [key, value] : dict) {
+        if (value.getType() != Value::Type::STRING) continue;  // renames nothing
+        const std::string name = ScriptFilesSlashed(value.asString());
+        // A relative name resolves through the search paths, which are roots.
+        const bool ok = name.find('\0') == std::string::npos && !ScriptFilesHasDotDot(name) &&
+                        (!isAbsolutePath(name) || scriptPathInside(name, roots, false));
+        if (!ok) {
+            log("FileUtils: a script may not rename %s to %s (outside the resource folders)", key.c_str(), name.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool FileUtils::scriptMayUseRoot(const std::string& path, bool asWritable) const {

@@ -431,23 +431,60 @@ TEST_F(FileUtilsTest, ScriptConfinementRefusesPathsLeadingOut) {
     };
     for (const WriteCase& c : writes) EXPECT_EQ(fu->scriptMayWrite(c.path), c.allowed) << c.path;
 
+    // While a script call runs, a name resolves only to a path inside the
+    // roots, after every renaming; outside one the engine reads anywhere.
     struct ReadCase {
         std::string name;
-        bool allowed;
+        bool readable;
     };
     const ReadCase reads[] = {
         {"a.txt", true},
         {res + "a.txt", true},
         {writable + "mine.txt", true},
-        {"missing.txt", true},  // finds nothing, reads nothing
+        {"missing.txt", false},
         {"secret-link.txt", false},
         {out + "secret.txt", false},
         {writable + "linkout/secret.txt", false},
         {"../outside/secret.txt", false},
+        {"x\\y", false},  // a key with a backslash, renamed to the outside file
+        {"ok\\a.txt", true},
         {std::string("a.txt\0x", 7), false},
-        {out, false},
     };
-    for (const ReadCase& c : reads) EXPECT_EQ(fu->scriptMayRead(c.name), c.allowed) << c.name;
+    fu->setFilenameLookupDictionary({{"x\\y", cocos2d::Value(out + "secret.txt")}, {"ok\\a.txt", cocos2d::Value("a.txt")}});
+    {
+        FileUtils::ScriptConfinement script(true);
+        EXPECT_TRUE(fu->scriptCallRunning());
+        for (const ReadCase& c : reads) {
+            EXPECT_EQ(fu->isFileExist(c.name), c.readable) << c.name;
+            EXPECT_EQ(!fu->getDataFromFile(c.name).isNull(), c.readable) << c.name;
+        }
+        EXPECT_TRUE(fu->isDirectoryExist(res));
+        EXPECT_FALSE(fu->isDirectoryExist(out));
+        EXPECT_TRUE(fu->listFiles(out).empty());
+        // A dictionary a script sets leads only inside the roots.
+        fu->setFilenameLookupDictionary({{"k", cocos2d::Value(out + "secret.txt")}});
+        EXPECT_EQ(fu->getNewFilename("x\\y"), out + "secret.txt");  // the old one stays
+        fu->setFilenameLookupDictionary({{"k", cocos2d::Value("sub/../../outside/secret.txt")}});
+        EXPECT_EQ(fu->getNewFilename("k"), "k");
+        fu->setFilenameLookupDictionary({{"k", cocos2d::Value(res + "a.txt")}});
+        EXPECT_EQ(fu->getStringFromFile("k"), "a");
+        // Changes only inside the writable folder.
+        EXPECT_FALSE(fu->writeStringToFile("x", out + "x.txt"));
+        EXPECT_FALSE(fu->writeStringToFile("x", writable + "linkout/x.txt"));
+        EXPECT_FALSE(fu->createDirectory(out + "new"));
+        EXPECT_FALSE(fu->removeFile(out + "secret.txt"));
+        EXPECT_FALSE(fu->renameFile(out + "secret.txt", writable + "stolen.txt"));
+        EXPECT_TRUE(fu->writeStringToFile("x", writable + "x.txt"));
+        // A file the engine picked itself stays readable.
+        EXPECT_TRUE(fu->getDataFromFile(out + "secret.txt").isNull());
+        fu->allowEngineFile(out + "secret.txt");
+        EXPECT_FALSE(fu->getDataFromFile(out + "secret.txt").isNull());
+    }
+    EXPECT_FALSE(fu->scriptCallRunning());
+    EXPECT_TRUE(fu->isFileExist(out + "secret.txt"));
+    EXPECT_TRUE(tmp.exists("outside/secret.txt"));
+    EXPECT_FALSE(tmp.exists("outside/x.txt") || tmp.exists("outside/new") || tmp.exists("writable/stolen.txt"));
+    fu->setFilenameLookupDictionary({});
 
     struct RootCase {
         std::string path;

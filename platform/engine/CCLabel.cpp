@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/CCFileUtils.h"
 #include "engine/CCFont.h"
 #include "engine/CCFontFNT.h"
 #include "engine/CCLog.h"
@@ -41,8 +42,13 @@ std::string Label::findSystemFontFile(const std::string& family) {
     static std::mutex mutex;
     static auto* cache = new std::unordered_map<std::string, std::string>();
     std::lock_guard<std::mutex> lock(mutex);
+    // The font the engine picks is read for scripts too, wherever it lies.
+    auto allowed = [](const std::string& file) -> std::string {
+        if (!file.empty()) FileUtils::getInstance()->allowEngineFile(file);
+        return file;
+    };
     auto it = cache->find(family);
-    if (it != cache->end()) return it->second;
+    if (it != cache->end()) return allowed(it->second);
     std::string file;
     if (FcInit()) {
         const std::string name = family.empty() ? kDefaultFamily : family;
@@ -65,7 +71,7 @@ std::string Label::findSystemFontFile(const std::string& family) {
     }
     if (file.empty()) log("Label: no system font for '%s'", family.c_str());
     (*cache)[family] = file;
-    return file;
+    return allowed(file);
 }
 
 Label* Label::create() {

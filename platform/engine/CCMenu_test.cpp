@@ -74,6 +74,7 @@ public:
     }
     bool onAssert(const char*) override { return false; }
     bool onParseConfig(int, const std::string&) override { return false; }
+    bool isCalledFromScript() const override { return false; }
     std::vector<void*> clicked;
 };
 

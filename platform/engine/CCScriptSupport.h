@@ -2,7 +2,9 @@
 // The engine's side of scripting: the protocol a script engine implements, the
 // manager that knows the current one, and the event records the engine hands
 // to it.
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/CCGeometry.h"
@@ -106,11 +108,10 @@ public:
     virtual int dispatchScriptEvent(ScriptEvent& event) = 0;
     virtual bool onAssert(const char* text) = 0;
     virtual bool onParseConfig(int kind, const std::string& text) = 0;
-    virtual void setCalledFromScript(bool called) { _calledFromScript = called; }
-    virtual bool isCalledFromScript() const { return _calledFromScript; }
-
-private:
-    bool _calledFromScript = false;
+    // Whether script code runs now (a binding called from a script, a script
+    // a handler started): the engine then holds what it does to the scripts'
+    // rules. Asked on the engine's own thread only.
+    virtual bool isCalledFromScript() const = 0;
 };
 
 // Holds the current script engine (not owned: the engine installs itself and
@@ -119,14 +120,26 @@ class ScriptEngineManager {
 public:
     static ScriptEngineManager* getInstance();
     ScriptEngineProtocol* getScriptEngine() const { return _scriptEngine; }
-    void setScriptEngine(ScriptEngineProtocol* engine) { _scriptEngine = engine; }
+    // The thread that installs the engine is the one its scripts run on.
+    void setScriptEngine(ScriptEngineProtocol* engine) {
+        _engineThread.store(std::this_thread::get_id());
+        _scriptEngine = engine;
+    }
     // Clears the slot when it holds this engine.
     void removeScriptEngine(ScriptEngineProtocol* engine) {
         if (_scriptEngine == engine) _scriptEngine = nullptr;
     }
 
+    // Any thread: whether a script call runs on this thread now. Other
+    // threads never touch the engine (it may be going on its own thread).
+    bool isCalledFromScript() const {
+        if (_engineThread.load() != std::this_thread::get_id()) return false;
+        return _scriptEngine != nullptr && _scriptEngine->isCalledFromScript();
+    }
+
 private:
     ScriptEngineProtocol* _scriptEngine = nullptr;
+    std::atomic<std::thread::id> _engineThread{};
 };
 
 }  // namespace cocos2d
