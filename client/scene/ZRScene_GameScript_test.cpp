@@ -1047,21 +1047,29 @@ TEST(GameSceneScript, ScreenAndMapAnimations) {
     w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
     EXPECT_EQ(effects.m_ScreenEffects.size(), 2u);
 
-    // The borderless window's own title bar pushes screen animations below it.
+    // The borderless window's own title bar pushes screen animations below it,
+    // while the window may be resized (any resolution but the full screen's 0).
     ZRSettings settings;
     ZRBase base;
     base.m_nTitleBarHeight = 24;
     w.engine->m_pSettings = &settings;
     w.engine->m_pBase = &base;
-    for (const bool borderless : {false, true}) {
+    struct Window {
+        bool borderless;
+        int32_t resolution;
+        float below;
+    };
+    for (const Window& window : {Window{false, 4, 0.0f}, Window{true, 4, 24.0f}, Window{true, 0, 0.0f}}) {
+        const bool borderless = window.borderless;
         settings.GetLaunchParameters().borderless = borderless;
+        settings.GetLaunchParameters().resolutionIndex = window.resolution;
         screen.m_byValue = 1;
         w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
         const ScreenEffectEntry* added = nullptr;
         for (const auto& [key, entry] : effects.m_ScreenEffects)
             if (entry->kind == 1) added = entry.get();
         ASSERT_NE(added, nullptr);
-        EXPECT_EQ(added->y, static_cast<int32_t>(height - (borderless ? 24.0f : 0.0f) - 30.0f)) << borderless;
+        EXPECT_EQ(added->y, static_cast<int32_t>(height - window.below - 30.0f)) << borderless << window.resolution;
         screen.m_byValue = 2;
         w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
     }
