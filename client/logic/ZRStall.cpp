@@ -12,7 +12,6 @@
 #include "fairygui/UIEventType.h"
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
-#include "logic/ZRAttack.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRShopCompareTips.h"
 #include "messages/MsgAuction.h"
@@ -329,9 +328,8 @@ void ZRStall::ShowOwnStall(int32_t show) {
     host.ShowBlockWindow(kStallSelfWindow, show, std::string());
 }
 
-void ZRStall::ClickStallOwner(uint64_t ownerId, ZRAttack* clicks, uint32_t now) {
+void ZRStall::ClickStallOwner(uint64_t ownerId) {
     if (ownerId == 0) return;
-    if (clicks != nullptr && !clicks->TakeNpcClick(now)) return;
     SendClickNpc(ownerId);
 }
 
