@@ -12,6 +12,7 @@
 #include "fairygui/UIEventType.h"
 #include "logic/ItemHost.h"
 #include "logic/ItemRequests.h"
+#include "logic/ZRAttack.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRShopCompareTips.h"
 #include "messages/MsgAuction.h"
