@@ -16,6 +16,7 @@
 #include "app/ZRCoreServices.h"
 #include "app/ZREntry.h"
 #include "app/ZRIO.h"
+#include "core/MessageBoxPresenterFake.h"
 #include "core/UIMessageBoxWnd.h"
 #include "res/ZRFilesIndex.h"
 #include "engine/CCSprite.h"
@@ -737,9 +738,17 @@ TEST(SceneChange, ChangeToStoresTheParameterAndReplacesTheScene) {
 }
 
 // The block installs the resource connections' notice host: their failure
-// boxes reach the scene's current box, never over the game scene.
+// boxes reach the scene's current box, never over the game scene. The scenes
+// here have no UI root, where the toolkit presenter would give no box: the
+// boxes are recorded instead.
 TEST(CloudNotices, ConnectionFailureAndVerificationBoxesReachTheScene) {
     ClientObjects objects;
+    struct Recorded {
+        MessageBoxPresenterFake fake;
+        IMessageBoxPresenter* previous = UIMessageBoxWnd::GetPresenter();
+        Recorded() { UIMessageBoxWnd::SetPresenter(&fake); }
+        ~Recorded() { UIMessageBoxWnd::SetPresenter(previous); }
+    } recorded;
     ZRIO& io = *ZRIO::GetInstance();
     auto* game = new RecordingScene(ZRSceneObject::kTypeGame);
     g_pEngine->appSceneChange(true, game, nullptr);

@@ -50,7 +50,7 @@ bool ProgramMainScreenHost::OpenStallAt(float x, float y) {
         if (actor == g_pLocalPlayer)
             g_pProtection->m_stall.ShowOwnStall(1);
         else
-            g_pProtection->m_stall.ClickStallOwner(actor->m_nObjectId, ZRProtocol::CurrentAttack(), scene->m_nCurTime);
+            g_pProtection->m_stall.ClickStallOwner(actor->m_nObjectId);
         return true;
     }
     return false;

@@ -319,8 +319,8 @@ TEST(MainScreenHosts, StallSignsUnderThePointOpenTheirStall) {
 }
 
 // The script method names the dialog the kind-24 answer fills, in the game
-// scene, even without a graph; the dialog keeps the graph where it is and
-// records the drawing position its data text holds.
+// scene, even without a graph; the dialog accepts the graph and changes
+// nothing it shows.
 TEST(MainScreenHosts, TheNumberOneNodeNamesTheAnswersDialogInTheGameScene) {
     ZREngine* previousEngine = g_pEngine;
     ZREngine engine;
@@ -345,10 +345,9 @@ TEST(MainScreenHosts, TheNumberOneNodeNamesTheAnswersDialogInTheGameScene) {
     graph->setCustomData(cocos2d::Value("30,40"));
     module->SetNumberOneNode("排行", graph, 5, 6);
     EXPECT_EQ(scene->m_strUserStateDlg, "排行");
-    EXPECT_EQ(dialog->m_numberOne.graph, graph);
-    EXPECT_EQ(dialog->m_numberOne.a, 5);
-    EXPECT_EQ(dialog->m_numberOne.b, 6);
-    EXPECT_EQ(dialog->m_numberOne.position, cocos2d::Vec2(30, 40));
+    // Accepted, and nothing the dialog shows changes: the node is not kept,
+    // moved or drawn into.
+    EXPECT_EQ(graph->getReferenceCount(), 1u);
     EXPECT_EQ(graph->getX(), 3.0f);
     EXPECT_EQ(graph->getY(), 4.0f);
 

@@ -227,7 +227,7 @@ const CGameItem* ZRScriptHostImpl::FindContainerItem(uint64_t id, int32_t type) 
             for (const auto& [dialogId, windows] : main->ScriptDlgs()) {
                 for (const UIScriptDlgWnd* window : windows)
                     for (const auto& [name, item] : window->m_mapSavedShowItems)
-                        if (found == nullptr && item.m_data.m_nGuid == id) found = &item;
+                        if (found == nullptr && item->m_data.m_nGuid == id) found = item.get();
             }
     }
     if (found != nullptr) return found;

@@ -4,9 +4,15 @@
 
 class MessageBoxPresenterFake : public IMessageBoxPresenter {
 public:
-    void Show(UIMessageBoxWnd& box) override { (void)box; }
+    bool Show(UIMessageBoxWnd& box) override {
+        (void)box;
+        return true;
+    }
     void Close(UIMessageBoxWnd& box) override { (void)box; }
-    void ShowInput(UIInputBoxWnd& box) override { (void)box; }
+    bool ShowInput(UIInputBoxWnd& box) override {
+        (void)box;
+        return true;
+    }
     void CloseInput(UIInputBoxWnd& box) override { (void)box; }
     std::string InputText(const UIInputBoxWnd& box) override {
         (void)box;

@@ -14,8 +14,12 @@ UIMessageBoxWnd* UIMessageBoxWnd::createByType(const std::string& text, int32_t 
     CloseCurrent();
     g_current.reset(new UIMessageBoxWnd(text, type));
     if (g_presenter != nullptr) {
+        // A box nobody sees is not kept: Enter would run its OK action.
+        if (!g_presenter->Show(*g_current)) {
+            g_current.reset();
+            return nullptr;
+        }
         g_presenter->ClearPressedKeys();
-        g_presenter->Show(*g_current);
     }
     return g_current.get();
 }
@@ -51,7 +55,10 @@ void UIMessageBoxWnd::finish(bool ok) {
 UIInputBoxWnd* UIInputBoxWnd::create(const std::string& prompt, const std::string& defaultText, int32_t type) {
     CloseCurrent();
     g_currentInput.reset(new UIInputBoxWnd(prompt, defaultText, type));
-    if (g_presenter != nullptr) g_presenter->ShowInput(*g_currentInput);
+    if (g_presenter != nullptr && !g_presenter->ShowInput(*g_currentInput)) {
+        g_currentInput.reset();
+        return nullptr;
+    }
     return g_currentInput.get();
 }
 

@@ -21,9 +21,11 @@ extern int32_t g_nModalBoxCount;
 class IMessageBoxPresenter {
 public:
     virtual ~IMessageBoxPresenter() = default;
-    virtual void Show(UIMessageBoxWnd& box) = 0;
+    // False when the box could not be shown (no UI root: the platform box said
+    // so; a window that did not build is gone again): the caller gets no box.
+    virtual bool Show(UIMessageBoxWnd& box) = 0;
     virtual void Close(UIMessageBoxWnd& box) = 0;
-    virtual void ShowInput(UIInputBoxWnd& box) = 0;
+    virtual bool ShowInput(UIInputBoxWnd& box) = 0;
     virtual void CloseInput(UIInputBoxWnd& box) = 0;
     // The text typed into a shown input box.
     virtual std::string InputText(const UIInputBoxWnd& box) = 0;
@@ -40,7 +42,8 @@ public:
     static constexpr int32_t kTypeAgreeRefuse = 12;
     static constexpr int32_t kTypeCloseOnly = 13;
 
-    // Closes the current box, opens a new one and makes it current. Main thread.
+    // Closes the current box, opens a new one and makes it current; null (and no
+    // current box) when the presenter cannot show it. Main thread.
     static UIMessageBoxWnd* createByType(const std::string& text, int32_t type);
     // The current box, or null.
     static UIMessageBoxWnd* GetCurrent();

@@ -3,6 +3,7 @@
 #include "gui/UIScriptDlgWnd.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -97,19 +98,12 @@ int32_t ParseIntOr(int32_t fallback, const char* bytes, size_t length) {
 }
 
 bool ParseU64Decimal(const std::string& text, uint64_t& out) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i < text.size() && text[i] == '+') ++i;
-    if (i >= text.size()) return false;
-    uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') return false;
-        const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) return false;
-        value = value * 10 + digit;
-    }
-    out = value;
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(start, &end, 10);
+    if (end == start || errno == ERANGE) return false;
+    out = static_cast<uint64_t>(value);
     return true;
 }
 
@@ -155,7 +149,6 @@ UIScriptDlgWnd::~UIScriptDlgWnd() {
     m_vecEffectPreviews.clear();
     for (FashionEntry& entry : m_vecFashion) entry.graph->release();
     m_vecFashion.clear();
-    if (m_numberOne.graph != nullptr) m_numberOne.graph->release();
     m_numberOne = NumberOne{};
     SetPlayerPreview(nullptr);
     SetFrameNode(nullptr, 0, 0);

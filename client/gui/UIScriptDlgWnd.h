@@ -260,6 +260,12 @@ public:
                              bool byMarkup, const std::string& command, const std::string& hint,
                              const std::vector<std::string>& types);
     void BindItemSlotEvents(fairygui::GButton* button, bool itemBox, bool rightClick = true);
+    // Saved items by slot name. An entry and the slot under that name share one
+    // record, so a slot never shows an entry that was forgotten (a new "Content"
+    // forgets both kinds while slots stay).
+    using SavedItems = std::map<std::string, std::shared_ptr<CGameItem>>;
+    // The entry under name, made or joined to the record the slot already shows.
+    static CGameItem& SavedItemOf(SavedItems& saved, const std::string& name, UIItemComp* slot);
     fairygui::GComponent* CreateOkBox(const std::string& resource, const std::string& name, int32_t x, int32_t y,
                                       const std::string& description);
     int32_t NormalOkClick(const std::string& boxName);
@@ -428,8 +434,8 @@ public:
     std::list<Countdown> m_listCountdowns;
     std::map<int32_t, fairygui::GTextInput*> m_mapMarkupInputs;  // retained
     std::map<std::string, DrawInfo> m_mapDrawInfos;
-    std::map<std::string, CGameItem> m_mapSavedShowItems;
-    std::map<std::string, CGameItem> m_mapSavedBoxItems;
+    SavedItems m_mapSavedShowItems;
+    SavedItems m_mapSavedBoxItems;
     bool m_bDrawFashion = false;
     struct FashionEntry {
         fairygui::GGraph* graph = nullptr;  // retained
@@ -439,10 +445,8 @@ public:
         int32_t look = 0;
     };
     std::vector<FashionEntry> m_vecFashion;
+    // The ranking's first player as the server's user-state answer gave it.
     struct NumberOne {
-        fairygui::GGraph* graph = nullptr;  // retained
-        int32_t a = 0, b = 0;
-        cocos2d::Vec2 position;  // from the graph's data text
         bool known = false;  // the state record arrived
         UserStateInfo state;
     } m_numberOne;
@@ -501,6 +505,7 @@ int32_t ParseIntOr(int32_t fallback, const char* bytes, size_t length);
 inline int32_t ParseIntOr(int32_t fallback, const std::string& text) {
     return ParseIntOr(fallback, text.data(), text.size());
 }
-// A whole decimal unsigned 64-bit number (leading blanks allowed); false for
-// anything else (no digits, trailing bytes, overflow). Never throws.
+// The standard text-to-unsigned-64-bit conversion, base 10 (leading blanks and
+// a sign allowed, reading stops at the first other byte: "77 " is 77); false
+// when the text holds no number or one too large. Never throws.
 bool ParseU64Decimal(const std::string& text, uint64_t& out);

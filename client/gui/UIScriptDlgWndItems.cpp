@@ -87,14 +87,21 @@ UIItemComp* UIScriptDlgWnd::MakeItemSlot(fairygui::GButton* button, bool itemBox
     if (itemBox && fromCreate) {
         auto saved = m_mapSavedBoxItems.find(name);
         if (saved != m_mapSavedBoxItems.end()) {
-            UIItemComp::SetItem(slot, &saved->second, -1);
-            slot->m_bHasItemRecord = true;
+            slot->KeepItemRecord(saved->second);
+            UIItemComp::SetItem(slot, slot->GetItem(), -1);
         } else {
             slot->m_bHasItemRecord = false;
         }
     }
     table[name] = slot;
     return slot;
+}
+
+CGameItem& UIScriptDlgWnd::SavedItemOf(SavedItems& saved, const std::string& name, UIItemComp* slot) {
+    std::shared_ptr<CGameItem>& entry = saved[name];
+    if (entry == nullptr) entry = slot->m_pKeptItem != nullptr ? slot->m_pKeptItem : std::make_shared<CGameItem>();
+    if (slot->m_pKeptItem != entry) slot->KeepItemRecord(entry);
+    return *entry;
 }
 
 void UIScriptDlgWnd::BindItemSlotEvents(fairygui::GButton* button, bool itemBox, bool rightClick) {

@@ -516,7 +516,7 @@ void UIScriptDlgWnd::SetText(const std::string& name, const std::string& text) {
     for (const std::string& boxName : boxNames) {
         auto saved = m_mapSavedBoxItems.find(boxName);
         if (saved == m_mapSavedBoxItems.end()) continue;
-        if (saved->second.IsValid()) SendRetrieveItem(saved->second.m_data.m_nGuid, boxName);
+        if (saved->second->IsValid()) SendRetrieveItem(saved->second->m_data.m_nGuid, boxName);
         m_mapSavedBoxItems.erase(saved);
     }
     field->setText(BuildRichTextFromMarkup(scan.output, true));

@@ -86,16 +86,10 @@ void UIScriptDlgWnd::ChangeFashion(const std::string& itemName, int32_t index) {
     if (item.IsValid()) m_aPreviewEquip[index] = item;
 }
 
-void UIScriptDlgWnd::SetNumberOneNode(fairygui::GGraph* graph, int32_t a, int32_t b) {
-    if (graph == nullptr) return;
-    graph->retain();
-    if (m_numberOne.graph != nullptr) m_numberOne.graph->release();
-    m_numberOne.graph = graph;
-    m_numberOne.a = a;
-    m_numberOne.b = b;
-    const cocos2d::Value& data = graph->getCustomData();
-    m_numberOne.position = data.getType() == cocos2d::Value::Type::STRING ? ParseVec2(data.asString()) : cocos2d::Vec2();
-}
+// Scripts may still name the node of the ranking's first player: the dialog
+// accepts the call and shows nothing in it (the request for the player's record
+// is the caller's).
+void UIScriptDlgWnd::SetNumberOneNode(fairygui::GGraph* graph, int32_t a, int32_t b) { (void)graph, (void)a, (void)b; }
 
 void UIScriptDlgWnd::SetNumberOneState(const UserStateInfo& state) {
     m_numberOne.state = state;
@@ -204,20 +198,6 @@ void UIScriptDlgWnd::UpdatePreviewsEarly(uint32_t now) {
         if (node == nullptr) continue;
         ClearPreviewDrawing(node);
         if (entry.item.IsValid()) ZRAvatar::DrawAvatarPart(now, node, PlayerSex(), entry.item, 0);
-    }
-    if (m_numberOne.known && m_numberOne.graph != nullptr && m_numberOne.graph->displayObject() != nullptr) {
-        cocos2d::Node* node = m_numberOne.graph->displayObject();
-        ClearPreviewDrawing(node);
-        cocos2d::Node* figure = cocos2d::Node::create();
-        figure->setPosition(m_numberOne.position +
-                            cocos2d::Vec2(static_cast<float>(m_numberOne.a), static_cast<float>(m_numberOne.b)));
-        node->addChild(figure);
-        // The record's worn items by slot; slots outside the figure's are left out.
-        std::vector<CGameItem> equipment(m_aPreviewEquip.size());
-        for (const auto& [slot, item] : m_numberOne.state.m_mapEquips)
-            if (slot >= 0 && static_cast<size_t>(slot) < equipment.size()) equipment[static_cast<size_t>(slot)] = item;
-        const ActorFeature& look = m_numberOne.state.m_feature;
-        ZRAvatar::DrawAvatar(now, figure, FigureLookBase(look), look.m_byValue10, equipment.data(), equipment.size(), false, 0);
     }
     if (m_pPlayerPreview != nullptr && m_pPlayerPreview->displayObject() != nullptr) {
         cocos2d::Node* node = m_pPlayerPreview->displayObject();

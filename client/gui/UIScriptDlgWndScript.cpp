@@ -336,9 +336,9 @@ void UIScriptDlgWnd::SetShowItem(const std::string& name, const CGameItem* item,
                                  int32_t count) {
     auto it = m_mapShowItems.find(name);
     if (it == m_mapShowItems.end() || item == nullptr) return;
-    CGameItem& saved = m_mapSavedShowItems[name];
-    saved = *item;
     UIItemComp* slot = it->second;
+    CGameItem& saved = SavedItemOf(m_mapSavedShowItems, name, slot);
+    saved = *item;
     slot->m_bShowBackground = background;
     UIItemComp::SetItem(slot, &saved, -1);
     slot->m_bGrey = grey;
@@ -348,7 +348,7 @@ void UIScriptDlgWnd::SetShowItem(const std::string& name, const CGameItem* item,
 void UIScriptDlgWnd::ClearShowItem(const std::string& name) {
     auto it = m_mapShowItems.find(name);
     if (it == m_mapShowItems.end()) return;
-    CGameItem& saved = m_mapSavedShowItems[name];
+    CGameItem& saved = SavedItemOf(m_mapSavedShowItems, name, it->second);
     EmptyScriptItem(saved);
     it->second->m_bShowBackground = false;
     UIItemComp::SetItem(it->second, &saved, -1);
@@ -370,7 +370,7 @@ void UIScriptDlgWnd::SetItemBoxItem(const std::string& name, const CGameItem* it
     auto it = m_mapItemBoxes.find(name);
     if (it == m_mapItemBoxes.end() || item == nullptr || !item->IsValid()) return;
     m_bSkipNextRightClick = skipRightClick;
-    CGameItem& saved = m_mapSavedBoxItems[name];
+    CGameItem& saved = SavedItemOf(m_mapSavedBoxItems, name, it->second);
     saved = *item;
     if (m_nShopMode != kShopModeNone) DescribeShopItem(saved);
     UIItemComp::SetItem(it->second, &saved, -1);
@@ -381,7 +381,7 @@ void UIScriptDlgWnd::SetItemBoxItem(const std::string& name, const CGameItem* it
 
 const CGameItem* UIScriptDlgWnd::GetItemBoxItem(const std::string& name) const {
     auto it = m_mapSavedBoxItems.find(name);
-    return it != m_mapSavedBoxItems.end() ? &it->second : nullptr;
+    return it != m_mapSavedBoxItems.end() ? it->second.get() : nullptr;
 }
 
 void UIScriptDlgWnd::ClearItemBoxItem(const std::string& name) {
@@ -436,7 +436,6 @@ void UIScriptDlgWnd::ReturnNamedItemBoxItem(const std::string& name, bool send) 
 }
 
 void UIScriptDlgWnd::ReturnItemBoxItem(bool send) {
-    bool changed = false;
     for (auto& [name, slot] : m_mapItemBoxes) {
         CGameItem* item = slot->GetItem();
         if (item == nullptr || !item->IsValid()) continue;
@@ -452,9 +451,8 @@ void UIScriptDlgWnd::ReturnItemBoxItem(bool send) {
         }
         EmptyScriptItem(*item);
         UIItemComp::SetItem(slot, item, -1);
-        changed = true;
     }
-    if (!send && changed && m_nShopMode != kShopModeNone && m_nShopMode != 0) UpdateShopItemDesc();
+    if (!send && m_nShopMode != kShopModeNone && m_nShopMode != 0) UpdateShopItemDesc();
 }
 
 int32_t UIScriptDlgWnd::CheckItemBoxForShop(uint64_t& outId, const std::string& box, bool sell) {

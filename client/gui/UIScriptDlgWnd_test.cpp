@@ -76,9 +76,17 @@ TEST(ScriptDlgHelpers, ParseIntOrSaturatesAndFallsBack) {
                 {"+42 rest", 42}};
     for (const Row& r : rows) EXPECT_EQ(ParseIntOr(-5, std::string(r.text)), r.expected) << r.text;
     uint64_t out = 9;
-    EXPECT_TRUE(ParseU64Decimal("18446744073709551615", out));
-    EXPECT_EQ(out, UINT64_MAX);
-    for (const char* bad : {"", "abc", "18446744073709551616", "12x", "-1"}) {
+    struct U64Row {
+        const char* text;
+        uint64_t expected;
+    } numbers[] = {{"18446744073709551615", UINT64_MAX}, {"77 ", 77}, {"77abc", 77}, {" \n+12", 12},
+                   {"-1", UINT64_MAX}};  // the standard conversion negates in unsigned arithmetic
+    for (const U64Row& r : numbers) {
+        out = 9;
+        EXPECT_TRUE(ParseU64Decimal(r.text, out)) << r.text;
+        EXPECT_EQ(out, r.expected) << r.text;
+    }
+    for (const char* bad : {"", "abc", "18446744073709551616", "x12", " ", "+"}) {
         out = 9;
         EXPECT_FALSE(ParseU64Decimal(bad, out)) << bad;
         EXPECT_EQ(out, 9u);
@@ -423,7 +431,7 @@ TEST_F(ScriptDlgStage, WornItemElementsShowTheOwnOrTheInspectedPlayersItems) {
     } rows[] = {{"Btn_AKShowItem0", 3100}, {"Btn_AKShowItem1", 303}, {"Btn_AKShowItem2", 30}, {"Btn_AKShowItem3", 0}};
     for (const auto& row : rows) {
         ASSERT_EQ(wnd->m_mapSavedShowItems.count(row.slot), 1u) << row.slot;
-        EXPECT_EQ(wnd->m_mapSavedShowItems.at(row.slot).m_data.m_nGuid, row.guid) << row.slot;
+        EXPECT_EQ(wnd->m_mapSavedShowItems.at(row.slot)->m_data.m_nGuid, row.guid) << row.slot;
     }
     g_EquipItems[3].Clear();
     g_ViewedEquipMap.clear();
@@ -1102,6 +1110,89 @@ TEST_F(ScriptDlgStage, ItemBoxClicksByTheCarriedItemsSource) {
     table.Rebuild();
 }
 
+// "Content" set again with the same item box: the box made again sends the
+// saved item back and forgets it, yet still shows it until the server clears
+// it; a box that outlives the new text (made by the server's create message)
+// does the same. Every later set, clear and return goes into the item the box
+// shows, never into a forgotten record.
+TEST_F(ScriptDlgStage, ABoxKeepsTheItemItShowsWhenItsSavedRecordGoes) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "铁剑";
+    table.Rebuild();
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(92, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    CGameItem sword(1), axe(1);
+    sword.m_data.m_nGuid = 601;
+    axe.m_data.m_nGuid = 602;
+    ASSERT_NE(wnd->CreateButton("道具格子", "Btn_AKItemBox5", 0, 0, false), nullptr);
+    const std::string content = "<ItemBox:3:0:0:0:0:36:36><ItemBox:5:0:0:0:0:36:36>";
+    wnd->SetText("Content", content);
+    for (const char* box : {"Btn_AKItemBox3", "Btn_AKItemBox5"}) wnd->SetItemBoxItem(box, &sword, false);
+    {
+        itemtest::RequestPeer peer(2);
+        wnd->SetText("Content", content);
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 2u);
+        for (size_t k = 0; k < got.size(); ++k) {
+            CMSG_CLIENT_SCRIPTDLG_RETRIEVEITEM back;
+            EXPECT_EQ(itemtest::RequestPeer::Decode(got[k], back), 1603008);
+            EXPECT_EQ(back.m_nItemId, 601u);
+        }
+    }
+    for (const char* box : {"Btn_AKItemBox3", "Btn_AKItemBox5"}) {
+        SCOPED_TRACE(box);
+        EXPECT_EQ(wnd->GetItemBoxItem(box), nullptr);
+        UIItemComp* slot = wnd->m_mapItemBoxes.at(box);
+        ASSERT_NE(slot->GetItem(), nullptr);
+        EXPECT_EQ(slot->GetItem()->m_data.m_nGuid, 601u);
+        // The next item the server sets is the one the box shows and the one
+        // its name looks up.
+        wnd->SetItemBoxItem(box, &axe, false);
+        EXPECT_EQ(slot->GetItem()->m_data.m_nGuid, 602u);
+        ASSERT_NE(wnd->GetItemBoxItem(box), nullptr);
+        EXPECT_EQ(wnd->GetItemBoxItem(box)->m_data.m_nGuid, 602u);
+        wnd->ClearItemBoxItem(box);
+        EXPECT_FALSE(slot->GetItem()->IsValid());
+        EXPECT_FALSE(wnd->GetItemBoxItem(box)->IsValid());
+    }
+    table.Records().clear();
+    table.Rebuild();
+}
+
+// A show-item slot that the new "Content" does not remove (made by the create
+// message or by the package) keeps showing its item after the saved show
+// items are forgotten, and the next set or clear reaches it.
+TEST_F(ScriptDlgStage, AShowItemSlotKeepsItsItemWhenTheSavedShowItemsGo) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "铁剑";
+    table.Rebuild();
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(93, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    CGameItem sword(1), axe(1);
+    sword.m_data.m_nGuid = 611;
+    axe.m_data.m_nGuid = 612;
+    ASSERT_NE(wnd->CreateButton("道具格子", "Btn_AKShowItem7", 0, 0, false), nullptr);
+    UIItemComp* slot = wnd->m_mapShowItems.at("Btn_AKShowItem7");
+    wnd->SetShowItem("Btn_AKShowItem7", &sword, false, false, 0);
+    wnd->SetText("Content", "abc");
+    EXPECT_TRUE(wnd->m_mapSavedShowItems.empty());
+    ASSERT_EQ(wnd->m_mapShowItems.at("Btn_AKShowItem7"), slot);
+    ASSERT_NE(slot->GetItem(), nullptr);
+    EXPECT_EQ(slot->GetItem()->m_data.m_nGuid, 611u);
+    wnd->SetShowItem("Btn_AKShowItem7", &axe, false, false, 0);
+    EXPECT_EQ(slot->GetItem()->m_data.m_nGuid, 612u);
+    ASSERT_EQ(wnd->m_mapSavedShowItems.count("Btn_AKShowItem7"), 1u);
+    wnd->SetText("Content", "def");
+    wnd->ClearShowItem("Btn_AKShowItem7");
+    EXPECT_FALSE(slot->GetItem()->IsValid());
+    table.Records().clear();
+    table.Rebuild();
+}
+
 }  // namespace
 
 namespace {
@@ -1223,6 +1314,18 @@ TEST_F(ScriptDlgStage, ShopRepliesAndDescriptionsGoToTheValueStore) {
     ASSERT_NE(sell, nullptr);
     sell->UpdateShopItemDesc();
     EXPECT_EQ(values.GetString("TEMP-分离商店-物品描述"), "请放入物品");
+    // Giving the boxes back refreshes a shop's description even when no box
+    // held an item; a page that is no shop (mode 5) leaves it.
+    struct Return {
+        UIScriptDlgWnd* dialog;
+        const char* after;
+    } returns[] = {{sell, "请放入物品"}, {page, "旧"}};
+    for (const Return& r : returns) {
+        values.SetString("TEMP-分离商店-物品描述", "旧", 0);
+        r.dialog->ReturnItemBoxItem(false);
+        EXPECT_EQ(values.GetString("TEMP-分离商店-物品描述"), r.after) << int(r.dialog->m_nShopMode);
+    }
+    EXPECT_EQ(page->m_nShopMode, UIScriptDlgWnd::kShopModeNone);
     // A shop reply goes to the first dialog of that merchant; merchant 0 does nothing.
     EXPECT_FALSE(module->DispatchShopMsg(0, 5));
     EXPECT_EQ(values.GetInt("TEMP-分离商店-操作返回码"), 0);

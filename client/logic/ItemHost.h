@@ -19,6 +19,7 @@ class Node;
 }
 namespace fairygui {
 class GObject;
+class InputEvent;
 class Window;
 }
 
@@ -297,3 +298,6 @@ public:
 void SetItemHost(ItemHost* host);
 ItemHost* InstalledItemHost();
 ItemHost& GetItemHost();
+// Where a cell click happened: the event's position, or the engine's last mouse
+// position for a click that comes without an input event (fired by a script).
+void ClickPosition(const fairygui::InputEvent* input, float& x, float& y);

@@ -65,8 +65,8 @@ void ZRBag::CreateBagUIItemComp(fairygui::GComponent* component, int32_t index, 
     m_itemComps.Set(index, comp);
     SetSlotListener(component, fairygui::UIEventType::Click, this, [this, index](fairygui::EventContext* context) {
         const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
-        const float x = input != nullptr ? input->getPosition().x : 0.0f;
-        const float y = input != nullptr ? input->getPosition().y : 0.0f;
+        float x = 0.0f, y = 0.0f;
+        ClickPosition(input, x, y);
         ClickItemByIndex(index, x, y, input != nullptr && input->isDoubleClick());
     });
     SetSlotListener(component, fairygui::UIEventType::RightClick, this,

@@ -7,6 +7,8 @@
 #include "logic/BagCellsTestSupport.h"
 #include "logic/ItemTipData.h"
 #include "core/ZRText.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/UIEventType.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgEquip.h"
 #include "messages/MsgItem.h"
@@ -87,6 +89,13 @@ TEST_F(BagCells, DoubleClickWithinTenUnitsUsesTheItem) {
     }
     EXPECT_TRUE(bag->ClickItemByIndex(3, 0, 0, false));  // the quick bar answers
     EXPECT_TRUE(host.Called("QuickBar 3"));
+    // A click a script fires has no input event: the item is carried from the
+    // engine's last mouse position.
+    Put(12, kHpPotion, 2);
+    host.calls.clear();
+    bag->m_itemComps.At(12)->GetComponent()->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_TRUE(host.Called("Carry 2 0:12"));
+    EXPECT_TRUE(host.Called("At 7,8"));
 }
 
 // The script's use of a bag cell is true only when the use went out: an empty

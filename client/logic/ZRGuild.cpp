@@ -49,6 +49,7 @@ void SetGuildHost(GuildHost* host) { g_pGuildHost = host; }
 GuildHost* InstalledGuildHost() { return g_pGuildHost; }
 GuildHost& GetGuildHost() { return ZRHostOrAbsent<GuildHostAbsent>(g_pGuildHost, "ZRGuild", "GuildHost"); }
 
+uint32_t ZRGuild::s_nDialogGate = 0;
 uint32_t ZRGuild::s_nUpgradeGate = 0;
 
 // The list renderer this service installs holds a handle to it, not the

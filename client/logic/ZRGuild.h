@@ -265,8 +265,10 @@ public:
     void UpdateMonsterOrNpcUI(uint32_t tick);
     void ClearMonsterOrNpcUI();
 
-    // The upgrade request's send gate (ms of the game tick), process-wide; the
-    // guild window request shares the trade's request time (ZRDealRequest.h).
+    // The send gates of the dialog request (3000 ms) and of the upgrade request
+    // (2000 ms), in ms of the game tick, process-wide; only the server's window
+    // request puts the dialog gate back to 0. Trade requests keep their own time.
+    static uint32_t s_nDialogGate;
     static uint32_t s_nUpgradeGate;
 
     // ---- fields ----

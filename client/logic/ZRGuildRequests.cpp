@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/ZRDealRequest.h"
 #include "core/ZREngine.h"
 #include "core/ZRMisc.h"
 #include "core/ZRText.h"
@@ -69,7 +68,7 @@ ZRFilter* GuildFilter() {
 }  // namespace
 
 void ZRGuild::SendGuild() {
-    if (TakeDealRequest(GetItemHost().GetFrameTime())) GuildSend(1602078);
+    if (GuildPassGate(s_nDialogGate, 3000)) GuildSend(1602078);
 }
 
 void ZRGuild::SendGuildList(int32_t kind, int32_t, int32_t) {
@@ -330,7 +329,7 @@ void ZRGuild::OnGuildWindowRequest(int32_t value) {
         host.ShowBlockWindow("行会加入", value, "");
         return;
     }
-    g_nReqGuardTime = 0;
+    s_nDialogGate = 0;
     SendGuild();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ItemTestSupport.h"
+#include "core/ZRDealRequest.h"
 #include "core/ZRText.h"
 #include "fairygui/GList.h"
 #include "messages/MsgTrade.h"
@@ -58,6 +59,7 @@ protected:
         SetGuildHost(&guildHost);
         SetItemRequestSocket(nullptr);
         g_nReqGuardTime = 0;
+        ZRGuild::s_nDialogGate = 0;
         ZRGuild::s_nUpgradeGate = 0;
     }
     void TearDown() override {
@@ -574,6 +576,40 @@ TEST_F(GuildFixture, TitleRenamesContributionsAndGates) {
     EXPECT_EQ(RequestPeer::Decode(got[4], none), 1602083);
     EXPECT_EQ(RequestPeer::Decode(got[5], none), 1602083);
     EXPECT_EQ(RequestPeer::Decode(got[6], none), 1602078);
+}
+
+// The dialog request keeps its own 3000 ms gate: trade requests and the
+// server's trade replies neither hold it nor are held by it, and only the
+// server's window request opens it at once.
+TEST_F(GuildFixture, TheDialogRequestHasItsOwnGate) {
+    const struct Step {
+        const char* what;
+        uint32_t tick;
+        bool trade;     // a trade request at this tick first
+        bool server;    // the server's window request instead of SendGuild
+        bool sent;
+    } steps[] = {{"first", 1000, false, false, true},
+                 {"within 3000 ms", 3999, false, false, false},
+                 {"after a trade request", 4001, true, false, true},
+                 {"a reset trade time holds nothing open", 5000, false, false, false},
+                 {"the window request", 5001, false, true, true}};
+    RequestPeer peer(3);
+    for (const Step& s : steps) {
+        const uint32_t before = ZRGuild::s_nDialogGate;
+        host.frameTime = s.tick;
+        if (s.trade) EXPECT_TRUE(TakeDealRequest(s.tick)) << s.what;
+        if (s.tick == 5000) g_nReqGuardTime = 0;  // a trade reply sets the trade time back
+        if (s.server)
+            guild.OnGuildWindowRequest(2);
+        else
+            guild.SendGuild();
+        EXPECT_EQ(ZRGuild::s_nDialogGate, s.sent ? s.tick + 3000 : before) << s.what;
+    }
+    EXPECT_EQ(g_nReqGuardTime, 0u) << "the dialog request leaves the trade time alone";
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 3u);
+    CMSG_CLIENT_BASE none;
+    for (const auto& bytes : got) EXPECT_EQ(RequestPeer::Decode(bytes, none), 1602078);
 }
 
 TEST_F(GuildFixture, IdsTextsMasterGatesAndTheWorkshopPurchase) {

@@ -61,8 +61,8 @@ void ZRHeroBag::CreateHeroBagUIItemComp(fairygui::GComponent* object, int32_t ce
     }
     SetSlotListener(object, fairygui::UIEventType::Click, this, [this, cell](fairygui::EventContext* context) {
         const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
-        const float x = input != nullptr ? input->getPosition().x : 0.0f;
-        const float y = input != nullptr ? input->getPosition().y : 0.0f;
+        float x = 0.0f, y = 0.0f;
+        ClickPosition(input, x, y);
         if (cell < m_slots.GetCount()) ClickItem(cell, x, y);
         if (input != nullptr && input->isDoubleClick() && cell >= 0 && cell < m_slots.GetCount() &&
             m_slots.At(cell) != nullptr && IsGameItemValid(m_slots.At(cell)->GetItem()))

@@ -272,6 +272,7 @@ TEST_F(HeroBagWindow, ACellMadeAgainAnswersAClickOnce) {
     size_t carries = 0;
     for (const std::string& call : host.calls) carries += call.rfind("Carry ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(carries, 1u) << "one click picks the item up once";
+    EXPECT_TRUE(host.Called("At 7,8")) << "a click without an input event carries from the last mouse position";
     ASSERT_NE(host.carried, nullptr);
     EXPECT_EQ(host.carried->m_data.m_nGuid, 55u);
     EXPECT_FALSE(g_HeroItems[5].IsValid()) << "it was not put straight back";

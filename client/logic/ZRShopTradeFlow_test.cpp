@@ -230,7 +230,7 @@ TEST_F(ShopTradeFlow, ShopWarehouseTradeStallAndExchangeShopInOneRound) {
     // Another player's stall: its sign clicked, its goods shown, one bought.
     stall.OnServerConfig(20);
     for (int32_t i = 0; i < 3; ++i) stall.CreateOtherItemBox(fairygui::GButton::create(), i);
-    stall.ClickStallOwner(kFlowSeller, nullptr, 0);
+    stall.ClickStallOwner(kFlowSeller);
     auto goods = Reply(7);
     CMSG_MS_USERSTALL goodsBody;
     goodsBody.Read(*goods);

@@ -329,9 +329,8 @@ void ZRStall::ShowOwnStall(int32_t show) {
     host.ShowBlockWindow(kStallSelfWindow, show, std::string());
 }
 
-void ZRStall::ClickStallOwner(uint64_t ownerId, ZRAttack* clicks, uint32_t now) {
+void ZRStall::ClickStallOwner(uint64_t ownerId) {
     if (ownerId == 0) return;
-    if (clicks != nullptr && !clicks->TakeNpcClick(now)) return;
     SendClickNpc(ownerId);
 }
 

@@ -13,7 +13,6 @@
 class CMSG_MS_OPENSTALL;
 class CMSG_MS_USERSTALL;
 class UIItemComp;
-class ZRAttack;
 namespace fairygui {
 class GObject;
 }
@@ -55,9 +54,9 @@ public:
 
     // ---- other callers ----
     void ShowOwnStall(int32_t show);
-    // Another player's stall sign: 1602025 with the owner's id, within the
-    // shared click gap of `clicks` (none: no gap).
-    void ClickStallOwner(uint64_t ownerId, ZRAttack* clicks, uint32_t now);
+    // Another player's stall sign: 1602025 with the owner's id, each time (the
+    // sign keeps no click gap of its own or of the scene's NPC clicks).
+    void ClickStallOwner(uint64_t ownerId);
     CGameItem* FindItemById(uint64_t itemId);
     CGameItem* FindFreeSlot();
     void OnSelfSlotClick(int32_t index);

@@ -330,41 +330,27 @@ TEST_F(StallTest, OwnStallWindowPlacementAndTheFeatureSwitch) {
     EXPECT_TRUE(host.Called("Show 仓库 0"));
     EXPECT_TRUE(host.Called("Show 摆摊-自己 1"));
     RequestPeer peer(1);
-    ZRAttack clicks;
-    stall.ClickStallOwner(0, &clicks, 1000);
-    EXPECT_EQ(clicks.m_nLastClickTime, 0u);  // no owner: no click taken
-    stall.ClickStallOwner(4242, &clicks, 1000);
+    stall.ClickStallOwner(0);  // no owner: nothing sent
+    stall.ClickStallOwner(4242);
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 1u);
     const RequestHeader click = SplitRequest(got[0]);
     EXPECT_EQ(click.id, 1602025);
     EXPECT_EQ(click.objectId, 4242u);
     EXPECT_TRUE(click.body.empty());
-    EXPECT_EQ(clicks.m_nLastClickTime, 1000u);
 }
 
-// A stall sign keeps the gap shared with the clicks on non-player characters:
-// a second click 499 ms after the last is dropped, 500 and 501 ms go out.
-TEST(StallClicks, TheSignKeepsTheSharedNpcClickGap) {
-    struct Case {
-        uint32_t after;
-        bool sent;
-    };
-    for (const Case& c : {Case{499, false}, Case{500, true}, Case{501, true}}) {
-        SCOPED_TRACE(c.after);
-        ZRStall stall;
-        ZRAttack clicks;
-        EXPECT_TRUE(clicks.TakeNpcClick(7000));  // an NPC clicked in the scene
-        RequestPeer peer(1);
-        stall.ClickStallOwner(4242, &clicks, 7000 + c.after);
-        if (!c.sent) SendClickNpc(99);  // a marker: the first message on the wire tells
-        const auto& got = peer.Messages();
-        ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(SplitRequest(got[0]).objectId, c.sent ? 4242u : 99u);
-        EXPECT_EQ(clicks.m_nLastClickTime, c.sent ? 7000 + c.after : 7000u);
-        // The scene's next click measures from the last one taken.
-        EXPECT_FALSE(clicks.TakeNpcClick(clicks.m_nLastClickTime + 1));
-    }
+// A stall sign keeps no click gap: two sign clicks in the same millisecond
+// both go out (the gap of the clicks on non-player characters is the scene's).
+TEST(StallClicks, TheSignSendsEveryClickOutsideTheNpcClickGap) {
+    ZRStall stall;
+    RequestPeer peer(2);
+    stall.ClickStallOwner(4242);
+    stall.ClickStallOwner(4243);
+    const auto& got = peer.Messages();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(SplitRequest(got[0]).objectId, 4242u);
+    EXPECT_EQ(SplitRequest(got[1]).objectId, 4243u);
     // The clock at 0 still counts as a click taken.
     ZRAttack first;
     EXPECT_TRUE(first.TakeNpcClick(0));

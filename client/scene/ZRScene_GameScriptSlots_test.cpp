@@ -91,7 +91,7 @@ TEST(GameSceneScriptSlots, ItemMessagesReachTheAddressedDialog) {
     show.m_item = CGameItem(1);
     message = Message(1705028, 0, &show);
     w.scene->onMsgScriptDlgSetShowItem(*message, status);
-    EXPECT_TRUE(second->m_mapSavedShowItems.at("Btn_AKShowItem2").IsValid());
+    EXPECT_TRUE(second->m_mapSavedShowItems.at("Btn_AKShowItem2")->IsValid());
     EXPECT_TRUE(second->m_mapShowItems.at("Btn_AKShowItem2")->m_bShowBackground);
     EXPECT_EQ(first->m_mapSavedShowItems.count("Btn_AKShowItem2"), 0u);
 

@@ -1064,28 +1064,29 @@ TEST(GameSceneScript, ScreenAndMapAnimations) {
     w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
     EXPECT_EQ(effects.m_ScreenEffects.size(), 2u);
 
-    // The borderless window's own title bar pushes screen animations below it
-    // when the window may also be resized (any resolution but the fixed 0).
+    // The borderless window's own title bar pushes screen animations below it,
+    // while the window may be resized (any resolution but the full screen's 0).
     ZRSettings settings;
     ZRBase base;
     base.m_nTitleBarHeight = 24;
     w.engine->m_pSettings = &settings;
     w.engine->m_pBase = &base;
-    const struct {
+    struct Window {
         bool borderless;
         int32_t resolution;
-    } rows[] = {{false, 4}, {true, 4}, {true, 0}};
-    for (const auto& row : rows) {
-        const bool borderless = row.borderless && row.resolution != 0;
-        settings.GetLaunchParameters().borderless = row.borderless;
-        settings.GetLaunchParameters().resolutionIndex = row.resolution;
+        float below;
+    };
+    for (const Window& window : {Window{false, 4, 0.0f}, Window{true, 4, 24.0f}, Window{true, 0, 0.0f}}) {
+        const bool borderless = window.borderless;
+        settings.GetLaunchParameters().borderless = borderless;
+        settings.GetLaunchParameters().resolutionIndex = window.resolution;
         screen.m_byValue = 1;
         w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
         const ScreenEffectEntry* added = nullptr;
         for (const auto& [key, entry] : effects.m_ScreenEffects)
             if (entry->kind == 1) added = entry.get();
         ASSERT_NE(added, nullptr);
-        EXPECT_EQ(added->y, static_cast<int32_t>(height - (borderless ? 24.0f : 0.0f) - 30.0f)) << borderless;
+        EXPECT_EQ(added->y, static_cast<int32_t>(height - window.below - 30.0f)) << borderless << window.resolution;
         screen.m_byValue = 2;
         w.Handle(&ZRScene_Game::onMsgScreenEffect, 1711001, screen);
     }

@@ -34,7 +34,8 @@ struct ApiUrl {
 // The operator's deployment values used by the direct checks and the signed
 // queries. They are settings with these defaults and are never logged.
 struct HttpServiceSecrets {
-    std::string signingSalt = "6f1c2a9e-3b7d-4e58-9a0c-d2e4f6a8b1c3";   // GUID form, 36 characters
+    // A GUID in upper-case hexadecimal, 36 characters; the mall's orders put "#" before it.
+    std::string signingSalt = "6F1C2A9E-3B7D-4E58-9A0C-D2E4F6A8B1C3";
     std::string verificationToken = "zr-api-verified-ok1";               // 19 characters
     std::vector<std::string> lookupAddresses = {"dns1.zr-lookup.invalid", "dns2.zr-lookup.invalid",
                                                 "dns3.zr-lookup.invalid", "dns4.zr-lookup.invalid"};

@@ -185,6 +185,15 @@ TEST(ApiUrl, ResolveByHttpDnsRefusesBadAnswers) {
 TEST(HttpServiceSecrets, ReadFromTheLaunchConfiguration) {
     SecretsReset reset;
     const HttpServiceSecrets defaults;
+    // The default salt is a GUID written in upper-case hexadecimal digits.
+    ASSERT_EQ(defaults.signingSalt.size(), 36u);
+    for (size_t i = 0; i < defaults.signingSalt.size(); ++i) {
+        const char c = defaults.signingSalt[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+            EXPECT_EQ(c, '-') << i;
+        else
+            EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << i;
+    }
     ReadHttpServiceSecrets(nlohmann::json::parse(R"({"httpVerifyToken":"tok","httpDnsHosts":["a","",5],)"
                                                  R"("httpDnsAccount":7,"httpSignSalt":""})"));
     const HttpServiceSecrets s = GetHttpServiceSecrets();

@@ -478,6 +478,9 @@ bool WindowMayBeResized() {
 int32_t GetScreenTopOffset() {
     const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     const ZRBase* base = g_pEngine != nullptr ? g_pEngine->getBase() : nullptr;
-    if (settings == nullptr || base == nullptr || !settings->m_launchParams.borderless) return 0;
+    if (settings == nullptr || base == nullptr) return 0;
+    // Both window switches: the own frame, and a window that may be resized
+    // (resolution index 0 is the fixed full-size window that refuses it).
+    if (!settings->m_launchParams.borderless || settings->m_launchParams.resolutionIndex == 0) return 0;
     return base->m_nTitleBarHeight;
 }

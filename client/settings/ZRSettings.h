@@ -155,7 +155,8 @@ const std::array<std::string, 4>* GetItemFrameStyle(uint32_t index);
 
 // The offset that screen anchors add below the top of the window: the height
 // of the title bar the borderless window draws itself (kept by the base
-// service); 0 with the system's frame or without the services.
+// service) while the window may be resized (resolution index not 0); 0 with
+// the system's frame, the fixed full-size window, or without the services.
 int32_t GetScreenTopOffset();
 // The game window may be resized: any resolution but the fixed one (index 0,
 // whose window refuses the size and maximise commands). False without settings.

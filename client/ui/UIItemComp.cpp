@@ -256,6 +256,12 @@ bool UIItemComp::AcceptsItemType(const CGameItem& item) const {
     return m_setItemTypes.count(item.IsValid() ? item.GetItemType() : 0) != 0;
 }
 
+void UIItemComp::KeepItemRecord(std::shared_ptr<CGameItem> record) {
+    m_pKeptItem = std::move(record);
+    m_pItem = m_pKeptItem.get();
+    m_bHasItemRecord = m_pKeptItem != nullptr;
+}
+
 void UIItemComp::SetTypeFilter(const std::vector<std::string>& texts) {
     for (const std::string& text : texts) {
         if (text.empty() || text.size() > 9) continue;

@@ -5,6 +5,7 @@
 // carries the data windows attach to it. Main thread only.
 #include <functional>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +63,10 @@ public:
     // Texts made only of decimal digits join the type set; others are ignored.
     void SetTypeFilter(const std::vector<std::string>& texts);
     void DrawEffect(int32_t effectId, bool fromEffectDefinitions);
+    // The slot shows a record it shares with its owner's table: the record lives
+    // as long as either holds it, so an owner that forgets its entry leaves the
+    // slot showing valid memory; SetItem copies into it from then on.
+    void KeepItemRecord(std::shared_ptr<CGameItem> record);
 
     fairygui::GComponent* GetComponent() const { return m_uiComponent; }
     CGameItem* GetItem() const { return m_pItem; }
@@ -91,6 +96,7 @@ public:
     int32_t m_nContainerType = -1;
     bool m_bHasItemRecord = false;
     CGameItem* m_pItem = nullptr;
+    std::shared_ptr<CGameItem> m_pKeptItem;  // the shared record m_pItem shows, when kept
     bool m_bLocked = false;
     bool m_bHideDetail = false;
     bool m_bByMarkup = false;

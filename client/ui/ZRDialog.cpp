@@ -16,6 +16,7 @@
 #include "fairygui/UIPackage.h"
 #include "res/ZRImagePkg.h"
 #include "res/ZRRes.h"
+#include "res/ZRSpritePlacement.h"
 #include "script/EventToLua.h"
 #include "script/ZRScript.h"
 #include "settings/ZRSettings.h"
@@ -77,12 +78,17 @@ fairygui::GComponent* Content(void* view) {
 
 class ToolkitPresenter : public IMessageBoxPresenter {
 public:
-    void Show(UIMessageBoxWnd& box) override {
+    bool Show(UIMessageBoxWnd& box) override {
         if (fairygui::GRoot::getInstance() == nullptr) {
             cocos2d::MessageBox("UIMessageBoxWnd::createByType: UIRoot为空", "提示");
-            return;
+            return false;
         }
         box.m_pView = MakeWindow("UIMessageBoxWnd", "对话框", kMessageBoxOrder, true);
+        if (box.m_pView == nullptr) return false;
+        Layout(box);
+        return true;
+    }
+    void Layout(UIMessageBoxWnd& box) {
         fairygui::GComponent* content = Content(box.m_pView);
         if (content == nullptr) return;
         static const char* const kPanels[] = {"WaitText", "Ensure", "Cancel", "Agree"};
@@ -122,9 +128,14 @@ public:
     }
     void Close(UIMessageBoxWnd& box) override { DropWindow(box.m_pView); }
 
-    void ShowInput(UIInputBoxWnd& box) override {
-        if (fairygui::GRoot::getInstance() == nullptr) return;
+    bool ShowInput(UIInputBoxWnd& box) override {
+        if (fairygui::GRoot::getInstance() == nullptr) return false;
         box.m_pView = MakeWindow("UIInputBoxWnd", "输入框", kInputBoxOrder, false);
+        if (box.m_pView == nullptr) return false;
+        LayoutInput(box);
+        return true;
+    }
+    void LayoutInput(UIInputBoxWnd& box) {
         fairygui::GComponent* content = Content(box.m_pView);
         if (content == nullptr) return;
         for (const char* name : {"Input", "MultiInput"})
@@ -141,7 +152,7 @@ public:
         OnClick(panel->getChild("Btn_Cancel"), [target] {
             if (UIInputBoxWnd::GetCurrent() == target) target->onClickCancel();
         });
-        ZRDialog::ApplyDialogSkin(panel);
+        ZRDialog::ApplyDialogSkin(panel, true);
         // Enter and keypad Enter released anywhere confirm the box.
         auto* window = static_cast<fairygui::GComponent*>(box.m_pView);
         if (fairygui::GRoot* root = fairygui::GRoot::getInstance()) {
@@ -260,7 +271,7 @@ UIInputBoxWnd* ZRDialog::ShowNumberInputBox(const std::string& prompt, const std
     return box;
 }
 
-void ZRDialog::ApplyDialogSkin(fairygui::GComponent* panel) {
+void ZRDialog::ApplyDialogSkin(fairygui::GComponent* panel, bool inputBox) {
     if (panel == nullptr || g_pEngine == nullptr) return;
     ZRSettings* settings = g_pEngine->getSettings();
     ZRRes* res = g_pEngine->getRes();
@@ -279,6 +290,10 @@ void ZRDialog::ApplyDialogSkin(fairygui::GComponent* panel) {
     if (panel->displayObject() == nullptr || image->m_texture == nullptr) return;
     cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(image->m_texture);
     if (sprite == nullptr) return;
+    if (inputBox) {
+        if (DrawSpriteIntoNode(panel->displayObject(), x, y, sprite, false, false) != nullptr) sprite->setLocalZOrder(-1);
+        return;
+    }
     sprite->setPosition(static_cast<float>(x), static_cast<float>(y));
     sprite->setAnchorPoint(cocos2d::Vec2(0, 1));
     sprite->setColor(cocos2d::Color3B::WHITE);

@@ -30,8 +30,9 @@ public:
     static UIInputBoxWnd* ShowNumberInputBox(const std::string& prompt, const std::string& text);
 
     // The boxes' skin picture behind the panel in use (hides the panel's first
-    // child); nothing without a skin library or its picture.
-    static void ApplyDialogSkin(fairygui::GComponent* panel);
+    // child); nothing without a skin library or its picture. The input box puts
+    // it in through the client's sprite drawing (no screen blending).
+    static void ApplyDialogSkin(fairygui::GComponent* panel, bool inputBox = false);
 
     // The toolkit presenter of the boxes (installed by the scene service).
     static void InstallPresenter();

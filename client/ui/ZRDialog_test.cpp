@@ -19,6 +19,7 @@
 #include "fairygui/UIPackage.h"
 #include "testing/MainThreadPump.h"
 #include "testing/ManualClock.h"
+#include "testing/MessageBoxRecorder.h"
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 #include "testing/TempDir.h"
@@ -202,7 +203,18 @@ TEST_F(DialogBoxes, NoRootShowsThePlatformBox) {
     root = nullptr;
     clock.stepDirector();
     ASSERT_EQ(fairygui::GRoot::getInstance(), nullptr);
-    EXPECT_NE(ZRDialog::ShowMessageBox("x", 10), nullptr);
+    // No box is kept that nobody sees (Enter would run its OK action): the
+    // platform box says why and the caller gets none.
+    zrtest::MessageBoxRecorder platform;
+    const int cleared = host.clearedKeys;
+    EXPECT_EQ(ZRDialog::ShowMessageBox("x", 10), nullptr);
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    ASSERT_EQ(platform.count(), 1u);
+    EXPECT_EQ(platform.last().text, "UIMessageBoxWnd::createByType: UIRoot为空");
+    EXPECT_EQ(platform.last().title, "提示");
+    EXPECT_EQ(host.clearedKeys, cleared);
+    EXPECT_EQ(ZRDialog::ShowInputBox("how many?", 0, "1"), nullptr);
+    EXPECT_EQ(UIInputBoxWnd::GetCurrent(), nullptr);
     EXPECT_EQ(g_nModalBoxCount, 0);
 }
 
