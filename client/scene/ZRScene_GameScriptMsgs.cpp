@@ -333,7 +333,7 @@ std::unique_ptr<ScreenEffectEntry> ServerAnimationEntry(int32_t libraryIndex) {
 // Screen animations are placed from the top of the window: below the
 // borderless window's own title bar (its height is kept by the base service)
 // when the window may also be resized, else from the very top.
-int32_t ScreenBottomOffset() { return WindowMayBeResized() ? GetScreenTopOffset() : 0; }
+int32_t ScreenBottomOffset() { return GetScreenTopOffset(); }
 }  // namespace
 
 // Kind 1 adds an animation drawn on the screen, kind 2 removes them all.

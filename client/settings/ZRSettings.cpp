@@ -470,6 +470,7 @@ void ZRSettings::GetWindowTitle(std::string& out, const std::string& suffix) {
     out = game + " " + server + " " + version + " " + suffix;
 }
 
+// Resolution index 0 is the fixed full-size window that refuses a resize.
 bool WindowMayBeResized() {
     const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     return settings != nullptr && settings->m_launchParams.resolutionIndex != 0;
@@ -479,8 +480,7 @@ int32_t GetScreenTopOffset() {
     const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     const ZRBase* base = g_pEngine != nullptr ? g_pEngine->getBase() : nullptr;
     if (settings == nullptr || base == nullptr) return 0;
-    // Both window switches: the own frame, and a window that may be resized
-    // (resolution index 0 is the fixed full-size window that refuses it).
-    if (!settings->m_launchParams.borderless || settings->m_launchParams.resolutionIndex == 0) return 0;
+    // Both window switches: the own frame, and a window that may be resized.
+    if (!settings->m_launchParams.borderless || !WindowMayBeResized()) return 0;
     return base->m_nTitleBarHeight;
 }
