@@ -354,7 +354,7 @@ void ZRScene_Game::UpdateShowMsgs(uint32_t now, float dt) {
     // resized.
     const ZRSettings* setup = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
     const float topOffset = static_cast<float>(setup != nullptr ? setup->m_setupJson.ui_main.dy_top_blank : 0) +
-                            GetMainScreenHost().GetScreenTopOffset();
+                            (WindowMayBeResized() ? GetMainScreenHost().GetScreenTopOffset() : 0.0f);
     int32_t counters[kShowMsgTypes] = {};
     std::vector<int32_t> usedRows;
     const auto startRunning = [now](ShowMsgEntry& entry) {
