@@ -171,5 +171,5 @@ std::vector<AdapterInfo> GetAdapters()
 
 bool IsNetworkAdapter(const AdapterInfo& adapter)
 {
-    return adapter.type != ADAPTER_TYPE_LOOPBACK && adapter.type != ADAPTER_TYPE_TUNNEL;
+    return adapter.type != ADAPTER_TYPE_LOOPBACK;
 }

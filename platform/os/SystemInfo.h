@@ -51,6 +51,7 @@ struct AdapterInfo {
 // interface (first IPv4 address). The loopback interface is listed too.
 std::vector<AdapterInfo> GetAdapters();
 
-// Whether an interface is a network adapter: neither the loopback interface nor
-// a software tunnel, which stay up with every link to the network gone.
+// Whether an interface is a network adapter: every one but the loopback
+// interface, which stays up with every link to the network gone. A tunnel
+// counts: a VPN's or a container's only link may be one.
 bool IsNetworkAdapter(const AdapterInfo& adapter);

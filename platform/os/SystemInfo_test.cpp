@@ -16,8 +16,8 @@ TEST(SystemInfo, AdaptersIncludeLoopback)
     EXPECT_EQ(lo->name, "lo");
     EXPECT_EQ(lo->ipv4, "127.0.0.1");
     EXPECT_EQ(lo->addressLength, 0u);
-    // Loopback and tunnels are listed, yet are no network adapters.
-    const std::pair<AdapterType, bool> kinds[] = {{ADAPTER_TYPE_LOOPBACK, false}, {ADAPTER_TYPE_TUNNEL, false},
+    // Loopback is listed, yet is no network adapter; a tunnel may be the only link.
+    const std::pair<AdapterType, bool> kinds[] = {{ADAPTER_TYPE_LOOPBACK, false}, {ADAPTER_TYPE_TUNNEL, true},
                                                   {ADAPTER_TYPE_ETHERNET, true},   {ADAPTER_TYPE_WIRELESS, true},
                                                   {ADAPTER_TYPE_OTHER, true}};
     for (const auto& [type, adapter] : kinds) {
