@@ -374,9 +374,11 @@ void ZRProgramItemHost::SetSceneMouseState(int32_t first, int32_t second) {
 // The server configuration's switch: dropping from the bag or hero bag asks first.
 bool ZRProgramItemHost::IsDropCountOn() { return g_bDropConfirm; }
 
+// The engine's last mouse position in window pixels from the top left, as the
+// toolkit places the carried item (the map's own pointer counts y upwards).
 void ZRProgramItemHost::GetMousePosition(float& x, float& y) {
-    x = g_fMouseX;
-    y = g_fMouseY;
+    x = g_fLastMouseX;
+    y = g_fLastMouseY;
 }
 
 void InstallItemHost() {

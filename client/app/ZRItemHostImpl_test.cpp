@@ -21,6 +21,7 @@
 #include "messages/CGameItem.h"
 #include "play/ZRProtocol.h"
 #include "settings/ZRSettings.h"
+#include "world/ZRWorldHost.h"
 
 TEST(ProgramItemHost, DropCountSwitchAndNothingCarriedWithoutAMainScreen) {
     InstallItemHost();
@@ -38,6 +39,15 @@ TEST(ProgramItemHost, DropCountSwitchAndNothingCarriedWithoutAMainScreen) {
     EXPECT_FALSE(host.IsSplitMode());
     EXPECT_FALSE(host.IsHeroBagOpen());
     host.RestoreMovingItem();  // nothing to put back: no effect
+    // A click without an input event places the carried item where the mouse
+    // last was, counted from the top as the toolkit places it (the map layer's
+    // own pointer counts y upwards from the bottom).
+    const float saved4[] = {g_fLastMouseX, g_fLastMouseY, g_fMouseX, g_fMouseY};
+    g_fLastMouseX = 120.0f, g_fLastMouseY = 40.0f, g_fMouseX = 120.0f, g_fMouseY = 560.0f;
+    float x = 0.0f, y = 0.0f;
+    host.GetMousePosition(x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(120.0f, 40.0f));
+    g_fLastMouseX = saved4[0], g_fLastMouseY = saved4[1], g_fMouseX = saved4[2], g_fMouseY = saved4[3];
     RemoveItemHost();
 }
 
