@@ -8,6 +8,7 @@
 #include "bindings/BindingModules.h"
 #include "core/ZREngine.h"
 #include "engine/CCDirector.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCScene.h"
 #include "fairygui/GController.h"
 #include "fairygui/GTextInput.h"
@@ -239,6 +240,10 @@ TEST_F(BlockWindowsTest, AScriptLoadsTheWindowPackageAndThenShowsTheWindow) {
     ZREngine* previous = g_pEngine;
     g_pEngine = &gameEngine;
     block.SetWindowInfo("notice", "公告", "窗口包", "Panel");
+    // The package's folder is one scripts may read.
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files->getOriginalSearchPaths();
+    files->addSearchPath(dir.path() + "/");
     lua_pushstring(L, (dir.path() + "/窗口包").c_str());
     lua_setglobal(L, "path");
     run("pkg = fairygui.UIPackage:addPackage(path)\n"
@@ -257,6 +262,7 @@ TEST_F(BlockWindowsTest, AScriptLoadsTheWindowPackageAndThenShowsTheWindow) {
     EXPECT_TRUE(log.hasLine("FairyGUI: cannot load package from '" + dir.path() + "/窗口包无'"));
     EXPECT_NE(luaL_dostring(L, "fairygui.UIPackage:addPackage()"), 0);
     lua_settop(L, 0);
+    files->setSearchPaths(searchPaths);
     g_pEngine = previous;
 }
 
