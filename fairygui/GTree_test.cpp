@@ -263,3 +263,33 @@ TEST_F(TreeTest, ChildrenOfALeafFollowItsTree) {
     EXPECT_EQ(deeper->getTree(), nullptr);
     leaf->release();
 }
+
+// A script may keep a row's cell past its tree, a shown row's or a hidden
+// one's: the tree's press and expansion handlers go with the tree.
+TEST_F(TreeTest, CellsKeptPastTheTreeNoLongerReachIt) {
+    GTree* tree = codeTree();
+    GTreeNode* outer = add(tree->getRootNode(), "outer", true);
+    GTreeNode* inner = add(outer, "inner", true);
+    add(inner, "leaf", false);
+    tree->expandAll(outer);
+    outer->setExpaned(false);
+    ASSERT_EQ(rows(tree), (std::vector<std::string>{"outer"}));
+    std::vector<GComponent*> kept = {outer->getCell(), inner->getCell()};
+    for (GComponent* cell : kept) {
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(cell->getController("expanded"), nullptr);
+        EXPECT_TRUE(cell->getController("expanded")->hasEventListener(UIEventType::Changed));
+        cell->retain();
+    }
+    clock.stepDirector();  // only the root holds the tree now
+    root->removeChild(tree);
+    for (GComponent* cell : kept) {
+        EXPECT_EQ(cell->treeNode(), nullptr);
+        GController* expanded = cell->getController("expanded");
+        EXPECT_FALSE(expanded->hasEventListener(UIEventType::Changed));
+        // What a script's touch and toggle would do.
+        cell->dispatchEvent(UIEventType::TouchBegin);
+        expanded->setSelectedIndex(1 - expanded->getSelectedIndex());
+        cell->release();
+    }
+}
