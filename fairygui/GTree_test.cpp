@@ -293,3 +293,23 @@ TEST_F(TreeTest, CellsKeptPastTheTreeNoLongerReachIt) {
         cell->release();
     }
 }
+
+// A listener of a row's "expanded" controller (a script's) disposes of the
+// whole tree: the expansion still finishes on the tree and node, which last
+// to the frame's end.
+TEST_F(TreeTest, TreeDisposedByAnExpansionListenerFinishesTheExpansion) {
+    GTree* tree = codeTree();
+    GTreeNode* folder = add(tree->getRootNode(), "F", true);
+    add(folder, "leaf", false);
+    ASSERT_NE(folder->getCell(), nullptr);
+    GController* expanded = folder->getCell()->getController("expanded");
+    ASSERT_NE(expanded, nullptr);
+    GComponent* stage = root;
+    expanded->addEventListener(UIEventType::Changed, [stage, tree](EventContext*) { stage->removeChild(tree); });
+    clock.stepDirector();  // only the root holds the tree now
+    folder->setExpaned(true);
+    EXPECT_EQ(root->getChildIndex(tree), -1);
+    EXPECT_TRUE(folder->isExpanded());
+    EXPECT_EQ(rows(tree), (std::vector<std::string>{"F", "leaf"}));
+    clock.stepDirector();
+}
