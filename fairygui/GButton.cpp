@@ -126,7 +126,13 @@ bool GButton::hasDisabledPage() const {
 }
 
 void GButton::setState(const std::string& value) {
-    if (GController* states = _buttonController.ptr()) states->setSelectedPage(value);
+    if (GController* states = _buttonController.ptr()) {
+        // The page's listeners (scripts among them) may drop the last hold on
+        // this button: it is kept until the frame ends for the effect below.
+        retain();
+        autorelease();
+        states->setSelectedPage(value);
+    }
     const bool pressedLook = value == DOWN || value == SELECTED_OVER || value == SELECTED_DISABLED;
     if (_downEffect == 1) {
         int color = 0xFFFFFF;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -334,6 +335,35 @@ TEST_F(ButtonStage, RadioGroupButtonRemovedByThePageChangeListener) {
             view->addChild(gone);
             gone->release();
         }
+        clock.stepDirector();
+    }
+}
+
+// A listener of the state page (a script's) takes the button out of its
+// parent, its last hold, as the pointer comes over it or a script selects
+// it: the state change still finishes on the button, which lasts to the
+// frame's end.
+TEST_F(ButtonStage, ButtonDisposedByItsStatePageListenerFinishesTheChange) {
+    const struct {
+        const char* name;
+        std::function<void(GButton*)> act;
+        const char* page;
+    } cases[] = {
+        // Leaving the stage rolls the pointer out again.
+        {"ok", [](GButton* b) { b->dispatchEvent(UIEventType::RollOver); }, "up"},
+        {"check", [](GButton* b) { b->setSelected(true); }, "down"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GButton* gone = button(c.name);
+        ASSERT_NE(gone, nullptr);
+        GComponent* parent = view;
+        gone->getButtonController()->addEventListener(UIEventType::Changed, [parent, gone](EventContext*) {
+            if (gone->getParent() == parent) parent->removeChild(gone);
+        });
+        c.act(gone);
+        EXPECT_EQ(view->getChildIndex(gone), -1);
+        EXPECT_EQ(page(gone), c.page);
         clock.stepDirector();
     }
 }

@@ -403,7 +403,10 @@ void GComponent::removeChildAt(int index) {
         _container->removeChild(child->_displayObject, false);
         if (_childrenRenderOrder == ChildrenRenderOrder::ARCH) scheduleRebuildDisplayList();
     }
-    _children.erase(_children.begin() + index);
+    // The removal ran the child's exit listeners (scripts among them), which
+    // may have taken other children out: the child is found again.
+    const auto it = std::find(_children.begin(), _children.end(), child);
+    if (it != _children.end()) _children.erase(it);
     childHitsStale();
     // Members of a removed group would otherwise keep a pointer to it.
     if (dynamic_cast<GGroup*>(child) != nullptr) {

@@ -23,7 +23,9 @@ GTree::GTree() = default;
 
 GTree::~GTree() {
     if (_rootNode != nullptr) {
-        // Nodes held elsewhere must not keep pointing at this tree.
+        // Nodes and cells held elsewhere (a script's) must not keep pointing
+        // at this tree.
+        unhookCells(_rootNode);
         _rootNode->attachTree(nullptr);
         _rootNode->release();
         _rootNode = nullptr;
@@ -59,6 +61,7 @@ void GTree::makeCell(GTreeNode* node) {
     }
     cell->setTreeNode(node);
     if (node->_cell != nullptr && node->_cell != cell) {
+        unhookCell(node->_cell);
         if (node->_cell->treeNode() == node) node->_cell->setTreeNode(nullptr);
         node->_cell->release();
         node->_cell = nullptr;
@@ -153,12 +156,22 @@ void GTree::moveRowsFor(GTreeNode* node) {
     }
 }
 
+void GTree::unhookCell(GComponent* cell) {
+    const EventTag tag = cellTag();
+    cell->removeEventListener(UIEventType::TouchBegin, tag);
+    if (GController* c = cell->getController("expanded")) c->removeEventListener(UIEventType::Changed, tag);
+}
+
+void GTree::unhookCells(GTreeNode* node) {
+    if (node->_cell != nullptr) unhookCell(node->_cell);
+    // Leaves too: nodes moved under a leaf keep the cells they had.
+    for (GTreeNode* child : node->_children) unhookCells(child);
+}
+
 void GTree::dropCells(GTreeNode* node) {
     if (GComponent* cell = node->_cell) {
         if (cell->getParent() == this) removeChild(cell);
-        const EventTag tag = cellTag();
-        cell->removeEventListener(UIEventType::TouchBegin, tag);
-        if (GController* c = cell->getController("expanded")) c->removeEventListener(UIEventType::Changed, tag);
+        unhookCell(cell);
         returnToPool(cell);
         cell->setTreeNode(nullptr);
         node->_cell = nullptr;

@@ -56,6 +56,9 @@ private:
     int showChildren(GTreeNode* folder, int index);
     void hideChildren(GTreeNode* folder);
     void dropCells(GTreeNode* node);
+    // Takes the tree's own listeners off a cell, or off every cell under a node.
+    void unhookCell(GComponent* cell);
+    void unhookCells(GTreeNode* node);
     void onCellPressed(EventContext* context);
     void onExpandedControllerChanged(EventContext* context);
     GTreeNode* nodeAtRow(int index) const;

@@ -61,14 +61,24 @@ void GTreeNode::setExpaned(bool value) {
     _expanded = value;
     if (_tree == nullptr) return;
     GTree* tree = _tree;
+    // The callbacks and the controller's listeners (scripts among them) may
+    // dispose of the tree or take this node out of it: both are kept until
+    // the frame ends, and the node's place is looked at again after each.
+    tree->retain();
+    tree->autorelease();
+    retain();
+    autorelease();
     if (this == tree->_rootNode) {
         tree->showChildren(this, 0);
         return;
     }
+    const auto inTree = [this, tree] { return _tree == tree && _cell != nullptr; };
     if (tree->nodeWillExpand) tree->nodeWillExpand(this, value);
-    if (_cell == nullptr) return;
+    if (!inTree()) return;
     if (tree->cellRenderer) tree->cellRenderer(this, _cell);
+    if (!inTree()) return;
     if (GController* c = _cell->getController("expanded")) c->setSelectedIndex(value ? 1 : 0);
+    if (!inTree()) return;
     if (_cell->getParent() == tree) {
         if (value)
             tree->showChildren(this, tree->getChildIndex(_cell));

@@ -263,3 +263,53 @@ TEST_F(TreeTest, ChildrenOfALeafFollowItsTree) {
     EXPECT_EQ(deeper->getTree(), nullptr);
     leaf->release();
 }
+
+// A script may keep a row's cell past its tree, a shown row's or a hidden
+// one's: the tree's press and expansion handlers go with the tree.
+TEST_F(TreeTest, CellsKeptPastTheTreeNoLongerReachIt) {
+    GTree* tree = codeTree();
+    GTreeNode* outer = add(tree->getRootNode(), "outer", true);
+    GTreeNode* inner = add(outer, "inner", true);
+    add(inner, "leaf", false);
+    tree->expandAll(outer);
+    outer->setExpaned(false);
+    ASSERT_EQ(rows(tree), (std::vector<std::string>{"outer"}));
+    std::vector<GComponent*> kept = {outer->getCell(), inner->getCell()};
+    for (GComponent* cell : kept) {
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(cell->getController("expanded"), nullptr);
+        EXPECT_TRUE(cell->getController("expanded")->hasEventListener(UIEventType::Changed));
+        cell->retain();
+    }
+    clock.stepDirector();  // only the root holds the tree now
+    root->removeChild(tree);
+    for (GComponent* cell : kept) {
+        EXPECT_EQ(cell->treeNode(), nullptr);
+        GController* expanded = cell->getController("expanded");
+        EXPECT_FALSE(expanded->hasEventListener(UIEventType::Changed));
+        // What a script's touch and toggle would do.
+        cell->dispatchEvent(UIEventType::TouchBegin);
+        expanded->setSelectedIndex(1 - expanded->getSelectedIndex());
+        cell->release();
+    }
+}
+
+// A listener of a row's "expanded" controller (a script's) disposes of the
+// whole tree: the expansion still finishes on the tree and node, which last
+// to the frame's end.
+TEST_F(TreeTest, TreeDisposedByAnExpansionListenerFinishesTheExpansion) {
+    GTree* tree = codeTree();
+    GTreeNode* folder = add(tree->getRootNode(), "F", true);
+    add(folder, "leaf", false);
+    ASSERT_NE(folder->getCell(), nullptr);
+    GController* expanded = folder->getCell()->getController("expanded");
+    ASSERT_NE(expanded, nullptr);
+    GComponent* stage = root;
+    expanded->addEventListener(UIEventType::Changed, [stage, tree](EventContext*) { stage->removeChild(tree); });
+    clock.stepDirector();  // only the root holds the tree now
+    folder->setExpaned(true);
+    EXPECT_EQ(root->getChildIndex(tree), -1);
+    EXPECT_TRUE(folder->isExpanded());
+    EXPECT_EQ(rows(tree), (std::vector<std::string>{"F", "leaf"}));
+    clock.stepDirector();
+}

@@ -118,20 +118,31 @@ UIScriptDlgWnd* UIMainModule::OpenScriptDlg(const ScriptDlgParam& param) {
 UIScriptDlgWnd* UIMainModule::FindReusableScriptDlg(const ScriptDlgParam& param) {
     auto it = m_mapScriptDlgs.find(param.nDlgId);
     if (it == m_mapScriptDlgs.end()) return nullptr;
-    std::vector<UIScriptDlgWnd*>& list = it->second;
     if (IsReplacedShopLayout(param.strName)) {
-        for (auto w = list.begin(); w != list.end(); ++w) {
-            UIScriptDlgWnd* old = *w;
-            if (old->m_nShopMode == 0 || old->m_nShopMode == UIScriptDlgWnd::kShopModeNone) continue;
-            if (old->getParent() != nullptr) old->hide();
-            old->ReturnItemBoxItem(true);
-            list.erase(w);
-            m_mapClosedScriptDlgs.emplace(CurrentFrameTime(), old);
-            break;
-        }
+        UIScriptDlgWnd* old = nullptr;
+        for (UIScriptDlgWnd* wnd : it->second)
+            if (wnd->m_nShopMode != 0 && wnd->m_nShopMode != UIScriptDlgWnd::kShopModeNone) {
+                old = wnd;
+                break;
+            }
+        if (old == nullptr) return nullptr;
+        // The hide runs the dialog's exit script, which may close or release
+        // every dialog (the registry's lists included): the old window stays
+        // alive through it and is looked up again afterwards.
+        const RetainedCopy<UIScriptDlgWnd> held({old});
+        if (old->getParent() != nullptr) old->hide();
+        auto again = m_mapScriptDlgs.find(param.nDlgId);
+        if (again == m_mapScriptDlgs.end()) return nullptr;
+        std::vector<UIScriptDlgWnd*>& list = again->second;
+        const auto w = std::find(list.begin(), list.end(), old);
+        // Gone from the registry: whoever took it out has closed it already.
+        if (w == list.end()) return nullptr;
+        list.erase(w);
+        old->ReturnItemBoxItem(true);
+        m_mapClosedScriptDlgs.emplace(CurrentFrameTime(), old);
         return nullptr;
     }
-    for (UIScriptDlgWnd* wnd : list)
+    for (UIScriptDlgWnd* wnd : it->second)
         if (wnd->m_strName == param.strName) return wnd;
     return nullptr;
 }

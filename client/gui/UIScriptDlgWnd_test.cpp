@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -386,6 +387,46 @@ TEST_F(ScriptDlgStage, RegistryReusesReplacesAndReleasesLater) {
     EXPECT_EQ(module->ClosedScriptDlgCount(), 0u);
     other->RequestClose();
     EXPECT_EQ(module->GetTopScriptDlg(), nullptr);
+}
+
+// The replaced shop window's hide runs its exit script, which may close the
+// dialog itself or log out (every dialog closed and released): the retired
+// window is closed once and nothing touches it or its list after a release.
+TEST_F(ScriptDlgStage, AReplacedShopWindowsExitScriptMayCloseOrReleaseEverything) {
+    const struct {
+        const char* what;
+        std::function<void(UIMainModule*)> onExit;
+        size_t closedAfterReplace;
+        size_t dialogsLeft;
+    } rows[] = {
+        {"nothing", [](UIMainModule*) {}, 1u, 2u},
+        {"the server's close", [](UIMainModule* m) { m->CloseScriptDlg(5); }, 2u, 1u},
+        {"a logout", [](UIMainModule* m) { m->ReleaseWindowsForScriptReload(); }, 0u, 1u},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        UIScriptDlgWnd* page = module->OpenScriptDlg(Param(5, "Normal"));
+        UIScriptDlgWnd* sell = module->OpenScriptDlg(Param(5, "ShopSell"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(sell, nullptr);
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        int exits = 0;
+        sell->addEventListener(fairygui::UIEventType::Exit, [&exits, &row, this](fairygui::EventContext*) {
+            ++exits;
+            row.onExit(module);
+        });
+        // The repair window is made whatever became of the sell window.
+        EXPECT_NE(module->OpenScriptDlg(Param(5, "ShopRepair")), nullptr);
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(module->ClosedScriptDlgCount(), row.closedAfterReplace);
+        ASSERT_EQ(module->ScriptDlgs().count(5), 1u);
+        EXPECT_EQ(module->ScriptDlgs().at(5).size(), row.dialogsLeft);
+        // Every closed dialog goes exactly once.
+        module->UpdateScriptDlgs(0.016f, UIScriptDlgWnd::FrameNow() + 2);
+        EXPECT_EQ(module->ClosedScriptDlgCount(), 0u);
+        module->CloseAllScriptDlg();
+        module->UpdateScriptDlgs(0.016f, UIScriptDlgWnd::FrameNow() + 2);
+    }
 }
 
 TEST_F(ScriptDlgStage, TheServersCloseDropsTheIconsTheScriptsStillWaitFor) {

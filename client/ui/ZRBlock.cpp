@@ -553,10 +553,14 @@ fairygui::Window* ZRBlock::ShowWindow(const std::string& name, int32_t mode, con
         }
         std::vector<fairygui::GObject*> closeButtons;
         FindChildrenByFunctionName(content, closeButtons, kCloseButton);
+        // The buttons may outlive the window (a script keeps the pane past
+        // the windows' release): they hold it weakly.
         for (fairygui::GObject* button : closeButtons) {
-            button->addEventListener(fairygui::UIEventType::Click, [window](fairygui::EventContext*) {
-                if (window->getParent() != nullptr) window->hideImmediately();
-            });
+            button->addEventListener(fairygui::UIEventType::Click,
+                                     [weak = fairygui::WeakPtr(window)](fairygui::EventContext*) {
+                                         auto* shown = dynamic_cast<fairygui::Window*>(weak.ptr());
+                                         if (shown != nullptr && shown->getParent() != nullptr) shown->hideImmediately();
+                                     });
         }
         if (fairygui::GObject* dragArea = FindFirstByFunctionName(content, kDragArea)) window->setDragArea(dragArea);
         window->addEventListener(fairygui::UIEventType::Enter, [window, name](fairygui::EventContext*) {

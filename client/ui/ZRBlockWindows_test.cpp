@@ -342,6 +342,26 @@ TEST_F(BlockWindowsTest, ReleaseDropsWindowsAndTablesButKeepsModules) {
     EXPECT_TRUE(log.hasLine("【LUA ERROR】ShowWindow 获取窗口信息失败：公告"));
 }
 
+// A script keeps a window's content pane past the release of every window:
+// a click on its close buttons no longer reaches the released window.
+TEST_F(BlockWindowsTest, CloseButtonsOfAKeptPaneOutliveTheirReleasedWindow) {
+    block.SetWindowInfo("notice", "公告", "窗口包", "Panel");
+    fairygui::Window* w = block.ShowWindow("公告", 1, "");
+    ASSERT_NE(w, nullptr);
+    drain();  // the creation's autorelease
+    GComponent* content = w->getContentPane();
+    ASSERT_NE(content, nullptr);
+    content->retain();
+    block.ReleaseAllWindows();
+    drain();
+    EXPECT_EQ(content->getParent(), nullptr);
+    GObject* close = content->getChild("closeTop");
+    ASSERT_NE(close, nullptr);
+    close->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(content->getParent(), nullptr);
+    content->release();
+}
+
 TEST(BlockFunctionNames, FirstComponentWithMatchesThenDirectMatchesOfLaterOnes) {
     // top: a (x, b (b1 "k", deep (d1 "k"))), c ("k" c1, "k" c2, e (e1 "k"))
     GComponent* top = GComponent::create();
