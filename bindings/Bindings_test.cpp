@@ -34,6 +34,8 @@
 #include "bindings/runtime/LuaBindingRuntime.h"
 #include "bindings/runtime/tolua_fix.h"
 #include "bindings_generated.h"
+#include "bindings/BindingServices.h"
+#include <typeinfo>
 #include "core/ZREngine.h"
 #include "logic/ItemHost.h"
 #include "engine/CCAutoreleasePool.h"
@@ -1209,8 +1211,27 @@ bool BindingsSweepOverridden(lua_State* L, const std::string& table, const Bindi
 // Every form of every row with sample values (objects nil), with one argument
 // too many, on a foreign and on a destroyed receiver: the only errors are the
 // count text and the invalid-arguments text of that very wrapper.
+// Hubs the sweep's rows make with "new": held by the test and shut down at its
+// end, as the program's shutdown lets its tree go (a hub holds itself while it
+// links the services it adopted).
+std::vector<ZRLogic*> g_sweepHubs;
+LogicHubHooks SweepHubHooks(bool recording) {
+    LogicHubHooks hooks;
+    hooks.cast = [](cocos2d::Ref* object) -> ZRLogic* { return dynamic_cast<ZRLogic*>(object); };
+    hooks.make = recording ? +[](ZRService* parent) -> ZRLogic* {
+        auto* hub = new ZRLogic(parent);
+        hub->retain();
+        g_sweepHubs.push_back(hub);
+        return hub;
+    }
+                           : +[](ZRService* parent) -> ZRLogic* { return new ZRLogic(parent); };
+    hooks.runtimeName = typeid(ZRLogic).name();
+    return hooks;
+}
+
 TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
     ValueSystem vs;
+    SetLogicHubHooks(SweepHubHooks(true));
     enginecases::EngineServiceFileState fileState(L);  // the file rows change paths and lookups
     rendercases::RenderSweepState renderSweep(L);  // rendering receivers; the image rows turn class-wide switches on
     // Receivers of cc.Ref rows: a node of their own each (release and
@@ -1324,6 +1345,15 @@ TEST_F(BindingsTest, SweepRaisesOnlyTheConventionsTexts) {
         }
     }
     EXPECT_GT(calls, 40);
+    // What the rows made with "new" is the script's: given back as a closing
+    // state would.
+    toluafix_release_script_references(L);
+    SetLogicHubHooks(SweepHubHooks(false));
+    for (ZRLogic* hub : g_sweepHubs) {
+        hub->appWillTerminate();
+        hub->release();
+    }
+    g_sweepHubs.clear();
     drain();
     for (cocos2d::Node* n : kept) {
         while (n->getReferenceCount() > 1) n->release();

@@ -144,7 +144,7 @@ TEST(ProtectionSettings, ReadsEveryListInFileOrderAfterTheBuiltInEntries) {
     EXPECT_EQ(ProtNames(p.m_listSpecial), (std::vector<std::string>{"自动", "太阳水"}));
     EXPECT_EQ(ProtNames(p.m_listReel), (std::vector<std::string>{"未选择", "回城卷", "随机传送卷", "盟重卷", "比奇卷",
                                                                  "沙巴克卷", "小退"}));
-    const ZRProtectItem& hp = p.m_listHP[1];
+    const ZRProtectItem hp = p.m_listHP[1];  // a copy: a reload replaces the list
     EXPECT_EQ(hp.m_sBundle, "金创药包");
     EXPECT_EQ(hp.m_sItemBind, "金创药(绑)");
     EXPECT_EQ(hp.m_sDozen, "金创药捆");
