@@ -7,7 +7,7 @@ set(failures "")
 function(hostile_row name frames expected script)
   string(MAKE_C_IDENTIFIER "${name}" file)
   file(WRITE ${WORK}/${file}.lua "${script}")
-  execute_process(COMMAND ${TOOL} --frames ${frames} ${WORK}/${file}.lua WORKING_DIRECTORY ${WORK}
+  execute_process(COMMAND ${TOOL} --frames ${frames} --root ${WORK} ${WORK}/${file}.lua WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(FIND "${out}" "【LUA-print】${expected}\n" at)
   string(REGEX MATCH "AddressSanitizer|runtime error:|LeakSanitizer" sanitizer "${err}")
@@ -98,6 +98,14 @@ p = root
 for i = 1, 600 do local c = cc.Node:create() p:addChild(c) p = c end
 scene:addChild(root)
 print('levels', made, root:getParent() == nil)
+]=])
+
+hostile_row("a component script that creates a component from itself" 1 "created\ttrue\t201" [=[
+made = (made or 0) + 1
+local top = made == 1
+local c = cc.ComponentLua:create('a_component_script_that_creates_a_component_from_itself.lua')
+if top then print('created', c ~= nil, made) end
+return {}
 ]=])
 
 if(failures)
