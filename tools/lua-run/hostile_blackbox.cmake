@@ -100,6 +100,46 @@ scene:addChild(root)
 print('levels', made, root:getParent() == nil)
 ]=])
 
+hostile_row("a clipping node whose stencil is itself, an ancestor or elsewhere" 2 "stencils\ttrue\ttrue\ttrue\ttrue\ttrue" [=[
+local scene = cc.Director:getInstance():getRunningScene()
+local c = cc.ClippingNode:create()
+scene:addChild(c)
+c:setStencil(c)
+local inner = cc.ClippingNode:create()
+c:addChild(inner)
+inner:setStencil(c)
+local a, b = cc.ClippingNode:create(), cc.ClippingNode:create()
+a:setStencil(b)
+b:setStencil(a)
+scene:addChild(a)
+local elsewhere = cc.Node:create()
+scene:addChild(elsewhere)
+inner:setStencil(elsewhere)
+print('stencils', c:getStencil() == nil, inner:getStencil() == nil, a:getStencil() == b, b:getStencil() == nil,
+  inner:getStencil() == nil)
+]=])
+hostile_row("a chain of 40000 clipping nodes, each the next one's stencil" 2 "levels\t511\t512\ttrue" [=[
+local scene = cc.Director:getInstance():getRunningScene()
+local top = cc.ClippingNode:create()
+scene:addChild(top)
+local p, made = top, 1
+for i = 1, 40000 do
+  local c = cc.ClippingNode:create()
+  p:setStencil(c)
+  if p:getStencil() ~= c then break end
+  p, made = c, made + 1
+end
+local bottom, built = cc.ClippingNode:create(), 1
+for i = 1, 600 do
+  local c = cc.ClippingNode:create()
+  c:setStencil(bottom)
+  if c:getStencil() ~= bottom then break end
+  bottom, built = c, built + 1
+end
+scene:addChild(bottom)
+print('levels', made, built, bottom:getParent() == nil)
+]=])
+
 hostile_row("a component script that creates a component from itself" 1 "created\ttrue\t201" [=[
 made = (made or 0) + 1
 local top = made == 1
