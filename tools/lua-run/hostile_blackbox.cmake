@@ -140,6 +140,37 @@ scene:addChild(bottom)
 print('levels', made, built, bottom:getParent() == nil)
 ]=])
 
+hostile_row("chains of 40000 widgets and of 40000 tree nodes" 2 "widgets\t254\t0\t256\t512" [=[
+local root = fairygui.GRoot:getInstance()
+local top = fairygui.GComponent:create()
+root:addChild(top)
+local p, made = top, 1
+for i = 1, 40000 do
+  local c = fairygui.GComponent:create()
+  p:addChild(c)
+  if c:getParent() ~= p then break end
+  p, made = c, made + 1
+end
+local hidden = fairygui.GComponent:create()
+hidden:setVisible(false)
+local bottom, built = hidden, 1
+for i = 1, 40000 do
+  local c = fairygui.GComponent:create()
+  c:addChild(bottom)
+  if bottom:getParent() ~= c then break end
+  bottom, built = c, built + 1
+end
+local t = fairygui.GTreeNode:create(true)
+local q, levels = t, 1
+for i = 1, 40000 do
+  local c = fairygui.GTreeNode:create(true)
+  q:addChild(c)
+  if c:getParent() ~= q then break end
+  q, levels = c, levels + 1
+end
+print('widgets', made, p:numChildren(), built, levels)
+]=])
+
 hostile_row("a component script that creates a component from itself" 1 "created\ttrue\t201" [=[
 made = (made or 0) + 1
 local top = made == 1
