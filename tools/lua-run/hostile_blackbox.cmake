@@ -179,6 +179,19 @@ if top then print('created', c ~= nil, made) end
 return {}
 ]=])
 
+hostile_row("a file that runs itself through dofile" 1 "dofile\ttrue\ttrue" [=[
+runs = (runs or 0) + 1
+local top = runs == 1
+local ok, err = pcall(dofile, 'a_file_that_runs_itself_through_dofile.lua')
+if top then print('dofile', ok, runs > 100) end
+]=])
+hostile_row("a __tostring that prints its own value" 1 "print\tfalse\ttrue" [=[
+local calls = 0
+local v = setmetatable({}, {__tostring = function(self) calls = calls + 1 print(self) return 'v' end})
+local ok = pcall(print, v)
+print('print', ok, calls > 100)
+]=])
+
 if(failures)
   message(FATAL_ERROR "hostile rows failed:${failures}")
 endif()
