@@ -324,6 +324,18 @@ bool ZRLogic::InstallLoadedTables() {
 }
 
 void ZRLogic::ReloadPendingTables() {
+    // A reload reads into the staged set: never beside the loader (the game
+    // scene holds it back while the loader runs), and never over a set the
+    // loader left that is not in place yet (its tables and error go in first,
+    // as the frame's settle step puts them).
+    if (LoaderState().load(std::memory_order_acquire) == ZRGameEntryHost::kLoaderRunning) {
+        ZRLOG("ZRLogic", "reload refused: the game-table loader runs");
+        return;
+    }
+    if (m_bTablesWaiting) {
+        ZRGameEntryHost::SettleLoader();
+        InstallLoadedTables();  // a set no loader state announces (nothing when settled)
+    }
     m_bReloadPending = 0;
     // On the main thread: what the reload read goes in place at once.
     if (pendingFile == "*") {

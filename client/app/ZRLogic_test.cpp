@@ -392,6 +392,44 @@ TEST(LogicHub, AnIdleResourceConnectionAppliesThePendingReload) {
     EXPECT_EQ(l.m_strReloadResult, "");
 }
 
+// A reload never throws away what the loader read and has not put in place:
+// the loader's tables go in first and its error is kept to be shown; while the
+// loader still runs, no reload reads.
+TEST(LogicHub, AReloadPutsTheLoadersWaitingTablesInPlaceFirst) {
+    Hub hub;
+    ZRLogic& l = *hub.logic;
+    std::vector<std::string> ran;
+    Script(l, ran, {"equip"});
+    // The loader thread's work, ended, not yet settled by a frame.
+    ZRGameEntryHost::LoaderErrorShown();  // no earlier error waits
+    l.LoaderState().store(ZRGameEntryHost::kLoaderRunning);
+    l.LoaderError() = l.LoadGameTables();
+    l.LoaderState().store(ZRGameEntryHost::kLoaderDone, std::memory_order_release);
+    ASSERT_EQ(l.LoaderError(), "装备表加载失败！");
+    const size_t loaded = ran.size();
+    ASSERT_TRUE(g_installed.empty());
+
+    l.m_bReloadPending = 1;
+    l.pendingFile = "Client/Setup.json";
+    l.ReloadPendingTables();
+    EXPECT_EQ(l.m_bReloadPending, 0);
+    ASSERT_EQ(g_installed.size(), loaded + 1);
+    EXPECT_EQ(g_installed.front(), "item");
+    EXPECT_EQ(g_installed[loaded - 1], "setupjson");
+    EXPECT_EQ(g_installed.back(), "setupjson");  // the reload's own file after them
+    EXPECT_TRUE(ZRGameEntryHost::TakeUnshownLoaderError());
+
+    // A reload beside a running loader is refused: nothing is read.
+    ran.clear();
+    l.LoaderState().store(ZRGameEntryHost::kLoaderRunning);
+    l.m_bReloadPending = 1;
+    l.pendingFile = "*";
+    l.ReloadPendingTables();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(l.m_bReloadPending, 1);
+    l.LoaderState().store(ZRGameEntryHost::kLoaderDone);
+}
+
 TEST(LogicHub, RandomNamesUseTheTablesOfTheSex) {
     const auto parts = [](int32_t t) {
         std::set<std::string> s;

@@ -27,10 +27,11 @@ void ZRGameEntryHost::AbortAndWait(ZRGameEntryHost& host, int pollMs) {
 
 bool ZRGameEntryHost::SettleLoader() {
     ZRGameEntryHost* host = Installed();
-    if (host == nullptr || host->LoaderState().load(std::memory_order_acquire) != kLoaderDone) return false;
-    if (!host->InstallLoadedTables()) return false;
-    g_errorUnshown = !host->LoaderError().empty();
-    return true;
+    if (host == nullptr) return false;
+    const int32_t state = host->LoaderState().load(std::memory_order_acquire);
+    if (state == kLoaderRunning) return true;
+    if (state == kLoaderDone && host->InstallLoadedTables()) g_errorUnshown = !host->LoaderError().empty();
+    return false;
 }
 
 bool ZRGameEntryHost::TakeUnshownLoaderError() {

@@ -59,9 +59,12 @@ public:
     // Whether the installed host's loader thread runs. Its acquire read of the
     // state hands over what the loader built once it says 2.
     static bool LoaderRunning();
-    // Main thread, every frame of the scenes the loader runs under: when the
-    // loader has ended, its tables are installed and true is returned; a
-    // failure's error text is then kept to be shown (TakeUnshownLoaderError).
+    // Main thread, once in every frame of the scenes the loader runs under: the
+    // frame's one read of the loader state. When the loader has ended, its
+    // tables are installed and a failure's error text is kept to be shown
+    // (TakeUnshownLoaderError). True while the loader still runs: the frame's
+    // later steps go by this value, never by a second read, or a loader ending
+    // between them would let a step run before its tables are in place.
     static bool SettleLoader();
     // True once for a loader error no start has shown yet (the start shows the
     // error itself and calls LoaderErrorShown); a new loader forgets it.

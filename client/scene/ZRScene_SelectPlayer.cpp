@@ -349,14 +349,15 @@ void ZRScene_SelectPlayer::onUpdate(float dt) {
     const uint32_t now = ZRSceneTimeMs();
     const ZRSceneIO& io = ZRSceneIO::Get();
     if (io.resource != nullptr) io.resource->ProcessMessages(static_cast<int32_t>(now));
-    // A loader that has ended: its tables go in place now, before a new one starts.
-    ZRGameEntryHost::SettleLoader();
+    // A loader that has ended: its tables go in place now, before a new one
+    // starts. The frame reads the loader's state only here.
+    const bool loaderRunning = ZRGameEntryHost::SettleLoader();
     if (io.gateway != nullptr) {
         io.gateway->ProcessMessages(static_cast<int32_t>(now));
         ZRGameEntryHost* host = EntryHost();
         // One loader at a time: a second one would read into the tables the
         // first one keeps for the main thread.
-        if (host != nullptr && !ZRGameEntryHost::LoaderRunning() &&
+        if (host != nullptr && !loaderRunning &&
             io.gateway->GetState() != ZRCloudTcp::kStateFinished && io.gateway->IsIdle()) {
             io.gateway->SetState(ZRCloudTcp::kStateFinished);
             host->LoaderAbort().store(false);

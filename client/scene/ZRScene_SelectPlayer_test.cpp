@@ -1087,6 +1087,41 @@ TEST(SelectPlayer, FinishedLoaderErrorIsShownOnEveryStart) {
     }
 }
 
+// The role selection's frame reads the loader's state once: a loader that
+// ends between the settle step and the start gate of an idle gateway starts
+// no new loader before its tables are in place (the new one would read over
+// them).
+TEST(SelectPlayer, AFrameDecidesOnTheLoaderOnce) {
+    SelectWorld w;
+    struct EndingHost : TestEntryHost {
+        int reads = 0;
+        int loadsBeforeInstall = -1;
+        std::atomic<int32_t>& LoaderState() override {
+            if (++reads == 2) {
+                waiting = true;  // what the ending loader read
+                state.store(kLoaderDone, std::memory_order_release);
+            }
+            return state;
+        }
+        bool InstallLoadedTables() override {
+            if (loadsBeforeInstall < 0) loadsBeforeInstall = loads.load();
+            return TestEntryHost::InstallLoadedTables();
+        }
+    } host;
+    host.state = ZRGameEntryHost::kLoaderRunning;
+    ZRGameEntryHost* previous = ZRGameEntryHost::Install(&host);
+    ZRCloudTcp gateway(nullptr, 1);
+    ZRSceneIO io = ZRSceneIO::Get();
+    io.gateway = &gateway;
+    ZRSceneIO::Set(io);
+    w.enter("");
+    w.clock.stepDirector(3);
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return host.loads.load() == 1; }));
+    EXPECT_EQ(host.loadsBeforeInstall, 0) << "a new loader started before the ended one's tables were in place";
+    ZRGameEntryHost::AbortAndWait(host, 1);
+    ZRGameEntryHost::Install(previous);
+}
+
 TEST(SelectPlayer, LoaderThreadThatCannotStartEndsTheLoadSoLeavingDoesNotWait) {
     SelectWorld w;
     TestSelectPlayer* scene = w.enter("");
