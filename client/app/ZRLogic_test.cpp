@@ -401,7 +401,7 @@ TEST(LogicHub, AReloadPutsTheLoadersWaitingTablesInPlaceFirst) {
     std::vector<std::string> ran;
     Script(l, ran, {"equip"});
     // The loader thread's work, ended, not yet settled by a frame.
-    ZRGameEntryHost::LoaderErrorShown();  // no earlier error waits
+    ZRGameEntryHost::ForgetLoaderError();
     l.LoaderState().store(ZRGameEntryHost::kLoaderRunning);
     l.LoaderError() = l.LoadGameTables();
     l.LoaderState().store(ZRGameEntryHost::kLoaderDone, std::memory_order_release);

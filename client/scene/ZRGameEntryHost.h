@@ -66,8 +66,11 @@ public:
     // later steps go by this value, never by a second read, or a loader ending
     // between them would let a step run before its tables are in place.
     static bool SettleLoader();
-    // True once for a loader error no start has shown yet (the start shows the
-    // error itself and calls LoaderErrorShown); a new loader forgets it.
+    // True once for a loader error no start has shown (a start shows the error
+    // itself and calls LoaderErrorShown): the frame that installs a loader's
+    // tables never shows an error a start showed before it.
     static bool TakeUnshownLoaderError();
     static void LoaderErrorShown();
+    // A new loader starts: the last one's error is forgotten.
+    static void ForgetLoaderError();
 };

@@ -370,7 +370,7 @@ void ZRScene_SelectPlayer::onUpdate(float dt) {
 bool ZRScene_SelectPlayer::StartGameTableLoader(ZRGameEntryHost& host, const std::function<void(void (*)())>& start) {
     // Running before the thread exists: a shutdown that comes first still waits for it.
     host.LoaderState().store(ZRGameEntryHost::kLoaderRunning, std::memory_order_release);
-    ZRGameEntryHost::LoaderErrorShown();
+    ZRGameEntryHost::ForgetLoaderError();
     try {
         if (start) start(&ZRScene_SelectPlayer::LoadGameTablesThread);
         else std::thread(&ZRScene_SelectPlayer::LoadGameTablesThread).detach();
@@ -877,6 +877,8 @@ void ZRScene_SelectPlayer::OnStartClick(fairygui::EventContext* context) {
     if (ZRGameEntryHost::LoaderRunning()) return;
     if (ZRGameEntryHost* host = EntryHost()) {
         if (!host->LoaderError().empty()) ShowBox(host->LoaderError(), UIMessageBoxWnd::kTypeOk);
+        // Shown here: the frame that installs this loader's tables (the game
+        // scene's too) does not show it again.
         ZRGameEntryHost::LoaderErrorShown();
     }
     if (m_nRoleCount == 0 && !m_bStartPending) {

@@ -1087,6 +1087,29 @@ TEST(SelectPlayer, FinishedLoaderErrorIsShownOnEveryStart) {
     }
 }
 
+// A start in the frame after the loader ended, before that frame's settle
+// step, shows the error; the settle step then keeps nothing to show (the game
+// scene would show it a second time). The next loader's error shows again.
+TEST(SelectPlayer, ALoadersErrorAStartShowedIsNotShownAgain) {
+    SelectWorld w;
+    w.host.result = "装备表加载失败！";
+    TestSelectPlayer* scene = w.enter("");
+    w.deliver(scene, 601002, RoleList(1, {{0, "a", 0, 0, 1, 0, 0, 1}}));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ZRScene_SelectPlayer::StartGameTableLoader(w.host));
+        ASSERT_TRUE(zrtest::PumpMainThreadUntil(
+            [&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
+        ASSERT_EQ(w.host.installs, round);
+        UIMessageBoxWnd::CloseCurrent();
+        scene->OnStartClick(nullptr);
+        EXPECT_EQ(w.boxText(), "装备表加载失败！") << round;
+        UIMessageBoxWnd::CloseCurrent();
+        w.clock.stepDirector(2);
+        EXPECT_EQ(w.host.installs, round + 1);
+        EXPECT_FALSE(ZRGameEntryHost::TakeUnshownLoaderError()) << "shown a second time, round " << round;
+    }
+}
+
 // The role selection's frame reads the loader's state once: a loader that
 // ends between the settle step and the start gate of an idle gateway starts
 // no new loader before its tables are in place (the new one would read over
