@@ -17,6 +17,7 @@
 #include "play/ZRProtection.h"
 #include "settings/HangUpSettings.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
 #include "testing/TempDir.h"
@@ -365,6 +366,48 @@ TEST(LogicHub, PushedFilesReloadTheirOneTable) {
     l.abortLoading = true;
     EXPECT_EQ(l.ReloadClientFile(), "终止加载！");
     EXPECT_TRUE(ran.empty());
+}
+
+// The loader reads the copies the main thread took as the load began, never
+// the records the main thread (a script) writes while it runs: the Setup.json
+// record, the ClientSetup.ini record and the equipment override switch.
+TEST(LogicHub, TheLoaderReadsTheMainThreadsCopiesOfTheRecords) {
+    zrtest::TempDir dir("zr-logic-inputs");
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getSearchPaths();
+    files->addSearchPath(dir.path() + "/", true);
+    // Keys the document leaves out keep the record's values.
+    dir.write("Config/Setup.json", "{}");
+    files->purgeCachedEntries();
+    ZREngine* previousEngine = g_pEngine;
+    auto* engine = new ZREngine();
+    ZRSettings settings;
+    engine->m_pSettings = &settings;
+    g_pEngine = engine;
+    {
+        Hub hub;
+        ZRLogic& l = *hub.logic;
+        settings.m_setupJson.ui_main.new_item = false;
+        settings.m_clientSetup.CloseBookProtect = false;
+        settings.m_clientSetup.CloseLogoutProtect = false;
+        l.PrepareGameTableLoad();
+        // Written on the main thread while the loader reads.
+        settings.m_setupJson.ui_main.new_item = true;
+        settings.m_clientSetup.CloseBookProtect = true;
+        settings.m_clientSetup.CloseLogoutProtect = true;
+        StagedTable setup = l.m_tableLoaders.setupJson();
+        ASSERT_TRUE(setup.ok);
+        ASSERT_TRUE(setup.Install());
+        EXPECT_FALSE(settings.m_setupJson.ui_main.new_item) << "the loader read the record in place";
+        // With both protections open (the copy) the reel list offers "none" first.
+        l.m_tableLoaders.protection().Install();
+        ASSERT_EQ(g_pProtection->m_listReel.size(), 1u) << "the loader read the record in place";
+    }
+    engine->m_pSettings = nullptr;
+    delete engine;
+    g_pEngine = previousEngine;
+    files->setSearchPaths(saved);
+    files->purgeCachedEntries();
 }
 
 TEST(LogicHub, AnIdleResourceConnectionAppliesThePendingReload) {

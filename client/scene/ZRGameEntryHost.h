@@ -25,6 +25,11 @@ public:
     // Reads the game tables into objects of the hub's own, aside from the ones
     // in use (loader thread); empty text on success.
     virtual std::string LoadGameTables() = 0;
+    // Main thread, before a load of the game tables begins (the loader thread
+    // starts, a reload runs): copies what the load reads of records the main
+    // thread writes meanwhile (scripts write the Setup.json record), so the
+    // loader reads only its own copies.
+    virtual void PrepareGameTableLoad() = 0;
     // Main thread, once the state is 2: puts every table the last load built
     // in place, in one step. False when no finished load waited.
     virtual bool InstallLoadedTables() = 0;

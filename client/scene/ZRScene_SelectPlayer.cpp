@@ -371,6 +371,7 @@ bool ZRScene_SelectPlayer::StartGameTableLoader(ZRGameEntryHost& host, const std
     // Running before the thread exists: a shutdown that comes first still waits for it.
     host.LoaderState().store(ZRGameEntryHost::kLoaderRunning, std::memory_order_release);
     ZRGameEntryHost::ForgetLoaderError();
+    host.PrepareGameTableLoad();
     try {
         if (start) start(&ZRScene_SelectPlayer::LoadGameTablesThread);
         else std::thread(&ZRScene_SelectPlayer::LoadGameTablesThread).detach();

@@ -411,6 +411,10 @@ TEST(SelectPlayerFlow, TheLoadersFileNoticesReachTheSceneOnTheMainThread) {
         NotifySceneFileLoad("Config/Actions.xml", 1.0f);
     };
     ASSERT_TRUE(ZRScene_SelectPlayer::StartGameTableLoader(w.host));
+    // What the loader reads of the main thread's records was copied here first.
+    EXPECT_EQ(w.host.prepares.load(), 1);
+    EXPECT_EQ(w.host.loadsAtPrepare, 0);
+    EXPECT_EQ(w.host.prepareThread, std::this_thread::get_id());
     ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
     ASSERT_TRUE(w.until([&] { return scene->Notices().size() == 2; }));
     for (const auto& [name, thread] : scene->Notices()) {
