@@ -218,7 +218,10 @@ TEST(GameSceneSteps, AFrameDecidesOnTheLoaderOnce) {
             if (++reads == 2) state.store(kLoaderDone, std::memory_order_release);
             return state;
         }
+        bool waiting = true;  // what the ending loader read, installed once
         bool InstallLoadedTables() override {
+            if (!waiting) return false;
+            waiting = false;
             order.push_back(g_pLocalPlayer == nullptr ? "install" : "install after the log-on");
             return true;
         }

@@ -1101,8 +1101,12 @@ TEST(SelectPlayer, ALoadersErrorAStartShowedIsNotShownAgain) {
     w.deliver(scene, 601002, RoleList(1, {{0, "a", 0, 0, 1, 0, 0, 1}}));
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(ZRScene_SelectPlayer::StartGameTableLoader(w.host));
-        ASSERT_TRUE(zrtest::PumpMainThreadUntil(
-            [&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
+        // No frame may run before the start click: the loader's end is awaited
+        // on its state alone (the pump would step frames).
+        const auto deadline = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+        while (w.host.state.load() != ZRGameEntryHost::kLoaderDone && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderDone);
         ASSERT_EQ(w.host.installs, round);
         UIMessageBoxWnd::CloseCurrent();
         scene->OnStartClick(nullptr);
