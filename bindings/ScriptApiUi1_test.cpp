@@ -275,6 +275,28 @@ TEST_F(ZRScriptUi1Test, RemovingACodeWithANameTakesEveryUntaggedListenerOfIt) {
     script.RemoveComponentCallback(nullptr, UIEventType::RollOver);
 }
 
+// The script's bound listener carries the script mark apart from any tag: a
+// slot maker's removal of script listeners takes it and its name, the untagged
+// and tagged listeners of other code stay, and binding the code again answers.
+TEST_F(ZRScriptUi1Test, TheScriptsBindingGoesWithTheScriptListenersAlone) {
+    auto* object = keep(fairygui::GObject::create());
+    int foreign = 0, tagged = 0;
+    object->addEventListener(UIEventType::RollOver, [&](fairygui::EventContext*) { ++foreign; });
+    object->addEventListener(UIEventType::RollOver, [&](fairygui::EventContext*) { ++tagged; },
+                             fairygui::EventTag(&tagged));
+    script.SetComponentCallback(object, "record", UIEventType::RollOver);
+    object->removeScriptListeners();
+    EXPECT_TRUE(object->getEventListenerCallName(UIEventType::RollOver).empty());
+    object->dispatchEvent(UIEventType::RollOver);
+    EXPECT_EQ(callCount(), 0);
+    EXPECT_EQ(foreign, 1);
+    EXPECT_EQ(tagged, 1);
+    script.SetComponentCallback(object, "record", UIEventType::RollOver);
+    object->dispatchEvent(UIEventType::RollOver);
+    EXPECT_EQ(callCount(), 1);
+    EXPECT_EQ(foreign, 2);
+}
+
 TEST_F(ZRScriptUi1Test, ClickArgumentsByGuidTargetAndBridge) {
     auto* object = keep(fairygui::GObject::create());
     auto* rich = keep(fairygui::GRichTextField::create());

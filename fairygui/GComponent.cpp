@@ -344,12 +344,49 @@ GObject* GComponent::addChild(GObject* child) {
     return addChildAt(child, static_cast<int>(_children.size()));
 }
 
+namespace {
+
+// Levels of the object tree under and including object, up to just past
+// limit. Without recursion: the subtree may be the deep one.
+int ObjectLevels(GObject* object, int limit) {
+    std::vector<std::pair<GObject*, int>> pending{{object, 1}};
+    int deepest = 0;
+    while (!pending.empty()) {
+        const auto [o, level] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, level);
+        if (deepest > limit) break;
+        if (auto* c = dynamic_cast<GComponent*>(o))
+            for (int i = 0; i < c->numChildren(); ++i) pending.emplace_back(c->getChildAt(i), level + 1);
+    }
+    return deepest;
+}
+
+}  // namespace
+
 GObject* GComponent::addChildAt(GObject* child, int index) {
     GCOMPONENT_CHECK(nullptr);
     if (child == nullptr) return nullptr;
     // A component never becomes its own descendant (the nodes could not follow).
+    int levelsAbove = 0;
     for (const GObject* p = this; p != nullptr; p = p->_parent) {
         if (p == child) return nullptr;
+        ++levelsAbove;
+    }
+    // The list follows the display tree: an object whose nodes the container
+    // would refuse, or an object tree deeper than the nodes may be (hidden
+    // objects have no nodes in the tree yet), is not taken.
+    if (child->_parent != this) {
+        const char* refusal = nullptr;
+        if (child->_displayObject != nullptr)
+            refusal = cocos2d::Node::refusalToHang(_container, child->_displayObject);
+        if (refusal == nullptr &&
+            levelsAbove + ObjectLevels(child, cocos2d::Node::kMaxTreeDepth) > cocos2d::Node::kMaxTreeDepth)
+            refusal = "a tree deeper than 512 levels is refused";
+        if (refusal != nullptr) {
+            cocos2d::log("GComponent::addChild: %s", refusal);
+            return nullptr;
+        }
     }
     const int count = static_cast<int>(_children.size());
     index = std::clamp(index, 0, count);

@@ -270,6 +270,9 @@ public:
     const std::string& getEventListenerCallName(int eventType) const;
     bool removeEventListenerCallName(int eventType);
     bool isLambdaEventListener(int eventType) const;
+    // Every listener a script asked for (named callbacks, block events) goes,
+    // with the callback names; the toolkit's own listeners and other code's stay.
+    void removeScriptListeners();
     bool setEventListenerCallGuid(const std::string& guid);
     const std::string& getEventListenerCallGuid() const { return _eventListenerCallGuid; }
     void RegisterBlock();

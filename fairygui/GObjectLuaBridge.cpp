@@ -161,6 +161,13 @@ bool GObject::removeEventListenerCallName(int eventType) {
 
 bool GObject::isLambdaEventListener(int eventType) const { return _lambdaKeys.count(eventType) != 0; }
 
+void GObject::removeScriptListeners() {
+    // A name left behind would keep a later binding of its code from adding
+    // the listener again.
+    for (const int type : bridgedEventTypes()) removeEventListenerCallName(type);
+    removeScriptEventListeners();
+}
+
 bool GObject::setEventListenerCallGuid(const std::string& guid) {
     if (guid.empty()) return false;
     _eventListenerCallGuid = guid;
@@ -189,7 +196,7 @@ void GObject::setBlockLuaErrorHook(const BlockLuaErrorHook& hook) { LuaErrorHook
 
 void GObject::RegisterBlockEvent(const std::string& blockName, int eventType, const std::string& luaFunctionName) {
     // The listener keeps its own copies of both names.
-    addEventListener(eventType, [this, blockName, luaFunctionName](EventContext*) {
+    addScriptEventListener(eventType, [this, blockName, luaFunctionName](EventContext*) {
         IScriptCall* call = g_scriptCall;
         std::string error;
         const ScriptCallResult result =

@@ -4,6 +4,7 @@
 
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
+#include "engine/CCLog.h"
 #include "fairygui/GTree.h"
 
 namespace fairygui {
@@ -98,11 +99,39 @@ void GTreeNode::attachTree(GTree* tree) {
     }
 }
 
+namespace {
+
+// Levels of the subtree under and including node, up to just past limit.
+// Without recursion: the subtree may be the deep one.
+int NodeLevels(GTreeNode* node, int limit) {
+    std::vector<std::pair<GTreeNode*, int>> pending{{node, 1}};
+    int deepest = 0;
+    while (!pending.empty()) {
+        const auto [n, level] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, level);
+        if (deepest > limit) break;
+        for (int i = 0; i < n->numChildren(); ++i) pending.emplace_back(n->getChildAt(i), level + 1);
+    }
+    return deepest;
+}
+
+}  // namespace
+
 GTreeNode* GTreeNode::addChildAt(GTreeNode* child, int index) {
     if (child == nullptr || child == this) return child;
     // A node never becomes its own descendant.
+    int levelsAbove = 1;
     for (const GTreeNode* p = _parent; p != nullptr; p = p->_parent) {
         if (p == child) return child;
+        ++levelsAbove;
+    }
+    // Attaching, expanding and freeing walk the tree recursively: it is kept
+    // to the depth the display nodes may have.
+    if (child->_parent != this &&
+        levelsAbove + NodeLevels(child, cocos2d::Node::kMaxTreeDepth) > cocos2d::Node::kMaxTreeDepth) {
+        cocos2d::log("GTreeNode::addChild: a tree deeper than 512 levels is refused");
+        return child;
     }
     if (child->_parent == this) {
         setChildIndex(child, index);

@@ -33,11 +33,21 @@ void UIEventDispatcher::addEventListener(int eventType, const EventCallback& cal
             }
         }
     }
+    appendListener(eventType, callback, tag, subject, false);
+}
+
+void UIEventDispatcher::addScriptEventListener(int eventType, const EventCallback& callback) {
+    appendListener(eventType, callback, EventTag::None, nullptr, true);
+}
+
+void UIEventDispatcher::appendListener(int eventType, const EventCallback& callback, const EventTag& tag,
+                                       const GObject* subject, bool script) {
     auto entry = std::make_unique<ListenerEntry>();
     entry->callback = callback;
     entry->eventType = eventType;
     entry->tag = tag;
     entry->subject = subject;
+    entry->script = script;
     if (subject != nullptr) _hasSubjects = true;
     const int64_t key = keyOf(*entry);
     _slots.push_back(Slot{key, std::move(entry)});
@@ -50,23 +60,35 @@ void UIEventDispatcher::setKey(Slot& slot, int64_t key) {
     slot.key = key;
 }
 
+std::vector<UIEventDispatcher::Slot>::iterator UIEventDispatcher::removeSlot(std::vector<Slot>::iterator it) {
+    if (_dispatching > 0) {
+        it->entry->removed = true;
+        setKey(*it, kEmptyKey);
+        _pendingErase = true;
+        return it + 1;
+    }
+    if (it->key == kEmptyKey) --_emptyKeys;
+    return _slots.erase(it);
+}
+
 void UIEventDispatcher::removeEventListener(int eventType, const EventTag& tag) {
     if (_slots.empty()) return;
     for (auto it = _slots.begin(); it != _slots.end();) {
-        ListenerEntry* entry = it->entry.get();
+        const ListenerEntry* entry = it->entry.get();
         if (entry->eventType == eventType && (entry->tag == tag || tag.isNone())) {
-            if (_dispatching > 0) {
-                entry->removed = true;
-                setKey(*it, kEmptyKey);
-                _pendingErase = true;
-                ++it;
-            } else {
-                if (it->key == kEmptyKey) --_emptyKeys;
-                it = _slots.erase(it);
-            }
+            it = removeSlot(it);
         } else {
             ++it;
         }
+    }
+    if (_slots.empty()) _hasSubjects = false;
+}
+
+void UIEventDispatcher::removeScriptEventListeners() {
+    if (_slots.empty()) return;
+    for (auto it = _slots.begin(); it != _slots.end();) {
+        const ListenerEntry* entry = it->entry.get();
+        it = entry->script && !entry->removed ? removeSlot(it) : it + 1;
     }
     if (_slots.empty()) _hasSubjects = false;
 }

@@ -58,9 +58,15 @@ public:
     // dispatch reaching many such listeners asks for the memory of both a
     // few listeners ahead; it is only a hint, never read through.
     void addEventListener(int eventType, const EventCallback& callback, const EventTag& tag, const GObject* subject);
+    // A listener added at a script's request. It is untagged (the empty-tag
+    // removal takes it like any other) and carries a mark of its own, apart
+    // from the tag, so that it can go without the toolkit's listeners.
+    void addScriptEventListener(int eventType, const EventCallback& callback);
     void removeEventListener(int eventType) { removeEventListener(eventType, EventTag::None); }
     void removeEventListener(int eventType, const EventTag& tag);
     void removeEventListeners();
+    // Every listener added by addScriptEventListener, whatever its type.
+    void removeScriptEventListeners();
     bool hasEventListener(int eventType) const { return hasEventListener(eventType, EventTag::None); }
     bool hasEventListener(int eventType, const EventTag& tag) const;
 
@@ -84,6 +90,7 @@ private:
         int eventType = 0;
         EventTag tag;
         const GObject* subject = nullptr;
+        bool script = false;  // added by addScriptEventListener
         // Removed during a dispatch: kept (with its callback alive, it may be
         // the one running) until the dispatch ends.
         bool removed = false;
@@ -107,6 +114,10 @@ private:
     void setKey(Slot& slot, int64_t key);
     void callListener(ListenerEntry* entry, int eventType, EventContext* context);
     void applyTouchCapture(int eventType, EventContext* context);
+    void appendListener(int eventType, const EventCallback& callback, const EventTag& tag, const GObject* subject,
+                        bool script);
+    // Removes (or, while dispatching, empties) the slot's entry; advances it.
+    std::vector<Slot>::iterator removeSlot(std::vector<Slot>::iterator it);
 
     std::vector<Slot> _slots;
     size_t _emptyKeys = 0;  // slots whose key is kEmptyKey

@@ -119,6 +119,36 @@ TEST(UIEventDispatcher, ListenerEditsDuringDispatch) {
          },
          {},
          1},
+        {"script listeners go by their mark, of every type, the others stay",
+         [&](Dispatcher& d, std::vector<std::string>& calls) {
+             d.addEventListener(1, [&](EventContext*) { calls.push_back("own"); });
+             d.addScriptEventListener(1, [&](EventContext*) { calls.push_back("script"); });
+             d.addEventListener(1, [&](EventContext*) { calls.push_back("a"); }, tagA);
+             d.addScriptEventListener(2, [&](EventContext*) { calls.push_back("script2"); });
+             d.removeScriptEventListeners();
+         },
+         {"own", "a", "own", "a"},
+         2},
+        {"a script listener is untagged: tag none takes it, a tag does not replace it",
+         [&](Dispatcher& d, std::vector<std::string>& calls) {
+             d.addScriptEventListener(1, [&](EventContext*) { calls.push_back("s1"); });
+             d.addScriptEventListener(1, [&](EventContext*) { calls.push_back("s2"); });
+             d.addEventListener(1, [&](EventContext*) { calls.push_back("a"); }, tagA);
+             d.addScriptEventListener(2, [&](EventContext*) { calls.push_back("other"); });
+             d.removeEventListener(2);
+         },
+         {"s1", "s2", "a", "s1", "s2", "a"},
+         3},
+        {"script listeners removed during a dispatch are not called",
+         [&](Dispatcher& d, std::vector<std::string>& calls) {
+             d.addEventListener(1, [&](EventContext*) {
+                 calls.push_back("own");
+                 d.removeScriptEventListeners();
+             });
+             d.addScriptEventListener(1, [&](EventContext*) { calls.push_back("never"); });
+         },
+         {"own", "own"},
+         1},
         {"a listener replacing itself by tag keeps running safely",
          [&](Dispatcher& d, std::vector<std::string>& calls) {
              d.addEventListener(1, [&](EventContext*) {

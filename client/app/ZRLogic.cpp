@@ -112,16 +112,18 @@ ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
     // through the engine when the step runs.
     m_tableLoaders.clientSetup = [this]() -> StagedTable {
         ZRSettings* s = EngineSettings();
-        if (s == nullptr) return {};
-        // The file overlays the record: read over a copy, put in place whole.
-        auto table = std::make_shared<ClientSetupTable>(s->m_clientSetup);
+        const LoadInputs& in = TakenLoadInputs();
+        if (s == nullptr || in.clientSetup == nullptr) return {};
+        // The file overlays the record: read over the main thread's copy, put in place whole.
+        auto table = std::make_shared<ClientSetupTable>(*in.clientSetup);
         if (!LoadClientSetupIniInto(*table)) return {};
         m_loadingClientSetup = table;
         return {true, [s, table] { s->m_clientSetup = *table; }};
     };
-    m_tableLoaders.setupJson = []() -> StagedTable {
+    m_tableLoaders.setupJson = [this]() -> StagedTable {
         ZRSettings* s = EngineSettings();
-        return s != nullptr ? s->ReadSetupJsonAside() : StagedTable{};
+        const LoadInputs& in = TakenLoadInputs();
+        return s != nullptr && in.setupJson != nullptr ? s->ReadSetupJsonAside(*in.setupJson) : StagedTable{};
     };
     m_enterGameSteps.resetCachesOnce = [] { ResetCachesOnce(); };
     m_enterGameSteps.loadCustomKeys = [] { LoadCustomKeys(GetHotkeyTables()); };
@@ -229,12 +231,12 @@ ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
     m_tableLoaders.camps = [this] { return m_pCamp->ReadCampAside(); };
     m_tableLoaders.guild = [this] { return m_pGuild->ReadGuildAside(); };
     m_tableLoaders.titles = [this] { return m_pTitle->ReadTitleConfigAside(); };
-    m_tableLoaders.equipment = [this] { return m_pEquip->ReadEquipConfigAside(); };
+    m_tableLoaders.equipment = [this] { return m_pEquip->ReadEquipConfigAside(TakenLoadInputs().equipOverride); };
     m_tableLoaders.protection = [this] {
-        // The switches of the ClientSetup.ini this load read, else of the one in place.
-        const ZRSettings* s = EngineSettings();
+        // The switches of the ClientSetup.ini this load read, else of the one
+        // in place when the load began.
         const ClientSetupTable* setup =
-            m_loadingClientSetup != nullptr ? m_loadingClientSetup.get() : (s != nullptr ? &s->m_clientSetup : nullptr);
+            m_loadingClientSetup != nullptr ? m_loadingClientSetup.get() : TakenLoadInputs().clientSetup.get();
         const bool closeBook = setup != nullptr && setup->CloseBookProtect;
         const bool closeLogout = setup != nullptr && setup->CloseLogoutProtect;
         return m_pProtection->ReadSettingsAside(closeBook, closeLogout);
@@ -313,18 +315,45 @@ std::string ZRLogic::LoadGameTables() {
     return result;
 }
 
+void ZRLogic::PrepareGameTableLoad() {
+    const ZRSettings* s = EngineSettings();
+    m_loadInputs.setupJson = s != nullptr ? std::make_shared<const SetupJsonConfig>(s->m_setupJson) : nullptr;
+    m_loadInputs.clientSetup = s != nullptr ? std::make_shared<const ClientSetupTable>(s->m_clientSetup) : nullptr;
+    m_loadInputs.equipOverride = m_pEquip != nullptr && m_pEquip->IsEquipOverride();
+    m_loadInputs.taken = true;
+}
+
+const ZRLogic::LoadInputs& ZRLogic::TakenLoadInputs() {
+    if (!m_loadInputs.taken) PrepareGameTableLoad();
+    return m_loadInputs;
+}
+
 bool ZRLogic::InstallLoadedTables() {
     if (!m_bTablesWaiting) return false;
     m_bTablesWaiting = false;
     std::vector<StagedTable> tables = std::move(m_stagedTables);
     m_stagedTables.clear();
     m_loadingClientSetup = nullptr;
+    m_loadInputs = {};
     for (StagedTable& table : tables) table.Install();
     return true;
 }
 
 void ZRLogic::ReloadPendingTables() {
+    // A reload reads into the staged set: never beside the loader (the game
+    // scene holds it back while the loader runs), and never over a set the
+    // loader left that is not in place yet (its tables and error go in first,
+    // as the frame's settle step puts them).
+    if (LoaderState().load(std::memory_order_acquire) == ZRGameEntryHost::kLoaderRunning) {
+        ZRLOG("ZRLogic", "reload refused: the game-table loader runs");
+        return;
+    }
+    if (m_bTablesWaiting) {
+        ZRGameEntryHost::SettleLoader();
+        InstallLoadedTables();  // a set no loader state announces (nothing when settled)
+    }
     m_bReloadPending = 0;
+    PrepareGameTableLoad();
     // On the main thread: what the reload read goes in place at once.
     if (pendingFile == "*") {
         m_strReloadResult = LoadGameTables();
@@ -335,6 +364,7 @@ void ZRLogic::ReloadPendingTables() {
 }
 
 std::string ZRLogic::ReloadClientFile() {
+    PrepareGameTableLoad();
     std::string result = ReadClientFile();
     InstallLoadedTables();
     return result;

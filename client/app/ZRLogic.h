@@ -61,6 +61,7 @@ class ZRChatLua;
 class ZRZodiac;
 class ZRRefine;
 struct ClientSetupTable;
+struct SetupJsonConfig;
 
 // The game tables of services outside the gameplay container: the resources
 // service's package-number table and the actor configuration's action and
@@ -159,6 +160,7 @@ public:
     std::string LoadGameTables() override;
     // Main thread: installs what the last load read, in its order.
     bool InstallLoadedTables() override;
+    void PrepareGameTableLoad() override;
     // The same convention for the one file named by pendingFile, read and put
     // in place at once (main thread).
     std::string ReloadClientFile();
@@ -313,6 +315,17 @@ public:
     // The ClientSetup.ini record step 13 of the running load read; step 14
     // reads its switches from it (the installed one is not there yet).
     std::shared_ptr<const ClientSetupTable> m_loadingClientSetup;
+    // What a load reads of records the main thread writes, copied on the main
+    // thread (PrepareGameTableLoad) before the load begins; dropped when its
+    // tables go in place. A load begun without it (the main thread's own)
+    // takes it as it begins.
+    struct LoadInputs {
+        bool taken = false;
+        std::shared_ptr<const SetupJsonConfig> setupJson;
+        std::shared_ptr<const ClientSetupTable> clientSetup;
+        bool equipOverride = false;
+    } m_loadInputs;
+    const LoadInputs& TakenLoadInputs();
     EnterGameSteps m_enterGameSteps;
 
     // Steps 8 to 10 (null: none installed). Installed once at start-up.

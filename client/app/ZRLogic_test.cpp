@@ -17,6 +17,7 @@
 #include "play/ZRProtection.h"
 #include "settings/HangUpSettings.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
 #include "testing/TempDir.h"
@@ -367,6 +368,48 @@ TEST(LogicHub, PushedFilesReloadTheirOneTable) {
     EXPECT_TRUE(ran.empty());
 }
 
+// The loader reads the copies the main thread took as the load began, never
+// the records the main thread (a script) writes while it runs: the Setup.json
+// record, the ClientSetup.ini record and the equipment override switch.
+TEST(LogicHub, TheLoaderReadsTheMainThreadsCopiesOfTheRecords) {
+    zrtest::TempDir dir("zr-logic-inputs");
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getSearchPaths();
+    files->addSearchPath(dir.path() + "/", true);
+    // Keys the document leaves out keep the record's values.
+    dir.write("Config/Setup.json", "{}");
+    files->purgeCachedEntries();
+    ZREngine* previousEngine = g_pEngine;
+    auto* engine = new ZREngine();
+    ZRSettings settings;
+    engine->m_pSettings = &settings;
+    g_pEngine = engine;
+    {
+        Hub hub;
+        ZRLogic& l = *hub.logic;
+        settings.m_setupJson.ui_main.new_item = false;
+        settings.m_clientSetup.CloseBookProtect = false;
+        settings.m_clientSetup.CloseLogoutProtect = false;
+        l.PrepareGameTableLoad();
+        // Written on the main thread while the loader reads.
+        settings.m_setupJson.ui_main.new_item = true;
+        settings.m_clientSetup.CloseBookProtect = true;
+        settings.m_clientSetup.CloseLogoutProtect = true;
+        StagedTable setup = l.m_tableLoaders.setupJson();
+        ASSERT_TRUE(setup.ok);
+        ASSERT_TRUE(setup.Install());
+        EXPECT_FALSE(settings.m_setupJson.ui_main.new_item) << "the loader read the record in place";
+        // With both protections open (the copy) the reel list offers "none" first.
+        l.m_tableLoaders.protection().Install();
+        ASSERT_EQ(g_pProtection->m_listReel.size(), 1u) << "the loader read the record in place";
+    }
+    engine->m_pSettings = nullptr;
+    delete engine;
+    g_pEngine = previousEngine;
+    files->setSearchPaths(saved);
+    files->purgeCachedEntries();
+}
+
 TEST(LogicHub, AnIdleResourceConnectionAppliesThePendingReload) {
     Hub hub;
     ZRLogic& l = *hub.logic;
@@ -390,6 +433,44 @@ TEST(LogicHub, AnIdleResourceConnectionAppliesThePendingReload) {
     EXPECT_NE(std::find(ran.begin(), ran.end(), "item"), ran.end());
     EXPECT_NE(std::find(ran.begin(), ran.end(), "setupjson"), ran.end());
     EXPECT_EQ(l.m_strReloadResult, "");
+}
+
+// A reload never throws away what the loader read and has not put in place:
+// the loader's tables go in first and its error is kept to be shown; while the
+// loader still runs, no reload reads.
+TEST(LogicHub, AReloadPutsTheLoadersWaitingTablesInPlaceFirst) {
+    Hub hub;
+    ZRLogic& l = *hub.logic;
+    std::vector<std::string> ran;
+    Script(l, ran, {"equip"});
+    // The loader thread's work, ended, not yet settled by a frame.
+    ZRGameEntryHost::ForgetLoaderError();
+    l.LoaderState().store(ZRGameEntryHost::kLoaderRunning);
+    l.LoaderError() = l.LoadGameTables();
+    l.LoaderState().store(ZRGameEntryHost::kLoaderDone, std::memory_order_release);
+    ASSERT_EQ(l.LoaderError(), "装备表加载失败！");
+    const size_t loaded = ran.size();
+    ASSERT_TRUE(g_installed.empty());
+
+    l.m_bReloadPending = 1;
+    l.pendingFile = "Client/Setup.json";
+    l.ReloadPendingTables();
+    EXPECT_EQ(l.m_bReloadPending, 0);
+    ASSERT_EQ(g_installed.size(), loaded + 1);
+    EXPECT_EQ(g_installed.front(), "item");
+    EXPECT_EQ(g_installed[loaded - 1], "setupjson");
+    EXPECT_EQ(g_installed.back(), "setupjson");  // the reload's own file after them
+    EXPECT_TRUE(ZRGameEntryHost::TakeUnshownLoaderError());
+
+    // A reload beside a running loader is refused: nothing is read.
+    ran.clear();
+    l.LoaderState().store(ZRGameEntryHost::kLoaderRunning);
+    l.m_bReloadPending = 1;
+    l.pendingFile = "*";
+    l.ReloadPendingTables();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(l.m_bReloadPending, 1);
+    l.LoaderState().store(ZRGameEntryHost::kLoaderDone);
 }
 
 TEST(LogicHub, RandomNamesUseTheTablesOfTheSex) {

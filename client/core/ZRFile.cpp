@@ -31,14 +31,6 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
     return path.substr(0, dot + 1) + extension;
 }
 
-PopupNotifyGuard::PopupNotifyGuard() {
-    auto* fu = cocos2d::FileUtils::getInstance();
-    m_bPrevious = fu->isPopupNotify();
-    fu->setPopupNotify(false);
-}
-
-PopupNotifyGuard::~PopupNotifyGuard() { cocos2d::FileUtils::getInstance()->setPopupNotify(m_bPrevious); }
-
 namespace ZRFile {
 
 void EncipherPass(const uint32_t* table, uint8_t* bytes, size_t count, uint8_t start, uint8_t tail) {

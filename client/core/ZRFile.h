@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/CCData.h"
+#include "engine/CCQuietLookups.h"
 
 namespace ZRFile {
 
@@ -42,14 +43,14 @@ const uint32_t* GetFileCipherTable();
 // component without a dot gets "." + extension.
 std::string ReplaceExtension(const std::string& path, const std::string& extension);
 
-// Switches the engine's lookup notices off for the life of a load.
+// Switches the engine's lookup notices off for the life of a load, on the
+// loading thread only (the game-table loader loads beside the main thread).
 class PopupNotifyGuard {
 public:
-    PopupNotifyGuard();
-    ~PopupNotifyGuard();
+    PopupNotifyGuard() = default;
     PopupNotifyGuard(const PopupNotifyGuard&) = delete;
     PopupNotifyGuard& operator=(const PopupNotifyGuard&) = delete;
 
 private:
-    bool m_bPrevious;
+    cocos2d::QuietLookups m_quiet;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,36 @@ TEST_F(ZrcFixture, PopupNotifyRestored) {
     ZRFile::LoadZrc("Nope.xml", false);
     EXPECT_FALSE(fu->isPopupNotify());
     fu->setPopupNotify(true);
+}
+
+// A load's quiet is its thread's own: the shared switch is never written, so
+// the main thread's lookups stay logged beside a worker's quiet load, and
+// guards of two threads that interleave cannot leave the switch off.
+TEST_F(ZrcFixture, AQuietLoadIsItsThreadsOwn) {
+    auto* fu = cocos2d::FileUtils::getInstance();
+    fu->setPopupNotify(true);
+    std::promise<void> quiet;
+    std::promise<void> release;
+    std::future<void> quietNow = quiet.get_future();
+    std::future<void> released = release.get_future();
+    std::thread worker([&] {
+        PopupNotifyGuard guard;
+        quiet.set_value();
+        released.wait();
+        fu->fullPathForFilename("WorkerMissing.xml");
+    });
+    quietNow.wait();
+    EXPECT_TRUE(fu->isPopupNotify());
+    {
+        PopupNotifyGuard mine;  // the main thread's own, begun while the worker's lives
+        fu->fullPathForFilename("QuietMissing.xml");
+        release.set_value();
+        worker.join();  // the worker's guard ends before the main thread's
+    }
+    EXPECT_TRUE(fu->isPopupNotify());
+    fu->fullPathForFilename("MainMissing.xml");
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("MainMissing.xml"), std::string::npos) << logLines[0];
 }
 
 TEST_F(ZrcFixture, SaveFailureIsLogged) {

@@ -105,6 +105,7 @@ CGameItem& UIScriptDlgWnd::SavedItemOf(SavedItems& saved, const std::string& nam
 }
 
 void UIScriptDlgWnd::BindItemSlotEvents(fairygui::GButton* button, bool itemBox, bool rightClick) {
+    TakeSlotCell(button);
     const std::string name = button->name;
     if (itemBox) {
         SetSlotListener(button, fairygui::UIEventType::Click, this, [this, name](fairygui::EventContext* e) {

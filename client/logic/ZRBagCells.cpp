@@ -63,6 +63,7 @@ void ZRBag::CreateBagUIItemComp(fairygui::GComponent* component, int32_t index, 
     if (comp == nullptr) return;
     comp->m_nSlotNumber = index;
     m_itemComps.Set(index, comp);
+    TakeSlotCell(component);
     SetSlotListener(component, fairygui::UIEventType::Click, this, [this, index](fairygui::EventContext* context) {
         const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
         float x = 0.0f, y = 0.0f;

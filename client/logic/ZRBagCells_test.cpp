@@ -20,6 +20,12 @@
 #include "world/ZRHeroInfo.h"
 #include "world/ZRWorldHost.h"
 #include "logic/ItemTipWindowFake.h"
+#include "logic/ZRExchangeShop.h"
+#include "logic/ZRHeroBag.h"
+#include "logic/ZRMail.h"
+#include "logic/ZRMall.h"
+#include "logic/ZRZodiac.h"
+#include "testing/LogCapture.h"
 
 namespace {
 using namespace itemtest;
@@ -96,6 +102,71 @@ TEST_F(BagCells, DoubleClickWithinTenUnitsUsesTheItem) {
     bag->m_itemComps.At(12)->GetComponent()->dispatchEvent(fairygui::UIEventType::Click);
     EXPECT_TRUE(host.Called("Carry 2 0:12"));
     EXPECT_TRUE(host.Called("At 7,8"));
+}
+
+// A script may bind a cell before its slot maker runs (a named callback, a
+// block event): the maker drops them, so one click runs only the slot's own
+// action; the button's own listeners stay, and a later binding of the script
+// takes again.
+TEST_F(BagCells, SlotMakersDropTheScriptListenersAndKeepTheButtonsOwn) {
+    ZRHeroBag heroBag;
+    ZRMail mail;
+    ZRZodiac zodiac;
+    ZRExchangeShop shop;
+    ZRMall mall;
+    Put(12, kHpPotion, 5);
+    const struct {
+        const char* what;
+        const void* owner;
+        std::function<void(fairygui::GButton*)> make;
+        const char* action;  // what the maker's click asks of the host ("": not looked at)
+    } rows[] = {
+        {"bag cell", bag.get(), [this](fairygui::GButton* b) { bag->CreateBagUIItemComp(b, 12, false); },
+         "Carry 5 0:12"},
+        {"hero bag cell", &heroBag, [&](fairygui::GButton* b) { heroBag.CreateHeroBagUIItemComp(b, 0); }, ""},
+        {"mail slot", &mail, [&](fairygui::GButton* b) { mail.CreateWriteItemBxo(b, 0); }, ""},
+        {"zodiac slot", &zodiac, [&](fairygui::GButton* b) { zodiac.CreateMyItemComp(b, 3); }, ""},
+        {"exchange shop slot", &shop, [&](fairygui::GButton* b) { shop.CreateItemComp(b, 0); }, ""},
+        {"mall goods slot", &mall, [&](fairygui::GButton* b) { mall.CreateItemComp(b, 0); }, ""},
+        {"mall type button", &mall, [&](fairygui::GButton* b) { mall.CreateButtonType(b, 1); }, ""},
+    };
+    const int click = fairygui::UIEventType::Click;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fairygui::GButton* button = fairygui::GButton::create();
+        button->retain();
+        int own = 0, named = 0;
+        button->addEventListener(click, [&own](fairygui::EventContext*) { ++own; });
+        // What the script API leaves on a button it binds.
+        button->setEventListenerCallName(click, "OnCell");
+        button->addScriptEventListener(click, [&named](fairygui::EventContext*) { ++named; });
+        button->RegisterBlockEvent("背包", fairygui::UIEventType::RollOver, "OnCellOver");
+        row.make(button);
+        EXPECT_TRUE(button->getEventListenerCallName(click).empty());
+        EXPECT_TRUE(button->hasEventListener(click, fairygui::EventTag(row.owner)));
+        zrtest::LogCapture log;
+        host.calls.clear();
+        button->dispatchEvent(click);
+        button->dispatchEvent(fairygui::UIEventType::RollOver);
+        EXPECT_EQ(named, 0) << "the script's named callback went";
+        EXPECT_FALSE(log.contains("OnCellOver")) << "the script's block event went";
+        EXPECT_EQ(own, 1) << "the button's own listener stays";
+        if (*row.action != '\0') EXPECT_TRUE(host.Called(row.action));
+        // Bound again after the make, the script's listener answers; the
+        // untagged removal of its code takes it with every other listener.
+        button->setEventListenerCallName(click, "OnCell");
+        button->addScriptEventListener(click, [&named](fairygui::EventContext*) { ++named; });
+        button->dispatchEvent(click);
+        EXPECT_EQ(named, 1);
+        button->removeEventListener(click);
+        button->dispatchEvent(click);
+        EXPECT_EQ(named, 1);
+        EXPECT_EQ(own, 2);
+        EXPECT_FALSE(button->hasEventListener(click));
+        if (host.carried != nullptr) host.ClearMovingItem();
+        button->release();
+    }
+    cells.reset();
 }
 
 // The script's use of a bag cell is true only when the use went out: an empty

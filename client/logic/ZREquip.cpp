@@ -139,7 +139,7 @@ ZRSettings* ZREquip::Settings() const {
     return g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
 }
 
-bool ZREquip::LoadEquipConfig() { return ReadEquipConfigAside().Install(); }
+bool ZREquip::LoadEquipConfig() { return ReadEquipConfigAside(m_bEquipOverride).Install(); }
 
 namespace {
 // Items of one document into the table; with `override` off an id seen before
@@ -188,12 +188,12 @@ bool ReadEquipFile(const std::string& fileName, bool override, ZREquip::EquipTab
 }
 }  // namespace
 
-StagedTable ZREquip::ReadEquipConfigAside() const {
+StagedTable ZREquip::ReadEquipConfigAside(bool equipOverride) const {
     NotifySceneFileLoad(kEquipFile, 0.0f);
     auto configs = std::make_shared<EquipTable>();
     ZREquip* self = const_cast<ZREquip*>(this);
     // Without the main file the table is left empty.
-    if (!ReadEquipFile(kEquipFile, m_bEquipOverride, *configs)) {
+    if (!ReadEquipFile(kEquipFile, equipOverride, *configs)) {
         configs->clear();
         return {false, [self, configs] { self->m_EquipConfigs = std::move(*configs); }};
     }

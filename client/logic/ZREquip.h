@@ -87,8 +87,9 @@ public:
     bool LoadEquipXmlText(const char* text, size_t size);
     bool ParseEquipItems(const tinyxml2::XMLElement* settings);
     // Both look files read into a table of its own (the game-table loader's
-    // thread); the returned step replaces the table with it.
-    StagedTable ReadEquipConfigAside() const;
+    // thread), the main file by the override switch given (the main thread's
+    // copy); the returned step replaces the table with it.
+    StagedTable ReadEquipConfigAside(bool equipOverride) const;
     using EquipTable = std::map<int32_t, std::unique_ptr<EquipConfig>>;
     void ClearEquipConfig();
     EquipConfig* GetEquipConfig(int32_t lookId) const;

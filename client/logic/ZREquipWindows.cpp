@@ -164,6 +164,7 @@ UIItemComp* ZREquip::CreateEquipSlotComp(fairygui::GComponent* component, int32_
     if (comp != nullptr) UIItemComp::SetItem(comp, item, slot);
     if (component == nullptr) return comp;
     component->setTag(slot);
+    TakeSlotCell(component);
     if (type != 5 && type != 8) {
         SetSlotListener(component, fairygui::UIEventType::Click, this,
                         [this, type, slot](fairygui::EventContext* context) {

@@ -138,6 +138,7 @@ std::string ZRExchangeShop::UpdateItem(int32_t page) {
 void ZRExchangeShop::CreateItemComp(fairygui::GObject* object, int32_t slot) {
     if (slot < 0 || slot >= kSlots || object == nullptr) return;
     m_apSlotObjects[slot] = object;
+    TakeSlotCell(object);
     SetSlotListener(object, fairygui::UIEventType::Click, this, [this, slot](fairygui::EventContext* context) {
         fairygui::GObject* o = m_apSlotObjects[slot].ptr();
         if (o == nullptr) return;

@@ -59,6 +59,7 @@ void ZRHeroBag::CreateHeroBagUIItemComp(fairygui::GComponent* object, int32_t ce
             m_slots.Set(cell, comp);
         }
     }
+    TakeSlotCell(object);
     SetSlotListener(object, fairygui::UIEventType::Click, this, [this, cell](fairygui::EventContext* context) {
         const fairygui::InputEvent* input = context != nullptr ? context->getInput() : nullptr;
         float x = 0.0f, y = 0.0f;

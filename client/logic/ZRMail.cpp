@@ -262,6 +262,7 @@ void ZRMail::CreateSlot(fairygui::GObject* button, int32_t index, bool write) {
     if (slot == nullptr) return;
     slot->m_nSlotNumber = index;
     slots.Set(index, slot);
+    TakeSlotCell(button);
     if (write) {
         m_items[index].Clear();
         UIItemComp::SetItem(slot, &m_items[index], -1);

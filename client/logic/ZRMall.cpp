@@ -415,6 +415,7 @@ void ZRMall::CreateItemComp(fairygui::GButton* button, int32_t slot) {
     m_pItemComps[size_t(slot)] = button;
     if (button == nullptr) return;
     button->setCustomData(cocos2d::Value("-1"));
+    TakeSlotCell(button);
     std::shared_ptr<ZRMall*> alive = m_pAlive;
     SetSlotListener(button, fairygui::UIEventType::Click, this, [alive, slot](fairygui::EventContext* context) {
         if (*alive != nullptr) (*alive)->OnItemCompClick(slot, context != nullptr && context->getInput() != nullptr &&
@@ -426,6 +427,7 @@ void ZRMall::CreateButtonType(fairygui::GButton* button, int32_t type) {
     if (type < 0 || type >= kOfferLists) return;
     m_pTypeButtons[size_t(type)] = button;
     if (button == nullptr) return;
+    TakeSlotCell(button);
     std::shared_ptr<ZRMall*> alive = m_pAlive;
     SetSlotListener(button, fairygui::UIEventType::Click, this, [alive, type](fairygui::EventContext*) {
         if (*alive != nullptr) (*alive)->OnTypeButtonClick(type);

@@ -175,10 +175,7 @@ tagQuestTemplate* ZRTask::GetQuest(int32_t questId, bool create) {
     return &m_mapQuests[questId];
 }
 
-bool ZRTask::LoadQuest() {
-    m_vecRecords.clear();
-    return ReadQuestAside().Install();
-}
+bool ZRTask::LoadQuest() { return ReadQuestAside().Install(); }
 
 StagedTable ZRTask::ReadQuestAside() const {
     NotifySceneFileLoad(ZRTask::kConfigFile, 0.0f);
@@ -187,7 +184,10 @@ StagedTable ZRTask::ReadQuestAside() const {
     auto quests = std::make_shared<std::map<int32_t, tagQuestTemplate>>();
     auto flags = std::make_shared<std::map<std::string, std::string>>();
     ZRTask* self = const_cast<ZRTask*>(this);
+    // Every quest load starts from an empty progress list; a load aside (the
+    // game-table loader) empties it when it goes in place, not while it reads.
     auto install = [self, quests, flags] {
+        self->m_vecRecords.clear();
         self->m_mapQuests = std::move(*quests);
         for (auto& [npc, image] : *flags) self->m_mapNpcFlags[npc] = std::move(image);
     };

@@ -100,11 +100,11 @@ public:
     void configFileQuery(int mode, std::vector<std::string>& names) override;
 
     // ---- the quest table ----
-    // Empties the quest records, then reads the table (ReadQuestAside) in place.
+    // Reads the table (ReadQuestAside) and puts it in place at once.
     bool LoadQuest();
     // The table read into objects of its own (the game-table loader's thread);
-    // the returned step replaces the table and adds the NPC flags it names. The
-    // records the server sent are kept.
+    // the returned step empties the quest records, replaces the table and adds
+    // the NPC flags it names.
     StagedTable ReadQuestAside() const;
     // Parses the file's bytes into the table (the load's steps 4-5).
     bool LoadQuestFromBytes(const char* bytes, size_t length);

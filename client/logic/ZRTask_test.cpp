@@ -238,6 +238,13 @@ TEST(QuestTable, LoadFromTheResourceRoot) {
     task.UpdateQuestClass(false, 3);
     ASSERT_TRUE(task.LoadQuest());
     EXPECT_TRUE(task.m_vecRecords.empty());
+    // The loader's read aside empties the progress list when it goes in place,
+    // not when it is read (the records of the running game stay until then).
+    task.m_vecRecords.push_back(QuestRecordOf(1, 2));
+    StagedTable aside = task.ReadQuestAside();
+    EXPECT_EQ(task.m_vecRecords.size(), 1u);
+    ASSERT_TRUE(aside.Install());
+    EXPECT_TRUE(task.m_vecRecords.empty());
     // The load sets the entries it meets to empty again; classes are untouched.
     EXPECT_EQ(task.m_mapNpcFlags.at("老王-比奇"), "");
     EXPECT_FALSE(task.HasClass(3));

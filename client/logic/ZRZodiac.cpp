@@ -43,6 +43,7 @@ void ZRZodiac::CreateSlot(int32_t row, fairygui::GComponent* button, int32_t ind
     slot = comp;
     comp->m_nSlotNumber = index;
     button->setCustomData(cocos2d::Value(index));
+    TakeSlotCell(button);
     if (row != 1) {
         const bool hero = row == 2;
         auto click = [this, hero, button](fairygui::EventContext*) { OnSlotClick(hero, button->getCustomData().asInt()); };

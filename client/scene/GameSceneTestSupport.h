@@ -153,6 +153,7 @@ struct EntryHost : ZRGameEntryHost {
     std::atomic<bool>& LoaderAbort() override { return abort; }
     std::string& LoaderError() override { return error; }
     std::string LoadGameTables() override { return {}; }
+    void PrepareGameTableLoad() override {}
     bool InstallLoadedTables() override { return false; }
     void LoadConfigEnterGame() override {}
     std::string RandomRoleName(int32_t) override { return {}; }

@@ -117,6 +117,16 @@ public:
         waiting = true;
         return abort.load() ? std::string("终止加载！") : result;
     }
+    // The main thread's copies, taken before the loader thread starts: counted,
+    // with the loads begun by then.
+    std::atomic<int> prepares{0};
+    int loadsAtPrepare = -1;
+    std::thread::id prepareThread;
+    void PrepareGameTableLoad() override {
+        ++prepares;
+        loadsAtPrepare = loads.load();
+        prepareThread = std::this_thread::get_id();
+    }
     // What the load read goes in place on the main thread; counted.
     bool waiting = false;
     int installs = 0;

@@ -5,8 +5,9 @@
 
 namespace {
 std::atomic<ZRGameEntryHost*> g_host{nullptr};
-// Main thread only.
+// Main thread only. The last loader's error waits to be shown, or has been.
 bool g_errorUnshown = false;
+bool g_errorShown = false;
 }  // namespace
 
 ZRGameEntryHost* ZRGameEntryHost::Installed() { return g_host.load(); }
@@ -27,16 +28,26 @@ void ZRGameEntryHost::AbortAndWait(ZRGameEntryHost& host, int pollMs) {
 
 bool ZRGameEntryHost::SettleLoader() {
     ZRGameEntryHost* host = Installed();
-    if (host == nullptr || host->LoaderState().load(std::memory_order_acquire) != kLoaderDone) return false;
-    if (!host->InstallLoadedTables()) return false;
-    g_errorUnshown = !host->LoaderError().empty();
-    return true;
+    if (host == nullptr) return false;
+    const int32_t state = host->LoaderState().load(std::memory_order_acquire);
+    if (state == kLoaderRunning) return true;
+    if (state == kLoaderDone && host->InstallLoadedTables())
+        g_errorUnshown = !g_errorShown && !host->LoaderError().empty();
+    return false;
 }
 
 bool ZRGameEntryHost::TakeUnshownLoaderError() {
     const bool unshown = g_errorUnshown;
-    g_errorUnshown = false;
+    if (unshown) LoaderErrorShown();
     return unshown;
 }
 
-void ZRGameEntryHost::LoaderErrorShown() { g_errorUnshown = false; }
+void ZRGameEntryHost::LoaderErrorShown() {
+    g_errorUnshown = false;
+    g_errorShown = true;
+}
+
+void ZRGameEntryHost::ForgetLoaderError() {
+    g_errorUnshown = false;
+    g_errorShown = false;
+}

@@ -25,6 +25,11 @@ public:
     // Reads the game tables into objects of the hub's own, aside from the ones
     // in use (loader thread); empty text on success.
     virtual std::string LoadGameTables() = 0;
+    // Main thread, before a load of the game tables begins (the loader thread
+    // starts, a reload runs): copies what the load reads of records the main
+    // thread writes meanwhile (scripts write the Setup.json record), so the
+    // loader reads only its own copies.
+    virtual void PrepareGameTableLoad() = 0;
     // Main thread, once the state is 2: puts every table the last load built
     // in place, in one step. False when no finished load waited.
     virtual bool InstallLoadedTables() = 0;
@@ -59,12 +64,18 @@ public:
     // Whether the installed host's loader thread runs. Its acquire read of the
     // state hands over what the loader built once it says 2.
     static bool LoaderRunning();
-    // Main thread, every frame of the scenes the loader runs under: when the
-    // loader has ended, its tables are installed and true is returned; a
-    // failure's error text is then kept to be shown (TakeUnshownLoaderError).
+    // Main thread, once in every frame of the scenes the loader runs under: the
+    // frame's one read of the loader state. When the loader has ended, its
+    // tables are installed and a failure's error text is kept to be shown
+    // (TakeUnshownLoaderError). True while the loader still runs: the frame's
+    // later steps go by this value, never by a second read, or a loader ending
+    // between them would let a step run before its tables are in place.
     static bool SettleLoader();
-    // True once for a loader error no start has shown yet (the start shows the
-    // error itself and calls LoaderErrorShown); a new loader forgets it.
+    // True once for a loader error no start has shown (a start shows the error
+    // itself and calls LoaderErrorShown): the frame that installs a loader's
+    // tables never shows an error a start showed before it.
     static bool TakeUnshownLoaderError();
     static void LoaderErrorShown();
+    // A new loader starts: the last one's error is forgotten.
+    static void ForgetLoaderError();
 };

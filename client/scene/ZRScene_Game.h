@@ -208,11 +208,13 @@ public:
     // Whether an id is bound by RegisterMsgHandlers.
     static bool IsBoundHere(int32_t id);
     void OnRefresh(uint32_t now);
-    // Frame steps of the services around the world (see onUpdate).
-    void StepResourceConnections(uint32_t now);
+    // Frame steps of the services around the world (see onUpdate). A pushed
+    // reload waits while the frame's settle step found the loader running.
+    void StepResourceConnections(uint32_t now, bool loaderRunning);
     // Installs the tables of a game-table loader that has ended and shows its
-    // error when no start showed it.
-    void SettleTableLoader();
+    // error when no start showed it. True while the loader still runs (the
+    // frame's one read of its state).
+    bool SettleTableLoader();
     void StepWorldServices(uint32_t now);
     void StepScript(float dt);
     void StepJointAttackAndPets(uint32_t now);

@@ -419,8 +419,9 @@ void ZRScene_Game::onUpdate(float dt) {
     if (g_pEngine != nullptr && cocos2d::Director::hasInstance()) g_pEngine->UpdateCursor();
 
     // The game-table loader the role selection started may end here: its
-    // tables go in place, and an error no start showed is shown.
-    SettleTableLoader();
+    // tables go in place, and an error no start showed is shown. The frame
+    // reads the loader's state only here.
+    const bool loaderRunning = SettleTableLoader();
 
     // 5: a visible login notice holds the whole world.
     if (m_bNoticeVisible) {
@@ -429,13 +430,13 @@ void ZRScene_Game::onUpdate(float dt) {
     }
 
     // 6: the resource connections; an idle second one applies a pushed reload.
-    StepResourceConnections(now);
+    StepResourceConnections(now, loaderRunning);
 
     // 7-8: the messages, then a held map switch. The map server's frames need
     // the game tables (the log-on makes the player from the action table):
     // while the loader the role selection started still reads them, the
     // frames wait in the queue and come in the frame that put them in place.
-    if (!ZRGameEntryHost::LoaderRunning()) {
+    if (!loaderRunning) {
         StepClock clock(m_StepDurations[kTimeMessages]);
         ProcessMessages(int32_t(now));
         if (m_bPendingMapSwitch) ApplyPendingMapSwitch(now);

@@ -59,14 +59,14 @@ using zrsvc::Map;
 
 }  // namespace
 
-void ZRScene_Game::StepResourceConnections(uint32_t now) {
+void ZRScene_Game::StepResourceConnections(uint32_t now, bool loaderRunning) {
     const ZRSceneIO& io = ZRSceneIO::Get();
     if (io.resource != nullptr) io.resource->ProcessMessages(int32_t(now));
     if (io.gateway == nullptr) return;
     io.gateway->ProcessMessages(int32_t(ZRRes::GetGameTick()));
     // A pushed reload waits for a running loader: the loader's tables go in
     // place when it ends, and the newer file comes after them.
-    if (ZRGameEntryHost::LoaderRunning()) return;
+    if (loaderRunning) return;
     if (io.gateway->GetState() == ZRCloudTcp::kStateFinished || !io.gateway->IsIdle()) return;
     io.gateway->SetState(ZRCloudTcp::kStateFinished);
     ZRGameEntryHost* host = ZRGameEntryHost::Installed();
@@ -76,14 +76,15 @@ void ZRScene_Game::StepResourceConnections(uint32_t now) {
     host->ReloadPendingTables();
 }
 
-void ZRScene_Game::SettleTableLoader() {
-    ZRGameEntryHost::SettleLoader();
+bool ZRScene_Game::SettleTableLoader() {
+    if (ZRGameEntryHost::SettleLoader()) return true;
     // The start went out before the loader ended: its error is shown here, as
     // the role selection shows it at a start.
-    if (!ZRGameEntryHost::TakeUnshownLoaderError()) return;
+    if (!ZRGameEntryHost::TakeUnshownLoaderError()) return false;
     ZRGameEntryHost* host = ZRGameEntryHost::Installed();
-    if (host == nullptr || host->LoaderError().empty()) return;
-    ZRDialog::ShowMessageBox(host->LoaderError(), UIMessageBoxWnd::kTypeOk);
+    if (host != nullptr && !host->LoaderError().empty())
+        ZRDialog::ShowMessageBox(host->LoaderError(), UIMessageBoxWnd::kTypeOk);
+    return false;
 }
 
 void ZRScene_Game::StepWorldServices(uint32_t now) {

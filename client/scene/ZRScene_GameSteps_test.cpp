@@ -166,6 +166,7 @@ TEST(GameSceneSteps, AnIdleSecondResourceConnectionReloadsOnce) {
         std::atomic<bool>& LoaderAbort() override { return abort; }
         std::string& LoaderError() override { return error; }
         std::string LoadGameTables() override { return {}; }
+        void PrepareGameTableLoad() override {}
         bool InstallLoadedTables() override { return false; }
         void LoadConfigEnterGame() override {}
         std::string RandomRoleName(int32_t) override { return {}; }
@@ -200,6 +201,47 @@ TEST(GameSceneSteps, AnIdleSecondResourceConnectionReloadsOnce) {
     EXPECT_EQ(host.reloads, 1);
     EXPECT_FALSE(host.abortAtReload);
     EXPECT_EQ(idle.GetState(), ZRCloudTcp::kStateFinished);
+    ZRSceneIO::Clear();
+}
+
+// A frame reads the loader's state once, in its settle step. A loader that
+// ends between that read and the later gates leaves the queued map-server
+// frames (the log-on builds the player from the tables) and a pushed reload
+// for the next frame, which puts the loader's tables in place first.
+TEST(GameSceneSteps, AFrameDecidesOnTheLoaderOnce) {
+    StepsWorld w;
+    struct EndingHost : EntryHost {
+        int reads = 0;
+        std::vector<std::string> order;
+        // The loader ends right after the frame's first look at it.
+        std::atomic<int32_t>& LoaderState() override {
+            if (++reads == 2) state.store(kLoaderDone, std::memory_order_release);
+            return state;
+        }
+        bool waiting = true;  // what the ending loader read, installed once
+        bool InstallLoadedTables() override {
+            if (!waiting) return false;
+            waiting = false;
+            order.push_back(g_pLocalPlayer == nullptr ? "install" : "install after the log-on");
+            return true;
+        }
+        void ReloadPendingTables() override { order.push_back("reload"); }
+    } host;
+    host.state = ZRGameEntryHost::kLoaderRunning;
+    ZRCloudTcp resource(nullptr, 0), idle(nullptr, 1);
+    ZRSceneIO io;
+    io.resource = &resource;
+    io.gateway = &idle;
+    ZRSceneIO::Set(io);
+    const std::unique_ptr<ZRClientMessage> logon = Logon(1, 10, 10);
+    ASSERT_TRUE(w.scene->Enqueue(logon->GetData(), logon->GetLength(), 0));
+    w.Frame();
+    EXPECT_EQ(w.scene->GetQueuedCount(), 1u) << "a frame was handled before the tables were there";
+    EXPECT_EQ(g_pLocalPlayer, nullptr);
+    EXPECT_TRUE(host.order.empty());
+    for (int i = 0; i < 3; ++i) w.Frame();
+    EXPECT_EQ(host.order, (std::vector<std::string>{"install", "reload"}));
+    EXPECT_NE(g_pLocalPlayer, nullptr);
     ZRSceneIO::Clear();
 }
 

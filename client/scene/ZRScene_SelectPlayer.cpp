@@ -349,14 +349,15 @@ void ZRScene_SelectPlayer::onUpdate(float dt) {
     const uint32_t now = ZRSceneTimeMs();
     const ZRSceneIO& io = ZRSceneIO::Get();
     if (io.resource != nullptr) io.resource->ProcessMessages(static_cast<int32_t>(now));
-    // A loader that has ended: its tables go in place now, before a new one starts.
-    ZRGameEntryHost::SettleLoader();
+    // A loader that has ended: its tables go in place now, before a new one
+    // starts. The frame reads the loader's state only here.
+    const bool loaderRunning = ZRGameEntryHost::SettleLoader();
     if (io.gateway != nullptr) {
         io.gateway->ProcessMessages(static_cast<int32_t>(now));
         ZRGameEntryHost* host = EntryHost();
         // One loader at a time: a second one would read into the tables the
         // first one keeps for the main thread.
-        if (host != nullptr && !ZRGameEntryHost::LoaderRunning() &&
+        if (host != nullptr && !loaderRunning &&
             io.gateway->GetState() != ZRCloudTcp::kStateFinished && io.gateway->IsIdle()) {
             io.gateway->SetState(ZRCloudTcp::kStateFinished);
             host->LoaderAbort().store(false);
@@ -369,7 +370,8 @@ void ZRScene_SelectPlayer::onUpdate(float dt) {
 bool ZRScene_SelectPlayer::StartGameTableLoader(ZRGameEntryHost& host, const std::function<void(void (*)())>& start) {
     // Running before the thread exists: a shutdown that comes first still waits for it.
     host.LoaderState().store(ZRGameEntryHost::kLoaderRunning, std::memory_order_release);
-    ZRGameEntryHost::LoaderErrorShown();
+    ZRGameEntryHost::ForgetLoaderError();
+    host.PrepareGameTableLoad();
     try {
         if (start) start(&ZRScene_SelectPlayer::LoadGameTablesThread);
         else std::thread(&ZRScene_SelectPlayer::LoadGameTablesThread).detach();
@@ -876,6 +878,8 @@ void ZRScene_SelectPlayer::OnStartClick(fairygui::EventContext* context) {
     if (ZRGameEntryHost::LoaderRunning()) return;
     if (ZRGameEntryHost* host = EntryHost()) {
         if (!host->LoaderError().empty()) ShowBox(host->LoaderError(), UIMessageBoxWnd::kTypeOk);
+        // Shown here: the frame that installs this loader's tables (the game
+        // scene's too) does not show it again.
         ZRGameEntryHost::LoaderErrorShown();
     }
     if (m_nRoleCount == 0 && !m_bStartPending) {

@@ -411,6 +411,10 @@ TEST(SelectPlayerFlow, TheLoadersFileNoticesReachTheSceneOnTheMainThread) {
         NotifySceneFileLoad("Config/Actions.xml", 1.0f);
     };
     ASSERT_TRUE(ZRScene_SelectPlayer::StartGameTableLoader(w.host));
+    // What the loader reads of the main thread's records was copied here first.
+    EXPECT_EQ(w.host.prepares.load(), 1);
+    EXPECT_EQ(w.host.loadsAtPrepare, 0);
+    EXPECT_EQ(w.host.prepareThread, std::this_thread::get_id());
     ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
     ASSERT_TRUE(w.until([&] { return scene->Notices().size() == 2; }));
     for (const auto& [name, thread] : scene->Notices()) {
@@ -1085,6 +1089,68 @@ TEST(SelectPlayer, FinishedLoaderErrorIsShownOnEveryStart) {
         EXPECT_EQ(w.boxText(), "装备表加载失败！");
         EXPECT_TRUE(w.log.contains("m_pClientSocket为空"));  // and 501006 still went out
     }
+}
+
+// A start in the frame after the loader ended, before that frame's settle
+// step, shows the error; the settle step then keeps nothing to show (the game
+// scene would show it a second time). The next loader's error shows again.
+TEST(SelectPlayer, ALoadersErrorAStartShowedIsNotShownAgain) {
+    SelectWorld w;
+    w.host.result = "装备表加载失败！";
+    TestSelectPlayer* scene = w.enter("");
+    w.deliver(scene, 601002, RoleList(1, {{0, "a", 0, 0, 1, 0, 0, 1}}));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ZRScene_SelectPlayer::StartGameTableLoader(w.host));
+        // No frame may run before the start click: the loader's end is awaited
+        // on its state alone (the pump would step frames).
+        const auto deadline = std::chrono::steady_clock::now() + zrtest::kHangGuard;
+        while (w.host.state.load() != ZRGameEntryHost::kLoaderDone && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderDone);
+        ASSERT_EQ(w.host.installs, round);
+        UIMessageBoxWnd::CloseCurrent();
+        scene->OnStartClick(nullptr);
+        EXPECT_EQ(w.boxText(), "装备表加载失败！") << round;
+        UIMessageBoxWnd::CloseCurrent();
+        w.clock.stepDirector(2);
+        EXPECT_EQ(w.host.installs, round + 1);
+        EXPECT_FALSE(ZRGameEntryHost::TakeUnshownLoaderError()) << "shown a second time, round " << round;
+    }
+}
+
+// The role selection's frame reads the loader's state once: a loader that
+// ends between the settle step and the start gate of an idle gateway starts
+// no new loader before its tables are in place (the new one would read over
+// them).
+TEST(SelectPlayer, AFrameDecidesOnTheLoaderOnce) {
+    SelectWorld w;
+    struct EndingHost : TestEntryHost {
+        int reads = 0;
+        int loadsBeforeInstall = -1;
+        std::atomic<int32_t>& LoaderState() override {
+            if (++reads == 2) {
+                waiting = true;  // what the ending loader read
+                state.store(kLoaderDone, std::memory_order_release);
+            }
+            return state;
+        }
+        bool InstallLoadedTables() override {
+            if (loadsBeforeInstall < 0) loadsBeforeInstall = loads.load();
+            return TestEntryHost::InstallLoadedTables();
+        }
+    } host;
+    host.state = ZRGameEntryHost::kLoaderRunning;
+    ZRGameEntryHost* previous = ZRGameEntryHost::Install(&host);
+    ZRCloudTcp gateway(nullptr, 1);
+    ZRSceneIO io = ZRSceneIO::Get();
+    io.gateway = &gateway;
+    ZRSceneIO::Set(io);
+    w.enter("");
+    w.clock.stepDirector(3);
+    ASSERT_TRUE(zrtest::PumpMainThreadUntil([&] { return host.loads.load() == 1; }));
+    EXPECT_EQ(host.loadsBeforeInstall, 0) << "a new loader started before the ended one's tables were in place";
+    ZRGameEntryHost::AbortAndWait(host, 1);
+    ZRGameEntryHost::Install(previous);
 }
 
 TEST(SelectPlayer, LoaderThreadThatCannotStartEndsTheLoadSoLeavingDoesNotWait) {

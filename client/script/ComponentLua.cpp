@@ -9,6 +9,7 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
 #include "script/LuaEngine.h"
+#include "script/LuaProtectedCall.h"
 
 namespace cocos2d {
 
@@ -85,7 +86,9 @@ bool ComponentLua::loadAndExecuteScript() {
     const int top = lua_gettop(L);
     int error = stack->loadChunk(L, reinterpret_cast<const char*>(data.getBytes()),
                                  static_cast<size_t>(data.getSize()), fullPath.c_str());
-    if (error == 0) error = lua_pcall(L, 0, 1, 0);
+    // A component script may create components itself: counted like every
+    // other call into the state, so one that creates itself stops.
+    if (error == 0) error = LuaProtectedCall(L, 0, 1, 0);
     if (error != 0) {
         const char* text = lua_tostring(L, -1);
         log("ComponentLua::loadAndExecuteScript: %s", text ? text : "(error object is not a string)");

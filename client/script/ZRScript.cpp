@@ -395,11 +395,12 @@ void ZRScript::LoadScriptFile(const std::string& path, std::vector<local>* resul
     }
     cocos2d::LuaStack* stack = LuaEngine::getInstance()->getLuaStack();
     lua_State* L = stack->getLuaState();
+    const int top = lua_gettop(L);  // the caller's values stay
     if (stack->loadChunk(L, reinterpret_cast<const char*>(bytes.data()), bytes.size(), path.c_str()) != 0) {
         const std::string error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
         cocos2d::log("【LUA ERROR】%s, %s", path.c_str(), error.c_str());
         sendZRConsole("====================>c++加载 lua error: " + path + ", " + error, 4);
-        lua_settop(L, 0);
+        lua_settop(L, top);
         return;
     }
     const int wanted = results ? static_cast<int>(results->size()) : 0;

@@ -112,7 +112,7 @@ void ZRScript::SetComponentCallback(fairygui::GObject* object, const std::string
         return;
     }
     if (object->setEventListenerCallName(type, name, bridge))
-        object->addEventListener(type, &ZRScript::OnComponentEvent);
+        object->addScriptEventListener(type, &ZRScript::OnComponentEvent);
 }
 
 void ZRScript::SetComponentCallbackWithGuid(fairygui::GObject* object, const std::string& name, uint32_t code,

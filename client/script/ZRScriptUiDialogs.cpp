@@ -120,7 +120,7 @@ void ZRScript::CreateClickEvent(fairygui::GButton* button, const std::string& co
     std::string line = command;
     if (!line.empty() && line.back() != ' ') line.push_back(' ');
     const ZRLiveSerial<ZRScript>::Handle alive = ZRLiveSerial<ZRScript>::Of(this);
-    button->addEventListener(fairygui::UIEventType::Click, [alive, line](fairygui::EventContext*) {
+    button->addScriptEventListener(fairygui::UIEventType::Click, [alive, line](fairygui::EventContext*) {
         ZRScript* self = ZRLiveSerial<ZRScript>::Find(alive);
         if (self == nullptr) return;
         self->m_bChatCmdShown = false;

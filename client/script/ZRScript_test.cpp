@@ -365,6 +365,7 @@ TEST_F(ZRScriptTest, LoadScriptFileFailures) {
         .add("Script/Raise.lua", "error('raised here')")
         .add("Script/Two.lua", "return 'a', {}");
     useRoot("Data/");
+    lua_pushinteger(L, 99);  // the caller's value stays through every failure
     script.LoadScriptFile("Script/Missing.lua");
     EXPECT_TRUE(log.contains("【LUA ERROR】Script/Missing.lua, 文件加载失败"));
     script.LoadScriptFile("Script/Syntax.lua");
@@ -379,7 +380,9 @@ TEST_F(ZRScriptTest, LoadScriptFileFailures) {
     EXPECT_EQ(results[0].asString(), "a");
     EXPECT_EQ(results[1].asString(), "kept");
     EXPECT_TRUE(log.contains("【LUA ERROR】不支持的lua类型：table 【Script/Two.lua】"));
-    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(lua_gettop(L), 1);
+    EXPECT_EQ(lua_tointeger(L, 1), 99);
+    lua_settop(L, 0);
 }
 
 TEST_F(ZRScriptTest, CallByNameTemplate) {

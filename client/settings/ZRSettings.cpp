@@ -384,9 +384,9 @@ const std::array<std::string, 4>* GetItemFrameStyle(uint32_t index) {
     return index < rows.size() ? &rows[index] : nullptr;
 }
 
-bool ZRSettings::LoadSetupJson() { return ReadSetupJsonAside().Install(); }
+bool ZRSettings::LoadSetupJson() { return ReadSetupJsonAside(m_setupJson).Install(); }
 
-StagedTable ZRSettings::ReadSetupJsonAside() const {
+StagedTable ZRSettings::ReadSetupJsonAside(const SetupJsonConfig& base) const {
     const std::vector<uint8_t> bytes = ZRFile::LoadZrc("Config/Setup.json", true);
     json doc;
     if (!ParseJsonWithMessageBox(doc, "Config/Setup.json", reinterpret_cast<const char*>(bytes.data()),
@@ -395,7 +395,7 @@ StagedTable ZRSettings::ReadSetupJsonAside() const {
         return {};
     }
     // The document overlays the record: keys it leaves out keep their values.
-    auto setup = std::make_shared<SetupJsonConfig>(m_setupJson);
+    auto setup = std::make_shared<SetupJsonConfig>(base);
     setup->FromJson(doc);
     auto display = std::make_shared<HumanDisplaySettings>(HumanDisplayFromSetup(*setup));
     ZRSettings* self = const_cast<ZRSettings*>(this);

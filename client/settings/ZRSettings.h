@@ -78,9 +78,10 @@ public:
 
     // ---- configuration files ----
     bool LoadSetupJson();
-    // The same read into a record of its own (the game-table loader's thread):
+    // The same read into a record of its own (the game-table loader's thread),
+    // the document laid over base (a copy of the record the main thread took):
     // the returned step puts the record and what follows from it in place.
-    StagedTable ReadSetupJsonAside() const;
+    StagedTable ReadSetupJsonAside(const SetupJsonConfig& base) const;
     bool LoadSetupOld();
     bool LoadDefaultHotkeys();
 

@@ -92,6 +92,10 @@ std::string ItemCountText(int64_t n, int32_t shownCount) {
 
 bool ShowsStallOffer(int32_t containerType, const CGameItem& item) { return containerType == 0 && item.m_nLock > 0; }
 
+void TakeSlotCell(fairygui::GObject* cell) {
+    if (cell != nullptr) cell->removeScriptListeners();
+}
+
 void SetSlotListener(fairygui::GObject* cell, int eventType, const void* owner,
                      std::function<void(fairygui::EventContext*)> callback) {
     if (cell == nullptr || owner == nullptr) return;

@@ -30,6 +30,10 @@ class CGameItem;
 // bar's same-spot use leaves such an item where it is.
 bool ShowsStallOffer(int32_t containerType, const CGameItem& item);
 
+// A slot maker takes the cell first: the listeners a script set on it (named
+// callbacks, block events) go with their names, so a click runs the slot's
+// action alone; the toolkit's own button listeners stay.
+void TakeSlotCell(fairygui::GObject* cell);
 // The one way a slot maker gives a cell a listener: the listener of that event
 // the same owner gave the cell before is dropped first, so a cell that a script
 // makes again still answers a click once; the cell's own listeners (a button's

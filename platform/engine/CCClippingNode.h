@@ -23,8 +23,13 @@ public:
     virtual bool hasContent() const { return !_children.empty(); }
 
     Node* getStencil() const { return _stencil; }
-    // Retained; the previous stencil is released.
+    // Retained; the previous stencil is released. Refused (logged, the old
+    // stencil kept) as Node::refusalToHang refuses a child: the node itself,
+    // one it hangs from, another clipping node's stencil, a node with a
+    // parent outside this one, a tree the stencil would make too deep.
     void setStencil(Node* stencil);
+    // The clipping node whose stencil node is, or null.
+    static ClippingNode* stencilOwner(const Node* node);
     float getAlphaThreshold() const { return _stencilStateManager.getAlphaThreshold(); }
     void setAlphaThreshold(float threshold) { _stencilStateManager.setAlphaThreshold(threshold); }
     bool isInverted() const { return _stencilStateManager.isInverted(); }

@@ -15,6 +15,7 @@
 
 #include "engine/CCAsyncTaskPool.h"
 #include "engine/CCLog.h"
+#include "engine/CCQuietLookups.h"
 
 namespace fs = std::filesystem;
 
@@ -300,7 +301,7 @@ std::string FileUtils::resolve(const std::string& filename, bool wantDirectory) 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
     std::string full = resolve(filename, false);
-    if (full.empty() && isPopupNotify())
+    if (full.empty() && isPopupNotify() && !QuietLookups::active())
         log("fullPathForFilename: No file found at %s. Possible missing file.", filename.c_str());
     return full;
 }
@@ -565,5 +566,15 @@ bool FileUtils::isPopupNotify() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _popupNotify;
 }
+
+namespace {
+thread_local int t_quietLookups = 0;
+}  // namespace
+
+QuietLookups::QuietLookups() { ++t_quietLookups; }
+
+QuietLookups::~QuietLookups() { --t_quietLookups; }
+
+bool QuietLookups::active() { return t_quietLookups > 0; }
 
 }  // namespace cocos2d

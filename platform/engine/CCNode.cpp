@@ -1,6 +1,7 @@
 #include "engine/CCNode.h"
 
 #include "engine/CCAction.h"
+#include "engine/CCClippingNode.h"
 #include "engine/CCComponent.h"
 
 #include <algorithm>
@@ -148,13 +149,16 @@ private:
 using ChildSnapshot = RetainedSnapshot<Node>;
 using ComponentSnapshot = RetainedSnapshot<Component>;
 
-// Levels a tree may have (the scene one of them). Drawing and the life cycle
-// walk a tree recursively; an ASan build's 8 MB stack ran out at about 40,000
-// levels, so an add that would go deeper than this is refused.
-constexpr int kMaxTreeDepth = 512;
+// What a node hangs from: its parent, else the clipping node it is the
+// stencil of (which enters and draws it).
+const Node* Above(const Node* node) {
+    return node->getParent() != nullptr ? node->getParent() : ClippingNode::stencilOwner(node);
+}
 
-// Levels of the subtree under and including node, both child lists counted,
-// up to just past limit. Without recursion: the subtree may be the deep one.
+// Levels of the subtree under and including node, both child lists and the
+// stencils without a parent counted (one with a parent is counted in its
+// parent's tree), up to just past limit. Without recursion: the subtree may
+// be the deep one.
 int SubtreeLevels(Node* node, int limit) {
     std::vector<std::pair<Node*, int>> pending{{node, 1}};
     int deepest = 0;
@@ -166,11 +170,32 @@ int SubtreeLevels(Node* node, int limit) {
         for (Node* c : n->getChildren()) pending.emplace_back(c, level + 1);
         if (auto* p = dynamic_cast<ProtectedNode*>(n))
             for (Node* c : p->getProtectedChildren()) pending.emplace_back(c, level + 1);
+        if (auto* clip = dynamic_cast<const ClippingNode*>(n)) {
+            Node* stencil = clip->getStencil();
+            if (stencil != nullptr && stencil->getParent() == nullptr) pending.emplace_back(stencil, level + 1);
+        }
     }
     return deepest;
 }
 
 }  // namespace
+
+const char* Node::refusalToHang(const Node* at, Node* subtree) {
+    const ClippingNode* owner = ClippingNode::stencilOwner(subtree);
+    bool ownerAbove = owner == nullptr;
+    int levelsAbove = 0;
+    for (const Node* p = at; p != nullptr; p = Above(p)) {
+        if (p == subtree) return "a node can't become its own descendant";
+        if (p == owner) ownerAbove = true;
+        ++levelsAbove;
+    }
+    // A stencil may also be a child inside its clipping node, nowhere else.
+    if (!ownerAbove) return "the node is the stencil of a clipping node elsewhere";
+    if (levelsAbove + SubtreeLevels(subtree, kMaxTreeDepth) > kMaxTreeDepth)
+        return "a tree deeper than 512 levels is refused";
+    static_assert(kMaxTreeDepth == 512, "the refusal above names the depth");
+    return nullptr;
+}
 
 Node* Node::create() {
     Node* node = new Node();
@@ -331,16 +356,8 @@ void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& 
         log("Node::addChild: the child already has a parent");
         return;
     }
-    int levelsAbove = 0;
-    for (const Node* p = this; p != nullptr; p = p->_parent) {
-        if (p == child) {
-            log("Node::addChild: a node can't become its own descendant");
-            return;
-        }
-        ++levelsAbove;
-    }
-    if (levelsAbove + SubtreeLevels(child, kMaxTreeDepth) > kMaxTreeDepth) {
-        log("Node::addChild: a tree deeper than %d levels is refused", kMaxTreeDepth);
+    if (const char* refusal = refusalToHang(this, child)) {
+        log("Node::addChild: %s", refusal);
         return;
     }
     child->retain();

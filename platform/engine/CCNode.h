@@ -379,6 +379,18 @@ public:
     void draw();
     void visit();
 
+    // Levels a tree may have (the scene one of them). Drawing and the life
+    // cycle walk a tree recursively; an ASan build's 8 MB stack ran out at
+    // about 40,000 levels, so an add that would go deeper is refused. Trees
+    // of objects kept beside the nodes (widgets, tree views) keep it too.
+    static constexpr int kMaxTreeDepth = 512;
+
+    // Why subtree (its children and the stencils of its clipping nodes) may
+    // not hang directly under at, as a child or as at's stencil; null when
+    // it may. Refused: a subtree that holds at, another clipping node's
+    // stencil, and a tree deeper than the fixed depth the engine walks.
+    static const char* refusalToHang(const Node* at, Node* subtree);
+
 protected:
     // The node's own, else the Director's (made on demand).
     Scheduler* scheduler() const;

@@ -7,7 +7,7 @@ set(failures "")
 function(hostile_row name frames expected script)
   string(MAKE_C_IDENTIFIER "${name}" file)
   file(WRITE ${WORK}/${file}.lua "${script}")
-  execute_process(COMMAND ${TOOL} --frames ${frames} ${WORK}/${file}.lua WORKING_DIRECTORY ${WORK}
+  execute_process(COMMAND ${TOOL} --frames ${frames} --root ${WORK} ${WORK}/${file}.lua WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(FIND "${out}" "【LUA-print】${expected}\n" at)
   string(REGEX MATCH "AddressSanitizer|runtime error:|LeakSanitizer" sanitizer "${err}")
@@ -98,6 +98,98 @@ p = root
 for i = 1, 600 do local c = cc.Node:create() p:addChild(c) p = c end
 scene:addChild(root)
 print('levels', made, root:getParent() == nil)
+]=])
+
+hostile_row("a clipping node whose stencil is itself, an ancestor or elsewhere" 2 "stencils\ttrue\ttrue\ttrue\ttrue\ttrue" [=[
+local scene = cc.Director:getInstance():getRunningScene()
+local c = cc.ClippingNode:create()
+scene:addChild(c)
+c:setStencil(c)
+local inner = cc.ClippingNode:create()
+c:addChild(inner)
+inner:setStencil(c)
+local a, b = cc.ClippingNode:create(), cc.ClippingNode:create()
+a:setStencil(b)
+b:setStencil(a)
+scene:addChild(a)
+local elsewhere = cc.Node:create()
+scene:addChild(elsewhere)
+inner:setStencil(elsewhere)
+print('stencils', c:getStencil() == nil, inner:getStencil() == nil, a:getStencil() == b, b:getStencil() == nil,
+  inner:getStencil() == nil)
+]=])
+hostile_row("a chain of 40000 clipping nodes, each the next one's stencil" 2 "levels\t511\t512\ttrue" [=[
+local scene = cc.Director:getInstance():getRunningScene()
+local top = cc.ClippingNode:create()
+scene:addChild(top)
+local p, made = top, 1
+for i = 1, 40000 do
+  local c = cc.ClippingNode:create()
+  p:setStencil(c)
+  if p:getStencil() ~= c then break end
+  p, made = c, made + 1
+end
+local bottom, built = cc.ClippingNode:create(), 1
+for i = 1, 600 do
+  local c = cc.ClippingNode:create()
+  c:setStencil(bottom)
+  if c:getStencil() ~= bottom then break end
+  bottom, built = c, built + 1
+end
+scene:addChild(bottom)
+print('levels', made, built, bottom:getParent() == nil)
+]=])
+
+hostile_row("chains of 40000 widgets and of 40000 tree nodes" 2 "widgets\t254\t0\t256\t512" [=[
+local root = fairygui.GRoot:getInstance()
+local top = fairygui.GComponent:create()
+root:addChild(top)
+local p, made = top, 1
+for i = 1, 40000 do
+  local c = fairygui.GComponent:create()
+  p:addChild(c)
+  if c:getParent() ~= p then break end
+  p, made = c, made + 1
+end
+local hidden = fairygui.GComponent:create()
+hidden:setVisible(false)
+local bottom, built = hidden, 1
+for i = 1, 40000 do
+  local c = fairygui.GComponent:create()
+  c:addChild(bottom)
+  if bottom:getParent() ~= c then break end
+  bottom, built = c, built + 1
+end
+local t = fairygui.GTreeNode:create(true)
+local q, levels = t, 1
+for i = 1, 40000 do
+  local c = fairygui.GTreeNode:create(true)
+  q:addChild(c)
+  if c:getParent() ~= q then break end
+  q, levels = c, levels + 1
+end
+print('widgets', made, p:numChildren(), built, levels)
+]=])
+
+hostile_row("a component script that creates a component from itself" 1 "created\ttrue\t201" [=[
+made = (made or 0) + 1
+local top = made == 1
+local c = cc.ComponentLua:create('a_component_script_that_creates_a_component_from_itself.lua')
+if top then print('created', c ~= nil, made) end
+return {}
+]=])
+
+hostile_row("a file that runs itself through dofile" 1 "dofile\ttrue\ttrue" [=[
+runs = (runs or 0) + 1
+local top = runs == 1
+local ok, err = pcall(dofile, 'a_file_that_runs_itself_through_dofile.lua')
+if top then print('dofile', ok, runs > 100) end
+]=])
+hostile_row("a __tostring that prints its own value" 1 "print\tfalse\ttrue" [=[
+local calls = 0
+local v = setmetatable({}, {__tostring = function(self) calls = calls + 1 print(self) return 'v' end})
+local ok = pcall(print, v)
+print('print', ok, calls > 100)
 ]=])
 
 if(failures)
