@@ -25,8 +25,10 @@ using SjStrx4List = std::vector<std::array<std::string, 4>>;
 // The resource server's built-in passwords, never written to a log: the
 // default of "cloud_password" of group "setup" (the resource link; the
 // launcher's "__cd_pwd" replaces it) and of "gate_password" (the game
-// gateway's link, which nothing but Setup.json changes).
-inline constexpr const char* kDefaultCloudPassword = "Zr#Cloud9";
+// gateway's link, which nothing but Setup.json changes). Both start as the
+// one text the resource server knows, so the cloud start and the game
+// scene's downloads log in with the same password by default.
+inline constexpr const char* kDefaultCloudPassword = "Pelurdain";
 inline constexpr const char* kDefaultGatePassword = "Pelurdain";
 
 // One X(type, key, (default)) per key, in table order.

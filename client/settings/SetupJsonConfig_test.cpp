@@ -46,8 +46,10 @@ TEST(SetupJson, EmptyObjectLogsEveryGroupAndKeyAndKeepsDefaults) {
     EXPECT_EQ(cfg.bag.btn_0_text, "整理");
     EXPECT_EQ(cfg.setup.cloud_password, kDefaultCloudPassword);
     EXPECT_EQ(cfg.setup.gate_password, kDefaultGatePassword);
-    // The game gateway's link expects this very text when Setup.json names none.
+    // Both links expect this very text when Setup.json names none: the cloud
+    // start logs in to the resource server with the resource link's default.
     EXPECT_EQ(cfg.setup.gate_password, "Pelurdain");
+    EXPECT_EQ(cfg.setup.cloud_password, "Pelurdain");
     EXPECT_TRUE(cfg.FromJson(json::parse(R"({"setup":{"gate_password":"gate-9ch"}})")));
     EXPECT_EQ(cfg.setup.gate_password, "gate-9ch");
     EXPECT_EQ(cfg.setup.cloud_password, kDefaultCloudPassword);

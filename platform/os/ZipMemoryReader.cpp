@@ -13,12 +13,13 @@ voidpf ZCALLBACK MemOpen(voidpf opaque, const void*, int) {
 }
 
 uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buf, uLong size) {
+    // Served whole or not at all: the archive reader takes a short read as an error anyway.
     auto* s = static_cast<ZipMemorySource*>(stream);
     const uint64_t left = s->position < s->size ? s->size - s->position : 0;
-    const uint64_t n = size < left ? size : left;
-    if (n != 0) std::memcpy(buf, s->data + s->position, static_cast<size_t>(n));
-    s->position += n;
-    return static_cast<uLong>(n);
+    if (size > left) return 0;
+    if (size != 0) std::memcpy(buf, s->data + s->position, static_cast<size_t>(size));
+    s->position += size;
+    return size;
 }
 
 uLong ZCALLBACK MemWrite(voidpf, voidpf, const void*, uLong) { return 0; }
@@ -54,5 +55,5 @@ void* OpenZipInMemory(ZipMemorySource& source) {
     f.zclose_file = MemClose;
     f.zerror_file = MemError;
     f.opaque = &source;
-    return unzOpen2_64("memory", &f);
+    return unzOpen2_64("MemoryZip", &f);
 }
