@@ -528,12 +528,13 @@ TEST_F(ZRScriptUi1Test, ClickButtonsPutTheirCommandWithOneBlankIntoTheChatInput)
         EXPECT_EQ(blocks.calls, std::vector<std::string>{"visible 主界面/聊天命令窗口 0"});
         EXPECT_FALSE(script.m_bChatCmdShown);
     }
+    // Bound twice, the button puts its command once: the binding replaces its own.
     auto* twice = keep(fairygui::GButton::create());
     script.CreateClickEvent(twice, "@a");
     script.CreateClickEvent(twice, "@a");
     host.calls.clear();
     twice->dispatchEvent(UIEventType::Click);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"input [@a ]", "input [@a ]"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"input [@a ]"}));
     script.CreateClickEvent(nullptr, "@a");
 }
 

@@ -17,6 +17,15 @@ UIEventDispatcher::~UIEventDispatcher() {
 
 void UIEventDispatcher::addEventListener(int eventType, const EventCallback& callback, const EventTag& tag,
                                          const GObject* subject) {
+    putListener(eventType, callback, tag, subject, false);
+}
+
+void UIEventDispatcher::addScriptEventListener(int eventType, const EventCallback& callback, const EventTag& tag) {
+    putListener(eventType, callback, tag, nullptr, true);
+}
+
+void UIEventDispatcher::putListener(int eventType, const EventCallback& callback, const EventTag& tag,
+                                    const GObject* subject, bool script) {
     if (!tag.isNone()) {
         for (Slot& slot : _slots) {
             ListenerEntry* entry = slot.entry.get();
@@ -28,16 +37,13 @@ void UIEventDispatcher::addEventListener(int eventType, const EventCallback& cal
                 entry->subject = subject;
                 if (subject != nullptr) _hasSubjects = true;
                 entry->removed = false;
+                entry->script = script;
                 setKey(slot, keyOf(*entry));
                 return;
             }
         }
     }
-    appendListener(eventType, callback, tag, subject, false);
-}
-
-void UIEventDispatcher::addScriptEventListener(int eventType, const EventCallback& callback) {
-    appendListener(eventType, callback, EventTag::None, nullptr, true);
+    appendListener(eventType, callback, tag, subject, script);
 }
 
 void UIEventDispatcher::appendListener(int eventType, const EventCallback& callback, const EventTag& tag,

@@ -58,10 +58,12 @@ public:
     // dispatch reaching many such listeners asks for the memory of both a
     // few listeners ahead; it is only a hint, never read through.
     void addEventListener(int eventType, const EventCallback& callback, const EventTag& tag, const GObject* subject);
-    // A listener added at a script's request. It is untagged (the empty-tag
-    // removal takes it like any other) and carries a mark of its own, apart
-    // from the tag, so that it can go without the toolkit's listeners.
-    void addScriptEventListener(int eventType, const EventCallback& callback);
+    // A listener added at a script's request. It carries a mark of its own,
+    // apart from the tag, so that it can go without the toolkit's listeners;
+    // the empty-tag removal takes it like any other. Untagged, every call adds
+    // one; with a tag, the script listener of that type and tag is replaced,
+    // as addEventListener does, so a binding made again answers once.
+    void addScriptEventListener(int eventType, const EventCallback& callback, const EventTag& tag = EventTag::None);
     void removeEventListener(int eventType) { removeEventListener(eventType, EventTag::None); }
     void removeEventListener(int eventType, const EventTag& tag);
     void removeEventListeners();
@@ -114,6 +116,9 @@ private:
     void setKey(Slot& slot, int64_t key);
     void callListener(ListenerEntry* entry, int eventType, EventContext* context);
     void applyTouchCapture(int eventType, EventContext* context);
+    // Replaces the listener of that type and tag (a tag given) or adds one.
+    void putListener(int eventType, const EventCallback& callback, const EventTag& tag, const GObject* subject,
+                     bool script);
     void appendListener(int eventType, const EventCallback& callback, const EventTag& tag, const GObject* subject,
                         bool script);
     // Removes (or, while dispatching, empties) the slot's entry; advances it.

@@ -139,6 +139,20 @@ TEST(UIEventDispatcher, ListenerEditsDuringDispatch) {
          },
          {"s1", "s2", "a", "s1", "s2", "a"},
          3},
+        {"a tagged script listener replaces its own tag and still goes by its mark",
+         [&](Dispatcher& d, std::vector<std::string>& calls) {
+             d.addScriptEventListener(1, [&](EventContext*) { calls.push_back("s1"); }, tagA);
+             d.addScriptEventListener(1, [&](EventContext*) { calls.push_back("s2"); }, tagA);
+             d.addEventListener(1, [&](EventContext*) { calls.push_back("b"); }, tagB);
+             d.addScriptEventListener(2, [&](EventContext*) { calls.push_back("other"); }, tagA);
+             d.addScriptEventListener(2, [&](EventContext*) { calls.push_back("other2"); }, tagA);
+             d.addEventListener(1, [&](EventContext*) {
+                 calls.push_back("last");
+                 if (d.hasEventListener(2, tagA)) d.removeScriptEventListeners();
+             });
+         },
+         {"s2", "b", "last", "b", "last"},
+         2},
         {"script listeners removed during a dispatch are not called",
          [&](Dispatcher& d, std::vector<std::string>& calls) {
              d.addEventListener(1, [&](EventContext*) {

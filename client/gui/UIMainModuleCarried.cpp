@@ -14,6 +14,7 @@
 #include "gui/UIScriptDlgWnd.h"
 #include "logic/ZRAuction.h"
 #include "logic/ZRBag.h"
+#include "logic/ItemHost.h"
 #include "logic/ZRGlobalItems.h"
 #include "logic/ZRItem.h"
 #include "logic/ZRMail.h"
@@ -105,7 +106,9 @@ void UIMainModule::SetMovingItem(const CGameItem& item, int32_t type, int32_t sl
     if (position != nullptr) {
         at = *position;
     } else {
-        GetMainScreenHost().GetMapPointer(at.x, at.y);
+        // No pointer event: where the mouse last was, counted from the top as
+        // the button is placed (the map's own pointer counts y upwards).
+        GetItemHost().GetMousePosition(at.x, at.y);
     }
     PositionMovingItem(at);
     if (m_uiMovingItemButton != nullptr) m_uiMovingItemButton->setVisible(true);

@@ -292,6 +292,23 @@ TEST_F(CarriedScreen, TheCarriedButtonShowsTheIdOnlyWithTheSetting) {
     EXPECT_TRUE(module->m_movingItem.IsEmpty());
 }
 
+// Picked up without a pointer event (a window's click handler, a script), the
+// item is centred on the engine's last mouse position, counted from the top
+// like the button's own position and the mouse-move that follows it.
+TEST_F(CarriedScreen, PickedUpWithoutAnEventTheButtonCentresOnTheLastMousePosition) {
+    itemtest::RecordingHost items;  // the last mouse position (7, 8)
+    ItemHost* previous = InstalledItemHost();
+    SetItemHost(&items);
+    const CGameItem potion = Potion(31);
+    module->PickUpItem(&potion, 1, 4);
+    fairygui::GButton* button = module->m_uiMovingItemButton;
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->getX(), std::round(7.0f - button->getWidth() * 0.5f));
+    EXPECT_EQ(button->getY(), std::round(8.0f - button->getHeight() * 0.5f));
+    module->ClearMovingItem();
+    SetItemHost(previous);
+}
+
 TEST_F(CarriedScreen, SplittingAsksWithShiftAndSendsAtMostCountLessOne) {
     protection->m_bag.m_items[10] = Potion(900, 5);
     CGameItem& stack = protection->m_bag.m_items[10];

@@ -367,6 +367,7 @@ void ZRAuction::CreateOperatorItemBox(int32_t index, fairygui::GButton* button) 
     UIItemComp::SetItem(slot, &m_operatorItems[index], -1);
     slot->m_bHasItemRecord = true;
     slot->RefreshView();
+    TakeSlotCell(button);
     SetSlotListener(button, fairygui::UIEventType::RollOver, this,
                     [this, index](fairygui::EventContext*) { ShowOperatorItemTips(index); });
     SetSlotListener(button, fairygui::UIEventType::RollOut, this, [this](fairygui::EventContext*) { HideItemTips(); });
@@ -389,6 +390,7 @@ void ZRAuction::CreateListItemBox(int32_t index, fairygui::GButton* button) {
     }
     // Only records on the page are shown; a slot past them stays empty.
     if (size_t(index) < m_items.size()) UIItemComp::SetItem(slot, &m_items[size_t(index)].m_item, -1);
+    TakeSlotCell(button);
     SetSlotListener(button, fairygui::UIEventType::RollOver, this,
                     [this, index](fairygui::EventContext*) { ShowListItemTips(index); });
     SetSlotListener(button, fairygui::UIEventType::RollOut, this, [this](fairygui::EventContext*) { HideItemTips(); });

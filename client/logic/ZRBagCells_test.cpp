@@ -1,6 +1,7 @@
 // Bag cell interactions: double clicks, carried-item codes, merge before swap,
 // sell mode, right clicks with the restore guard, sorting checks, extra pages,
 // script dialog boxes, gold pick-up and drops.
+#include <algorithm>
 #include <array>
 
 #include "ItemTestSupport.h"
@@ -20,10 +21,17 @@
 #include "world/ZRHeroInfo.h"
 #include "world/ZRWorldHost.h"
 #include "logic/ItemTipWindowFake.h"
+#include "logic/ZRAuction.h"
+#include "logic/ZRDeal.h"
 #include "logic/ZRExchangeShop.h"
 #include "logic/ZRHeroBag.h"
 #include "logic/ZRMail.h"
 #include "logic/ZRMall.h"
+#include "logic/ZRNewItem.h"
+#include "logic/ZRRefine.h"
+#include "logic/ZRStall.h"
+#include "logic/ZRStorage.h"
+#include "logic/ZRTrade.h"
 #include "logic/ZRZodiac.h"
 #include "testing/LogCapture.h"
 
@@ -107,19 +115,31 @@ TEST_F(BagCells, DoubleClickWithinTenUnitsUsesTheItem) {
 // A script may bind a cell before its slot maker runs (a named callback, a
 // block event): the maker drops them, so one click runs only the slot's own
 // action; the button's own listeners stay, and a later binding of the script
-// takes again.
+// takes again. A script that makes the same cell twice leaves one set of the
+// maker's listeners.
 TEST_F(BagCells, SlotMakersDropTheScriptListenersAndKeepTheButtonsOwn) {
     ZRHeroBag heroBag;
     ZRMail mail;
     ZRZodiac zodiac;
     ZRExchangeShop shop;
     ZRMall mall;
+    ZRRefine refine;
+    ZRTrade trade;
+    ZRNewItem newItem;
+    ZRAuction auction;
+    ZRStall stall;
+    ZRStorage storage;
+    ZRDeal deal;
+    stall.OnServerConfig(5);
     Put(12, kHpPotion, 5);
+    const int click = fairygui::UIEventType::Click;
+    const int rollOver = fairygui::UIEventType::RollOver;
     const struct {
         const char* what;
         const void* owner;
         std::function<void(fairygui::GButton*)> make;
         const char* action;  // what the maker's click asks of the host ("": not looked at)
+        int event = fairygui::UIEventType::Click;  // an event the maker answers
     } rows[] = {
         {"bag cell", bag.get(), [this](fairygui::GButton* b) { bag->CreateBagUIItemComp(b, 12, false); },
          "Carry 5 0:12"},
@@ -129,8 +149,16 @@ TEST_F(BagCells, SlotMakersDropTheScriptListenersAndKeepTheButtonsOwn) {
         {"exchange shop slot", &shop, [&](fairygui::GButton* b) { shop.CreateItemComp(b, 0); }, ""},
         {"mall goods slot", &mall, [&](fairygui::GButton* b) { mall.CreateItemComp(b, 0); }, ""},
         {"mall type button", &mall, [&](fairygui::GButton* b) { mall.CreateButtonType(b, 1); }, ""},
+        {"refine slot", &refine, [&](fairygui::GButton* b) { refine.CreateItemComp(b, 0); }, ""},
+        {"consignment slot", &trade, [&](fairygui::GButton* b) { trade.CreateItemBox(b, 2, 0); }, ""},
+        {"new item slot", &newItem, [&](fairygui::GButton* b) { newItem.CreateUIItemComp(b); }, "", rollOver},
+        {"auction operator slot", &auction, [&](fairygui::GButton* b) { auction.CreateOperatorItemBox(0, b); }, ""},
+        {"auction list slot", &auction, [&](fairygui::GButton* b) { auction.CreateListItemBox(0, b); }, "", rollOver},
+        {"own stall slot", &stall, [&](fairygui::GButton* b) { stall.CreateSelfItemBox(b, 0); }, ""},
+        {"viewed stall slot", &stall, [&](fairygui::GButton* b) { stall.CreateOtherItemBox(b, 0); }, ""},
+        {"storage slot", &storage, [&](fairygui::GButton* b) { storage.CreateStorageUIItemComp(b, 0, 0); }, ""},
+        {"deal slot", &deal, [&](fairygui::GButton* b) { deal.CreateItemcomp(1, b, 0); }, ""},
     };
-    const int click = fairygui::UIEventType::Click;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         fairygui::GButton* button = fairygui::GButton::create();
@@ -142,8 +170,9 @@ TEST_F(BagCells, SlotMakersDropTheScriptListenersAndKeepTheButtonsOwn) {
         button->addScriptEventListener(click, [&named](fairygui::EventContext*) { ++named; });
         button->RegisterBlockEvent("背包", fairygui::UIEventType::RollOver, "OnCellOver");
         row.make(button);
+        row.make(button);  // the script makes the cell again
         EXPECT_TRUE(button->getEventListenerCallName(click).empty());
-        EXPECT_TRUE(button->hasEventListener(click, fairygui::EventTag(row.owner)));
+        EXPECT_TRUE(button->hasEventListener(row.event, fairygui::EventTag(row.owner)));
         zrtest::LogCapture log;
         host.calls.clear();
         button->dispatchEvent(click);
@@ -151,7 +180,8 @@ TEST_F(BagCells, SlotMakersDropTheScriptListenersAndKeepTheButtonsOwn) {
         EXPECT_EQ(named, 0) << "the script's named callback went";
         EXPECT_FALSE(log.contains("OnCellOver")) << "the script's block event went";
         EXPECT_EQ(own, 1) << "the button's own listener stays";
-        if (*row.action != '\0') EXPECT_TRUE(host.Called(row.action));
+        if (*row.action != '\0')
+            EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), row.action), 1) << "one click, one action";
         // Bound again after the make, the script's listener answers; the
         // untagged removal of its code takes it with every other listener.
         button->setEventListenerCallName(click, "OnCell");

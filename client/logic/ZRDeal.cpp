@@ -134,6 +134,7 @@ void ZRDeal::CreateItemcomp(int32_t kind, fairygui::GButton* button, int32_t ind
     const int32_t tag = kind == 1 ? kOwnSlots + index : index;
     button->setTag(tag);
     button->setTitle("");
+    TakeSlotCell(button);
     SetSlotListener(button, fairygui::UIEventType::Click, this,
                     [this, tag](fairygui::EventContext*) { OnSlotClick(tag); });
     SetSlotListener(button, fairygui::UIEventType::RollOver, this,

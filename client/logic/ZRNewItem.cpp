@@ -154,6 +154,7 @@ void ZRNewItem::CreateUIItemComp(fairygui::GComponent* button) {
         comp->m_nSlotNumber = 0;
         m_slots.Set(0, comp);
     }
+    TakeSlotCell(button);
     SetSlotListener(button, fairygui::UIEventType::RollOver, this,
                     [this](fairygui::EventContext*) { OnSlotRollOver(); });
     SetSlotListener(button, fairygui::UIEventType::RollOut, this, [](fairygui::EventContext*) {

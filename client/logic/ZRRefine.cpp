@@ -57,6 +57,7 @@ void ZRRefine::CreateItemComp(fairygui::GComponent* component, uint32_t index) {
     comp->retain();
     if (m_slots[i] != nullptr) m_slots[i]->release();
     m_slots[i] = comp;
+    TakeSlotCell(component);
     SetSlotListener(component, fairygui::UIEventType::Click, this,
                     [this, i](fairygui::EventContext*) { ClickSlot(i); });
     SetSlotListener(component, fairygui::UIEventType::RollOver, this,

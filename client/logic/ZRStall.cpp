@@ -98,6 +98,7 @@ void ZRStall::CreateSelfItemBox(fairygui::GObject* button, int32_t index) {
     m_ownSlots.Set(index, slot);
     UIItemComp::SetItem(slot, &m_ownGoods[static_cast<size_t>(index)], -1);
     slot->RefreshView();
+    TakeSlotCell(button);
     SetSlotListener(button, fairygui::UIEventType::Click, this,
                     [this, index](fairygui::EventContext*) { OnSelfSlotClick(index); });
     SetSlotListener(button, fairygui::UIEventType::RollOver, this, [this, index](fairygui::EventContext*) {
@@ -118,6 +119,7 @@ void ZRStall::CreateOtherItemBox(fairygui::GObject* button, int32_t index) {
     m_viewedSlots.Set(index, slot);
     UIItemComp::SetItem(slot, &m_viewedGoods[static_cast<size_t>(index)], -1);
     slot->RefreshView();
+    TakeSlotCell(button);
     SetSlotListener(button, fairygui::UIEventType::Click, this,
                     [this, index](fairygui::EventContext*) { OnOtherSlotClick(index); });
     SetSlotListener(button, fairygui::UIEventType::RollOver, this, [this, index](fairygui::EventContext*) {

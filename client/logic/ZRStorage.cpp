@@ -51,6 +51,7 @@ void ZRStorage::CreateStorageUIItemComp(fairygui::GObject* button, int32_t colum
             slot->RefreshView();
         }
     }
+    TakeSlotCell(button);
     SetSlotListener(button, fairygui::UIEventType::Click, this,
                     [this, column, page](fairygui::EventContext*) { OnSlotClick(column, page); });
     SetSlotListener(button, fairygui::UIEventType::RightClick, this,

@@ -287,6 +287,7 @@ void ZRTrade::CreateItemBox(fairygui::GButton* button, int32_t row, int32_t inde
         slot->m_bHasItemRecord = true;
         slot->RefreshView();
     }
+    TakeSlotCell(button);
     SetSlotListener(button, fairygui::UIEventType::RollOver, this,
                     [this, tag](fairygui::EventContext*) { ShowSlotTips(tag); });
     SetSlotListener(button, fairygui::UIEventType::RollOut, this, [this](fairygui::EventContext*) { HideSlotTips(); });

@@ -120,13 +120,19 @@ void ZRScript::CreateClickEvent(fairygui::GButton* button, const std::string& co
     std::string line = command;
     if (!line.empty() && line.back() != ' ') line.push_back(' ');
     const ZRLiveSerial<ZRScript>::Handle alive = ZRLiveSerial<ZRScript>::Of(this);
-    button->addScriptEventListener(fairygui::UIEventType::Click, [alive, line](fairygui::EventContext*) {
-        ZRScript* self = ZRLiveSerial<ZRScript>::Find(alive);
-        if (self == nullptr) return;
-        self->m_bChatCmdShown = false;
-        if (ZRScriptBlocks* blocks = GetBlocks()) blocks->SetBlockAllObjVisibleForScript(kUi1ChatCmdBlock, false);
-        self->SetChatInput(line);
-    });
+    // One command per button however often (and by whichever script object)
+    // it is bound: the binding replaces the one made before.
+    static const char kClickOwner = 0;
+    button->addScriptEventListener(
+        fairygui::UIEventType::Click,
+        [alive, line](fairygui::EventContext*) {
+            ZRScript* self = ZRLiveSerial<ZRScript>::Find(alive);
+            if (self == nullptr) return;
+            self->m_bChatCmdShown = false;
+            if (ZRScriptBlocks* blocks = GetBlocks()) blocks->SetBlockAllObjVisibleForScript(kUi1ChatCmdBlock, false);
+            self->SetChatInput(line);
+        },
+        fairygui::EventTag(&kClickOwner));
 }
 
 void ZRScript::SetChatInput(const std::string& text) {

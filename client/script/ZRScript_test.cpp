@@ -676,6 +676,29 @@ TEST_F(ZRScriptTest, ClicksWiredByAServiceThatWentDoNothing) {
     for (fairygui::GObject* o : std::initializer_list<fairygui::GObject*>{button, area, combo, other}) o->release();
 }
 
+// A script that binds a button again (itself or through another script
+// object) gets one command per click, the newest; the binding stays a script
+// listener, going with the script's others.
+TEST_F(ZRScriptTest, AButtonBoundTwiceSendsItsCommandOnce) {
+    auto* button = fairygui::GButton::create();
+    button->retain();
+    int own = 0;
+    button->addEventListener(fairygui::UIEventType::Click, [&own](fairygui::EventContext*) { ++own; });
+    ZRScript first, second;
+    first.CreateClickEvent(button, "@go");
+    first.CreateClickEvent(button, "@again");
+    button->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(host.inputs, (std::vector<std::string>{"@again "}));
+    second.CreateClickEvent(button, "@last");
+    button->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(host.inputs, (std::vector<std::string>{"@again ", "@last "}));
+    button->removeScriptListeners();
+    button->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(host.inputs.size(), 2u);
+    EXPECT_EQ(own, 3) << "the button's own listener stays";
+    button->release();
+}
+
 TEST_F(ZRScriptTest, SmallHelpers) {
     EXPECT_EQ(ZRScript::BitBand(-1, 255), 255);
     EXPECT_EQ(ZRScript::BitBand(0x0F0F, 0x00FF), 0x000F);
