@@ -38,7 +38,7 @@ TEST(MainScreenFlow, AChatLineAndTheValidationQuestionReachThePeer) {
 
         // Shift+1 opens the chat input; the typed line goes with Enter.
         zrtest::SdlInput keys(cocos2d::Director::getInstance()->getOpenGLView());
-        std::optional<InputStateFake> input(std::in_place, true);  // the window has the keyboard
+        std::optional<InputStateFake> windowInput(std::in_place, true);  // the window has the keyboard
         keys.keyDown("Left Shift");
         keys.keyDown("1");
         keys.keyUp("1");
@@ -48,7 +48,7 @@ TEST(MainScreenFlow, AChatLineAndTheValidationQuestionReachThePeer) {
         s.Step();
         EXPECT_EQ(input->getText(), "你好");
         keys.key("Return");
-        input.reset();
+        windowInput.reset();
         s.Step();
         ASSERT_NE(UIMainModule::GetChatLineSender(), nullptr);
         EXPECT_EQ(input->getText(), "");
