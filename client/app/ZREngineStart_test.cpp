@@ -29,6 +29,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCGLView.h"
+#include "engine/DisplayMetricsFake.h"
 #include "engine/CCLog.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCScheduler.h"
@@ -120,7 +121,6 @@ struct ClientObjects {
         auto* fu = cocos2d::FileUtils::getInstance();
         fu->setSearchPaths(savedPaths);
         fu->purgeCachedEntries();
-        cocos2d::GLView::clearFakeDisplay();
     }
     ZRSettings& settings() { return *g_pEngine->getSettings(); }
     ZRClientEngine& engine() { return *static_cast<ZRClientEngine*>(g_pEngine); }
@@ -187,20 +187,21 @@ TEST(MainWindow, LayoutPerResolutionIndex) {
 }
 
 TEST(MainWindow, MeasureUsesTheDisplayMetrics) {
-    cocos2d::GLView::setFakeDisplayMetrics(cocos2d::Rect(0, 0, 1920, 1080), cocos2d::Rect(0, 0, 1920, 1040), 1.25f,
-                                           24);
+    DisplayMetricsFake display(1920, 1080);
+    display.usable = cocos2d::Rect(0, 0, 1920, 1040);
+    display.scale = 1.25f;
+    display.caption = 24;
     const DesktopMetrics m = MeasureDesktop();
     EXPECT_FLOAT_EQ(m.fullWidth, 1920);
     EXPECT_FLOAT_EQ(m.fullHeight, 1016);
     EXPECT_FLOAT_EQ(m.captionHeight, 24);
     EXPECT_FLOAT_EQ(m.screenHeight, 1080);
     EXPECT_FLOAT_EQ(m.physicalWidth, 2400);
-    cocos2d::GLView::clearFakeDisplay();
 }
 
 TEST(EngineStart, FinishLaunchPreparesFoldersConfigWindowAndServices) {
     ClientObjects objects;
-    cocos2d::GLView::setFakeDisplaySize(1920, 1080);
+    DisplayMetricsFake display(1920, 1080);
     std::vector<std::string> journal;
     Probe probe("probe", &journal);
     g_pEngine->adopt(&probe);
@@ -555,7 +556,7 @@ TEST(Screenshot, ClientStartsOffscreenAndShowsItsFirstScene) {
     zrtest::TempDir store;
     cocos2d::UserDefault::destroyInstance();
     cocos2d::UserDefault::setFilePath(store.path() + "/store.json");
-    cocos2d::GLView::setFakeDisplaySize(1920, 1080);
+    DisplayMetricsFake display(1920, 1080);
     const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
     zrtest::MessageBoxRecorder boxes;
     LogCapture log;
@@ -614,7 +615,6 @@ TEST(Screenshot, ClientStartsOffscreenAndShowsItsFirstScene) {
     cocos2d::UserDefault::setFilePath("");
     if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
-    cocos2d::GLView::clearFakeDisplay();
 }
 
 // No network: the only server entry fails the program's address checks (its
@@ -630,7 +630,7 @@ TEST(IntroFlow, NoServerPassingTheAddressChecksAsksToRetry) {
     zrtest::TempDir store;
     cocos2d::UserDefault::destroyInstance();
     cocos2d::UserDefault::setFilePath(store.path() + "/store.json");
-    cocos2d::GLView::setFakeDisplaySize(1920, 1080);
+    DisplayMetricsFake display(1920, 1080);
     const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
     std::vector<std::string> texts;
     int type = -1;
@@ -668,14 +668,13 @@ TEST(IntroFlow, NoServerPassingTheAddressChecksAsksToRetry) {
     cocos2d::UserDefault::setFilePath("");
     if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
-    cocos2d::GLView::clearFakeDisplay();
 }
 
 TEST(CacheDatabase, UnusableNameEndsTheStartWithABoxALogLineAndCode1) {
     zrtest::TempDir store;
     cocos2d::UserDefault::destroyInstance();
     cocos2d::UserDefault::setFilePath(store.path() + "/store.json");
-    cocos2d::GLView::setFakeDisplaySize(1920, 1080);
+    DisplayMetricsFake display(1920, 1080);
     const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
     struct Case {
         std::string name;
@@ -706,7 +705,6 @@ TEST(CacheDatabase, UnusableNameEndsTheStartWithABoxALogLineAndCode1) {
     cocos2d::UserDefault::destroyInstance();
     cocos2d::UserDefault::setFilePath("");
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
-    cocos2d::GLView::clearFakeDisplay();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCGLView.h"
+#include "engine/DisplayMetricsFake.h"
 #include "engine/CCUserDefault.h"
 #include "gui/MainScreenHost.h"
 #include "gui/UIMainModule.h"
@@ -124,7 +125,7 @@ TEST(ProgramStart, EngineStartInstallsEveryHostBeforeAnyServiceAsks) {
         lp.resourceRoot = root.root();
         lp.resourceRootChecked = root.root();
         lp.resolutionIndex = 1;
-        cocos2d::GLView::setFakeDisplaySize(1920, 1080);
+        DisplayMetricsFake display(1920, 1080);
         ASSERT_TRUE(g_pEngine->appDidFinishLaunch());
         EXPECT_EQ(boxes.count(), 0u);
         EXPECT_EQ(NotInstalled(), std::vector<std::string>{});
@@ -135,7 +136,6 @@ TEST(ProgramStart, EngineStartInstallsEveryHostBeforeAnyServiceAsks) {
         cocos2d::UserDefault::setFilePath("");
         cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
         cocos2d::FileUtils::getInstance()->purgeCachedEntries();
-        cocos2d::GLView::clearFakeDisplay();
     }
     // No service asked before its host was there, and the end takes every host away.
     EXPECT_EQ(ZRMissingHostsNoted(), notedBefore);

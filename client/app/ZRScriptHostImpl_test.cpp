@@ -60,6 +60,7 @@
 #include "app/ZREntry.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
+#include "engine/DisplayMetricsFake.h"
 #include "engine/CCUserDefault.h"
 #include "app/ZRItemHostImpl.h"
 #include "messages/MsgScriptDlg.h"
@@ -618,7 +619,7 @@ TEST(ScriptUiBlackBox, ManagerScriptPrintsTheMousePositionAndTheUiVersion) {
     zrtest::TempDir store;
     cocos2d::UserDefault::destroyInstance();
     cocos2d::UserDefault::setFilePath(store.path() + "/store.json");
-    cocos2d::GLView::setFakeDisplaySize(1280, 800);
+    DisplayMetricsFake display(1280, 800);
     const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
     zrtest::MessageBoxRecorder boxes;
     std::string logPath;
@@ -648,7 +649,6 @@ TEST(ScriptUiBlackBox, ManagerScriptPrintsTheMousePositionAndTheUiVersion) {
     cocos2d::UserDefault::setFilePath("");
     if (cocos2d::Director::hasInstance()) cocos2d::Director::destroyInstance();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
-    cocos2d::GLView::clearFakeDisplay();
 }
 
 // A bag item goes into the top script dialog's free box as the put request;

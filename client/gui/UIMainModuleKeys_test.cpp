@@ -4,6 +4,7 @@
 // repeats held skills and quick-bar keys on a manual clock.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/CCDesktop.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
+#include "engine/InputStateFake.h"
 #include "engine/CCScene.h"
 #include "fairygui/UIPackage.h"
 #include "gui/MainScreenHost.h"
@@ -127,7 +129,7 @@ protected:
         tables = HotkeyTables();
         values.SetBool(kCustomKeysOption, false);
         cocos2d::desktop::ClearKeyState();
-        cocos2d::desktop::SetFakeKeyboard(true, false);
+        input.emplace(true);
         screen = fairygui::GComponent::create();
         screen->retain();
         zrtest::AddRequiredMainChildren(screen);
@@ -140,7 +142,7 @@ protected:
         ZRDialog::RemovePresenter();
         if (module != nullptr) module->release();
         if (screen != nullptr) screen->release();
-        cocos2d::desktop::ClearFakeKeyboard();
+        input.reset();
         cocos2d::desktop::ClearKeyState();
         g_nModalBoxCount = 0;
         GetHotkeyTables() = tablesBefore;
@@ -158,6 +160,7 @@ protected:
     HotkeyHost* previousHotkeys = nullptr;
     RecordingGame game;
     HotkeyTables tablesBefore;
+    std::optional<InputStateFake> input;  // the window has the keyboard
     fairygui::GComponent* screen = nullptr;
     UIMainModule* module = nullptr;
 };
@@ -255,13 +258,13 @@ TEST_F(MainScreenKeys, OpenBoxesAndLostFocusTakeTheKeysAway) {
     g_nModalBoxCount = 0;
     keys.keyDown("U");
     EXPECT_EQ(module->PressedKeyCount(), 1u);
-    cocos2d::desktop::SetFakeKeyboard(false, false);
+    input->focused = false;
     keys.keyUp("T");
     EXPECT_EQ(module->PressedKeyCount(), 0u);
     keys.keyDown("I");  // without the focus nothing is tracked
     EXPECT_EQ(module->PressedKeyCount(), 0u);
     // A compact main screen dispatches nothing.
-    cocos2d::desktop::SetFakeKeyboard(true, false);
+    input->focused = true;
     module->m_bMainWindowFull = false;
     keys.keyDown("R");
     EXPECT_EQ(module->m_heldSkillId, -1);

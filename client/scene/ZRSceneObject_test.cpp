@@ -6,8 +6,9 @@
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRBase.h"
 #include "engine/CCClientConsole.h"
-#include "engine/CCDesktop.h"
 #include "engine/CCGLView.h"
+#include "engine/InputStateFake.h"
+#include "engine/VirtualKeys.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/UIEventType.h"
@@ -19,9 +20,9 @@ using scenetest::World;
 
 namespace {
 
-struct FakeKeyboard {
-    FakeKeyboard(bool focus, bool enter) { cocos2d::desktop::SetFakeKeyboard(focus, enter); }
-    ~FakeKeyboard() { cocos2d::desktop::ClearFakeKeyboard(); }
+// The window's focus and Enter held or not, for as long as it lives.
+struct FakeKeyboard : InputStateFake {
+    FakeKeyboard(bool focus, bool enter) : InputStateFake(focus) { setKey(VK_RETURN, enter); }
 };
 
 struct Console : cocos2d::ZRClientConsole {

@@ -12,6 +12,7 @@
 #include "engine/CCDesktop.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
+#include "engine/InputStateFake.h"
 #include "messages/MessageIdConstants.h"
 #include "messages/MsgActor.h"
 #include "messages/MsgTeam.h"
@@ -588,8 +589,8 @@ TEST(GameSceneInput, SwingEndsTheMovementButcheringLeavesIt) {
         {"butcher while rushing", false, true, true, 1, 2, 5},
     };
     cocos2d::Director::getInstance();
-    cocos2d::desktop::SetFakeKeyboard(true, false);
-    cocos2d::desktop::SetFakeMouseButtons(cocos2d::desktop::kMouseLeft);
+    InputStateFake input(true);
+    input.mouseButtons = cocos2d::desktop::kMouseLeft;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         InputWorld w;
@@ -609,8 +610,6 @@ TEST(GameSceneInput, SwingEndsTheMovementButcheringLeavesIt) {
         g_moveStepMode = 0;
         g_moveTargetX = g_moveTargetY = -1;
     }
-    cocos2d::desktop::SetFakeMouseButtons(-1);
-    cocos2d::desktop::ClearFakeKeyboard();
 }
 
 // A switch to another map: the minimap is asked for again, the players met

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/CCConfiguration.h"
-#include "engine/CCDesktop.h"
 #include "engine/CCFont.h"
 #include "engine/CCGLProgram.h"
+#include "engine/InputStateFake.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
@@ -115,7 +115,7 @@ TEST(ZRMapLayerPixels, TilesObjectsBlendingAndAnActorAgainstBareRectangles) {
     };
     g_pLocalPlayer = &player;
     world.actors = {&player, &actor};
-    cocos2d::desktop::SetFakeLeftKey(0);
+    InputStateFake input;  // Left not held: the view follows the player
 
     ZRMapLayer* layer = ZRMapLayer::create();
     layer->retain();
@@ -194,5 +194,4 @@ TEST(ZRMapLayerPixels, TilesObjectsBlendingAndAnActorAgainstBareRectangles) {
     g_pLocalPlayer = nullptr;
     ZRMapLayer::SetHost(nullptr);
     ZRMapLayer::SetServices(nullptr, nullptr);
-    cocos2d::desktop::SetFakeLeftKey(-1);
 }

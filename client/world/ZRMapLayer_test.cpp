@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "engine/CCBlendFunc.h"
-#include "engine/CCDesktop.h"
 #include "engine/CCDrawNode.h"
 #include "engine/CCEventDispatcher.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCTexture2D.h"
 #include "engine/CCSprite.h"
 #include "engine/CCTouch.h"
+#include "engine/InputStateFake.h"
+#include "engine/VirtualKeys.h"
 #include "res/ResTestSupport.h"
 #include "core/ZREvent.h"
 #include "res/ZRImagePkg.h"
@@ -75,7 +76,6 @@ struct Fixture {
         layer->release();
         ZRMapLayer::SetHost(nullptr);
         ZRMapLayer::SetServices(nullptr, nullptr);
-        cocos2d::desktop::SetFakeLeftKey(-1);
     }
     // An image of `lib` with its size and offsets, ready at once.
     void Image(const std::string& lib, int32_t index, int w, int h, int16_t x = 0, int16_t y = 0) {
@@ -621,17 +621,17 @@ TEST(ZRMapLayer, PerFrameLayersAreEmptiedButDamageNumbersStay) {
 
 TEST(ZRMapLayer, CameraFollowsThePlayerAndFreezesWhileLeftIsHeld) {
     Fixture f(Open());
-    cocos2d::desktop::SetFakeLeftKey(0);
+    InputStateFake input;  // Left not held
     f.player.m_nShiftX = 10;
     f.player.m_nShiftY = -6;
     f.layer->UpdateCamera(1000);
     // px = 10 + 20 × 48, py = -6 + (39 - 20) × 32
     EXPECT_EQ(f.layer->getPosition(), cocos2d::Vec2(-970.0f, 32.0f - 602.0f));
-    cocos2d::desktop::SetFakeLeftKey(1);
+    input.setKey(VK_LEFT, true);
     f.player.m_nDrawCellX = 25;
     f.layer->UpdateCamera(1100);
     EXPECT_EQ(f.layer->getPosition(), cocos2d::Vec2(-970.0f, -570.0f));
-    cocos2d::desktop::SetFakeLeftKey(0);
+    input.setKey(VK_LEFT, false);
     f.layer->UpdateCamera(1200);
     EXPECT_EQ(f.layer->getPosition().x, -(10.0f + 25 * 48));
     // Not ready: the camera stays.
@@ -643,7 +643,7 @@ TEST(ZRMapLayer, CameraFollowsThePlayerAndFreezesWhileLeftIsHeld) {
 
 TEST(ZRMapLayer, VibrationFiveCyclesOfEightPixelsOverOneSecond) {
     Fixture f(Open());
-    cocos2d::desktop::SetFakeLeftKey(0);
+    InputStateFake input;  // Left not held
     f.world.frameTime = 5000;
     // The scene-vibration message (a = 5, b = 8): a × 200 ms, a cycles, b pixels.
     f.layer->StartVibration(5 * 200, 5, 8, 8);

@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 
+#include "engine/VirtualKeys.h"
+
 namespace cocos2d {
 namespace desktop {
 
@@ -54,35 +56,40 @@ void SetWindowTitle(void* window, const std::string& title) {
 }
 
 namespace {
-std::atomic<int> g_fakeKeyboard{-1};  // -1 real; else bit 0 focus, bit 1 Return
+
+// The answers of the window system: SDL's keyboard focus and mouse buttons,
+// and the keys as the view's key events left them (the table below).
+class SdlInputState : public InputStateSource {
+public:
+    bool hasKeyboardFocus(void* window) override {
+        return window != nullptr && SDL_GetKeyboardFocus() == static_cast<SDL_Window*>(window);
+    }
+    bool isKeyDown(int virtualKey) override { return IsVirtualKeyDown(virtualKey); }
+    int heldMouseButtons() override {
+        const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        return ((buttons & SDL_BUTTON_LMASK) != 0 ? kMouseLeft : 0) |
+               ((buttons & SDL_BUTTON_RMASK) != 0 ? kMouseRight : 0);
+    }
+};
+
+SdlInputState g_sdlInputState;
+std::atomic<InputStateSource*> g_inputState{&g_sdlInputState};
+
 }  // namespace
 
-bool HasKeyboardFocus(void* window) {
-    const int fake = g_fakeKeyboard.load();
-    if (fake >= 0) return (fake & 1) != 0;
-    return window != nullptr && SDL_GetKeyboardFocus() == static_cast<SDL_Window*>(window);
+void SetInputStateSource(InputStateSource* source) {
+    g_inputState.store(source != nullptr ? source : &g_sdlInputState);
 }
 
-bool IsReturnKeyDown() {
-    const int fake = g_fakeKeyboard.load();
-    if (fake >= 0) return (fake & 2) != 0;
-    return IsVirtualKeyDown(0x0D);
-}
+InputStateSource* GetInputStateSource() { return g_inputState.load(); }
 
-void SetFakeKeyboard(bool focused, bool returnDown) { g_fakeKeyboard.store((focused ? 1 : 0) | (returnDown ? 2 : 0)); }
-void ClearFakeKeyboard() { g_fakeKeyboard.store(-1); }
+bool HasKeyboardFocus(void* window) { return g_inputState.load()->hasKeyboardFocus(window); }
 
-namespace {
-std::atomic<int> g_fakeLeftKey{-1};
-}  // namespace
+bool IsReturnKeyDown() { return g_inputState.load()->isKeyDown(VK_RETURN); }
 
-bool IsLeftKeyDown() {
-    const int fake = g_fakeLeftKey.load();
-    if (fake >= 0) return fake != 0;
-    return IsVirtualKeyDown(0x25);
-}
+bool IsLeftKeyDown() { return g_inputState.load()->isKeyDown(VK_LEFT); }
 
-void SetFakeLeftKey(int held) { g_fakeLeftKey.store(held < 0 ? -1 : (held != 0 ? 1 : 0)); }
+int HeldMouseButtons() { return g_inputState.load()->heldMouseButtons() & (kMouseLeft | kMouseRight); }
 
 namespace {
 // One flag per virtual-key code; written by the view on the main thread, read
@@ -135,19 +142,6 @@ int ShowCursor(bool show) {
 }
 
 int CursorDisplayCount() { return g_cursorCount.load(); }
-
-namespace {
-std::atomic<int> g_fakeMouseButtons{-1};
-}  // namespace
-
-int HeldMouseButtons() {
-    const int fake = g_fakeMouseButtons.load();
-    if (fake >= 0) return fake;
-    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-    return ((buttons & SDL_BUTTON_LMASK) != 0 ? kMouseLeft : 0) | ((buttons & SDL_BUTTON_RMASK) != 0 ? kMouseRight : 0);
-}
-
-void SetFakeMouseButtons(int mask) { g_fakeMouseButtons.store(mask < 0 ? -1 : (mask & (kMouseLeft | kMouseRight))); }
 
 }  // namespace desktop
 }  // namespace cocos2d

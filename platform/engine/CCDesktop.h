@@ -8,6 +8,9 @@
 namespace cocos2d {
 namespace desktop {
 
+constexpr int kMouseLeft = 1;
+constexpr int kMouseRight = 2;
+
 // The cursor in screen coordinates; true when the left button is down.
 bool GlobalMouseState(int32_t& x, int32_t& y);
 // The cursor relative to the focused window's client area.
@@ -19,18 +22,32 @@ void RestoreWindow(void* window);
 void MinimizeWindow(void* window);
 void SetWindowTitle(void* window, const std::string& title);
 
+// What the window system says of the keyboard and the mouse right now, for the
+// questions asked outside the key and mouse events. The window system's own
+// answers are in place from the start; SetInputStateSource puts another source
+// in their place (nullptr: those again). The caller keeps it alive while it is
+// installed.
+class InputStateSource {
+public:
+    virtual ~InputStateSource() = default;
+    // Whether `window` has the keyboard focus.
+    virtual bool hasKeyboardFocus(void* window) = 0;
+    // Whether the key of this Windows virtual-key code is held down.
+    virtual bool isKeyDown(int virtualKey) = 0;
+    // The mouse buttons held down: kMouseLeft | kMouseRight.
+    virtual int heldMouseButtons() = 0;
+};
+void SetInputStateSource(InputStateSource* source);
+InputStateSource* GetInputStateSource();
+
 // Whether `window` has the keyboard focus, and whether Return is held down
-// right now. Tests replace both answers with SetFakeKeyboard.
+// right now (asked through the installed source).
 bool HasKeyboardFocus(void* window);
 bool IsReturnKeyDown();
-void SetFakeKeyboard(bool focused, bool returnDown);
-void ClearFakeKeyboard();
 
 // Whether the Left arrow key is held down right now (the map view stops
-// following the player meanwhile). Tests fix the answer with SetFakeLeftKey:
-// 1 held, 0 not held, -1 back to the real keyboard.
+// following the player meanwhile).
 bool IsLeftKeyDown();
-void SetFakeLeftKey(int held);
 
 // Held keys by Windows virtual-key code, answered from the key events the view
 // has processed (pushed events included) rather than from the window system's
@@ -52,12 +69,9 @@ void ClearKeyState();
 int ShowCursor(bool show);
 int CursorDisplayCount();
 
-// The mouse buttons held down right now: bit 0 the left one, bit 1 the right
-// one. Tests fix the answer with SetFakeMouseButtons (-1: the real mouse again).
-constexpr int kMouseLeft = 1;
-constexpr int kMouseRight = 2;
+// The mouse buttons held down right now (asked through the installed source):
+// bit 0 the left one, bit 1 the right one; other bits never.
 int HeldMouseButtons();
-void SetFakeMouseButtons(int mask);
 
 }  // namespace desktop
 }  // namespace cocos2d

@@ -1,6 +1,7 @@
 #include "engine/CCGLView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -22,16 +23,6 @@
 namespace cocos2d {
 
 namespace {
-
-struct FakeDisplay {
-    bool active = false;
-    Rect bounds;
-    Rect usable;
-    float scale = 1.0f;
-    int captionHeight = 0;
-};
-
-FakeDisplay s_fakeDisplay;
 
 // Display queries need the video subsystem; keep it up only for the query
 // when no window holds it.
@@ -73,6 +64,33 @@ Rect toRect(const SDL_Rect& r) {
     return Rect(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h));
 }
 
+// The display metrics as SDL reports them for the primary display.
+class SdlDisplayMetrics : public DisplayMetricsSource {
+public:
+    Rect displayBounds() override {
+        VideoSubsystem video;
+        SDL_Rect r{0, 0, 0, 0};
+        if (!video.ok() || SDL_GetDisplayBounds(0, &r) != 0) return Rect();
+        return toRect(r);
+    }
+    Rect displayUsableBounds() override {
+        VideoSubsystem video;
+        SDL_Rect r{0, 0, 0, 0};
+        if (!video.ok()) return Rect();
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) return Rect();
+        return toRect(r);
+    }
+    // Desktop Linux has no per-process display virtualisation: logical pixels
+    // are physical pixels.
+    float displayScale() override { return 1.0f; }
+    // SDL can't tell a frame's caption height before a window exists; the
+    // usable bounds already leave out panels, so no caption is reserved.
+    int captionHeight() override { return 0; }
+};
+
+SdlDisplayMetrics s_sdlDisplayMetrics;
+std::atomic<DisplayMetricsSource*> s_displayMetrics{&s_sdlDisplayMetrics};
+
 }  // namespace
 
 GLContextAttrs GLView::s_glContextAttrs;
@@ -87,45 +105,22 @@ GLContextAttrs GLView::getGLContextAttrs() { return s_glContextAttrs; }
 
 // ---------------------------------------------------------------- display metrics
 
-Rect GLView::getDisplayBounds() {
-    if (s_fakeDisplay.active) return s_fakeDisplay.bounds;
-    VideoSubsystem video;
-    SDL_Rect r{0, 0, 0, 0};
-    if (!video.ok() || SDL_GetDisplayBounds(0, &r) != 0) return Rect();
-    return toRect(r);
+Rect GLView::getDisplayBounds() { return s_displayMetrics.load()->displayBounds(); }
+
+Rect GLView::getDisplayUsableBounds() { return s_displayMetrics.load()->displayUsableBounds(); }
+
+float GLView::getDisplayScale() {
+    const float scale = s_displayMetrics.load()->displayScale();
+    return scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
 }
 
-Rect GLView::getDisplayUsableBounds() {
-    if (s_fakeDisplay.active) return s_fakeDisplay.usable;
-    VideoSubsystem video;
-    SDL_Rect r{0, 0, 0, 0};
-    if (!video.ok()) return Rect();
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) return Rect();
-    return toRect(r);
+int GLView::getCaptionHeight() { return std::max(0, s_displayMetrics.load()->captionHeight()); }
+
+void GLView::setDisplayMetricsSource(DisplayMetricsSource* source) {
+    s_displayMetrics.store(source != nullptr ? source : &s_sdlDisplayMetrics);
 }
 
-// Desktop Linux has no per-process display virtualisation: logical pixels are
-// physical pixels.
-float GLView::getDisplayScale() { return s_fakeDisplay.active ? s_fakeDisplay.scale : 1.0f; }
-
-// SDL can't tell a frame's caption height before a window exists; the usable
-// bounds already leave out panels, so no caption is reserved.
-int GLView::getCaptionHeight() { return s_fakeDisplay.active ? s_fakeDisplay.captionHeight : 0; }
-
-void GLView::setFakeDisplaySize(int width, int height) {
-    const Rect r(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-    setFakeDisplayMetrics(r, r, 1.0f, 0);
-}
-
-void GLView::setFakeDisplayMetrics(const Rect& bounds, const Rect& usableBounds, float scale, int captionHeight) {
-    s_fakeDisplay.active = true;
-    s_fakeDisplay.bounds = bounds;
-    s_fakeDisplay.usable = usableBounds;
-    s_fakeDisplay.scale = scale > 0.0f ? scale : 1.0f;
-    s_fakeDisplay.captionHeight = std::max(0, captionHeight);
-}
-
-void GLView::clearFakeDisplay() { s_fakeDisplay = FakeDisplay(); }
+DisplayMetricsSource* GLView::getDisplayMetricsSource() { return s_displayMetrics.load(); }
 
 // ---------------------------------------------------------------- sizes
 

@@ -42,6 +42,22 @@ struct GLContextAttrs {
     int multisamplingCount = 0;
 };
 
+// Where the display metrics come from. The window system's own answers (SDL)
+// are in place from the start; GLView::setDisplayMetricsSource puts another
+// source in their place.
+class DisplayMetricsSource {
+public:
+    virtual ~DisplayMetricsSource() = default;
+    // Whole primary display, in logical pixels.
+    virtual Rect displayBounds() = 0;
+    // The display without panels / task bar.
+    virtual Rect displayUsableBounds() = 0;
+    // Physical / logical pixels of the display.
+    virtual float displayScale() = 0;
+    // Height of a window caption in logical pixels.
+    virtual int captionHeight() = 0;
+};
+
 class Touch;
 class Scene;
 class Renderer;
@@ -60,20 +76,17 @@ public:
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
 
-    // ----- display metrics (fakeable for tests) -----
-    // Whole primary display, in logical pixels.
+    // ----- display metrics, as the installed source gives them -----
     static Rect getDisplayBounds();
-    // The display without panels / task bar.
     static Rect getDisplayUsableBounds();
-    // Physical / logical pixels of the display (1.0 when unknown).
+    // 1.0 when the source gives no positive finite scale.
     static float getDisplayScale();
-    // Height of a window caption in logical pixels.
+    // 0 or more.
     static int getCaptionHeight();
-    // Makes the functions above report a display of this size (usable = whole,
-    // scale 1, caption 0) instead of asking SDL.
-    static void setFakeDisplaySize(int width, int height);
-    static void setFakeDisplayMetrics(const Rect& bounds, const Rect& usableBounds, float scale, int captionHeight);
-    static void clearFakeDisplay();
+    // Puts `source` in place of the window system's own answers (nullptr: those
+    // again). The caller keeps it alive while it is installed.
+    static void setDisplayMetricsSource(DisplayMetricsSource* source);
+    static DisplayMetricsSource* getDisplayMetricsSource();
 
     // ----- state -----
     virtual bool isOpenGLReady() = 0;

@@ -11,6 +11,7 @@
 #include "engine/CCClipboard.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
+#include "engine/DisplayMetricsFake.h"
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 #include "testing/TempDir.h"
@@ -230,9 +231,11 @@ TEST_F(ViewInput, ScaleIconCursorAndScissor) {
 
 // The full-screen view covers the display (a fake one here), without a frame.
 TEST(ViewFullScreen, CoversTheDisplay) {
-    GLView::setFakeDisplaySize(320, 200);
-    GLViewImpl* view = GLViewImpl::createWithFullScreen("full");
-    GLView::clearFakeDisplay();
+    GLViewImpl* view = nullptr;
+    {
+        DisplayMetricsFake display(320, 200);
+        view = GLViewImpl::createWithFullScreen("full");
+    }
     if (view == nullptr) GTEST_SKIP() << "no offscreen GL context";
     EXPECT_EQ(view->getFrameSize().width, 320.0f);
     EXPECT_EQ(view->getFrameSize().height, 200.0f);

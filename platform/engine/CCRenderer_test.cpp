@@ -2,6 +2,7 @@
 // renderer drawing textured and solid quads, read back with glReadPixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
 #include "engine/CCDesktop.h"
+#include "engine/DisplayMetricsFake.h"
 #include "engine/VirtualKeys.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCScene.h"
@@ -429,17 +431,42 @@ TEST(GLViewSizes, ResolutionPoliciesWithoutAWindow) {
     }
 }
 
-TEST(GLViewSizes, FakeDisplayMetrics) {
-    GLView::setFakeDisplaySize(1920, 1080);
-    EXPECT_EQ(GLView::getDisplayBounds(), Rect(0, 0, 1920, 1080));
-    EXPECT_EQ(GLView::getDisplayUsableBounds(), Rect(0, 0, 1920, 1080));
+// The display metrics come from the installed source; a scale or caption no
+// display has is read as none, and with the source gone SDL answers again.
+TEST(GLViewSizes, DisplayMetricsFromTheInstalledSource) {
+    const struct {
+        const char* name;
+        float scale;
+        int caption;
+        float wantScale;
+        int wantCaption;
+    } rows[] = {
+        {"plain", 1.0f, 0, 1.0f, 0},
+        {"high density with a caption", 1.5f, 23, 1.5f, 23},
+        {"no scale", 0.0f, 23, 1.0f, 23},
+        {"negative scale and caption", -2.0f, -5, 1.0f, 0},
+        {"scale not a number", std::nanf(""), 0, 1.0f, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DisplayMetricsFake display(2560, 1440);
+        display.usable = Rect(0, 0, 2560, 1400);
+        display.scale = row.scale;
+        display.caption = row.caption;
+        EXPECT_EQ(GLView::getDisplayMetricsSource(), &display);
+        EXPECT_EQ(GLView::getDisplayBounds(), Rect(0, 0, 2560, 1440));
+        EXPECT_EQ(GLView::getDisplayUsableBounds(), Rect(0, 0, 2560, 1400));
+        EXPECT_EQ(GLView::getDisplayScale(), row.wantScale);
+        EXPECT_EQ(GLView::getCaptionHeight(), row.wantCaption);
+    }
+    EXPECT_EQ(dynamic_cast<DisplayMetricsFake*>(GLView::getDisplayMetricsSource()), nullptr);
     EXPECT_EQ(GLView::getDisplayScale(), 1.0f);
-    GLView::setFakeDisplayMetrics(Rect(0, 0, 2560, 1440), Rect(0, 0, 2560, 1400), 1.5f, 23);
-    EXPECT_EQ(GLView::getDisplayUsableBounds(), Rect(0, 0, 2560, 1400));
-    EXPECT_EQ(GLView::getDisplayScale(), 1.5f);
-    EXPECT_EQ(GLView::getCaptionHeight(), 23);
-    GLView::clearFakeDisplay();
     EXPECT_EQ(GLView::getCaptionHeight(), 0);
+    // Installing nothing puts SDL's answers back, whatever was installed.
+    DisplayMetricsSource* own = GLView::getDisplayMetricsSource();
+    DisplayMetricsFake display(320, 200);
+    GLView::setDisplayMetricsSource(nullptr);
+    EXPECT_EQ(GLView::getDisplayMetricsSource(), own);
 }
 
 TEST_F(OffscreenTest, WindowTitlePositionAndZoom) {

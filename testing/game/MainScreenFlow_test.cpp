@@ -5,12 +5,13 @@
 // the question is asked by a chat request this test sends on the game link.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/ZRText.h"
-#include "engine/CCDesktop.h"
 #include "engine/CCDirector.h"
 #include "engine/CCGLView.h"
+#include "engine/InputStateFake.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GList.h"
@@ -37,7 +38,7 @@ TEST(MainScreenFlow, AChatLineAndTheValidationQuestionReachThePeer) {
 
         // Shift+1 opens the chat input; the typed line goes with Enter.
         zrtest::SdlInput keys(cocos2d::Director::getInstance()->getOpenGLView());
-        cocos2d::desktop::SetFakeKeyboard(true, false);
+        std::optional<InputStateFake> windowInput(std::in_place, true);  // the window has the keyboard
         keys.keyDown("Left Shift");
         keys.keyDown("1");
         keys.keyUp("1");
@@ -47,7 +48,7 @@ TEST(MainScreenFlow, AChatLineAndTheValidationQuestionReachThePeer) {
         s.Step();
         EXPECT_EQ(input->getText(), "你好");
         keys.key("Return");
-        cocos2d::desktop::ClearFakeKeyboard();
+        windowInput.reset();
         s.Step();
         ASSERT_NE(UIMainModule::GetChatLineSender(), nullptr);
         EXPECT_EQ(input->getText(), "");

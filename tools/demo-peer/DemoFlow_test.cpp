@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@
 #include "engine/CCDirector.h"
 #include "engine/CCDesktop.h"
 #include "engine/CCGLView.h"
+#include "engine/InputStateFake.h"
+#include "engine/VirtualKeys.h"
 #include "fairygui/GButton.h"
 #include "fairygui/FUIInput.h"
 #include "fairygui/GList.h"
@@ -260,6 +263,15 @@ BoxPixels PixelsIn(const std::vector<uint8_t>& picture, int width, int height, f
     return out;
 }
 
+// The window has the keyboard, with Return held or not, as the window system
+// would report it: the offscreen window never gets the focus. Resetting
+// `input` gives the questions back to the window system.
+void TakeKeyboard(std::optional<InputStateFake>& input, bool returnDown) {
+    if (!input) input.emplace(true);
+    input->focused = true;
+    input->setKey(VK_RETURN, returnDown);
+}
+
 void PressEnter() {
     zrtest::SdlInput input(cocos2d::Director::getInstance()->getOpenGLView());
     input.keyDown("Return");
@@ -283,6 +295,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
     demopeer::DemoPeer& peer = setup.Peer();
 
     Flow flow;
+    std::optional<InputStateFake> windowInput;  // while the test holds keys
     auto linesWith = [&](const std::string& text) {
         const auto lines = peer.lines();
         return std::count_if(lines.begin(), lines.end(),
@@ -350,13 +363,13 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                     // held key from the keyboard state (the platform's stand-in
                     // for it here, as the window has no real keyboard).
                     zrtest::SdlInput(director->getOpenGLView()).keyDown("Return");
-                    cocos2d::desktop::SetFakeKeyboard(true, true);
+                    TakeKeyboard(windowInput, true);
                     flow.enterPressedAt = std::chrono::steady_clock::now();
                 } else if (flow.gameFrames > 20 && !flow.noticeDone) {
                     flow.modalAfterEnter = g_nModalBoxCount;
                     if (flow.modalAfterEnter == 0 ||
                         std::chrono::steady_clock::now() - flow.enterPressedAt > zrtest::kHangGuard) {
-                        cocos2d::desktop::ClearFakeKeyboard();
+                        windowInput.reset();
                         zrtest::SdlInput(director->getOpenGLView()).keyUp("Return");
                         flow.noticeDone = true;
                     }
@@ -379,7 +392,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                     } else if (flow.chatStep == 1 && since >= 20) {
                         // The window has the keyboard (the platform's stand-in
                         // for the focus, as the offscreen window has none).
-                        cocos2d::desktop::SetFakeKeyboard(true, false);
+                        TakeKeyboard(windowInput, false);
                         keys.keyDown("Return");
                         flow.chatEnterState = "modal boxes " + std::to_string(g_nModalBoxCount) + ", keys held " +
                                               std::to_string(main != nullptr ? main->PressedKeyCount() : 0) +
@@ -405,7 +418,7 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
                         flow.chatEchoed = linesWith(std::string("client 1602151 say ") + kChatLine) > 0 &&
                                           linesWith(std::string(": ") + kChatLine) > 0;
                         if (flow.chatEchoed || stepHung) {
-                            cocos2d::desktop::ClearFakeKeyboard();
+                            windowInput.reset();
                             next();
                         }
                     } else if (flow.chatStep == 7) {
@@ -451,7 +464,6 @@ TEST(DemoFlow, EnterLogsInAndEnterAgainReachesTheGameScene) {
         });
         return app.run();
     });
-    cocos2d::desktop::ClearFakeKeyboard();
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(flow.timedOut) << "scenes reached: " << ::testing::PrintToString(flow.scenes);
 
@@ -637,6 +649,7 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
     std::string error;
     ASSERT_TRUE(setup.Start(&error)) << error;
     demopeer::DemoPeer& peer = setup.Peer();
+    std::optional<InputStateFake> windowInput;  // while the test holds keys or the button
     auto linesWith = [&](const std::string& text) {
         const auto lines = peer.lines();
         return std::count_if(lines.begin(), lines.end(),
@@ -866,7 +879,7 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
             auto press = [&](const char* key, int from = 0, const char* modifier = nullptr, int bits = 0) {
                 const int at = since - from;
                 if (at == 1) {
-                    cocos2d::desktop::SetFakeKeyboard(true, false);
+                    TakeKeyboard(windowInput, false);
                     if (modifier != nullptr) keys.keyDown(modifier, bits);
                     keys.keyDown(key, bits);
                     return false;
@@ -875,7 +888,7 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                 if (at == 5) {
                     keys.keyUp(key, bits);
                     if (modifier != nullptr) keys.keyUp(modifier);
-                    cocos2d::desktop::ClearFakeKeyboard();
+                    windowInput.reset();
                 }
                 return true;
             };
@@ -889,9 +902,9 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                     next();
                 } else if (since == 1) {
                     keys.keyDown("Return");
-                    cocos2d::desktop::SetFakeKeyboard(true, true);
+                    TakeKeyboard(windowInput, true);
                 } else if (since > 1 && (g_nModalBoxCount == 0 || hung)) {
-                    cocos2d::desktop::ClearFakeKeyboard();
+                    windowInput.reset();
                     keys.keyUp("Return");
                     next();
                 }
@@ -982,8 +995,8 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                     // The held button and the window's focus as the window
                     // system reports them (the platform's stand-ins, as the
                     // offscreen window has neither mouse nor keyboard).
-                    cocos2d::desktop::SetFakeKeyboard(true, false);
-                    cocos2d::desktop::SetFakeMouseButtons(cocos2d::desktop::kMouseLeft);
+                    TakeKeyboard(windowInput, false);
+                    windowInput->mouseButtons = cocos2d::desktop::kMouseLeft;
                     keys.press(int(win.width / 2 + 160), int(win.height / 2));
                 } else if (since > 1 && !st.walked) {
                     keys.move(int(win.width / 2 + 161), int(win.height / 2));
@@ -993,7 +1006,7 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                             lines[i].find("client 1601007 run") != std::string::npos)
                             st.walked = true;
                     if (st.walked || hung) {
-                        cocos2d::desktop::SetFakeMouseButtons(-1);
+                        windowInput->mouseButtons = 0;
                         keys.release(int(win.width / 2 + 161), int(win.height / 2));
                         next();
                     }
@@ -1007,7 +1020,7 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                 }
             } else if (st.step == 10) {
                 if (since < 30) return;
-                cocos2d::desktop::ClearFakeKeyboard();
+                windowInput.reset();
                 const auto lines = peer.lines();
                 st.walkStopped = g_pLocalPlayer != nullptr && g_pLocalPlayer->IsActionIdle();
                 for (size_t i = size_t(std::stoul(st.walkBefore)); i < lines.size(); ++i)
@@ -1025,7 +1038,7 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                 const DemoKey& k = playKeys[st.playKey];
                 if (!st.playKeyDown) {
                     if (since < 2 || !(k.ready() || hung)) return;
-                    cocos2d::desktop::SetFakeKeyboard(true, false);
+                    TakeKeyboard(windowInput, false);
                     k.start();
                     if (k.modifier != nullptr) keys.keyDown(k.modifier, k.modifierBits);
                     keys.keyDown(k.key, k.modifierBits);
@@ -1037,7 +1050,7 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
                 if (!done && !hung) return;
                 keys.keyUp(k.key, k.modifierBits);
                 if (k.modifier != nullptr) keys.keyUp(k.modifier);
-                cocos2d::desktop::ClearFakeKeyboard();
+                windowInput.reset();
                 if (done)
                     st.playKeysDone.push_back(k.what);
                 else
@@ -1054,8 +1067,6 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
         });
         return app.run();
     });
-    cocos2d::desktop::ClearFakeKeyboard();
-    cocos2d::desktop::SetFakeMouseButtons(-1);
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(st.timedOut) << "step " << st.step;
 
