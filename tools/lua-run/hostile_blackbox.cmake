@@ -140,7 +140,7 @@ scene:addChild(bottom)
 print('levels', made, built, bottom:getParent() == nil)
 ]=])
 
-hostile_row("a component whose mask is itself, one above it or a chain of 40000" 2 "masks\ttrue\ttrue\ttrue\tMADE" [=[
+hostile_row("a component whose mask is itself, one above it or a chain of 40000" 2 "masks\ttrue\ttrue\ttrue\t508" [=[
 local root = fairygui.GRoot:getInstance()
 local top = fairygui.GComponent:create()
 root:addChild(top)
