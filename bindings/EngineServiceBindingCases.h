@@ -305,12 +305,20 @@ inline const EngineServiceCase kEngineServiceCases[] = {
     {"return fu:renameFile(W .. 'z.bin', OUT .. 'z.bin')", "false"},
     {"return fu:renameFile(OUT, 'secret.txt', 'moved.txt')", "false"},
     {"fu:setFilenameLookupDictionary({['s.txt'] = OUT .. 'secret.txt'}) return fu:getStringFromFile('s.txt')", "nil"},
-    // A name renamed, then its resolved path renamed again to the outside: a
-    // script's dictionary leading out is refused whole; a full path is never renamed.
+    // A name renamed, then its resolved path renamed again to the outside: of
+    // a script's dictionary only the entries leading out go; a full path is
+    // never renamed.
     {"fu:setFilenameLookupDictionary({x = R .. 'a.txt', [R .. 'a.txt'] = OUT .. 'secret.txt'}) "
      "local t = tostring(fu:getStringFromFile('x')) .. '|' .. fu:getStringFromFile(R .. 'a.txt') .. '|' .. "
      "tostring(fu:isFileExist(R .. 'a.txt')) fu:setFilenameLookupDictionary({}) return t",
-     "nil|alpha|true"},
+     "alpha|alpha|true"},
+    // Keys are plain names too: names a reader builds from a key (a package's
+    // files from its own name) stay inside.
+    {"fu:setFilenameLookupDictionary({['../x.txt'] = 'a.txt', ['sub\\\\..\\\\..\\\\y.txt'] = 'a.txt', "
+     "[OUT .. 'z.txt'] = 'a.txt', ok = 'a.txt'}) local t = tostring(fu:getStringFromFile('../x.txt')) .. '|' .. "
+     "fu:getNewFilename('sub\\\\..\\\\..\\\\y.txt') .. '|' .. fu:getStringFromFile('ok') "
+     "fu:setFilenameLookupDictionary({}) return t",
+     "nil|sub\\..\\..\\y.txt|alpha"},
     // The map readers and the component scripts follow the same rule.
     {"return tostring(cc.TMXTiledMap:create(OUT .. 'm.tmx')) .. '|' .. tolua.type(cc.TMXTiledMap:create('hd/m.tmx'))",
      "nil|cc.TMXTiledMap"},

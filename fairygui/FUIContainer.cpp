@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/CCLog.h"
 #include "engine/CCRenderer.h"
 
 namespace fairygui {
@@ -35,6 +36,7 @@ FUIContainer::~FUIContainer() {
         if (Node* stencil = _stencilClippingSupport->stencil) {
             // A mask that animates must not keep running once nothing draws it.
             stencil->stopAllActions();
+            holdStencil(stencil, nullptr);
             stencil->release();
             _stencilClippingSupport->stencil = nullptr;
         }
@@ -129,6 +131,11 @@ void FUIContainer::setStencil(Node* stencil) {
     }
     StencilClippingSupport& sc = *_stencilClippingSupport;
     if (sc.stencil == stencil) return;
+    if (const char* refusal = refusalAsStencil(this, stencil)) {
+        cocos2d::log("FUIContainer::setStencil: %s", refusal);
+        return;
+    }
+    holdStencil(sc.stencil, stencil);
     if (sc.stencil != nullptr) {
         if (sc.stencil->isRunning()) {
             sc.stencil->onExitTransitionDidStart();

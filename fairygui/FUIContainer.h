@@ -34,7 +34,10 @@ public:
 
     // ----- stencil clipping -----
     cocos2d::Node* getStencil() const;
+    // Refused (logged, the old stencil kept) as Node::refusalAsStencil says,
+    // so a mask counts in the tree's depth like a clipping node's stencil.
     void setStencil(cocos2d::Node* stencil);
+    cocos2d::Node* drawnStencil() const override { return getStencil(); }
     float getAlphaThreshold() const;
     void setAlphaThreshold(float alphaThreshold);
     bool isInverted() const;

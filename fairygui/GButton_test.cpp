@@ -4,6 +4,8 @@
 // properties; the dark effect checked in offscreen pixels.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -15,8 +17,10 @@
 #include "FuiTexts.h"
 #include "engine/CCAudioEngine.h"
 #include "engine/CCDirector.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCGLView.h"
 #include "engine/CCScene.h"
+#include "engine/CCTexture2D.h"
 #include "fairygui/DemoStage_test.h"
 #include "fairygui/GButton.h"
 #include "fairygui/GController.h"
@@ -395,6 +399,65 @@ TEST_F(ButtonStage, ClickSoundOnlyUnderTheSoundSwitch) {
     EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 1);
     EXPECT_FALSE(check->isSelected());
     cocos2d::AudioEngine::end();
+}
+
+// A package a script adds keeps the scripts' rule for what it loads later, on
+// a frame or a click outside any script call: its atlas and its sounds lead
+// nowhere outside the folders (here through links planted beside it). The
+// client's own package reads the same links.
+TEST_F(ButtonStage, APackageAScriptAddedLoadsLaterUnderItsRule) {
+    zrtest::TempDir out("zr-pkg-out");
+    const uint8_t px[4] = {255, 0, 0, 255};
+    cocos2d::Image png;
+    ASSERT_TRUE(png.initWithRawData(px, 4, 1, 1));
+    ASSERT_TRUE(png.saveToFile(out.file("secret.png")));
+    ASSERT_TRUE(zrtest::WriteToneWav(out.file("secret.wav"), 300));
+    for (const char* name : {"Scr", "Own"}) {
+        fuipack::Package p;
+        p.id = std::string(name) + "00001";
+        p.name = name;
+        fuipack::Item atlas;
+        atlas.type = 4;
+        atlas.id = "a1";
+        atlas.name = "atlas";
+        atlas.file = "a.png";
+        atlas.width = atlas.height = 1;
+        fuipack::Item sound;
+        sound.type = 2;
+        sound.id = "s1";
+        sound.name = "click";
+        sound.file = "s.wav";
+        p.items = {atlas, sound};
+        const std::vector<uint8_t> bytes = fuipack::writePackage(p);
+        std::ofstream(dir.file(std::string(name) + ".fui"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_EQ(::symlink(out.file("secret.png").c_str(), dir.file(std::string(name) + "_a.png").c_str()), 0);
+        ASSERT_EQ(::symlink(out.file("secret.wav").c_str(), dir.file(std::string(name) + "_s.wav").c_str()), 0);
+    }
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::string oldRoot = files->getDefaultResourceRootPath();
+    const std::vector<std::string> oldPaths = files->getOriginalSearchPaths();
+    files->setDefaultResourceRootPath(dir.path());
+    files->setSearchPaths({});
+    {
+        cocos2d::FileUtils::ScriptConfinement script(true);
+        ASSERT_NE(UIPackage::addPackage(dir.file("Scr")), nullptr);
+    }
+    ASSERT_NE(UIPackage::addPackage(dir.file("Own")), nullptr);
+
+    EXPECT_EQ(UIPackage::getItemAssetByURL("ui://Scr/atlas", PackageItemKind::ATLAS), UIPackage::getEmptyTexture());
+    EXPECT_NE(UIPackage::getItemAssetByURL("ui://Own/atlas", PackageItemKind::ATLAS), UIPackage::getEmptyTexture());
+    GRoot::setSoundEnabled(true);
+    cocos2d::AudioEngine::stopAll();
+    check->setSound("ui://Scr/click");
+    click(50, 65);
+    EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 0);
+    check->setSound("ui://Own/click");
+    click(50, 65);
+    EXPECT_EQ(cocos2d::AudioEngine::getPlayingAudioCount(), 1);
+    cocos2d::AudioEngine::end();
+    files->setDefaultResourceRootPath(oldRoot);
+    files->setSearchPaths(oldPaths);
 }
 
 TEST_F(ButtonStage, TitlePropertiesGoThroughTheTextField) {

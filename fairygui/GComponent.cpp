@@ -900,6 +900,11 @@ cocos2d::Node* GComponent::getMask() const {
 
 void GComponent::setMask(cocos2d::Node* value, bool inverted) {
     GCOMPONENT_CHECK();
+    // Asked before anything changes: a refused mask leaves the old one.
+    if (const char* refusal = cocos2d::Node::refusalAsStencil(getContainerNode(), value)) {
+        cocos2d::log("FairyGUI: mask refused: %s", refusal);
+        return;
+    }
     childHitsStale();
     if (_maskOwner != nullptr) {
         GObject* old = _maskOwner;

@@ -490,7 +490,9 @@ cocos2d::Vec2 GRoot::rootToWorld(const cocos2d::Vec2& pt) const {
 void GRoot::playSound(const std::string& url, float volumeScale) {
     if (!s_soundEnabled) return;
     PackageItem* item = UIPackage::getItemByURL(url);
-    if (item == nullptr || item->file.empty()) return;
+    if (item == nullptr || item->file.empty() || item->owner == nullptr) return;
+    // A click plays it outside any script call: the package's rule holds.
+    const auto rule = item->owner->getScriptOrigin().confine();
     cocos2d::AudioEngine::play2d(item->file, false, volumeScale * s_soundVolumeScale);
 }
 

@@ -94,6 +94,7 @@ UIPackage* UIPackage::addPackage(const std::string& assetPath) {
     ByteBuffer buffer(bytes, size, true);
 
     auto* pkg = new UIPackage();
+    pkg->_origin.note();
     if (!pkg->loadPackage(&buffer, assetPath)) {
         pkg->release();
         return nullptr;
@@ -249,6 +250,7 @@ GObject* UIPackage::createObject(PackageItem* item) {
 }
 
 cocos2d::Ref* UIPackage::getItemAsset(PackageItem* item) {
+    const auto rule = _origin.confine();
     switch (item->type) {
         case PackageItemKind::IMAGE:
             if (!item->spriteFrame) {

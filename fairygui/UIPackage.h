@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CCFileUtils.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCRef.h"
 #include "fairygui/PackageItem.h"
@@ -77,6 +78,9 @@ public:
     const std::string& getId() const { return _id; }
     const std::string& getName() const { return _name; }
     const std::string& getAssetPath() const { return _assetPath; }
+    // Whether a script added the package: its files (atlases, sounds) load
+    // later, on whatever frame first needs them, under the scripts' rule then.
+    const cocos2d::FileUtils::ScriptOrigin& getScriptOrigin() const { return _origin; }
     PackageItem* getItem(const std::string& itemId) const;
     PackageItem* getItemByName(const std::string& itemName) const;
     const std::vector<PackageItem*>& getItems() const { return _items; }
@@ -105,6 +109,7 @@ private:
     std::string _id;
     std::string _name;
     std::string _assetPath;
+    cocos2d::FileUtils::ScriptOrigin _origin;
     std::vector<PackageItem*> _items;
     std::map<std::string, PackageItem*> _itemsById;
     std::map<std::string, PackageItem*> _itemsByName;

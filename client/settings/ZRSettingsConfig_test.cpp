@@ -571,6 +571,16 @@ TEST(SettingsService, InitialRecordValues) {
     EXPECT_EQ(s.m_strDefaultHotkeyFile, "Config/DefaultHotkeys.json");
     EXPECT_FALSE(s.m_strFontPath.empty());
 }
+
+// The client's font lies outside the resource folders; a label a script call
+// makes first still reads it, as it reads the system font.
+TEST(SettingsService, ClientFontStaysReadableDuringScriptCalls) {
+    ZRSettings s;
+    std::error_code ec;
+    ASSERT_TRUE(std::filesystem::is_regular_file(s.m_strFontPath, ec)) << s.m_strFontPath;
+    cocos2d::FileUtils::ScriptConfinement script(true);
+    EXPECT_FALSE(cocos2d::FileUtils::getInstance()->getDataFromFile(s.m_strFontPath).isNull());
+}
 }  // namespace
 
 }  // namespace ZRSettingsConfig_test

@@ -3,12 +3,15 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <climits>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/CCData.h"
 #include "engine/CCDirector.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
 #include "engine/CCScheduler.h"
 
@@ -131,18 +134,34 @@ bool AudioEngine::lazyInit() { return Open(); }
 int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
     if (path.empty() || !Open()) return INVALID_AUDIO_ID;
     State& s = S();
+    // Opened like every other engine file: found through the resource search
+    // and held to the scripts' rule during a script call. The cache is keyed
+    // by the file found, so a sound loaded earlier is not a way around it.
+    FileUtils* files = FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(path);
+    if (full.empty()) {
+        log("AudioEngine: cannot load %s: no such file", path.c_str());
+        return INVALID_AUDIO_ID;
+    }
     std::shared_ptr<Mix_Chunk> chunk;
-    auto cached = s.cache.find(path);
+    auto cached = s.cache.find(full);
     if (cached != s.cache.end()) {
         chunk = cached->second;
     } else {
-        Mix_Chunk* raw = Mix_LoadWAV(path.c_str());
+        auto bytes = std::make_shared<Data>(files->getDataFromFile(full));
+        if (bytes->isNull() || bytes->getSize() > INT_MAX) {
+            log("AudioEngine: cannot load %s: unreadable or too large", path.c_str());
+            return INVALID_AUDIO_ID;
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->getBytes(), static_cast<int>(bytes->getSize()));
+        Mix_Chunk* raw = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (raw == nullptr) {
             log("AudioEngine: cannot load %s: %s", path.c_str(), Mix_GetError());
             return INVALID_AUDIO_ID;
         }
-        chunk.reset(raw, [](Mix_Chunk* c) { Mix_FreeChunk(c); });
-        s.cache[path] = chunk;
+        // The bytes live as long as the chunk made from them.
+        chunk.reset(raw, [bytes](Mix_Chunk* c) { Mix_FreeChunk(c); });
+        s.cache[full] = chunk;
     }
     const int id = s.nextId++;
     if (s.nextId < 0) s.nextId = 0;

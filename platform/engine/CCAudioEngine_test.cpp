@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/CCDirector.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCScheduler.h"
 #include "testing/TempDir.h"
 #include "testing/MainThreadPump.h"
@@ -113,6 +114,36 @@ TEST_F(AudioFixture, StopAndBadFiles) {
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
     // After uncacheAll the file is read again.
     EXPECT_NE(AudioEngine::play2d(clip), AudioEngine::INVALID_AUDIO_ID);
+}
+
+// Sounds open like every engine file: through the resource search, and during
+// a script call only inside the script folders, whatever was played before.
+TEST_F(AudioFixture, SoundsOpenThroughTheResourceSearchAndTheScriptsRule) {
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::string oldRoot = files->getDefaultResourceRootPath();
+    const std::vector<std::string> oldPaths = files->getOriginalSearchPaths();
+    zrtest::TempDir res{"zr-audio-res"};
+    zrtest::TempDir out{"zr-audio-out"};
+    ASSERT_TRUE(zrtest::WriteToneWav(res.mkdir("snd") + "/tone.wav", 30));
+    const std::string outside = out.path() + "/tone.wav";
+    const std::string fresh = out.path() + "/fresh.wav";
+    ASSERT_TRUE(zrtest::WriteToneWav(outside, 30));
+    ASSERT_TRUE(zrtest::WriteToneWav(fresh, 30));
+    files->setDefaultResourceRootPath(res.path());
+    files->setSearchPaths({});
+
+    EXPECT_NE(AudioEngine::play2d("snd/tone.wav"), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_NE(AudioEngine::play2d(outside), AudioEngine::INVALID_AUDIO_ID);  // cached now
+    {
+        cocos2d::FileUtils::ScriptConfinement script(true);
+        EXPECT_NE(AudioEngine::play2d("snd/tone.wav"), AudioEngine::INVALID_AUDIO_ID);
+        EXPECT_EQ(AudioEngine::play2d(outside), AudioEngine::INVALID_AUDIO_ID);
+        EXPECT_EQ(AudioEngine::play2d(fresh), AudioEngine::INVALID_AUDIO_ID);
+    }
+    EXPECT_NE(AudioEngine::play2d(fresh), AudioEngine::INVALID_AUDIO_ID);
+    AudioEngine::stopAll();
+    files->setDefaultResourceRootPath(oldRoot);
+    files->setSearchPaths(oldPaths);
 }
 
 }  // namespace

@@ -1,28 +1,8 @@
 #include "engine/CCClippingNode.h"
 
-#include <unordered_map>
-
 #include "engine/CCLog.h"
 
 namespace cocos2d {
-
-namespace {
-
-// Stencil -> the clipping node holding it: the way up from a stencil, for
-// the tree's depth and cycles (a stencil has no parent of its own).
-std::unordered_map<const Node*, ClippingNode*>& StencilOwners() {
-    static std::unordered_map<const Node*, ClippingNode*> owners;
-    return owners;
-}
-
-}  // namespace
-
-ClippingNode* ClippingNode::stencilOwner(const Node* node) {
-    if (node == nullptr) return nullptr;
-    const auto& owners = StencilOwners();
-    const auto it = owners.find(node);
-    return it == owners.end() ? nullptr : it->second;
-}
 
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
@@ -46,7 +26,7 @@ bool ClippingNode::init(Node* stencil) {
 
 ClippingNode::~ClippingNode() {
     if (_stencil != nullptr) {
-        StencilOwners().erase(_stencil);
+        holdStencil(_stencil, nullptr);
         _stencil->unscheduleAllCallbacks();
         _stencil->release();
         _stencil = nullptr;
@@ -55,26 +35,12 @@ ClippingNode::~ClippingNode() {
 
 void ClippingNode::setStencil(Node* stencil) {
     if (_stencil == stencil) return;
-    if (stencil != nullptr) {
-        const char* refusal = nullptr;
-        const ClippingNode* owner = stencilOwner(stencil);
-        if (owner != nullptr && owner != this) {
-            refusal = "the node is already another clipping node's stencil";
-        } else if (const Node* parent = stencil->getParent()) {
-            // Only a node inside this one: it is entered and counted there.
-            const Node* p = parent;
-            while (p != nullptr && p != this) p = p->getParent();
-            if (p == nullptr) refusal = "the stencil has a parent outside the clipping node";
-        } else {
-            refusal = refusalToHang(this, stencil);
-        }
-        if (refusal != nullptr) {
-            log("ClippingNode::setStencil: %s", refusal);
-            return;
-        }
+    if (const char* refusal = refusalAsStencil(this, stencil)) {
+        log("ClippingNode::setStencil: %s", refusal);
+        return;
     }
+    holdStencil(_stencil, stencil);
     if (_stencil != nullptr) {
-        StencilOwners().erase(_stencil);
         if (_stencil->isRunning()) {
             _stencil->onExitTransitionDidStart();
             _stencil->onExit();
@@ -83,7 +49,6 @@ void ClippingNode::setStencil(Node* stencil) {
     }
     _stencil = stencil;
     if (_stencil != nullptr) {
-        StencilOwners()[_stencil] = this;
         _stencil->retain();
         if (isRunning()) _stencil->onEnter();
     }

@@ -24,12 +24,11 @@ public:
 
     Node* getStencil() const { return _stencil; }
     // Retained; the previous stencil is released. Refused (logged, the old
-    // stencil kept) as Node::refusalToHang refuses a child: the node itself,
-    // one it hangs from, another clipping node's stencil, a node with a
-    // parent outside this one, a tree the stencil would make too deep.
+    // stencil kept) as Node::refusalAsStencil says: the node itself, one it
+    // hangs from, another node's stencil, a node with a parent outside this
+    // one, a tree the stencil would make too deep.
     void setStencil(Node* stencil);
-    // The clipping node whose stencil node is, or null.
-    static ClippingNode* stencilOwner(const Node* node);
+    Node* drawnStencil() const override { return _stencil; }
     float getAlphaThreshold() const { return _stencilStateManager.getAlphaThreshold(); }
     void setAlphaThreshold(float threshold) { _stencilStateManager.setAlphaThreshold(threshold); }
     bool isInverted() const { return _stencilStateManager.isInverted(); }

@@ -154,6 +154,7 @@ bool LabelTTF::initWithString(const std::string& string, const std::string& font
     if (!init()) return false;
     _text = string;
     _definition._fontName = fontName;
+    _fontOrigin.note();
     _fontSize = fontSize;
     _definition._fontSize = WholeFontSize(fontSize);
     _definition._dimensions = dimensions;
@@ -172,6 +173,7 @@ bool LabelTTF::initWithStringAndTextDefinition(const std::string& string, const 
 
 void LabelTTF::setTextDefinition(const FontDefinition& theDefinition) {
     _definition = theDefinition;
+    _fontOrigin.note();
     _definition._alignment = std::clamp(_definition._alignment, 0, 2);
     _definition._vertAlignment = std::clamp(_definition._vertAlignment, 0, 2);
     _fontSize = static_cast<float>(_definition._fontSize);
@@ -248,6 +250,7 @@ void LabelTTF::setFontSize(float fontSize) {
 
 void LabelTTF::setFontName(const std::string& fontName) {
     _definition._fontName = fontName;
+    _fontOrigin.note();
     refresh();
 }
 
@@ -267,6 +270,7 @@ void LabelTTF::setBlendFunc(const BlendFunc& blend) { _label->setBlendFunc(blend
 
 void LabelTTF::refresh() {
     if (_label == nullptr) return;
+    const auto rule = _fontOrigin.confine();
     if (IsFontFile(_definition._fontName)) {
         TTFConfig config;
         config.fontFilePath = _definition._fontName;

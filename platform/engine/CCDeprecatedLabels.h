@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/CCBlendFunc.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCFontTypes.h"
 #include "engine/CCLabel.h"
 #include "engine/CCNode.h"
@@ -95,6 +96,9 @@ private:
     void refresh();
     Label* _label = nullptr;  // child
     FontDefinition _definition;
+    // Every later setter reads the font file again: under the scripts' rule
+    // when a script named it.
+    FileUtils::ScriptOrigin _fontOrigin;
     std::string _text;
     float _fontSize = 12.0f;
     bool _flippedX = false;

@@ -157,7 +157,8 @@ public:
     // path whose links lead out are refused with one log line; a refused read
     // answers as a missing file. Checked against the roots as they are at the
     // call, which scripts cannot widen (scriptMayUseRoot), and a lookup
-    // dictionary set during a script call may lead only to names inside them.
+    // dictionary set during a script call keeps only plain relative keys that
+    // lead to names inside them (scriptLookupInside).
     //
     // True on the script engine's thread while script code runs there, and in
     // an operation a script call started elsewhere (ScriptConfinement).
@@ -173,6 +174,21 @@ public:
 
     private:
         bool _active;
+    };
+    // A name handed to an object for a later load (at a layout, a draw, a
+    // list item made on a later frame, a click): the object notes at the
+    // hand-over whether a script call was running, and the later load runs
+    // under the rule when one was, as if inside that call.
+    class ScriptOrigin {
+    public:
+        // The name is handed over now.
+        void note() { _fromScript = FileUtils::getInstance()->scriptCallRunning(); }
+        bool fromScript() const { return _fromScript; }
+        // Held around the later load.
+        ScriptConfinement confine() const { return ScriptConfinement(_fromScript); }
+
+    private:
+        bool _fromScript = false;
     };
     // A file the engine picked itself (the system font): readable during a
     // script call wherever it is.
@@ -229,8 +245,10 @@ private:
     bool scriptMayOpen(const std::string& fullPath, const std::string& name) const;
     // During a script call, the rule on a path to change; true otherwise.
     bool scriptMayChange(const std::string& fullPath) const;
-    // Every text value of the dictionary a name inside the readable roots.
-    bool scriptMayUseLookup(const ValueMap& dict) const;
+    // The entries of a script's dictionary whose key is a plain relative name
+    // and whose text value names a file inside the readable roots; each other
+    // entry is dropped with a log line.
+    ValueMap scriptLookupInside(const ValueMap& dict) const;
 
     mutable std::mutex _mutex;
     std::vector<std::string> _searchResolutionsOrder{""};

@@ -96,9 +96,9 @@ void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) 
 const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const { return _searchResolutionsOrder; }
 
 void FileUtils::setFilenameLookupDictionary(const ValueMap& filenameLookupDict) {
-    if (scriptCallRunning() && !scriptMayUseLookup(filenameLookupDict)) return;
+    ValueMap dict = scriptCallRunning() ? scriptLookupInside(filenameLookupDict) : filenameLookupDict;
     std::lock_guard<std::mutex> lock(_mutex);
-    _filenameLookupDict = filenameLookupDict;
+    _filenameLookupDict = std::move(dict);
     _fullPathCache.clear();
     _fullDirPathCache.clear();
 }
@@ -293,20 +293,32 @@ bool FileUtils::scriptMayChange(const std::string& fullPath) const {
     return !scriptCallRunning() || scriptMayWrite(fullPath);
 }
 
-bool FileUtils::scriptMayUseLookup(const ValueMap& dict) const {
+ValueMap FileUtils::scriptLookupInside(const ValueMap& dict) const {
     const std::vector<std::string> roots = scriptReadRoots();
+    // A key is a name a reader asks for, and readers build further names from
+    // it (a package's files from its own name): a plain relative name only.
+    auto plainKey = [this](const std::string& key) {
+        const std::string k = ScriptFilesSlashed(key);
+        return !k.empty() && k.find('\0') == std::string::npos && !ScriptFilesHasDotDot(k) && !isAbsolutePath(k);
+    };
+    // A relative value resolves through the search paths, which are roots.
+    auto insideValue = [&](const std::string& name) {
+        return name.find('\0') == std::string::npos && !ScriptFilesHasDotDot(name) &&
+               (!isAbsolutePath(name) || scriptPathInside(name, roots, false));
+    };
+    ValueMap kept;
     for (const auto& [key, value] : dict) {
-        if (value.getType() != Value::Type::STRING) continue;  // renames nothing
-        const std::string name = ScriptFilesSlashed(value.asString());
-        // A relative name resolves through the search paths, which are roots.
-        const bool ok = name.find('\0') == std::string::npos && !ScriptFilesHasDotDot(name) &&
-                        (!isAbsolutePath(name) || scriptPathInside(name, roots, false));
-        if (!ok) {
-            log("FileUtils: a script may not rename %s to %s (outside the resource folders)", key.c_str(), name.c_str());
-            return false;
+        const bool renames = value.getType() == Value::Type::STRING;
+        const std::string name = renames ? ScriptFilesSlashed(value.asString()) : std::string();
+        if (plainKey(key) && (!renames || insideValue(name))) {
+            kept.emplace(key, value);
+            continue;
         }
+        // Only the entry that leads out goes: the others rename as asked.
+        log("FileUtils: a script may not rename %s to %s (outside the resource folders)",
+            ScriptFilesSlashed(key).c_str(), name.c_str());
     }
-    return true;
+    return kept;
 }
 
 bool FileUtils::scriptMayUseRoot(const std::string& path, bool asWritable) const {

@@ -461,13 +461,32 @@ TEST_F(FileUtilsTest, ScriptConfinementRefusesPathsLeadingOut) {
         EXPECT_TRUE(fu->isDirectoryExist(res));
         EXPECT_FALSE(fu->isDirectoryExist(out));
         EXPECT_TRUE(fu->listFiles(out).empty());
-        // A dictionary a script sets leads only inside the roots.
-        fu->setFilenameLookupDictionary({{"k", cocos2d::Value(out + "secret.txt")}});
-        EXPECT_EQ(fu->getNewFilename("x\\y"), out + "secret.txt");  // the old one stays
-        fu->setFilenameLookupDictionary({{"k", cocos2d::Value("sub/../../outside/secret.txt")}});
-        EXPECT_EQ(fu->getNewFilename("k"), "k");
-        fu->setFilenameLookupDictionary({{"k", cocos2d::Value(res + "a.txt")}});
-        EXPECT_EQ(fu->getStringFromFile("k"), "a");
+        // A dictionary a script sets keeps only plain keys leading inside the
+        // roots: each other entry is dropped, the rest renames as asked.
+        struct LookupCase {
+            std::string key;
+            std::string value;
+            bool kept;
+        };
+        const LookupCase lookups[] = {
+            {"k", out + "secret.txt", false},
+            {"k2", "sub/../../outside/secret.txt", false},
+            {"k3", res + "a.txt", true},
+            {"k4", "a.txt", true},
+            {"k\\5", "a.txt", true},
+            {"../outside/pkg.fui", "a.txt", false},  // names built from the key lead out
+            {"sub\\..\\..\\x", "a.txt", false},
+            {res + "a.txt", "a.txt", false},
+            {"", "a.txt", false},
+            {std::string("k6\0x", 4), "a.txt", false},
+        };
+        ValueMap dict;
+        for (const LookupCase& c : lookups) dict.emplace(c.key, Value(c.value));
+        fu->setFilenameLookupDictionary(dict);
+        for (const LookupCase& c : lookups)
+            EXPECT_EQ(fu->getNewFilename(c.key), c.kept ? c.value : c.key) << c.key;
+        EXPECT_EQ(fu->getNewFilename("x\\y"), "x\\y");  // the old dictionary is replaced
+        EXPECT_EQ(fu->getStringFromFile("k3"), "a");
         // Changes only inside the writable folder.
         EXPECT_FALSE(fu->writeStringToFile("x", out + "x.txt"));
         EXPECT_FALSE(fu->writeStringToFile("x", writable + "linkout/x.txt"));

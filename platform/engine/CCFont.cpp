@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/CCFileUtils.h"
 #include "engine/CCFontFNT.h"
 #include "engine/CCFontFreeType.h"
 #include "engine/CCTexture2D.h"
@@ -95,8 +96,12 @@ FontAtlas* cached(const std::string& key) {
 
 }  // namespace
 
+// Atlases are kept by the file found, so one made earlier from a file the
+// scripts' rule refuses now is not handed out by its name.
 FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile) {
-    const std::string key = "fnt:" + fntFile;
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(fntFile);
+    if (full.empty()) return nullptr;
+    const std::string key = "fnt:" + full;
     if (FontAtlas* atlas = cached(key)) return atlas;
     FontFNT* font = FontFNT::create(fntFile);
     if (font == nullptr) return nullptr;
@@ -110,7 +115,9 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile) {
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
     char size[32];
     std::snprintf(size, sizeof size, "%g", static_cast<double>(config.fontSize));
-    const std::string key = "ttf:" + config.fontFilePath + "|" + size + "|" + std::to_string(config.outlineSize);
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(config.fontFilePath);
+    if (full.empty()) return nullptr;
+    const std::string key = "ttf:" + full + "|" + size + "|" + std::to_string(config.outlineSize);
     if (FontAtlas* atlas = cached(key)) return atlas;
     FontFreeType* font = FontFreeType::create(config.fontFilePath, config.fontSize, config.outlineSize);
     if (font == nullptr) return nullptr;

@@ -77,15 +77,19 @@ bool toCoverage(FT_Glyph glyph, Coverage& out) {
 
 // Font files stay in memory once read: faces of one file at other sizes
 // (and outlines) share the bytes instead of reading megabytes again.
+// Kept by the file found, so bytes read earlier are not handed out by a name
+// the scripts' rule refuses now.
 std::shared_ptr<const std::vector<unsigned char>> fontFileBytes(const std::string& path) {
     static auto* files = new std::unordered_map<std::string, std::shared_ptr<const std::vector<unsigned char>>>();
-    auto it = files->find(path);
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty()) return nullptr;
+    auto it = files->find(full);
     if (it != files->end()) return it->second;
-    Data bytes = FileUtils::getInstance()->getDataFromFile(path);
+    Data bytes = FileUtils::getInstance()->getDataFromFile(full);
     if (bytes.isNull()) return nullptr;
     auto shared = std::make_shared<const std::vector<unsigned char>>(bytes.getBytes(),
                                                                      bytes.getBytes() + bytes.getSize());
-    (*files)[path] = shared;
+    (*files)[full] = shared;
     return shared;
 }
 

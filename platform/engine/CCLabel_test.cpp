@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/CCAutoreleasePool.h"
+#include "engine/CCDeprecatedLabels.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFont.h"
 #include "engine/CCFontFNT.h"
@@ -356,6 +358,32 @@ TEST_F(LabelTest, SystemFontsComeFromFontconfigByName) {
     Label* ttf = Label::createWithTTF("字", wqy, 16);
     ASSERT_NE(ttf, nullptr);
     EXPECT_EQ(ttf->getFontAtlas(), label->getFontAtlas());
+}
+
+// A TrueType label of the older kind reads its font file again at every
+// setter: a font a script named is read under the scripts' rule then, though
+// no script call runs any more; one the client named is read from anywhere.
+TEST_F(LabelTest, AFontAScriptNamedIsReadAgainUnderItsRule) {
+    cocos2d::AutoreleasePool pool;
+    zrtest::TempDir out("zr-label-out");
+    const cocos2d::Data font = cocos2d::FileUtils::getInstance()->getDataFromFile(kCjkFont);
+    ASSERT_FALSE(font.isNull());
+    out.write("f.ttf", std::string(reinterpret_cast<const char*>(font.getBytes()), static_cast<size_t>(font.getSize())));
+    const std::string outside = out.file("f.ttf");
+    cocos2d::LabelTTF* clients = cocos2d::LabelTTF::create("字", outside, 16);
+    ASSERT_NE(clients, nullptr);
+    clients->setFlippedX(true);
+    EXPECT_EQ(clients->getRenderLabel()->getTTFConfig().fontFilePath, outside);
+    // The client's atlas of that file is no way around the rule either.
+    cocos2d::LabelTTF* scripts = nullptr;
+    {
+        cocos2d::FileUtils::ScriptConfinement script(true);
+        scripts = cocos2d::LabelTTF::create("字", outside, 16);
+        ASSERT_NE(scripts, nullptr);
+        EXPECT_NE(scripts->getRenderLabel()->getTTFConfig().fontFilePath, outside);
+    }
+    scripts->setFlippedX(true);
+    EXPECT_NE(scripts->getRenderLabel()->getTTFConfig().fontFilePath, outside);
 }
 
 TEST_F(LabelTest, BreaksChineseAnywhereLatinAtSpacesAndNotWhenWrapIsOff) {

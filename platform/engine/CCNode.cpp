@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
@@ -149,10 +150,16 @@ private:
 using ChildSnapshot = RetainedSnapshot<Node>;
 using ComponentSnapshot = RetainedSnapshot<Component>;
 
-// What a node hangs from: its parent, else the clipping node it is the
-// stencil of (which enters and draws it).
+// Stencil -> the node drawing it (a stencil has no parent of its own).
+std::unordered_map<const Node*, Node*>& StencilHolders() {
+    static auto* holders = new std::unordered_map<const Node*, Node*>();
+    return *holders;
+}
+
+// What a node hangs from: its parent, else the node it is the stencil of
+// (which enters and draws it).
 const Node* Above(const Node* node) {
-    return node->getParent() != nullptr ? node->getParent() : ClippingNode::stencilOwner(node);
+    return node->getParent() != nullptr ? node->getParent() : Node::stencilHolder(node);
 }
 
 // Levels of the subtree under and including node, both child lists and the
@@ -170,18 +177,45 @@ int SubtreeLevels(Node* node, int limit) {
         for (Node* c : n->getChildren()) pending.emplace_back(c, level + 1);
         if (auto* p = dynamic_cast<ProtectedNode*>(n))
             for (Node* c : p->getProtectedChildren()) pending.emplace_back(c, level + 1);
-        if (auto* clip = dynamic_cast<const ClippingNode*>(n)) {
-            Node* stencil = clip->getStencil();
-            if (stencil != nullptr && stencil->getParent() == nullptr) pending.emplace_back(stencil, level + 1);
-        }
+        if (Node* stencil = n->drawnStencil(); stencil != nullptr && stencil->getParent() == nullptr)
+            pending.emplace_back(stencil, level + 1);
     }
     return deepest;
 }
 
 }  // namespace
 
+Node* Node::stencilHolder(const Node* node) {
+    if (node == nullptr) return nullptr;
+    const auto& holders = StencilHolders();
+    const auto it = holders.find(node);
+    return it == holders.end() ? nullptr : it->second;
+}
+
+void Node::holdStencil(Node* previous, Node* stencil) {
+    auto& holders = StencilHolders();
+    if (previous != nullptr) {
+        const auto it = holders.find(previous);
+        if (it != holders.end() && it->second == this) holders.erase(it);
+    }
+    if (stencil != nullptr) holders[stencil] = this;
+}
+
+const char* Node::refusalAsStencil(const Node* holder, Node* stencil) {
+    if (stencil == nullptr) return nullptr;
+    const Node* owner = stencilHolder(stencil);
+    if (owner != nullptr && owner != holder) return "the node is already another node's stencil";
+    if (const Node* parent = stencil->getParent()) {
+        // Only a node inside the holder: it is entered and counted there.
+        const Node* p = parent;
+        while (p != nullptr && p != holder) p = p->getParent();
+        return p == nullptr ? "the stencil has a parent outside the node drawing it" : nullptr;
+    }
+    return refusalToHang(holder, stencil);
+}
+
 const char* Node::refusalToHang(const Node* at, Node* subtree) {
-    const ClippingNode* owner = ClippingNode::stencilOwner(subtree);
+    const Node* owner = stencilHolder(subtree);
     bool ownerAbove = owner == nullptr;
     int levelsAbove = 0;
     for (const Node* p = at; p != nullptr; p = Above(p)) {

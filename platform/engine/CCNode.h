@@ -391,6 +391,27 @@ public:
     // stencil, and a tree deeper than the fixed depth the engine walks.
     static const char* refusalToHang(const Node* at, Node* subtree);
 
+    // A node that draws another, parentless, node as its stencil (a clipping
+    // node, a toolkit container's mask) records it here: the way up from a
+    // stencil, for the tree's depth and cycles.
+    // The node drawing `node` as its stencil, or null.
+    static Node* stencilHolder(const Node* node);
+    // Why `stencil` may not become holder's stencil; null when it may. Refused:
+    // another node's stencil, a node with a parent outside holder, and what
+    // refusalToHang refuses under holder.
+    static const char* refusalAsStencil(const Node* holder, Node* stencil);
+
+    // The stencil this node draws (counted in the depth of its tree); null for
+    // a node that draws none.
+    virtual Node* drawnStencil() const { return nullptr; }
+
+protected:
+    // Records this node as the holder of `stencil` in place of `previous`
+    // (either may be null).
+    void holdStencil(Node* previous, Node* stencil);
+
+public:
+
 protected:
     // The node's own, else the Director's (made on demand).
     Scheduler* scheduler() const;

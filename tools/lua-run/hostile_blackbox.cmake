@@ -140,6 +140,26 @@ scene:addChild(bottom)
 print('levels', made, built, bottom:getParent() == nil)
 ]=])
 
+hostile_row("a component whose mask is itself, one above it or a chain of 40000" 2 "masks\ttrue\ttrue\ttrue\t508" [=[
+local root = fairygui.GRoot:getInstance()
+local top = fairygui.GComponent:create()
+root:addChild(top)
+top:setMask(top:displayObject(), false)
+local own = top:getMask() == nil
+top:setMask(root:displayObject(), false)
+local above = top:getMask() == nil
+local p, made = top, 1
+for i = 1, 40000 do
+  local c = fairygui.GComponent:create()
+  p:setMask(c:displayObject(), false)
+  if p:getMask() ~= c:displayObject() then break end
+  p, made = c, made + 1
+end
+local other = fairygui.GComponent:create()
+root:addChild(other)
+other:setMask(top:getMask(), false)
+print('masks', own, above, other:getMask() == nil, made)
+]=])
 hostile_row("chains of 40000 widgets and of 40000 tree nodes" 2 "widgets\t254\t0\t256\t512" [=[
 local root = fairygui.GRoot:getInstance()
 local top = fairygui.GComponent:create()

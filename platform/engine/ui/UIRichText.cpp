@@ -82,6 +82,7 @@ bool RichElementImage::init(int tag, const Color3B& color, uint8_t opacity, cons
                             const std::string& url, TextureResType texType) {
     RichElement::init(tag, color, opacity);
     _filePath = filePath;
+    _fileOrigin.note();
     _url = url;
     _textureType = texType;
     _width = -1;
@@ -831,6 +832,7 @@ void RichText::handleTextRenderer(RichElementText* element) {
 }
 
 void RichText::handleImageRenderer(RichElementImage* element) {
+    const auto rule = element->_fileOrigin.confine();
     Sprite* sprite = element->_textureType == TextureResType::PLIST
                          ? Sprite::createWithSpriteFrameName(element->_filePath)
                          : Sprite::create(element->_filePath);

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CCFileUtils.h"
 #include "engine/CCRef.h"
 #include "engine/CCTypes.h"
 #include "engine/CCValue.h"
@@ -100,6 +101,9 @@ public:
     void setUrl(const std::string& url) { _url = url; }
 
     std::string _filePath;
+    // The picture loads at the text's next layout: under the scripts' rule
+    // when a script handed the name over.
+    FileUtils::ScriptOrigin _fileOrigin;
     Rect _textureRect;
     TextureResType _textureType = TextureResType::LOCAL;
     int _width = -1;

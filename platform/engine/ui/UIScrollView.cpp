@@ -811,6 +811,7 @@ void PageView::copySpecialProperties(Widget* model) {
     _indicatorNodesOpacity = pages->_indicatorNodesOpacity;
     _indicatorScale = pages->_indicatorScale;
     _indicatorTexture = pages->_indicatorTexture;
+    _indicatorTextureOrigin = pages->_indicatorTextureOrigin;
     _indicatorTexType = pages->_indicatorTexType;
     _autoScrollStopEpsilon = pages->_autoScrollStopEpsilon;
     setIndicatorEnabled(pages->getIndicatorEnabled());
@@ -961,6 +962,7 @@ void PageView::setIndicatorIndexNodesScale(float scale) {
 
 void PageView::setIndicatorIndexNodesTexture(const std::string& texName, TextureResType texType) {
     _indicatorTexture = texName;
+    _indicatorTextureOrigin.note();
     _indicatorTexType = texType;
     refreshIndicator();
 }
@@ -976,6 +978,7 @@ void PageView::refreshIndicator() {
     for (size_t i = 0; i < count; ++i) {
         Node* dot = nullptr;
         if (!_indicatorTexture.empty()) {
+            const auto rule = _indicatorTextureOrigin.confine();
             dot = _indicatorTexType == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(_indicatorTexture)
                                                              : Sprite::create(_indicatorTexture);
         }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/CCFileUtils.h"
 #include "engine/ui/UILayout.h"
 
 namespace cocos2d {
@@ -352,6 +353,9 @@ protected:
     uint8_t _indicatorNodesOpacity = 255;
     float _indicatorScale = 1.0f;
     std::string _indicatorTexture;
+    // Read again at every later refresh (a layout, a page added): under the
+    // scripts' rule when a script named it.
+    FileUtils::ScriptOrigin _indicatorTextureOrigin;
     TextureResType _indicatorTexType = TextureResType::LOCAL;
     Vec2 _indicatorPosition;
     ccPageViewCallback _pageViewEventCallback;

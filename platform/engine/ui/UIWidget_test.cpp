@@ -7,10 +7,13 @@
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCEventDispatcher.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCGLView.h"
 #include "engine/CCLayerColor.h"
 #include "engine/CCScene.h"
+#include "engine/CCSprite.h"
 #include "engine/CCTexture2D.h"
+#include "engine/ui/UIRichText.h"
 #include "engine/ui/UIScale9Sprite.h"
 #include "engine/ui/UIScrollView.h"
 #include "testing/ManualClock.h"
@@ -317,6 +320,50 @@ TEST_F(UiStage, NineSlicesStretchedThreefoldKeepTheirCorners) {
     // Simple rendering stretches the whole picture: the corner grows threefold.
     nine->setRenderingType(ui::Scale9Sprite::RenderingType::SIMPLE);
     EXPECT_EQ(frame().boundingBoxOf(blue, 8).width, 6);
+}
+
+// A picture a script names for a later load (a rich text's image at its next
+// layout, a page indicator's dots at every refresh) loads then under the
+// scripts' rule, though no script call runs any more; one the client names
+// loads from anywhere.
+TEST_F(UiStage, PicturesAScriptNamesLoadLaterUnderItsRule) {
+    zrtest::TempDir res("zr-later-res");
+    zrtest::TempDir out("zr-later-out");
+    const uint8_t px[4] = {255, 0, 0, 255};
+    cocos2d::Image png;
+    ASSERT_TRUE(png.initWithRawData(px, 4, 1, 1));
+    ASSERT_TRUE(png.saveToFile(res.file("in.png")));
+    ASSERT_TRUE(png.saveToFile(out.file("out.png")));
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::string oldRoot = files->getDefaultResourceRootPath();
+    const std::vector<std::string> oldPaths = files->getOriginalSearchPaths();
+    files->setDefaultResourceRootPath(res.path());
+    files->setSearchPaths({});
+
+    ui::RichText* rich = ui::RichText::create();
+    ui::PageView* pages = ui::PageView::create();
+    pages->addPage(Solid(Size(1, 1), Color3B(255, 0, 0)));
+    pages->setIndicatorEnabled(true);
+    {
+        cocos2d::FileUtils::ScriptConfinement script(true);
+        rich->pushBackElement(ui::RichElementImage::create(0, Color3B::WHITE, 255, out.file("out.png")));
+        rich->pushBackElement(ui::RichElementImage::create(0, Color3B::WHITE, 255, "in.png"));
+        pages->setIndicatorIndexNodesTexture(out.file("out.png"));
+    }
+    rich->formatText();
+    pages->addPage(Solid(Size(1, 1), Color3B(0, 255, 0)));  // the dots made again
+    ASSERT_EQ(rich->getLines().size(), 1u);
+    EXPECT_EQ(rich->getLines()[0].size(), 1u) << "only the picture inside the folders";
+    ASSERT_EQ(pages->getIndicator()->getChildrenCount(), 2);
+    for (cocos2d::Node* dot : pages->getIndicator()->getChildren())
+        EXPECT_EQ(dynamic_cast<cocos2d::Sprite*>(dot), nullptr) << "a plain square, not the outside picture";
+
+    pages->setIndicatorIndexNodesTexture(out.file("out.png"));
+    pages->addPage(Solid(Size(1, 1), Color3B(0, 0, 255)));
+    for (cocos2d::Node* dot : pages->getIndicator()->getChildren())
+        EXPECT_NE(dynamic_cast<cocos2d::Sprite*>(dot), nullptr);
+    files->setDefaultResourceRootPath(oldRoot);
+    files->setSearchPaths(oldPaths);
 }
 
 }  // namespace
