@@ -5,6 +5,7 @@
 // stand-in (every question "not there", nothing shown) and the first such
 // question leaves one log line naming the service and the host, so a
 // forgotten install shows in the log and in the start-up test.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ template <class Absent, class Host>
 Host& ZRHostOrAbsent(Host* installed, const char* service, const char* host) {
     if (installed != nullptr) return *installed;
     static Absent absent;
-    ZRNoteMissingHost(service, host);
+    // Per-actor steps ask their host many times a frame: after the first note
+    // of a service, a question costs one load, not a lookup under the lock.
+    static std::atomic<const char*> noted{nullptr};
+    if (noted.load(std::memory_order_relaxed) != service) {
+        ZRNoteMissingHost(service, host);
+        noted.store(service, std::memory_order_relaxed);
+    }
     return absent;
 }
