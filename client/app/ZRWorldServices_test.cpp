@@ -3,6 +3,7 @@
 // from its effect service.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <functional>
 #include <thread>
 #include <string>
@@ -695,7 +696,8 @@ TEST(ZRWorldServices, TheFollowTipOptionIsTheClientSetupSwitch) {
     dir.write("Config/ClientSetup.ini", "[Setup]\nSuspensionShowItemPosition=1\n");
     cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
-    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup));
+    std::optional<int32_t> pickupTime;
+    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup, pickupTime));
     EXPECT_TRUE(host->GetMapOption(MapOption::FollowTip));
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
@@ -796,7 +798,8 @@ TEST(ZRWorldServices, TheSimplifiedIceSwitchIsTheClientSetupFlag) {
     dir.write("Config/ClientSetup.ini", "[Setup]\n[Settings]\nShowSimpleIce=0\n");
     cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
-    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup));
+    std::optional<int32_t> pickupTime;
+    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup, pickupTime));
     EXPECT_FALSE(services.IsSimpleIceAllowed());
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
