@@ -53,10 +53,11 @@ bool ZRGameMapLayerHost::GetMapOption(MapOption option) {
         case MapOption::DropWhenDead:
             // Setup.json's player "death_drop", the switch the bag's own drop reads.
             return settings != nullptr && settings->m_setupJson.player.death_drop;
-        default:
-            // Show hidden: no settings key carries it, so it stays off.
-            return false;
+        case MapOption::ShowHidden:
+            // Setup.json's scene "show_hidden": humans hidden by their draw mode are drawn.
+            return settings != nullptr && settings->m_setupJson.scene.show_hidden;
     }
+    return false;
 }
 // The attack service keeps the times of the last spell and attack requests.
 uint32_t ZRGameMapLayerHost::GetLastSpellRequestTime() {

@@ -35,9 +35,11 @@ void ZRGameOverheadServices::AddChatMessage(const std::string& text, const cocos
     if (UIMainModule* main = UIMainModule::GetInstance()) main->AddChatMessage(colour, background, false, nullptr, text, "");
 }
 
-// The damage-log switch belongs to the server configuration, and none of its
-// messages names a field for it: off.
-bool ZRGameOverheadServices::IsDamageLogOn() { return false; }
+// No server message carries the damage-log switch: Setup.json's scene "damage_log".
+bool ZRGameOverheadServices::IsDamageLogOn() {
+    const ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;
+    return settings != nullptr && settings->m_setupJson.scene.damage_log;
+}
 bool ZRGameOverheadServices::IsShowAllHealth() { return g_byActorDisplay != 0; }
 // The worn weapon (worn slot 1): its attribute 361 when positive, else its
 // template's look; 0 (none) without a weapon.

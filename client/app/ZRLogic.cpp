@@ -116,9 +116,10 @@ ZRLogic::ZRLogic(ZRService* parent) : ZRService(parent) {
         if (s == nullptr || in.clientSetup == nullptr) return {};
         // The file overlays the record: read over the main thread's copy, put in place whole.
         auto table = std::make_shared<ClientSetupTable>(*in.clientSetup);
-        if (!LoadClientSetupIniInto(*table)) return {};
+        std::optional<int32_t> autoPickupTime;
+        if (!LoadClientSetupIniInto(*table, autoPickupTime)) return {};
         m_loadingClientSetup = table;
-        return {true, [s, table] { s->m_clientSetup = *table; }};
+        return {true, [s, table, autoPickupTime] { InstallClientSetup(s->m_clientSetup, *table, autoPickupTime); }};
     };
     m_tableLoaders.setupJson = [this]() -> StagedTable {
         ZRSettings* s = EngineSettings();

@@ -14,12 +14,15 @@
 #include "core/ZREngine.h"
 #include "engine/CCFileUtils.h"
 #include "messages/ItemTemplate.h"
+#include "logic/ZREquip.h"
 #include "play/ZRProtection.h"
+#include "settings/ClientSetupTable.h"
 #include "settings/HangUpSettings.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
 #include "testing/MainThreadPump.h"
+#include "testing/MessageBoxRecorder.h"
 #include "testing/TempDir.h"
 #include "world/ZRHeroInfo.h"
 #include "scene/ZRScene_SelectPlayer.h"
@@ -378,7 +381,13 @@ TEST(LogicHub, TheLoaderReadsTheMainThreadsCopiesOfTheRecords) {
     files->addSearchPath(dir.path() + "/", true);
     // Keys the document leaves out keep the record's values.
     dir.write("Config/Setup.json", "{}");
+    // Look 1 twice: without the override the first stays and the second is
+    // reported; with it the second replaces the first without a word.
+    dir.write("Config/Equip.xml", "<?xml version='1.0'?><Settings>"
+                                  "<Item id='1'><Config type='outside' pkg='first'/></Item>"
+                                  "<Item id='1'><Config type='outside' pkg='second'/></Item></Settings>");
     files->purgeCachedEntries();
+    zrtest::MessageBoxRecorder boxes;
     ZREngine* previousEngine = g_pEngine;
     auto* engine = new ZREngine();
     ZRSettings settings;
@@ -390,11 +399,16 @@ TEST(LogicHub, TheLoaderReadsTheMainThreadsCopiesOfTheRecords) {
         settings.m_setupJson.ui_main.new_item = false;
         settings.m_clientSetup.CloseBookProtect = false;
         settings.m_clientSetup.CloseLogoutProtect = false;
+        ZREquip& equip = g_pProtection->m_equip;
+        ASSERT_FALSE(equip.IsEquipOverride());
         l.PrepareGameTableLoad();
         // Written on the main thread while the loader reads.
         settings.m_setupJson.ui_main.new_item = true;
         settings.m_clientSetup.CloseBookProtect = true;
         settings.m_clientSetup.CloseLogoutProtect = true;
+        ASSERT_TRUE(equip.LoadEquipConfig());  // a load in place turns the override on
+        ASSERT_TRUE(equip.IsEquipOverride());
+        ASSERT_EQ(boxes.count(), 1u);
         StagedTable setup = l.m_tableLoaders.setupJson();
         ASSERT_TRUE(setup.ok);
         ASSERT_TRUE(setup.Install());
@@ -402,7 +416,61 @@ TEST(LogicHub, TheLoaderReadsTheMainThreadsCopiesOfTheRecords) {
         // With both protections open (the copy) the reel list offers "none" first.
         l.m_tableLoaders.protection().Install();
         ASSERT_EQ(g_pProtection->m_listReel.size(), 1u) << "the loader read the record in place";
+        // The look table is read with the override as it was at the start: off.
+        ASSERT_TRUE(l.m_tableLoaders.equipment().Install());
+        EXPECT_EQ(boxes.count(), 2u) << "the loader read the override in place";
+        const AnimationConfig* look = equip.GetEquipLook(1, 0, kEquipOutside);
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->pkg, "first") << "the loader read the override in place";
     }
+    engine->m_pSettings = nullptr;
+    delete engine;
+    g_pEngine = previousEngine;
+    files->setSearchPaths(saved);
+    files->purgeCachedEntries();
+}
+
+// The ClientSetup.ini step reads on the loader thread; the pick-up interval,
+// which the main thread's pick-up tick reads, follows the record only when the
+// record goes in place there. A read that never goes in place changes nothing.
+TEST(LogicHub, ThePickUpIntervalGoesInPlaceWithTheClientSetupRecord) {
+    zrtest::TempDir dir("zr-logic-pickup");
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getSearchPaths();
+    files->addSearchPath(dir.path() + "/", true);
+    dir.write("Config/ClientSetup.ini", "[Setup]\nAutoPickupTime=600\n");
+    files->purgeCachedEntries();
+    ZREngine* previousEngine = g_pEngine;
+    auto* engine = new ZREngine();
+    ZRSettings settings;
+    engine->m_pSettings = &settings;
+    g_pEngine = engine;
+    const int32_t savedInterval = AutoPickupInterval;
+    AutoPickupInterval = 250;
+    {
+        Hub hub;
+        ZRLogic& l = *hub.logic;
+        l.PrepareGameTableLoad();
+        StagedTable dropped = l.m_tableLoaders.clientSetup();
+        ASSERT_TRUE(dropped.ok);
+        EXPECT_EQ(AutoPickupInterval, 250) << "the loader thread wrote the interval";
+        EXPECT_EQ(settings.m_clientSetup.AutoPickupTime, 0);
+
+        l.PrepareGameTableLoad();
+        StagedTable kept = l.m_tableLoaders.clientSetup();
+        ASSERT_TRUE(kept.Install());
+        EXPECT_EQ(settings.m_clientSetup.AutoPickupTime, 600);
+        EXPECT_EQ(AutoPickupInterval, 600);
+
+        // A later file without the key keeps the interval.
+        dir.write("Config/ClientSetup.ini", "[Setup]\nRankButton=1\n");
+        files->purgeCachedEntries();
+        l.PrepareGameTableLoad();
+        ASSERT_TRUE(l.m_tableLoaders.clientSetup().Install());
+        EXPECT_TRUE(settings.m_clientSetup.RankButton);
+        EXPECT_EQ(AutoPickupInterval, 600);
+    }
+    AutoPickupInterval = savedInterval;
     engine->m_pSettings = nullptr;
     delete engine;
     g_pEngine = previousEngine;

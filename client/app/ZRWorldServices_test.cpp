@@ -3,6 +3,7 @@
 // from its effect service.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <functional>
 #include <thread>
 #include <string>
@@ -695,7 +696,8 @@ TEST(ZRWorldServices, TheFollowTipOptionIsTheClientSetupSwitch) {
     dir.write("Config/ClientSetup.ini", "[Setup]\nSuspensionShowItemPosition=1\n");
     cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
-    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup));
+    std::optional<int32_t> pickupTime;
+    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup, pickupTime));
     EXPECT_TRUE(host->GetMapOption(MapOption::FollowTip));
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
@@ -745,38 +747,45 @@ TEST(ZRWorldServices, TeleportItemIsAWornItemOrAnActiveSetBonus) {
     g_pProtection = nullptr;
 }
 
-// The map layer's Setup.json switches, through the settings' own load:
-// "death_drop" lets the map drop items while dead (the switch the bag's own
-// drop reads), "show_myself" shows the own character (in its row and on top).
-TEST(ZRWorldServices, MapSwitchesComeFromSetupJson) {
+// The map layer's and the overhead display's Setup.json switches, through the
+// settings' own load and the program's hosts: "death_drop" lets the map drop
+// items while dead (the switch the bag's own drop reads), "show_myself" shows
+// the own character (in its row and on top), "show_hidden" draws humans hidden
+// by their draw mode, "damage_log" adds each floating damage number to the chat.
+TEST(ZRWorldServices, MapAndOverheadSwitchesComeFromSetupJson) {
     zrtest::TempDir dir{"zr-world-map-switches"};
     const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
     g_pCoreServices = new ZRCoreServices();
     g_pEngine = new ZREngine();
     IMapLayerHost* host = ZRMapLayer::GetHost();
     ASSERT_NE(host, nullptr);
+    IOverheadServices* overhead = GetOverheadServices();
+    ASSERT_NE(overhead, nullptr);
     cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
+    const auto mapOption = [host](MapOption option) { return [host, option] { return host->GetMapOption(option); }; };
     const struct {
-        MapOption option;
+        std::function<bool()> read;
         const char* group;
         const char* key;
         bool byDefault;
     } rows[] = {
-        {MapOption::DropWhenDead, "player", "death_drop", false},
-        {MapOption::PlayerOnTop, "scene", "show_myself", true},
+        {mapOption(MapOption::DropWhenDead), "player", "death_drop", false},
+        {mapOption(MapOption::PlayerOnTop), "scene", "show_myself", true},
+        {mapOption(MapOption::ShowHidden), "scene", "show_hidden", false},
+        {[overhead] { return overhead->IsDamageLogOn(); }, "scene", "damage_log", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);
         dir.write("Config/Setup.json", "{}");
         cocos2d::FileUtils::getInstance()->purgeCachedEntries();
         ASSERT_TRUE(g_pEngine->getSettings()->LoadSetupJson());
-        EXPECT_EQ(host->GetMapOption(row.option), row.byDefault);
+        EXPECT_EQ(row.read(), row.byDefault);
         for (const bool on : {!row.byDefault, row.byDefault}) {
             dir.write("Config/Setup.json", std::string("{\"") + row.group + "\":{\"" + row.key + "\":" +
                                                (on ? "true" : "false") + "}}");
             cocos2d::FileUtils::getInstance()->purgeCachedEntries();
             ASSERT_TRUE(g_pEngine->getSettings()->LoadSetupJson());
-            EXPECT_EQ(host->GetMapOption(row.option), on);
+            EXPECT_EQ(row.read(), on);
         }
     }
     DestroyEngineObjects();
@@ -796,7 +805,8 @@ TEST(ZRWorldServices, TheSimplifiedIceSwitchIsTheClientSetupFlag) {
     dir.write("Config/ClientSetup.ini", "[Setup]\n[Settings]\nShowSimpleIce=0\n");
     cocos2d::FileUtils::getInstance()->setSearchPaths({dir.path() + "/"});
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
-    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup));
+    std::optional<int32_t> pickupTime;
+    ASSERT_TRUE(LoadClientSetupIniInto(g_pEngine->getSettings()->m_clientSetup, pickupTime));
     EXPECT_FALSE(services.IsSimpleIceAllowed());
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);

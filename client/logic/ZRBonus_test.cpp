@@ -7,12 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "ItemTestSupport.h"
+#include "fairygui/GButton.h"
 #include "logic/ZRAdjustAbility.h"
 #include "logic/ZRBonus.h"
 #include "logic/ZRPlayer.h"
 #include "messages/CBaseMessage.h"
 #include "settings/ValueSystem.h"
 #include "testing/MessageBoxRecorder.h"
+#include "ui/ZRBlock.h"
 #include "logic/ItemHostFake.h"
 
 namespace {
@@ -101,6 +103,17 @@ TEST_F(BonusTest, AllotAndTakeBack) {
 
 TEST_F(BonusTest, WindowTextAndDivisorCheck) {
     zrtest::MessageBoxRecorder boxes;
+    // The window's confirm button, off as a sent distribution leaves it.
+    ZRBlock block;
+    block.appDidFinishLaunch();
+    block.AddBlockModule("属性加点/加点确定", "");
+    fairygui::GButton* confirm = fairygui::GButton::create();
+    confirm->retain();
+    confirm->setFunctionName("属性加点/加点确定");
+    block.RegisterObjToBlock(confirm);
+    confirm->setEnabled(false);
+    const auto enabled = [confirm] { return confirm->isTouchable() && !confirm->isGrayed(); };
+    const auto disabled = [confirm] { return !confirm->isTouchable() && confirm->isGrayed(); };
     values.SetString("TEMP-属性加点信息", "", 0);
     adjust.UpdateToUI(true);  // no player: nothing
     EXPECT_EQ(values.GetString("TEMP-属性加点信息"), "");
@@ -140,6 +153,7 @@ TEST_F(BonusTest, WindowTextAndDivisorCheck) {
     EXPECT_EQ(o.size(), 19u);
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(host.calls, (std::vector<std::string>{"属性加点/属性加点窗口"}));
+    EXPECT_TRUE(disabled());  // false leaves the button alone
 
     // A zero divisor: the box, and the text still stored.
     bonus.m_records[0].m_anValues[6] = 0;
@@ -149,11 +163,16 @@ TEST_F(BonusTest, WindowTextAndDivisorCheck) {
     EXPECT_EQ(boxes.boxes()[0].text, "加点数据除数错误！");
     EXPECT_EQ(boxes.boxes()[0].title, "提示");
     EXPECT_NE(values.GetString("TEMP-属性加点信息"), "");
+    EXPECT_TRUE(enabled());  // true enables it again
     // Without the window nothing is refreshed.
     host.window = false;
     host.calls.clear();
+    confirm->setEnabled(false);
     adjust.UpdateToUI(true);
     EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(disabled());
+    block.UnRegisterObjToBlock(confirm);
+    confirm->release();
 }
 
 TEST_F(BonusTest, SendsTheDistribution) {

@@ -54,9 +54,10 @@ int32_t ExchangeObjectValue(const fairygui::GObject* object) {
 }
 }  // namespace
 
-ZRExchangeShop::ZRExchangeShop() : ZRService(nullptr) {}
+ZRExchangeShop::ZRExchangeShop() : ZRService(nullptr), m_pAlive(std::make_shared<ZRExchangeShop*>(this)) {}
 
 ZRExchangeShop::~ZRExchangeShop() {
+    *m_pAlive = nullptr;
     // The slots' listeners call this shop; the objects' other listeners stay.
     for (fairygui::WeakPtr& slot : m_apSlotObjects)
         if (fairygui::GObject* object = slot.ptr())
@@ -173,8 +174,10 @@ bool ZRExchangeShop::AskToBuy(const std::string& question) {
     const int32_t index = m_nSelected;
     const uint64_t itemId = m_offers[static_cast<size_t>(index)].m_item.m_data.m_nGuid;
     const uint32_t generation = m_nOffersGeneration;
-    return GetItemHost().ShowDialogBox(question, 11,
-                                       [this, generation, index, itemId] { BuySelected(generation, index, itemId); });
+    std::shared_ptr<ZRExchangeShop*> alive = m_pAlive;
+    return GetItemHost().ShowDialogBox(question, 11, [alive, generation, index, itemId] {
+        if (*alive != nullptr) (*alive)->BuySelected(generation, index, itemId);
+    });
 }
 
 void ZRExchangeShop::onItemClick(int32_t slot, int32_t value, int32_t count, bool doubleClick) {

@@ -3,6 +3,7 @@
 // in the script window "兑换商店", the slot objects the script registers, the
 // offer details and the buy request of a confirmed offer.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,4 +76,6 @@ public:
 private:
     void ClearSlotOffers();
     bool AskToBuy(const std::string& question);
+    // A confirm box left open reaches the shop only while it lives.
+    std::shared_ptr<ZRExchangeShop*> m_pAlive;
 };

@@ -1,6 +1,7 @@
 #include "logic/ZRExchangeShop.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -98,7 +99,7 @@ TEST_F(ExchangeTest, ClicksSelectAndConfirmBoxesBuyOnlyTheSameItem) {
     shop.onItemClick(10, 3, 10, true);  // slot outside the count
     EXPECT_EQ(shop.m_nSelected, -1);
 
-    RequestPeer peer(1);
+    RequestPeer peer(2, 1602154);  // the shop's list request ends the requests
     shop.onItemClick(2, 4, 10, true);
     ASSERT_EQ(host.boxes, std::vector<std::string>{"11:是否确认购买 铜戒指？"});
     std::function<void()> firstOk = host.dialogOk;
@@ -113,13 +114,26 @@ TEST_F(ExchangeTest, ClicksSelectAndConfirmBoxesBuyOnlyTheSameItem) {
     shop.onItemExchangeClick();
     ASSERT_EQ(host.boxes.back(), "11:是否确认兑换 铁剑？");
     host.dialogOk();
+
+    // A box left open while its shop goes (the services end with the game):
+    // its OK reaches nothing and sends nothing.
+    {
+        auto gone = std::make_unique<ZRExchangeShop>();
+        gone->SetOffers(fresh);
+        gone->m_nSelected = 1;
+        gone->onItemExchangeClick();
+        ASSERT_EQ(host.boxes.back(), "11:是否确认兑换 铁剑？");
+    }
+    host.dialogOk();
+    shop.InitShop();
     const auto& got = peer.Messages();
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got.size(), 2u);
     CMSG_CLIENT_BUYEXCHANGESHOPITEM buy;
     EXPECT_EQ(RequestPeer::Decode(got[0], buy), 1602155);
     EXPECT_EQ(buy.m_nKind, 7);
     EXPECT_EQ(buy.m_nValue, 5);
     EXPECT_EQ(buy.m_nId, expectedId);
+    EXPECT_EQ(RequestPeer::IdOf(got[1]), 1602154);
 }
 
 TEST_F(ExchangeTest, OfferDetailsAndTheRequests) {

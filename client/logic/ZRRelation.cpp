@@ -38,9 +38,9 @@ constexpr ItemColour kRelationWhite{255, 255, 255, 255};
 
 }  // namespace
 
-ZRRelation::ZRRelation() : ZRService(nullptr) {}
+ZRRelation::ZRRelation() : ZRService(nullptr), m_pAlive(std::make_shared<ZRRelation*>(this)) {}
 
-ZRRelation::~ZRRelation() = default;
+ZRRelation::~ZRRelation() { *m_pAlive = nullptr; }
 
 uint8_t ZRRelation::PaletteOfColour(uint32_t colour) { return colour < kColourCount ? kRelationPaletteOf[colour] : 0; }
 
@@ -124,7 +124,10 @@ void ZRRelation::AddRelationShip(const std::string& name, int32_t type) {
 
 void ZRRelation::AddMember() {
     const char* title = m_nPage == 0 ? "添加到好友" : m_nPage == 1 ? "添加到黑名单" : m_nPage == 2 ? "标记该玩家" : "";
-    GetSocialHost().AskText(title, [this](const std::string& text) { OnAddMemberInput(text); });
+    std::shared_ptr<ZRRelation*> alive = m_pAlive;
+    GetSocialHost().AskText(title, [alive](const std::string& text) {
+        if (*alive != nullptr) (*alive)->OnAddMemberInput(text);
+    });
 }
 
 void ZRRelation::OnAddMemberInput(const std::string& text) {
@@ -136,7 +139,10 @@ void ZRRelation::OnAddMemberInput(const std::string& text) {
 
 void ZRRelation::DelRelationShip() {
     if (m_strSelectedName.empty()) return;
-    GetItemHost().ShowDialogBox("是否确认删除" + m_strSelectedName + "?", 11, [this] { DeleteSelected(); });
+    std::shared_ptr<ZRRelation*> alive = m_pAlive;
+    GetItemHost().ShowDialogBox("是否确认删除" + m_strSelectedName + "?", 11, [alive] {
+        if (*alive != nullptr) (*alive)->DeleteSelected();
+    });
 }
 
 void ZRRelation::DeleteSelected() {

@@ -4,6 +4,7 @@
 // add, delete and mark requests; the name colours the actor labels draw; the
 // JSON texts and rows of the relation windows.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,4 +85,6 @@ private:
     const RelationEntry* Entry(int32_t index) const;
     const RelationEntry* FindByName(const std::string& gbkName) const;
     static void Send(int32_t id, const std::string& gbkName, int32_t type, uint8_t colour);
+    // A box left open reaches the service only while it lives.
+    std::shared_ptr<ZRRelation*> m_pAlive;
 };

@@ -1,5 +1,7 @@
 #include "logic/ZRRelation.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -226,6 +228,26 @@ TEST_F(RelationTest, BoxesClicksAndTheAddInput) {
         CMSG_CLIENT_RELATIONSHIP add;
         EXPECT_EQ(RequestPeer::Decode(messages[1], add), 1602167);
         EXPECT_EQ(add.m_nType, 1);
+    }
+    // Boxes left open while their service goes (the services end with the
+    // game): their OKs reach nothing and send nothing.
+    {
+        RequestPeer peer(1, 1602176);  // the query below ends the requests
+        {
+            auto gone = std::make_unique<ZRRelation>();
+            gone->m_entries = {RelationOf("乙", 0, 0)};
+            gone->OnRowClick("乙");
+            gone->DelRelationShip();
+            ASSERT_EQ(trade.boxes.back(), "11:是否确认删除乙?");
+            gone->AddMember();
+            ASSERT_TRUE(social.Called("AskText 添加到好友"));
+        }
+        trade.dialogOk();
+        social.textOk("熟人");
+        relation.OnAddMemberInput("生人");
+        const auto& messages = peer.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(RequestPeer::IdOf(messages[0]), 1602176);
     }
     social.scene = false;
     social.calls.clear();

@@ -31,9 +31,10 @@ bool StorageIndexValid(int32_t index) { return index >= 0 && index < kStorageCel
 }  // namespace
 
 ZRStorage::ZRStorage()
-    : ZRService(nullptr), m_slots{{kPageCapacity, "仓库格子"}, {kPageCapacity, "仓库格子"}, {kPageCapacity, "仓库格子"}} {}
+    : ZRService(nullptr), m_slots{{kPageCapacity, "仓库格子"}, {kPageCapacity, "仓库格子"}, {kPageCapacity, "仓库格子"}},
+      m_pAlive(std::make_shared<ZRStorage*>(this)) {}
 
-ZRStorage::~ZRStorage() = default;
+ZRStorage::~ZRStorage() { *m_pAlive = nullptr; }
 
 UIItemComp* ZRStorage::SlotAt(int32_t column, int32_t page) const {
     if (!ValidPage(page) || column < 0 || column >= kPageCapacity) return nullptr;
@@ -268,12 +269,15 @@ void ZRStorage::SendStorageRefresh() {
 
 void ZRStorage::SetNewPasswordOnlyNumber(const std::string& title) {
     if (title.empty()) return;
-    GetItemHost().AskDigits(title, [this](const std::string& text) {
+    std::shared_ptr<ZRStorage*> alive = m_pAlive;
+    GetItemHost().AskDigits(title, [alive](const std::string& text) {
+        ZRStorage* self = *alive;
+        if (self == nullptr) return;
         if (!text.empty()) {
-            m_strPassword = text;
-            SendStoragePassword(0, m_strPassword);
+            self->m_strPassword = text;
+            SendStoragePassword(0, self->m_strPassword);
         } else {
-            SendStoragePassword(1, m_strPassword);
+            SendStoragePassword(1, self->m_strPassword);
         }
     });
 }

@@ -5,6 +5,7 @@
 // password, the usable pages, the refresh and its throttle, and opening the
 // window beside the bag once the items have arrived.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/ZRService.h"
@@ -77,4 +78,6 @@ private:
     UIItemComp* SlotAt(int32_t column, int32_t page) const;
     static bool ValidPage(int32_t page) { return page >= 0 && page < kPages; }
     void TakeItemToBag(int32_t column, int32_t page);
+    // A password box left open reaches the storage only while it lives.
+    std::shared_ptr<ZRStorage*> m_pAlive;
 };

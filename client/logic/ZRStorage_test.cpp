@@ -1,5 +1,7 @@
 #include "logic/ZRStorage.h"
 
+#include <memory>
+
 #include "ZRShopTestSupport.h"
 #include "core/ZRText.h"
 #include "engine/CCAutoreleasePool.h"
@@ -77,15 +79,26 @@ TEST_F(StorageTest, PasswordBoxSetsOrResendsThePassword) {
     storage.SetNewPasswordOnlyNumber("");
     EXPECT_TRUE(trade.boxes.empty());
     storage.m_strPassword = "1111";
-    RequestPeer peer(2);
+    RequestPeer peer(3, 1602007);  // the refresh below ends the requests
     storage.SetNewPasswordOnlyNumber("设置仓库密码");
     ASSERT_EQ(trade.boxes, std::vector<std::string>{"digits:设置仓库密码"});
     trade.numberOk("");
     EXPECT_EQ(storage.m_strPassword, "1111");
     trade.numberOk("8888");
     EXPECT_EQ(storage.m_strPassword, "8888");
+    // A box left open while its storage goes (the services end with the game):
+    // its OK reaches nothing and sends nothing.
+    {
+        auto gone = std::make_unique<ZRStorage>();
+        gone->SetNewPasswordOnlyNumber("设置仓库密码");
+    }
+    trade.numberOk("1234");
+    trade.numberOk("");
+    trade.frameTime = 10000;
+    storage.SendStorageRefresh();
     const auto& got = peer.Messages();
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(RequestPeer::IdOf(got[2]), 1602007);
     const struct {
         int32_t flag;
         const char* text;

@@ -342,8 +342,8 @@ TEST(ZRProtocolUpdate, AutomaticPickUpWaitsTheClientSetupInterval) {
                         {"[Setup]\nAutoPickupTime=-5\n", 0, 1}};
     for (const Row& r : rows) {
         const int32_t savedInterval = AutoPickupInterval;
-        ClientSetupTable table;
-        ApplyClientSetupIni(table, r.ini);
+        ClientSetupTable table, installed;
+        InstallClientSetup(installed, table, ApplyClientSetupIni(table, r.ini));
         Stepper s;
         s.values.SetBool("CXX-物品-自动拾取", true);
         s.w.protocol.UpdateOptions(1000);

@@ -464,14 +464,9 @@ void ZRScene_Game::onMsgOfferItem(CBaseMessage& message, tagMsgStatus&) {
     g_pProtection->m_mall.OnGoodsMessage(records);
 }
 
+// The shop applies the list as its scripts' netMessage does.
 void ZRScene_Game::onMsgRespondExchangeShopItem(CBaseMessage& message, tagMsgStatus&) {
-    CMSG_MS_RESPONDEXCHANGESHOPITEM list;
-    list.Read(message);
-    if (g_pProtection == nullptr) return;
-    ZRExchangeShop& shop = g_pProtection->m_exchangeShop;
-    shop.SetOffers(list.m_vecOffers);
-    ItemHost& host = GetItemHost();
-    if (host.IsBlockWindowShowing("兑换商店")) host.TriggerUpdateCxx("兑换商店/兑换商店窗口");
+    if (g_pProtection != nullptr) g_pProtection->m_exchangeShop.netMessage(message);
 }
 
 void ZRScene_Game::onMsgGuildExchangeShopItem(CBaseMessage& message, tagMsgStatus&) {

@@ -868,9 +868,9 @@ TEST(GameSceneSocial, GuildRepliesReachTheGuildAndTheWorkshopOnlyFromItsOwnShop)
     }
 }
 
-// The exchange-shop list replaces the service's list; its block is updated only while the
-// window is shown (a created but hidden window is left alone).
-TEST(GameSceneSocial, ExchangeShopListUpdatesTheBlockOnlyWhileItsWindowIsShown) {
+// The exchange-shop list replaces the service's list; its block is updated while the
+// window exists, shown or not (as the shop's own netMessage does).
+TEST(GameSceneSocial, ExchangeShopListUpdatesTheBlockWhileItsWindowExists) {
     SocialWorld w;
     struct ShopHost : ItemHostFake {
         bool created = true, shown = false;
@@ -885,7 +885,7 @@ TEST(GameSceneSocial, ExchangeShopListUpdatesTheBlockOnlyWhileItsWindowIsShown) 
         bool created, shown;
         size_t offers;
         bool updated;
-    } rows[] = {{true, false, 2, false}, {false, false, 3, false}, {true, true, 1, true}};
+    } rows[] = {{true, false, 2, true}, {false, false, 3, false}, {true, true, 1, true}};
     for (const Row& r : rows) {
         host.created = r.created;
         host.shown = r.shown;

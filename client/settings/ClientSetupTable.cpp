@@ -88,7 +88,8 @@ bool KeyValue(xini_section_t* section, const std::string& key, cocos2d::Value& o
 
 }  // namespace
 
-void ApplyClientSetupIni(ClientSetupTable& table, const std::string& iniText) {
+std::optional<int32_t> ApplyClientSetupIni(ClientSetupTable& table, const std::string& iniText) {
+    std::optional<int32_t> autoPickupTime;
     xini_file_t doc;
     std::istringstream in(iniText);
     doc.load_stream(in);
@@ -114,7 +115,7 @@ void ApplyClientSetupIni(ClientSetupTable& table, const std::string& iniText) {
         }
         if (KeyValue(setup, "AutoPickupTime", v)) {
             table.AutoPickupTime = v.asInt();
-            AutoPickupInterval = table.AutoPickupTime;
+            autoPickupTime = table.AutoPickupTime;
         }
         if (KeyValue(setup, "HintWindowbackgroundAlpha", v)) {
             table.HintWindowbackgroundAlpha = static_cast<float>(static_cast<double>(v.asInt()) / 255.0);
@@ -128,12 +129,19 @@ void ApplyClientSetupIni(ClientSetupTable& table, const std::string& iniText) {
     // The document was only read: never write it back.
     doc.set_modified(false);
     doc.release();
+    return autoPickupTime;
 }
 
-bool LoadClientSetupIniInto(ClientSetupTable& table) {
+bool LoadClientSetupIniInto(ClientSetupTable& table, std::optional<int32_t>& autoPickupTime) {
     const cocos2d::Data data = ZRFile::LoadZrcData("Config/ClientSetup.ini", true);
     if (data.isNull() || data.getSize() <= 0) return false;
-    ApplyClientSetupIni(table, std::string(reinterpret_cast<const char*>(data.getBytes()),
-                                           static_cast<size_t>(data.getSize())));
+    autoPickupTime = ApplyClientSetupIni(table, std::string(reinterpret_cast<const char*>(data.getBytes()),
+                                                            static_cast<size_t>(data.getSize())));
     return true;
+}
+
+void InstallClientSetup(ClientSetupTable& installed, const ClientSetupTable& loaded,
+                        std::optional<int32_t> autoPickupTime) {
+    installed = loaded;
+    if (autoPickupTime) AutoPickupInterval = *autoPickupTime;
 }

@@ -6,6 +6,7 @@
 // overlays the keys present and leaves the others as they were.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct ClientSetupTable {
@@ -134,15 +135,23 @@ struct ClientSetupTable {
 };
 
 // Minimum milliseconds between two automatic pick-up attempts. Starts at 250 and
-// follows the AutoPickupTime key only when a loaded file holds that key.
+// follows the AutoPickupTime key only when a loaded file holds that key. Main
+// thread only: set where a loaded record goes in place (InstallClientSetup).
 extern int32_t AutoPickupInterval;
 
-// Overlays the record (and AutoPickupInterval) with the keys present in the INI
-// text; absent sections and keys leave their fields as they were. The text is
-// taken exactly as the bytes of the file.
-void ApplyClientSetupIni(ClientSetupTable& table, const std::string& iniText);
+// Overlays the record with the keys present in the INI text; absent sections
+// and keys leave their fields as they were. The text is taken exactly as the
+// bytes of the file. Returns AutoPickupTime when the text holds that key, for
+// InstallClientSetup (the reader may run on the table-loader thread).
+std::optional<int32_t> ApplyClientSetupIni(ClientSetupTable& table, const std::string& iniText);
 
-// "Config/ClientSetup.ini" (plain, else its packed sibling) into the record.
+// "Config/ClientSetup.ini" (plain, else its packed sibling) into the record,
+// and the file's AutoPickupTime into `autoPickupTime` when it holds the key.
 // False when the file yields no bytes; the record is then unchanged. This is the
 // body of ZRSettings::LoadClientSetupIni.
-bool LoadClientSetupIniInto(ClientSetupTable& table);
+bool LoadClientSetupIniInto(ClientSetupTable& table, std::optional<int32_t>& autoPickupTime);
+
+// On the main thread: a loaded record goes in place, and with it the pick-up
+// interval when its file held AutoPickupTime (else the interval keeps its value).
+void InstallClientSetup(ClientSetupTable& installed, const ClientSetupTable& loaded,
+                        std::optional<int32_t> autoPickupTime);

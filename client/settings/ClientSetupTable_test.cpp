@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ TEST_F(ClientSetup, DefaultsBeforeAnyLoad) {
 
 TEST_F(ClientSetup, OnlySetupSectionLeavesSettingsFlagsTrueAndTabsHidden) {
     ClientSetupTable t;
-    ApplyClientSetupIni(t, "[Setup]\r\nRankButton=1\r\nAutoPickUpMap=比奇|盟重\r\nNoAutoPickUpItem=金币,木剑\r\n"
-                           "MapShowPlayer=0\r\nrainType=3\r\nrainColor=300\r\nShowBagGameGoldX=-12\r\n");
+    const std::optional<int32_t> pickupTime =
+        ApplyClientSetupIni(t, "[Setup]\r\nRankButton=1\r\nAutoPickUpMap=比奇|盟重\r\nNoAutoPickUpItem=金币,木剑\r\n"
+                               "MapShowPlayer=0\r\nrainType=3\r\nrainColor=300\r\nShowBagGameGoldX=-12\r\n");
     EXPECT_TRUE(t.RankButton);
     EXPECT_FALSE(t.WhisperButton);
     EXPECT_EQ(t.AutoPickUpMap, "比奇|盟重");
@@ -48,12 +50,17 @@ TEST_F(ClientSetup, OnlySetupSectionLeavesSettingsFlagsTrueAndTabsHidden) {
     EXPECT_EQ(t.MapShowAttackNpc, defaults.MapShowAttackNpc);
     // No AutoPickupTime key: the table reads 0, pick-up still waits 250 ms.
     EXPECT_EQ(t.AutoPickupTime, 0);
+    EXPECT_EQ(pickupTime, std::nullopt);
+    ClientSetupTable installed;
+    InstallClientSetup(installed, t, pickupTime);
+    EXPECT_TRUE(installed.RankButton);
     EXPECT_EQ(AutoPickupInterval, 250);
 }
 
 TEST_F(ClientSetup, TabsAlphaIntervalAndSettingsFlags) {
     ClientSetupTable t;
-    ApplyClientSetupIni(t,
+    const std::optional<int32_t> pickupTime =
+        ApplyClientSetupIni(t,
                         "[Setup]\nClientConfigTabSheetVisible3=1\nClientConfigTabSheetVisible9=2\n"
                         "HintWindowbackgroundAlpha=128\nHintWindowbackgroundColor=249\nAutoPickupTime=600\n"
                         "[Settings]\nShowName=0\nMagicLock=false\nAutoPickUp=true\n");
@@ -63,7 +70,13 @@ TEST_F(ClientSetup, TabsAlphaIntervalAndSettingsFlags) {
     EXPECT_NEAR(t.HintWindowbackgroundAlpha, 128.0 / 255.0, 1e-6);
     EXPECT_EQ(t.HintWindowbackgroundColor, 249);
     EXPECT_EQ(t.AutoPickupTime, 600);
+    // Read, the interval waits for the record to go in place.
+    EXPECT_EQ(pickupTime, std::optional<int32_t>(600));
+    EXPECT_EQ(AutoPickupInterval, 250);
+    ClientSetupTable installed;
+    InstallClientSetup(installed, t, pickupTime);
     EXPECT_EQ(AutoPickupInterval, 600);
+    EXPECT_EQ(installed.AutoPickupTime, 600);
     EXPECT_FALSE(t.ShowName);
     EXPECT_FALSE(t.MagicLock);
     EXPECT_TRUE(t.AutoPickUp);
@@ -111,11 +124,13 @@ struct ClientSetupFile : ClientSetup {
 TEST_F(ClientSetupFile, NoFileOrEmptyFileFailsAndChangesNothing) {
     ClientSetupTable t;
     t.RankButton = true;
-    EXPECT_FALSE(LoadClientSetupIniInto(t));
+    std::optional<int32_t> pickupTime;
+    EXPECT_FALSE(LoadClientSetupIniInto(t, pickupTime));
     res.write("Config/ClientSetup.ini", "");
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
-    EXPECT_FALSE(LoadClientSetupIniInto(t));
+    EXPECT_FALSE(LoadClientSetupIniInto(t, pickupTime));
     EXPECT_TRUE(t.RankButton);
+    EXPECT_EQ(pickupTime, std::nullopt);
     EXPECT_EQ(AutoPickupInterval, 250);
 }
 
@@ -124,7 +139,8 @@ TEST_F(ClientSetupFile, PlainAndPackedFilesLoadWithoutWritingBack) {
     res.write("Config/ClientSetup.ini", text);
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
     ClientSetupTable t;
-    EXPECT_TRUE(LoadClientSetupIniInto(t));
+    std::optional<int32_t> pickupTime;
+    EXPECT_TRUE(LoadClientSetupIniInto(t, pickupTime));
     EXPECT_TRUE(t.AuctionButton);
     EXPECT_EQ(res.read("Config/ClientSetup.ini"), text);  // loaded, never rewritten
 
@@ -138,7 +154,7 @@ TEST_F(ClientSetupFile, PlainAndPackedFilesLoadWithoutWritingBack) {
     fu->setSearchPaths({other.path() + "/"});
     fu->purgeCachedEntries();
     ClientSetupTable u;
-    EXPECT_TRUE(LoadClientSetupIniInto(u));
+    EXPECT_TRUE(LoadClientSetupIniInto(u, pickupTime));
     EXPECT_FALSE(u.Sound);
 }
 

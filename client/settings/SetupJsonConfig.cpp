@@ -98,6 +98,8 @@ constexpr std::pair<std::string_view, std::string_view> kClientNamedKeys[] = {
     {"bag", "multi_bag"},
     {"bag", "pickup_when_full"},
     {"player_info", "send_player_config"},
+    {"scene", "damage_log"},
+    {"scene", "show_hidden"},
     {"setup", "gate_password"},
     {"ui_main", "close_on_refresh"},
 };

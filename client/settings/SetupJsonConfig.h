@@ -212,6 +212,8 @@ inline constexpr const char* kDefaultGatePassword = "Pelurdain";
     X(std::string, desc_kill, ("身在江湖已斩杀[{}]人\n")) \
     X(bool, show_player_body, (true)) \
     X(bool, show_myself, (true)) \
+    X(bool, show_hidden, (false)) \
+    X(bool, damage_log, (false)) \
     X(bool, show_green_point, (false)) \
     X(int32_t, hero_arrow_effect, (6014)) \
     X(uint32_t, actor_tag_tip_effect, (6030)) \

@@ -37,7 +37,8 @@ TEST(SetupJson, EmptyObjectLogsEveryGroupAndKeyAndKeepsDefaults) {
     EXPECT_TRUE(cfg.FromJson(json::parse("{}")));
     // The keys the client names itself are optional: no line when absent.
     EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 253u);
-    for (const char* own : {"auto_recycle", "extend_page_max", "multi_bag", "pickup_when_full", "send_player_config", "gate_password", "close_on_refresh"})
+    for (const char* own : {"auto_recycle", "extend_page_max", "multi_bag", "pickup_when_full", "send_player_config",
+                            "gate_password", "close_on_refresh", "show_hidden", "damage_log"})
         EXPECT_FALSE(log.hasLine(std::string("未加载到配置：") + own)) << own;
     EXPECT_TRUE(log.hasLine("未加载到配置：item_info"));
     EXPECT_TRUE(log.hasLine("未加载到配置：level_enum"));
