@@ -602,6 +602,7 @@ TEST(ZRWorldServices, ActorsClearedByAScriptDuringTheMapPass) {
     hook.pools = &block.m_actor;
     IHumanServices* program = &GetHumanServices();
     SetHumanServices(&hook);
+    g_pMouseActor = scene->FindActorById(7);  // under the pointer: its name label shows
     ZRMapLayer* layer = ZRMapLayer::create();
     ASSERT_NE(layer, nullptr);
     layer->retain();
@@ -612,6 +613,7 @@ TEST(ZRWorldServices, ActorsClearedByAScriptDuringTheMapPass) {
     EXPECT_EQ(block.m_actor.GetLiveCount(ZRActor::kKindHuman), 0) << "all back in their pool after it";
     EXPECT_TRUE(scene->m_Actors.empty());
     EXPECT_EQ(g_pLocalPlayer, nullptr);
+    EXPECT_EQ(g_pMouseActor, nullptr);
 
     SetHumanServices(program);
     layer->release();
