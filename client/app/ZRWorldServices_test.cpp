@@ -606,6 +606,7 @@ TEST(ZRWorldServices, ActorsClearedByAScriptDuringTheMapPass) {
     ZRMapLayer* layer = ZRMapLayer::create();
     ASSERT_NE(layer, nullptr);
     layer->retain();
+    layer->onEnterTransitionDidFinish();  // the view extents
     layer->UpdateView(scene->GetFrameTimeMs());
 
     EXPECT_EQ(hook.raised, std::vector<std::string>{"其他角色/名字:OnUpdateTextColor"});
