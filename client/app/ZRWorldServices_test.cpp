@@ -617,6 +617,7 @@ TEST(ZRWorldServices, ActorsClearedByAScriptDuringTheMapPass) {
     EXPECT_EQ(g_pMouseActor, nullptr);
 
     SetHumanServices(program);
+    layer->onExit();
     layer->release();
     g_pEngine->m_pCurrentScene.store(nullptr);
     scene->release();
