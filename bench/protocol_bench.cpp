@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -95,6 +96,12 @@ struct BenchWorld : IWorldHost {
     ZRActorObject* FindActorById(int64_t) override { return nullptr; }
     std::list<ZRActorObject*>& GetActors() override { return actors; }
     std::list<ZRActorObject*>& GetRemovedActors() override { return removed; }
+    // No script runs here: a walk over a copy is enough.
+    void WalkActors(const std::function<void(ZRActorObject*)>& visit) override {
+        const std::vector<ZRActorObject*> copy(GetActors().begin(), GetActors().end());
+        for (ZRActorObject* actor : copy) visit(actor);
+    }
+    bool ActorLeftDuringWalk(const ZRActorObject*) override { return false; }
     uint32_t GetFrameTime() override { return 0; }
     uint32_t GetFrameDelta() override { return 16; }
     uint32_t GetServerTime() override { return 0; }

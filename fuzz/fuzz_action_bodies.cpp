@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <list>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "logic/ZRSkill.h"
 #include "messages/CBaseMessage.h"
@@ -47,6 +49,12 @@ struct SpellWorld : IWorldHost {
     }
     std::list<ZRActorObject*>& GetActors() override { return actors; }
     std::list<ZRActorObject*>& GetRemovedActors() override { return removed; }
+    // No script runs here: a walk over a copy is enough.
+    void WalkActors(const std::function<void(ZRActorObject*)>& visit) override {
+        const std::vector<ZRActorObject*> copy(GetActors().begin(), GetActors().end());
+        for (ZRActorObject* actor : copy) visit(actor);
+    }
+    bool ActorLeftDuringWalk(const ZRActorObject*) override { return false; }
     uint32_t GetFrameTime() override { return 0; }
     uint32_t GetFrameDelta() override { return 0; }
     uint32_t GetServerTime() override { return 0; }

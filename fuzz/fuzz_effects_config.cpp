@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "engine/CCMessageBox.h"
 #include "world/MapEventObject.h"
@@ -28,6 +30,12 @@ struct Host : IWorldHost {
     ZRActorObject* FindActorById(int64_t id) override { return id == 1 ? &a : id == 2 ? &b : nullptr; }
     std::list<ZRActorObject*>& GetActors() override { return none; }
     std::list<ZRActorObject*>& GetRemovedActors() override { return none; }
+    // No script runs here: a walk over a copy is enough.
+    void WalkActors(const std::function<void(ZRActorObject*)>& visit) override {
+        const std::vector<ZRActorObject*> copy(GetActors().begin(), GetActors().end());
+        for (ZRActorObject* actor : copy) visit(actor);
+    }
+    bool ActorLeftDuringWalk(const ZRActorObject*) override { return false; }
     uint32_t GetFrameTime() override { return 0; }
     uint32_t GetFrameDelta() override { return 0; }
     uint32_t GetServerTime() override { return 0; }

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "messages/CBaseMessage.h"
 #include "world/ActorEffectsFake.h"
@@ -40,6 +42,12 @@ struct Host : IWorldHost {
     ZRActorObject* FindActorById(int64_t) override { return nullptr; }
     std::list<ZRActorObject*>& GetActors() override { return actors; }
     std::list<ZRActorObject*>& GetRemovedActors() override { return removed; }
+    // No script runs here: a walk over a copy is enough.
+    void WalkActors(const std::function<void(ZRActorObject*)>& visit) override {
+        const std::vector<ZRActorObject*> copy(GetActors().begin(), GetActors().end());
+        for (ZRActorObject* actor : copy) visit(actor);
+    }
+    bool ActorLeftDuringWalk(const ZRActorObject*) override { return false; }
     uint32_t GetFrameTime() override { return now; }
     uint32_t GetFrameDelta() override { return 16; }
     uint32_t GetServerTime() override { return now; }

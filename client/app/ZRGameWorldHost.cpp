@@ -14,6 +14,21 @@ std::list<ZRActorObject*>& ZRGameWorldHost::GetRemovedActors() {
     return scene != nullptr ? scene->m_RemovedActors : m_removed;
 }
 
+void ZRGameWorldHost::WalkActors(const std::function<void(ZRActorObject*)>& visit) {
+    if (ZRScene_Game* scene = GameScene()) {
+        scene->WalkActors(visit);
+        return;
+    }
+    const std::vector<ZRActorObject*> snapshot(m_actors.begin(), m_actors.end());
+    for (ZRActorObject* actor : snapshot)
+        if (!ActorLeftDuringWalk(actor)) visit(actor);
+}
+
+bool ZRGameWorldHost::ActorLeftDuringWalk(const ZRActorObject* actor) {
+    if (const ZRScene_Game* scene = GameScene()) return scene->ActorLeftDuringWalk(actor);
+    return std::find(m_actors.begin(), m_actors.end(), actor) == m_actors.end();
+}
+
 // Movement, path search and scripts share the scene's cell rules; without a
 // game scene nothing is walked.
 bool ZRGameWorldHost::CanWalk(int32_t x, int32_t y) {

@@ -132,6 +132,10 @@ public:
     // The running game scene's lists; empty ones while no game scene runs.
     std::list<ZRActorObject*>& GetActors() override;
     std::list<ZRActorObject*>& GetRemovedActors() override;
+    // The scene's own guarded walk; without a scene, a copy of the empty
+    // stand-in list, each actor passed on only while still listed.
+    void WalkActors(const std::function<void(ZRActorObject*)>& visit) override;
+    bool ActorLeftDuringWalk(const ZRActorObject* actor) override;
     uint32_t GetFrameTime() override;
     uint32_t GetFrameDelta() override;
     uint32_t GetServerTime() override;

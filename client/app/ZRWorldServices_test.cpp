@@ -42,6 +42,7 @@
 #include "res/ResTestSupport.h"
 #include "res/ZRImagePkg.h"
 #include "settings/ClientSetupTable.h"
+#include "world/HumanServicesFake.h"
 #include "world/IHumanServices.h"
 #include "world/ZRActorOverhead.h"
 #include "world/ZRATHuman_Player.h"
@@ -542,6 +543,85 @@ TEST(ZRWorldServices, WalkTestsAreTheGameScenes) {
     scene->ClearActors();
     scene->release();
     g_pLocalPlayer = nullptr;
+    block.m_map.SetCloud(nullptr);
+    DestroyEngineObjects();
+    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+}
+
+// A script raised from inside the map layer's actor pass (the name-colour
+// event of the player whose information window is open) clears every actor.
+// The pass goes on over the actors still there, so it draws none of the
+// cleared ones, and they go back to their pools only once the pass is over,
+// not while the player's own label code still runs.
+TEST(ZRWorldServices, ActorsClearedByAScriptDuringTheMapPass) {
+    struct ClearingHook : HumanServicesFake {
+        ZRScene_Game* scene = nullptr;
+        ZRActor* pools = nullptr;
+        std::vector<std::string> raised;
+        int32_t liveWhileRaised = -1;
+        std::string GetInfoWindowPlayerName() override { return "路人甲"; }
+        bool TriggerCustom(const std::string& block, const std::string& event) override {
+            raised.push_back(block + ":" + event);
+            scene->ClearActors();
+            liveWhileRaised = pools->GetLiveCount(ZRActor::kKindHuman);
+            return true;
+        }
+    };
+    zrtest::TempDir dir{"zr-world-pass"};
+    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
+    g_pCoreServices = new ZRCoreServices();
+    g_pEngine = new ZREngine();
+    ZRCoreServices& block = *g_pCoreServices;
+    block.m_actor.GetConfig().ParseActions(gametest::kActions, sizeof(gametest::kActions) - 1);
+    cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
+    mapwriter::MapLayout layout;
+    layout.width = 40;
+    layout.height = 40;
+    const std::vector<uint8_t> bytes = mapwriter::WriteMap(layout);
+    dir.write("Maps/open.map", std::string(bytes.begin(), bytes.end()));
+    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    ZRCloudTcp cloud{nullptr, 0};
+    block.m_map.SetCloud(&cloud);
+    block.m_map.SetMap("open", "");
+    ASSERT_TRUE(block.m_map.IsLoaded());
+
+    auto* scene = new ZRScene_Game();
+    g_pEngine->m_pCurrentScene.store(scene);
+    scene->ProcessActorMsg(*gametest::Logon(1, 10, 10));
+    const std::pair<uint64_t, const char*> others[] = {{7, "路人甲"}, {8, "路人乙"}, {9, "路人丙"}};
+    for (const auto& [id, name] : others) {
+        scene->ProcessActorMsg(*gametest::Move(MSG_MS2C_ACT_TURN, id, 12, int(id) + 2));
+        ZRActorObject* actor = scene->FindActorById(id);
+        ASSERT_NE(actor, nullptr);
+        actor->m_strName = name;
+    }
+    ASSERT_NE(g_pLocalPlayer, nullptr);
+    ASSERT_EQ(block.m_actor.GetLiveCount(ZRActor::kKindHuman), 4);
+    ClearingHook hook;
+    hook.scene = scene;
+    hook.pools = &block.m_actor;
+    IHumanServices* program = &GetHumanServices();
+    SetHumanServices(&hook);
+    g_pMouseActor = scene->FindActorById(7);  // under the pointer: its name label shows
+    ZRMapLayer* layer = ZRMapLayer::create();
+    ASSERT_NE(layer, nullptr);
+    layer->retain();
+    layer->onEnterTransitionDidFinish();  // the view extents
+    layer->UpdateView(scene->GetFrameTimeMs());
+
+    EXPECT_EQ(hook.raised, std::vector<std::string>{"其他角色/名字:OnUpdateTextColor"});
+    EXPECT_EQ(hook.liveWhileRaised, 4) << "not recycled while the pass runs";
+    EXPECT_EQ(block.m_actor.GetLiveCount(ZRActor::kKindHuman), 0) << "all back in their pool after it";
+    EXPECT_TRUE(scene->m_Actors.empty());
+    EXPECT_EQ(g_pLocalPlayer, nullptr);
+    EXPECT_EQ(g_pMouseActor, nullptr);
+
+    SetHumanServices(program);
+    layer->onExit();
+    layer->release();
+    g_pEngine->m_pCurrentScene.store(nullptr);
+    scene->release();
     block.m_map.SetCloud(nullptr);
     DestroyEngineObjects();
     cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);

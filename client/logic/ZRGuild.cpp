@@ -208,9 +208,10 @@ int32_t ZRGuild::GetGuildMaxMemCnt(int32_t level) const {
 int32_t ZRGuild::GetGuildLevel() const { return std::max(m_guildBase.m_anValues[0], 0); }
 int32_t ZRGuild::GetGuildJoinLevel() const { return std::max(m_guildBase.m_anValues[2], 0); }
 
+bool ZRGuild::HasGuildLevel() const { return m_guildBase.m_anValues[0] >= 0; }
+
 int32_t ZRGuild::GetGuildMakeID() const {
-    const int32_t level = m_guildBase.m_anValues[0];
-    return level < 0 ? -1 : GetLevelConfig(level).nExchangeShopID;
+    return HasGuildLevel() ? GetLevelConfig(m_guildBase.m_anValues[0]).nExchangeShopID : -1;
 }
 
 int32_t ZRGuild::GetShopItemCount(uint32_t index) const {

@@ -128,6 +128,8 @@ public:
     int32_t GetGuildMaxMemCnt(int32_t level) const;
     int32_t GetGuildLevel() const;
     int32_t GetGuildJoinLevel() const;
+    // Whether the guild has a current level (0 or more).
+    bool HasGuildLevel() const;
     int32_t GetGuildMakeID() const;
     int32_t GetShopItemCount(uint32_t index) const;
     int32_t GetShopItemPrice(uint32_t index) const;

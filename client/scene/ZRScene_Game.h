@@ -18,9 +18,11 @@
 // handlers live in the files of the services they serve, named below).
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/ZRSceneObject.h"
@@ -777,6 +779,12 @@ public:
     void ClearActors();
     // The frame's actor loop.
     void UpdateActors(uint32_t now);
+    // Calls `visit` for each listed actor over a snapshot of the list, so
+    // `visit` may add, remove or recycle actors (a script it raises can clear
+    // them all); an actor that left meanwhile is not passed on, and
+    // ActorLeftDuringWalk tells a visitor whether the one it holds is gone.
+    void WalkActors(const std::function<void(ZRActorObject*)>& visit);
+    bool ActorLeftDuringWalk(const ZRActorObject* actor) const;
     // The hero: the actor whose id is the hero record's, null without one.
     ZRActorObject* GetHero() const;
     bool IsLocalPet(const ZRActorObject* actor) const;
@@ -945,8 +953,13 @@ private:
     void RecycleToPool(ZRActorObject* actor);
     void ShowTimeoutBox(const char* text);
     bool m_bTimersScheduled = false;
-    // Set while the frame's actor loop runs; the actors that left the list
-    // meanwhile (their memory may already serve another actor).
-    bool m_bInActorLoop = false;
+    // A walk over the actor list: the snapshot is taken at the start, every
+    // actor that leaves while a walk runs (walks nest) is noted, and the ones
+    // sent back to their pool meanwhile are recycled when the outer walk ends.
+    using ActorSnapshot = std::vector<std::pair<ZRActorObject*, std::list<ZRActorObject*>::iterator>>;
+    void BeginActorWalk(ActorSnapshot& snapshot);
+    void EndActorWalk();
+    int32_t m_nActorWalkDepth = 0;
     std::unordered_set<const ZRActorObject*> m_LeftDuringLoop;
+    std::vector<ZRActorObject*> m_RecycleAfterWalk;
 };

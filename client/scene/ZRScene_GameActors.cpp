@@ -89,12 +89,19 @@ void ZRScene_Game::ForgetActor(const ZRActorObject* actor) {
     if (g_pTargetCycleLast == actor) g_pTargetCycleLast = nullptr;
     if (actor != g_pLocalPlayer)
         if (std::vector<ZRActorObject*>* pets = LocalPets()) std::erase(*pets, actor);
-    if (m_bInActorLoop) m_LeftDuringLoop.insert(actor);
+    if (m_nActorWalkDepth > 0) m_LeftDuringLoop.insert(actor);
 }
 
 void ZRScene_Game::RecycleToPool(ZRActorObject* actor) {
     if (actor == nullptr) return;
     ForgetActor(actor);
+    // During a walk the visited actor may be the one a script just cleared,
+    // still running its own code: it goes back to the pool when the walk ends.
+    if (m_nActorWalkDepth > 0) {
+        if (std::find(m_RecycleAfterWalk.begin(), m_RecycleAfterWalk.end(), actor) == m_RecycleAfterWalk.end())
+            m_RecycleAfterWalk.push_back(actor);
+        return;
+    }
     if (ZRActor* pools = ActorService()) pools->RecycleActor(actor);
 }
 
@@ -575,15 +582,39 @@ void ZRScene_Game::ProcessActorMsg(ZRClientMessage& message) {
     }
 }
 
+void ZRScene_Game::BeginActorWalk(ActorSnapshot& snapshot) {
+    snapshot.clear();
+    snapshot.reserve(m_Actors.size());
+    for (auto it = m_Actors.begin(); it != m_Actors.end(); ++it) snapshot.emplace_back(*it, it);
+    if (m_nActorWalkDepth++ == 0) m_LeftDuringLoop.clear();
+}
+
+void ZRScene_Game::EndActorWalk() {
+    if (--m_nActorWalkDepth != 0) return;
+    m_LeftDuringLoop.clear();
+    std::vector<ZRActorObject*> recycled;
+    recycled.swap(m_RecycleAfterWalk);
+    for (ZRActorObject* actor : recycled) RecycleToPool(actor);
+}
+
+bool ZRScene_Game::ActorLeftDuringWalk(const ZRActorObject* actor) const {
+    return m_nActorWalkDepth > 0 && m_LeftDuringLoop.count(actor) != 0;
+}
+
+void ZRScene_Game::WalkActors(const std::function<void(ZRActorObject*)>& visit) {
+    ActorSnapshot snapshot;
+    BeginActorWalk(snapshot);
+    for (auto& entry : snapshot)
+        if (!ActorLeftDuringWalk(entry.first)) visit(entry.first);
+    EndActorWalk();
+}
+
 void ZRScene_Game::UpdateActors(uint32_t now) {
     // The walk goes over a snapshot, so removals during the loop do not disturb
     // it; an actor that left meanwhile is known from ForgetActor, so the loop
     // stays linear in the number of actors.
-    static std::vector<std::pair<ZRActorObject*, std::list<ZRActorObject*>::iterator>> snapshot;
-    snapshot.clear();
-    for (auto it = m_Actors.begin(); it != m_Actors.end(); ++it) snapshot.emplace_back(*it, it);
-    m_LeftDuringLoop.clear();
-    m_bInActorLoop = true;
+    static ActorSnapshot snapshot;
+    BeginActorWalk(snapshot);
     ZRActor* service = ActorService();
     const int32_t ticks = service != nullptr ? service->TicksSince(now) : 0;
 
@@ -594,7 +625,7 @@ void ZRScene_Game::UpdateActors(uint32_t now) {
     }
     for (auto& [actor, listed] : snapshot) {
         // An actor removed (and perhaps recycled) earlier in this loop is not touched again.
-        if (m_LeftDuringLoop.count(actor) != 0) continue;
+        if (ActorLeftDuringWalk(actor)) continue;
         if (actor->IsCorpseHidden() && actor->IsActionIdle()) continue;
         if (actor != g_pLocalPlayer) {
             actor->ProcessMsgQueue(now);
@@ -618,6 +649,8 @@ void ZRScene_Game::UpdateActors(uint32_t now) {
             if (actor == g_pLocalPlayer)
                 if (UIMainModule* main = UIMainModule::GetInstance()) main->RefreshStatus();
         }
+        // Its own messages may have taken it off the list already.
+        if (ActorLeftDuringWalk(actor)) continue;
         if (actor->m_bRemoveNow) {
             actor->m_nRemoveTime = now;
             actor->RemoveOverhead();
@@ -626,8 +659,7 @@ void ZRScene_Game::UpdateActors(uint32_t now) {
             ForgetActor(actor);
         }
     }
-    m_bInActorLoop = false;
-    m_LeftDuringLoop.clear();
+    EndActorWalk();
     // Corpses first, so they are drawn below the living; both keep their order.
     std::list<ZRActorObject*> dead;
     for (auto it = m_Actors.begin(); it != m_Actors.end();) {

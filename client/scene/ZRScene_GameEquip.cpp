@@ -476,8 +476,8 @@ void ZRScene_Game::onMsgGuildExchangeShopItem(CBaseMessage& message, tagMsgStatu
     CMSG_MS_RESPONDEXCHANGESHOPITEM list;
     list.Read(message);
     ZRGuild& guild = g_pProtection->m_guild;
-    // Without a guild level the workshop's shop id is -1.
-    if (list.m_nValue != guild.GetGuildMakeID()) return;
+    // Without a guild level there is no workshop: no list is taken.
+    if (!guild.HasGuildLevel() || list.m_nValue != guild.GetGuildMakeID()) return;
     message.SetReadPos(start);
     guild.OnNetMessage(message);
 }

@@ -64,7 +64,8 @@ void ZRScene_Game::OnPlayerNameInfo(CBaseMessage& message, tagMsgStatus&) {
     player->m_nPkLevel = info.m_nValue4;
     player->m_nNameColor = info.m_byValue5;
     player->m_bFlashName = info.m_byValue10;
-    player->m_nNameInfoLook = int16_t(info.m_nValue6);
+    // The look record's one signed 16-bit value (its presence bit 9, read again at every action start).
+    player->m_Feature.m_nValue9 = int16_t(info.m_nValue6);
     player->m_NameInfoValues = {info.m_nValue8, info.m_nValue9, info.m_nValue12, info.m_nValue13};
     player->m_NameInfoFlags = {info.m_byValue14, info.m_byValue15};
     player->m_bHero = info.m_byValue16;

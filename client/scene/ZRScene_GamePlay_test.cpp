@@ -381,7 +381,7 @@ TEST(GameScenePlay, PlayerNameInfoFillsTheLabelFieldsAndAMessageOfOnlyTheNameRes
     info.m_strText6 = Utf8ToGbk("沙城");
     info.m_strText7 = Utf8ToGbk("顶");
     info.m_byValue1 = 2, info.m_nValue2 = -3, info.m_byValue3 = 1, info.m_nValue4 = 2, info.m_byValue5 = 7;
-    info.m_nValue6 = -5, info.m_nValue8 = 8, info.m_nValue9 = 9, info.m_byValue10 = 1, info.m_nValue12 = 12;
+    info.m_nValue6 = 0x1FFFB, info.m_nValue8 = 8, info.m_nValue9 = 9, info.m_byValue10 = 1, info.m_nValue12 = 12;
     info.m_nValue13 = 13, info.m_byValue14 = 14, info.m_byValue15 = 15, info.m_byValue16 = 1, info.m_byValue17 = 1;
     w.Call(&ZRScene_Game::OnPlayerNameInfo, 1703005, 50, &info);
     EXPECT_EQ(other->m_strName, "甲");
@@ -400,7 +400,8 @@ TEST(GameScenePlay, PlayerNameInfoFillsTheLabelFieldsAndAMessageOfOnlyTheNameRes
     EXPECT_EQ(other->m_nPkLevel, 2);
     EXPECT_EQ(other->m_nNameColor, 7);
     EXPECT_EQ(other->m_bFlashName, 1);
-    EXPECT_EQ(other->m_nNameInfoLook, -5);
+    EXPECT_EQ(other->m_Feature.m_nValue9, -5);  // the look record's signed 16-bit value, cut to 16 bits
+    EXPECT_EQ(other->m_Feature.m_wValue7, 0);   // the rest of the record as it was (a human)
     EXPECT_EQ(other->m_NameInfoValues, (std::array<int64_t, 4>{8, 9, 12, 13}));
     EXPECT_EQ(other->m_NameInfoFlags, (std::array<uint8_t, 2>{14, 15}));
     EXPECT_EQ(other->m_bHero, 1);
@@ -421,6 +422,7 @@ TEST(GameScenePlay, PlayerNameInfoFillsTheLabelFieldsAndAMessageOfOnlyTheNameRes
     EXPECT_EQ(other->m_bGrayName, 0);
     EXPECT_EQ(other->m_nNameColor, 99);
     EXPECT_EQ(other->m_NameInfoValues, (std::array<int64_t, 4>{}));
+    EXPECT_EQ(other->m_Feature.m_nValue9, 0);
     EXPECT_EQ(other->m_bHero, 0);
     EXPECT_EQ(other->m_strTitle, other->BuildInfoLines());
 

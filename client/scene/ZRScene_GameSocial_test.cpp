@@ -855,12 +855,12 @@ TEST(GameSceneSocial, GuildRepliesReachTheGuildAndTheWorkshopOnlyFromItsOwnShop)
     offers.m_nValue = 30000;
     w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);
     EXPECT_EQ(guild.m_vecMakeItems.size(), 1u);
-    guild.m_guildBase.m_anValues[0] = -1;  // no guild level: the workshop's shop id is -1
+    guild.m_guildBase.m_anValues[0] = -1;  // no guild level: no list is taken, not even for shop id -1
     offers.m_vecOffers.resize(2);
     const struct {
         int32_t shop;
         size_t offers;
-    } rows[] = {{30000, 1}, {0, 1}, {-1, 2}};
+    } rows[] = {{30000, 1}, {0, 1}, {-1, 1}};
     for (const auto& row : rows) {
         offers.m_nValue = row.shop;
         w.CallBody(&ZRScene_Game::onMsgGuildExchangeShopItem, 1703257, 0, offers);

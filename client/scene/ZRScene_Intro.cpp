@@ -94,14 +94,16 @@ void ZRScene_Intro::requestServerList(ServerListPick pick) {
     // The checks may wait on the network, so they run here on the worker's own
     // copy; the main thread takes over what they found and sends the request.
     const HostAddressTable before = pick.hosts;
-    const int32_t index = PickServerIn(pick.servers, pick.hosts);
+    int64_t port = 0;
+    const int32_t index = PickServerIn(pick.servers, pick.hosts, port);
     HostAddressTable found;
     for (auto& [host, addresses] : pick.hosts) {
         const auto it = before.find(host);
         if (it == before.end() || it->second != addresses) found[host] = std::move(addresses);
     }
     std::string host = index >= 0 ? pick.servers[static_cast<size_t>(index)].host : std::string();
-    std::string url = index >= 0 ? ServerListUrlFor(pick.servers[static_cast<size_t>(index)], pick.appId) : std::string();
+    std::string url =
+        index >= 0 ? ServerListUrlFor(pick.servers[static_cast<size_t>(index)], port, pick.appId) : std::string();
     cocos2d::Director::postToMainThread([index, found = std::move(found), host = std::move(host),
                                          url = std::move(url)]() mutable {
         ZRSettings* settings = g_pEngine != nullptr ? g_pEngine->getSettings() : nullptr;

@@ -19,7 +19,10 @@ bool RewriteUrlHostIn(const HostAddressTable& hosts, const ApiUrl& parts, std::s
 // verification or the HTTP name service (which may add to the table).
 bool CheckUrlIn(HostAddressTable& hosts, std::string& url);
 // The index of the first server whose address passes (its host may be
-// rewritten to the checked address's host), or -1.
-int32_t PickServerIn(std::vector<ServerEntry>& servers, HostAddressTable& hosts);
-// The server list's address on an entry, with the launch's edition id.
-std::string ServerListUrlFor(const ServerEntry& entry, const std::string& appId);
+// rewritten to the checked address's host), or -1. `port` gets the port drawn
+// from the entry's range for that check (0: the address has none), so the
+// request goes where the check went.
+int32_t PickServerIn(std::vector<ServerEntry>& servers, HostAddressTable& hosts, int64_t& port);
+// The server list's address on an entry and the port its check used, with the
+// launch's edition id.
+std::string ServerListUrlFor(const ServerEntry& entry, int64_t port, const std::string& appId);

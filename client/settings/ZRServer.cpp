@@ -37,22 +37,19 @@ std::string EncodeQueryValue(const std::string& value) {
 }
 }  // namespace
 
-std::string ServerListUrlFor(const ServerEntry& entry, const std::string& appId) {
+std::string ServerListUrlFor(const ServerEntry& entry, int64_t port, const std::string& appId) {
     std::string url = entry.host;
-    if (entry.port_v > 0) {
-        int64_t port = entry.port_v;
-        if (entry.port_r > 0) port += RandomInt(0, entry.port_r - 1);
-        url += ":" + std::to_string(port);
-    }
+    if (entry.port_v > 0 && port > 0) url += ":" + std::to_string(port);
     url += "/" + entry.dir;
     url += "?edition_access_id=" + EncodeQueryValue(appId);
     return url;
 }
 
 const std::string& ZRServer::ServerListUrl() {
-    const ServerEntry* entry = m_settings.PickServer();
+    int64_t port = 0;
+    const ServerEntry* entry = m_settings.PickServer(&port);
     if (entry == nullptr) return m_strServerListUrl;
-    m_strServerListUrl = ServerListUrlFor(*entry, m_settings.GetLaunchParameters().appId);
+    m_strServerListUrl = ServerListUrlFor(*entry, port, m_settings.GetLaunchParameters().appId);
     return m_strServerListUrl;
 }
 

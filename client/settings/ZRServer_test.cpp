@@ -235,9 +235,17 @@ TEST(ZRServerRestUrl, EmptySlotShowsTheBoxWhileASceneRuns) {
     cocos2d::Director::destroyInstance();
 }
 
+// The port of the last checked address.
+std::string g_checkedPort;
+bool GoodHostsOnlyNotingThePort(const ApiUrl& parts) {
+    g_checkedPort = parts.port;
+    return GoodHostsOnly(parts);
+}
+
+// The request goes to the port that was checked: one draw from the range.
 TEST(ZRServer, ServerListUrlPortsAndCount) {
     VerifyHook hook;
-    hook.verify = GoodHostsOnly;
+    hook.verify = GoodHostsOnlyNotingThePort;
     g_goodHosts = {"h.example"};
     struct Case {
         int32_t first, count;
@@ -253,6 +261,7 @@ TEST(ZRServer, ServerListUrlPortsAndCount) {
             const size_t colon = url.find(':', 7);
             ASSERT_NE(colon, std::string::npos);
             seen.insert(url.substr(colon + 1, 4));
+            EXPECT_EQ(url.substr(colon + 1, 4), g_checkedPort) << "the checked port";
             EXPECT_EQ(url.substr(colon + 5), "/list?edition_access_id=E");
         }
         EXPECT_EQ(seen, c.ports) << c.count;

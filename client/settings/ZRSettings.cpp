@@ -323,15 +323,19 @@ bool ZRSettings::LoadLaunchConfig() {
     return true;
 }
 
-int32_t PickServerIn(std::vector<ServerEntry>& servers, HostAddressTable& hosts) {
+int32_t PickServerIn(std::vector<ServerEntry>& servers, HostAddressTable& hosts, int64_t& port) {
+    port = 0;
     for (size_t i = 0; i < servers.size(); ++i) {
         ServerEntry& entry = servers[i];
         std::string address = entry.host;
+        int64_t checked = 0;
         if (entry.port_v > 0) {
             const int32_t extra = entry.port_r > 0 ? RandomInt(0, entry.port_r - 1) : 0;
-            address += ":" + std::to_string(static_cast<int64_t>(entry.port_v) + extra);
+            checked = static_cast<int64_t>(entry.port_v) + extra;
+            address += ":" + std::to_string(checked);
         }
         if (!CheckUrlIn(hosts, address)) continue;
+        port = checked;
         if (address.size() > 7) {
             const size_t colon = address.find(':', 7);
             if (colon != std::string::npos) entry.host = address.substr(0, colon);
@@ -341,8 +345,10 @@ int32_t PickServerIn(std::vector<ServerEntry>& servers, HostAddressTable& hosts)
     return -1;
 }
 
-ServerEntry* ZRSettings::PickServer() {
-    const int32_t index = PickServerIn(m_launchParams.servers, m_launchParams.hostAddresses);
+ServerEntry* ZRSettings::PickServer(int64_t* port) {
+    int64_t checked = 0;
+    const int32_t index = PickServerIn(m_launchParams.servers, m_launchParams.hostAddresses, checked);
+    if (port != nullptr) *port = checked;
     return index >= 0 ? &m_launchParams.servers[static_cast<size_t>(index)] : nullptr;
 }
 

@@ -70,8 +70,9 @@ public:
 
     // ---- launch configuration ----
     bool LoadLaunchConfig();
-    // The chosen entry of the server list, or none.
-    ServerEntry* PickServer();
+    // The chosen entry of the server list, or none; `port` (when given) gets
+    // the port its address was checked with, 0 for an address without one.
+    ServerEntry* PickServer(int64_t* port = nullptr);
     bool RewriteUrlHost(const ApiUrl& parts, std::string& outUrl);
     bool CheckUrl(std::string& url);
     static bool VerifyServer(const ApiUrl& parts);

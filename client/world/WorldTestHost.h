@@ -1,6 +1,8 @@
 #pragma once
 // A stand-in for the game scene in world tests: walk answers from the map
 // and a set of occupied cells, a list of actors, hand-set clocks.
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -49,6 +51,15 @@ struct FakeHost : IWorldHost {
     }
     std::list<ZRActorObject*>& GetActors() override { return actors; }
     std::list<ZRActorObject*>& GetRemovedActors() override { return removed; }
+    // A walk over a copy: an actor is passed on, and counts as present, while it is listed.
+    void WalkActors(const std::function<void(ZRActorObject*)>& visit) override {
+        const std::vector<ZRActorObject*> snapshot(actors.begin(), actors.end());
+        for (ZRActorObject* actor : snapshot)
+            if (!ActorLeftDuringWalk(actor)) visit(actor);
+    }
+    bool ActorLeftDuringWalk(const ZRActorObject* actor) override {
+        return std::find(actors.begin(), actors.end(), actor) == actors.end();
+    }
     uint32_t GetFrameTime() override { return frameTime; }
     uint32_t GetFrameDelta() override { return frameDelta; }
     uint32_t GetServerTime() override { return serverTime; }

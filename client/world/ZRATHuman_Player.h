@@ -215,9 +215,9 @@ public:
     std::string m_strMaster;
     uint8_t m_bIsMaster = 0;
     std::string m_strTopText;
-    // The name information's values the labels do not read: its 16-bit look
-    // value, four 64-bit values and two flag bytes, kept as they came.
-    int16_t m_nNameInfoLook = 0;
+    // The name information's values the labels do not read: four 64-bit
+    // values and two flag bytes, kept as they came (its look value goes into
+    // the look record).
     std::array<int64_t, 4> m_NameInfoValues{};
     std::array<uint8_t, 2> m_NameInfoFlags{};
     uint8_t m_bInSafeZone = 1;

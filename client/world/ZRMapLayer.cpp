@@ -403,10 +403,12 @@ void ZRMapLayer::DrawActors(uint32_t now) {
     const bool onTop = g_pMapLayerHost != nullptr && g_pMapLayerHost->GetMapOption(MapOption::PlayerOnTop);
     const bool showHidden = g_pMapLayerHost != nullptr && g_pMapLayerHost->GetMapOption(MapOption::ShowHidden);
     cocos2d::Node* overlay = _aryObjectsLayer[kOverlayRow];
-    std::list<ZRActorObject*>& actors = world->GetActors();
-    for (ZRActorObject* actor : actors) {
-        if (actor == nullptr || actor->m_bRemoveNow != 0) continue;
-        if (actor->m_nDrawCellY < y0 || actor->m_nDrawCellY >= y1) continue;
+    // The labels raise script events (the player's name colour), and a script
+    // may clear the actors: the scene's guarded walk passes on only the actors
+    // still there.
+    world->WalkActors([&](ZRActorObject* actor) {
+        if (actor == nullptr || actor->m_bRemoveNow != 0) return;
+        if (actor->m_nDrawCellY < y0 || actor->m_nDrawCellY >= y1) return;
         int32_t o = actor->m_nDrawCellY - m_nFirstRow;
         if (actor->m_nKind == ZRActorObject::kKindMonster) {
             const auto* monster = dynamic_cast<const ZRATMonster*>(actor);
@@ -421,7 +423,7 @@ void ZRMapLayer::DrawActors(uint32_t now) {
             o = 0;
         }
         cocos2d::Node* row = GetRowLayerAt(o);
-        if (row == nullptr) continue;
+        if (row == nullptr) return;
         const WorldPoint corner = map->CellToPixel(actor->m_nDrawCellX, actor->m_nDrawCellY, true);
         const int32_t cx = static_cast<int32_t>(corner.x), cy = static_cast<int32_t>(corner.y);
         actor->m_nScreenX = actor->m_nShiftX + cx + 24;
@@ -435,16 +437,18 @@ void ZRMapLayer::DrawActors(uint32_t now) {
         if ((actor == g_pLocalPlayer && !onTop) ||
             (actor->m_nKind == ZRActorObject::kKindHuman && actor->GetBodyDrawMode() == 0 && !showHidden)) {
             actor->RemoveOverhead();
-            continue;
+            return;
         }
         actor->DrawBody(now, row, overlay, cx, cy, false, true);
         actor->DrawDecorations(now, row, overlay, cx, cy);
         actor->DrawStatusEffects(now, overlay, actor->m_nScreenX, actor->m_nScreenY);
         actor->DrawOverhead(now, m_pActorNameLayer, m_pActorAniLayer, actor->m_nScreenX, actor->m_nScreenY);
+        if (world->ActorLeftDuringWalk(actor)) return;
         if (actor->m_nKind == ZRActorObject::kKindHuman) {
             if (auto* human = dynamic_cast<ZRATHuman_Player*>(actor)) human->DrawAfterimages(now, row);
         }
-    }
+    });
+    std::list<ZRActorObject*>& actors = world->GetActors();
     auto drawAgain = [&](ZRActorObject* actor, cocos2d::Node* node) {
         const WorldPoint corner = map->CellToPixel(actor->m_nDrawCellX, actor->m_nDrawCellY, true);
         actor->DrawBody(now, node, node, static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y), true, false);

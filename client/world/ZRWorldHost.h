@@ -4,6 +4,7 @@
 // created and removes itself when it goes; without a host the world answers
 // as if no scene existed (nothing walkable through the scene, no actors).
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 
@@ -27,6 +28,12 @@ public:
     virtual ZRActorObject* FindActorById(int64_t id) = 0;
     virtual std::list<ZRActorObject*>& GetActors() = 0;
     virtual std::list<ZRActorObject*>& GetRemovedActors() = 0;
+    // Calls `visit` for each listed actor, in list order, where `visit` may
+    // run scripts that remove or recycle actors: one that left meanwhile is
+    // not passed on, and ActorLeftDuringWalk tells whether the actor a
+    // visitor holds has gone since it was passed.
+    virtual void WalkActors(const std::function<void(ZRActorObject*)>& visit) = 0;
+    virtual bool ActorLeftDuringWalk(const ZRActorObject* actor) = 0;
     // The frame's time (ms) and how long the last frame ran (ms).
     virtual uint32_t GetFrameTime() = 0;
     virtual uint32_t GetFrameDelta() = 0;
