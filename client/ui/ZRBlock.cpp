@@ -206,7 +206,9 @@ bool ZRBlock::CallBlockHandler(const std::string& globalName, const std::string&
 void ZRBlock::InstallBlockEvent(fairygui::GObject* obj, const std::string& scriptName, int eventType,
                                 const std::string& globalName) {
     fairygui::GObject* target = obj;
-    obj->addEventListener(eventType, [target, scriptName, globalName](fairygui::EventContext*) {
+    // A script's listener: a slot maker that takes the object removes it with
+    // the other script listeners, the toolkit's own stay.
+    obj->addScriptEventListener(eventType, [target, scriptName, globalName](fairygui::EventContext*) {
         CallBlockHandler(globalName, scriptName, target);
     });
 }

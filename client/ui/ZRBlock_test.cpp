@@ -93,6 +93,19 @@ TEST_F(ZRBlockTest, RegistrationRunsTheDeclaredEntryPoints) {
     a->dispatchEvent(fairygui::UIEventType::Click);
     b->dispatchEvent(fairygui::UIEventType::Submit);
     EXPECT_EQ(calls(), (Lines{"click BagCell a", "submit BagCell b"}));
+    // The module's click and submit listeners are the script's own: a slot
+    // maker taking the object removes them with the other script listeners.
+    GObject* taken = make("背包/格子", "taken");
+    block.RegisterObjToBlock(taken);
+    bool own = false;
+    taken->addEventListener(fairygui::UIEventType::Click, [&own](fairygui::EventContext*) { own = true; });
+    EXPECT_EQ(calls(), (Lines{"init BagCell taken"}));
+    taken->removeScriptEventListeners();
+    taken->dispatchEvent(fairygui::UIEventType::Click);
+    taken->dispatchEvent(fairygui::UIEventType::Submit);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(own);
+    block.UnRegisterObjToBlock(taken);
 
     block.UpdateBlocks();
     EXPECT_EQ(calls(), (Lines{"update BagCell a", "update BagCell b"}));
