@@ -41,10 +41,11 @@ public:
     void CheckHero(uint32_t now);
     // The script's restart request: only while hunting runs or one is pending.
     // `stoppedForSwitch`: the map switch has just stopped a hunt that was running.
-    void SetNeedContinue(uint32_t now, bool stoppedForSwitch = false);
+    // True when a restart is pending now.
+    bool SetNeedContinue(uint32_t now, bool stoppedForSwitch = false);
     // The game scene's switch to another map, after it stopped a running hunt:
     // hunt points emptied, a restart scheduled by "MapChanges", else the
-    // server told of the stop (which also forgets the hunt's map).
+    // server told of the stop when one was running.
     void OnMapChanged(const std::string& newMapName, uint32_t now, bool wasHunting);
     uint32_t GetReplanInterval() const;
     static int32_t RandomIndex(int32_t n);

@@ -644,8 +644,8 @@ namespace {
 
 TEST(AutoHuntController, MapChangeRestartsByTheClientSetting) {
     // The scene has stopped a running hunt before (or the server stopped it,
-    // keeping the hunt's map); the stop goes to the server whenever no restart
-    // is pending afterwards. `via`: a first switch to another map.
+    // keeping the hunt's map); the stop goes to the server only when it was
+    // hunting and nothing was scheduled. `via`: a first switch to another map.
     struct Case {
         const char* what;
         int32_t mode;
@@ -657,13 +657,13 @@ TEST(AutoHuntController, MapChangeRestartsByTheClientSetting) {
         bool stopSent;
     } cases[] = {
         {"mode 0", 0, true, false, nullptr, "t", false, true},
-        {"mode 0 idle", 0, false, false, nullptr, "t", false, true},
+        {"mode 0 idle", 0, false, false, nullptr, "t", false, false},
         {"mode 1 back on the hunt map", 1, true, false, nullptr, "t", true, false},
         {"mode 1 elsewhere", 1, true, false, nullptr, "别处", false, true},
-        {"mode 1 server stop, then the same map", 1, true, true, nullptr, "t", false, true},
-        {"mode 1 server stop, elsewhere and back", 1, true, true, "别处", "t", false, true},
+        {"mode 1 server stop, then the same map", 1, true, true, nullptr, "t", false, false},
+        {"mode 1 server stop, elsewhere and back", 1, true, true, "别处", "t", false, false},
         {"mode 2 while hunting", 2, true, false, nullptr, "别处", true, false},
-        {"mode 2 idle", 2, false, false, nullptr, "别处", false, true},
+        {"mode 2 idle", 2, false, false, nullptr, "别处", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -687,7 +687,6 @@ TEST(AutoHuntController, MapChangeRestartsByTheClientSetting) {
             hunt.OnMapChanged(c.newMap, 4000, c.via == nullptr && wasHunting);
             EXPECT_EQ(hunt.m_bRestartPending, c.restart ? 1 : 0);
             if (c.restart) EXPECT_EQ(hunt.m_tRestartRequested, 4000u);
-            EXPECT_EQ(hunt.m_sHuntMap.empty(), c.stopSent);
             hunt.SendHuntState(true);
             const auto& got = peer.Messages();
             ASSERT_GE(got.size(), 1u);
