@@ -964,6 +964,7 @@ TEST(AutoHuntFight, WithTheHeroOutAtFullAngerTheJointSkillFiresWhenTheTimingAllo
         EXPECT_EQ(hunt.m_tLastAction, row.fired ? 20000u : 0u);
         EXPECT_EQ(fw.w.protocol.LastAttackTime(), row.fired ? 20000u : 0u);
         if (row.job == 0 && !row.fired) {
+            fw.Values().SetBool("CXX-RAIN-走位刺杀", false);  // the plain swing, no step first
             fw.Monster(fw.w.player.m_nCellX + 1, fw.w.player.m_nCellY, 300);
             hunt.m_nState = 3;
             hunt.m_nTargetId = 300;
