@@ -219,10 +219,11 @@ void ZRAutoHunt::SetHunting(bool on, bool notifyServer, const std::string& reaso
     if (rain && host.IsRainWndBuilt()) host.SetHuntToggle(m_bHunting != 0);
 }
 
-void ZRAutoHunt::SetNeedContinue(uint32_t now) {
-    if (m_bHunting == 0 && m_bRestartPending == 0) return;
+bool ZRAutoHunt::SetNeedContinue(uint32_t now, bool stoppedForSwitch) {
+    if (m_bHunting == 0 && !stoppedForSwitch && m_bRestartPending == 0) return false;
     m_bRestartPending = 1;
     m_tRestartRequested = now;
+    return true;
 }
 
 void ZRAutoHunt::OnMapChanged(const std::string& newMapName, uint32_t now, bool wasHunting) {
@@ -236,12 +237,12 @@ void ZRAutoHunt::OnMapChanged(const std::string& newMapName, uint32_t now, bool 
     }
     const int32_t mode = settings != nullptr ? settings->m_clientSetup.MapChanges : 0;
     // The scene stopped a running hunt already, so "was hunting" comes from it.
+    // The restart is asked for as the scripts ask for it: a hunt the server
+    // stopped earlier keeps its map name, but is not brought back by a later
+    // return to that map.
     bool scheduled = false;
-    if ((mode == 1 && !m_sHuntMap.empty() && m_sHuntMap == newMapName) || (mode == 2 && wasHunting)) {
-        m_bRestartPending = 1;
-        m_tRestartRequested = now;
-        scheduled = true;
-    }
+    if ((mode == 1 && !m_sHuntMap.empty() && m_sHuntMap == newMapName) || (mode == 2 && wasHunting))
+        scheduled = SetNeedContinue(now, wasHunting);
     if (wasHunting && !scheduled) SendHuntState(false);
 }
 

@@ -40,7 +40,9 @@ public:
     void LoadSelfSkill();
     void CheckHero(uint32_t now);
     // The script's restart request: only while hunting runs or one is pending.
-    void SetNeedContinue(uint32_t now);
+    // `stoppedForSwitch`: the map switch has just stopped a hunt that was running.
+    // True when a restart is pending now.
+    bool SetNeedContinue(uint32_t now, bool stoppedForSwitch = false);
     // The game scene's switch to another map, after it stopped a running hunt:
     // hunt points emptied, a restart scheduled by "MapChanges", else the
     // server told of the stop when one was running.

@@ -262,9 +262,12 @@ bool ZRAutoHunt::ShieldAndJointStep(uint32_t now) {
     if (!heroOut || anger <= 0 || anger < host.GetHeroAngerThreshold() || now - m_tLastJointSkill <= kJointSkillGapMs ||
         !IsReady(now, false))
         return false;
+    // The attack timing only asks here: a stamp before the skill is known to
+    // go out would fail the second ask and hold back the warrior's own swing,
+    // so the time is stamped below when the joint skill is really fired.
     if (player->m_nJob == kFightWarrior) {
-        if (!protocol->CheckAttackInterval(now, true) || !protocol->CheckAttackInterval(now, true)) return false;
-    } else if (!IsAttackIntervalPassed(now) || !IsAttackIntervalPassed(now)) {
+        if (!protocol->CheckAttackInterval(now, false)) return false;
+    } else if (!IsAttackIntervalPassed(now)) {
         return false;
     }
     for (int32_t skill = 60; skill <= 65; ++skill) {

@@ -643,22 +643,27 @@ TEST(AutoHuntSafety, RunsOncePerSecondAndFleesFromPlayers) {
 namespace {
 
 TEST(AutoHuntController, MapChangeRestartsByTheClientSetting) {
-    // The scene has stopped a running hunt before; the stop goes to the server
-    // only when it was hunting and nothing was scheduled.
+    // The scene has stopped a running hunt before (or the server stopped it,
+    // keeping the hunt's map); the stop goes to the server only when it was
+    // hunting and nothing was scheduled. `via`: a first switch to another map.
     struct Case {
         const char* what;
         int32_t mode;
         bool hunting;
+        bool serverStopped;
+        const char* via;
         const char* newMap;
         bool restart;
         bool stopSent;
     } cases[] = {
-        {"mode 0", 0, true, "t", false, true},
-        {"mode 0 idle", 0, false, "t", false, false},
-        {"mode 1 back on the hunt map", 1, true, "t", true, false},
-        {"mode 1 elsewhere", 1, true, "别处", false, true},
-        {"mode 2 while hunting", 2, true, "别处", true, false},
-        {"mode 2 idle", 2, false, "别处", false, false},
+        {"mode 0", 0, true, false, nullptr, "t", false, true},
+        {"mode 0 idle", 0, false, false, nullptr, "t", false, false},
+        {"mode 1 back on the hunt map", 1, true, false, nullptr, "t", true, false},
+        {"mode 1 elsewhere", 1, true, false, nullptr, "别处", false, true},
+        {"mode 1 server stop, then the same map", 1, true, true, nullptr, "t", false, false},
+        {"mode 1 server stop, elsewhere and back", 1, true, true, "别处", "t", false, false},
+        {"mode 2 while hunting", 2, true, false, nullptr, "别处", true, false},
+        {"mode 2 idle", 2, false, false, nullptr, "别处", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -667,13 +672,19 @@ TEST(AutoHuntController, MapChangeRestartsByTheClientSetting) {
         hw.w.res.settings.m_clientSetup.MapChanges = c.mode;
         if (c.hunting) {
             hunt.SetHunting(true, false, "");
-            hunt.SetHunting(false, false, "切换地图");
+            hunt.SetHunting(false, false, c.serverStopped ? "" : "切换地图");
         }
         EXPECT_EQ(hunt.m_sHuntMap, c.hunting ? "t" : "");
+        const bool wasHunting = c.hunting && !c.serverStopped;
+        if (c.via != nullptr) {
+            itemtest::RequestPeer peer(1);
+            hunt.OnMapChanged(c.via, 3000, wasHunting);
+            EXPECT_EQ(hunt.m_bRestartPending, 0);
+        }
         {
             // A start request follows as a marker: the first message shows whether a stop went out.
             itemtest::RequestPeer peer(1);
-            hunt.OnMapChanged(c.newMap, 4000, c.hunting);
+            hunt.OnMapChanged(c.newMap, 4000, c.via == nullptr && wasHunting);
             EXPECT_EQ(hunt.m_bRestartPending, c.restart ? 1 : 0);
             if (c.restart) EXPECT_EQ(hunt.m_tRestartRequested, 4000u);
             hunt.SendHuntState(true);
@@ -903,7 +914,7 @@ TEST(AutoHuntFight, RotationSecondaryCountdownAndMainSkill) {
     EXPECT_FALSE(hunt.CastRotation(20000, target));
 }
 
-TEST(AutoHuntFight, ShieldAndJointStepFiresTheAnnouncedSeriesFirstAndTheJointSkillStampsTheAction) {
+TEST(AutoHuntFight, ShieldAndJointStepFiresTheAnnouncedSeriesFirst) {
     FightWorld fw;
     ZRAutoHunt& hunt = fw.Hunt();
     fw.w.player.m_nJob = 1;
@@ -920,17 +931,54 @@ TEST(AutoHuntFight, ShieldAndJointStepFiresTheAnnouncedSeriesFirstAndTheJointSki
     EXPECT_EQ(fire.GetId(), 1602119);
     EXPECT_EQ(fire.GetObjectId(), fw.w.player.m_nObjectId);
     g_bSeriesSkillReady = 0;
+}
 
-    HeroInfo* hero = InitHeroInfo();
-    hero->m_bHeroExists = 1;
-    fw.host.anger = fw.host.angerThreshold = 5;
-    fw.Learn(60);
-    hunt.m_tLastAction = 0;
-    EXPECT_TRUE(hunt.ShieldAndJointStep(20000));
-    EXPECT_EQ(hunt.m_tLastJointSkill, 20000u);
-    EXPECT_EQ(hunt.m_tLastAction, 20000u);
-    EXPECT_EQ(fw.w.protocol.LastAttackTime(), 20000u);
-    hero->m_bHeroExists = 0;
+TEST(AutoHuntFight, WithTheHeroOutAtFullAngerTheJointSkillFiresWhenTheTimingAllowsAndTheWarriorStillSwings) {
+    // The hero is out with full anger. The joint skill goes out when the
+    // attack timing allows and stamps the attack; without one the attack time
+    // is left alone, so a warrior's own swing still goes out.
+    struct Row {
+        int32_t job;
+        bool learned;  // the player has joint skill 60
+        bool fired;
+    };
+    const Row rows[] = {
+        {1, true, true},    // wizard
+        {0, true, true},    // warrior
+        {0, false, false},  // warrior without a joint skill: the melee attack follows
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "job " << row.job << " learned " << row.learned);
+        FightWorld fw;
+        ZRAutoHunt& hunt = fw.Hunt();
+        fw.w.player.m_nJob = row.job;
+        fw.Values().SetBool("CXX-技能-自动开盾", false);
+        fw.w.protocol.LastAttackTime() = 0;
+        HeroInfo* hero = InitHeroInfo();
+        hero->m_bHeroExists = 1;
+        fw.host.anger = fw.host.angerThreshold = 5;
+        if (row.learned) fw.Learn(60);
+        hunt.m_tLastAction = 0;
+        EXPECT_EQ(hunt.ShieldAndJointStep(20000), row.fired);
+        EXPECT_EQ(hunt.m_tLastJointSkill, row.fired ? 20000u : 0u);
+        EXPECT_EQ(hunt.m_tLastAction, row.fired ? 20000u : 0u);
+        EXPECT_EQ(fw.w.protocol.LastAttackTime(), row.fired ? 20000u : 0u);
+        if (row.job == 0 && !row.fired) {
+            fw.Values().SetBool("CXX-RAIN-走位刺杀", false);  // the plain swing, no step first
+            fw.Monster(fw.w.player.m_nCellX + 1, fw.w.player.m_nCellY, 300);
+            hunt.m_nState = 3;
+            hunt.m_nTargetId = 300;
+            itemtest::RequestPeer peer(1);
+            hunt.Fight(21000);
+            const auto& got = peer.Messages();
+            ASSERT_FALSE(got.empty());
+            CBaseMessage hit;
+            hit.Attach(got[0].data(), int32_t(got[0].size()));
+            EXPECT_EQ(hit.GetId(), 1601009);
+            EXPECT_EQ(fw.w.protocol.LastAttackTime(), 21000u);
+        }
+        hero->m_bHeroExists = 0;
+    }
 }
 
 TEST(AutoHuntFight, TheRotationWaitsOutThePlayersPush) {

@@ -99,14 +99,10 @@ struct ZRActionTimer {
     uint32_t m_nTime = 0;
 };
 
-// The settings values the action paths read that have no home yet, and the
-// server configuration's cooldown-check switch.
+// The action-lock switch and the server configuration's cooldown-check switch
+// (the other settings the action paths read live in Setup.json).
 struct ActionSettings {
     bool ActionLockSwitch = true;
-    uint32_t nPotionIntervalMs = 1000;
-    bool bPracticeWithoutAsking = false;
-    bool bPickUpKind1 = true;
-    std::vector<int32_t> confirmMoneyTypes;
     bool bCooldownCheck = false;
 };
 

@@ -65,6 +65,11 @@ bool IsSceneActor(const ZRActorObject* actor) {
     return false;
 }
 
+// A spell record names its effect only when the effect service knows it; 0 otherwise.
+int32_t RecordedEffectId(ZREffect* effects, int32_t id) {
+    return effects != nullptr && effects->HasEffect(id) ? id : 0;
+}
+
 void MouseCell(int32_t& x, int32_t& y) {
     x = y = 0;
     if (IWorldHost* host = GetWorldHost()) host->GetMouseCell(x, y);
@@ -229,13 +234,14 @@ bool ZRProtocol::UseSkill(uint32_t now, int32_t x, int32_t y, MagicInfo* skill, 
         dir = DirectionFromOffset(float(player->m_nCellX), float(player->m_nCellY), float(tx), float(ty), true);
     }
     const int32_t effectId = SkillEffectIdOf(*skill);
-    if (ZREffect* effects = Effects())
+    ZREffect* effects = Effects();
+    if (effects != nullptr)
         GiveCharm(effects->PlayOnActor(nullptr, now, effectId, 0, code, player->m_nObjectId, dir), charm);
 
     MagicRecord* record = m_MagicRecords.Acquire();
     if (record == nullptr) return false;
     record->m_nSpellFired = 0;
-    record->m_nAttackMagicId = effectId;
+    record->m_nAttackMagicId = RecordedEffectId(effects, effectId);
     record->m_nAttackSkillId = id;
     record->m_nMagicValue = code;
     record->m_nMagicType = SkillMagicTypeOf(*skill);
@@ -302,7 +308,7 @@ void ZRProtocol::ProcessSpellMsg(CBaseMessage& message, const tagMsgStatus& stat
     MagicRecord* record = m_MagicRecords.Acquire();
     if (record == nullptr) return;
     record->m_nSpellFired = 0;
-    record->m_nAttackMagicId = effects != nullptr && effects->HasEffect(id) ? id : 0;
+    record->m_nAttackMagicId = RecordedEffectId(effects, id);
     record->m_nAttackSkillId = spell.m_nValue1;
     record->m_nMagicValue = code;
     record->m_nCharm = spell.m_byValue4;

@@ -270,7 +270,7 @@ TEST(ZRProtocolCast, CastRegistersASerialAndHandsTheSpellToThePlayer) {
     MagicRecord* record = c.w.protocol.m_MagicRecords.Find(uint16_t(spell.m_nValue3));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->m_nAttackSkillId, 1);
-    EXPECT_EQ(record->m_nAttackMagicId, 1);
+    EXPECT_EQ(record->m_nAttackMagicId, 0) << "no effect service: the effect does not exist";
     EXPECT_EQ(record->m_nMagicValue, 20003);
     EXPECT_EQ(record->m_nCasterId, 10001u);
     EXPECT_TRUE(c.w.protocol.m_MagicRecords.HasRecordOfCaster(10001));
@@ -429,6 +429,62 @@ TEST(ZRProtocolCast, CastEffectsThatAskForACharmPlayTheCastersCharm) {
         EXPECT_EQ(effects.m_Active.back()->m_nPoison, row.poison) << row.effect << " " << int(row.charm);
     }
     c.w.protocol.SetEffectService(nullptr);
+}
+
+TEST(ZRProtocolCast, TheSpellRecordNamesTheEffectOnlyWhenItExists) {
+    // Both paths, the own cast and another player's spell, record the effect
+    // id the actor later plays, or 0 when the effect service does not know it.
+    struct Row {
+        bool own;
+        int32_t effect;
+        int32_t recorded;
+    };
+    const Row rows[] = {{true, 1, 1}, {true, 9, 0}, {false, 1, 1}, {false, 9, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.own ? "own cast" : "other's spell") << " effect " << row.effect);
+        Caster c;
+        ZREffect effects;
+        effects.appDidFinishLaunch();
+        const std::string xml =
+            R"(<Effects><Effect id="1"><Config type="start" pkg="fx" start="0" frame="2" ftime="50"/></Effect></Effects>)";
+        ASSERT_TRUE(effects.ParseEffectsXml(xml.data(), xml.size()));
+        c.w.protocol.SetEffectService(&effects);
+        c.w.world.byId[int64_t(c.w.player.m_nObjectId)] = &c.w.player;
+        Actor human;
+        human.m_nObjectId = 20001;
+        human.m_nCellX = human.m_nCellY = 5;
+        c.w.world.actors.push_back(&human);
+        c.w.world.byId[20001] = &human;
+        int32_t serial = 0;
+        if (row.own) {
+            MagicInfo* skill = c.Learn(1);
+            skill->m_config.m_nSkillValue = row.effect;
+            ASSERT_TRUE(c.w.protocol.UseSkill(10000, 12, 10, skill, true, false));
+            CMSG_CLIENT_SPELL spell;
+            ASSERT_TRUE(c.Queued(spell));
+            serial = spell.m_nValue3;
+        } else {
+            CMSG_MS_SPELL spell;
+            spell.m_nTargetX = 8;
+            spell.m_nTargetY = 5;
+            spell.m_nValue1 = row.effect;
+            auto message = std::make_unique<ZRClientMessage>(0, 0, 0, 1702016);
+            message->SetObjectId(20001);
+            spell.Write(*message);
+            message->SeekToBody();
+            c.w.protocol.ProcessSpellMsg(*message, tagMsgStatus{0, 11000, 10990});
+            ZRClientMessage queued;
+            queued.CopyFrom(human.GetQueued(0));
+            queued.SeekToBody();
+            CMSG_MS_SPELL rewritten;
+            rewritten.Read(queued);
+            serial = rewritten.m_nMagicId;
+        }
+        MagicRecord* record = c.w.protocol.m_MagicRecords.Find(uint16_t(serial));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->m_nAttackMagicId, row.recorded);
+        c.w.protocol.SetEffectService(nullptr);
+    }
 }
 
 TEST(ZRProtocolCast, SeriesSkillNeedsItsJointSkillsAndCastsOnce) {

@@ -68,11 +68,14 @@ int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
     if (item == nullptr || !item->IsValid() || item->m_nLock != 0) return 0;
     const uint32_t now = ZRRes::GetGameTick();
     const bool potion = IsPotion(*item);
-    if (potion && m_actionSettings.nPotionIntervalMs + m_nPotionTime >= now) return 0;
+    // Setup.json's bag "potion_interval", "use_confirm_money" and skill "book_no_ask".
+    const ZRSettings* settings = Settings();
+    const uint32_t potionInterval = settings != nullptr ? settings->m_setupJson.bag.potion_interval : 1000;
+    if (potion && potionInterval + m_nPotionTime >= now) return 0;
 
-    if (confirmCost && item->HasAttr(kAttrUseCondition)) {
+    if (confirmCost && item->HasAttr(kAttrUseCondition) && settings != nullptr) {
         const int64_t money = item->GetAttrValue(kAttrUseCondition, 0);
-        const auto& types = m_actionSettings.confirmMoneyTypes;
+        const auto& types = settings->m_setupJson.bag.use_confirm_money;
         // Compared at the server's full width: a value beyond 32 bits names no money type.
         if (std::any_of(types.begin(), types.end(), [money](int32_t type) { return int64_t(type) == money; })) {
             int64_t first = 0, amount = 0;
@@ -86,7 +89,7 @@ int32_t ZRProtocol::UseItem(int32_t index, bool confirmCost, int32_t slot) {
     m_pendingUse = PendingItemUse{item->m_data.m_nGuid, index, potion, now};
     switch (item->GetItemType()) {
         case kTypeSkillBook:
-            if (m_actionSettings.bPracticeWithoutAsking) {
+            if (settings != nullptr && settings->m_setupJson.skill.book_no_ask) {
                 PerformItemUse(-1, -1);
                 return 1;
             }

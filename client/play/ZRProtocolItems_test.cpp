@@ -100,9 +100,9 @@ TEST_F(ItemUseTest, PotionIntervalRefusesOnlyPotions) {
     Put(0, kHpPotion, 101, 5);
     Put(1, kScroll, 102, 5);
     world.protocol.m_nPotionTime = 0;
-    world.protocol.m_actionSettings.nPotionIntervalMs = 1000000000;  // far beyond the clock
+    world.res.settings.m_setupJson.bag.potion_interval = 1000000000;  // far beyond the clock
     EXPECT_EQ(world.protocol.UseItem(0, true, -1), 0);
-    world.protocol.m_actionSettings.nPotionIntervalMs = 0;
+    world.res.settings.m_setupJson.bag.potion_interval = 0;
     confirm.mapLayerReady = false;  // the scene is there, its map layer not yet
     EXPECT_EQ(world.protocol.UseItem(0, true, -1), 0);
     EXPECT_EQ(bag->GetValidItemByBagIdx(0)->m_data.m_nCount, 5);
@@ -110,7 +110,7 @@ TEST_F(ItemUseTest, PotionIntervalRefusesOnlyPotions) {
     EXPECT_EQ(world.protocol.UseItem(0, true, -1), 1);
     EXPECT_EQ(bag->GetValidItemByBagIdx(0)->m_data.m_nCount, 4);
     EXPECT_NE(world.protocol.m_nPotionTime, 0u);
-    world.protocol.m_actionSettings.nPotionIntervalMs = 1000000000;
+    world.res.settings.m_setupJson.bag.potion_interval = 1000000000;
     EXPECT_EQ(world.protocol.UseItem(0, true, -1), 0);  // within the interval now
     EXPECT_EQ(world.protocol.UseItem(1, true, -1), 1);  // not a potion
     EXPECT_EQ(host.sounds, (std::vector<int32_t>{107, 107}));
@@ -181,7 +181,7 @@ TEST_F(ItemUseTest, SlotSwitchesFollowThePlayerInfoFlags) {
 TEST_F(ItemUseTest, SkillBookAsksFirstAndItsOkSendsTheUse) {
     RequestPeer peer(1);
     Put(2, kBook, 201);
-    world.protocol.m_actionSettings.bPracticeWithoutAsking = false;
+    world.res.settings.m_setupJson.skill.book_no_ask = false;
     EXPECT_EQ(world.protocol.UseItem(2, true, -1), 1);
     ASSERT_EQ(confirm.confirms.size(), 1u);
     EXPECT_EQ(confirm.confirms[0], "|是否确认开始练习 <火球术/FCOLOR=249> ？");
@@ -286,7 +286,7 @@ namespace {
 TEST_F(ItemUseTest, CostConfirmationReentersWithoutAskingAgain) {
     RequestPeer peer(1);
     Put(4, kCostly, 401, 3);
-    world.protocol.m_actionSettings.confirmMoneyTypes = {2};
+    world.res.settings.m_setupJson.bag.use_confirm_money = {2};
     EXPECT_EQ(world.protocol.UseItem(4, true, -1), 0);
     ASSERT_EQ(confirm.confirms.size(), 1u);
     EXPECT_EQ(confirm.confirms[0], std::string("|使用 神秘卷 将消耗 500 ") + GetMoneyTypeName(2));
@@ -297,7 +297,7 @@ TEST_F(ItemUseTest, CostConfirmationReentersWithoutAskingAgain) {
     EXPECT_EQ(RequestPeer::Decode(peer.Messages().at(0), eat), 1602021);
     EXPECT_EQ(eat.m_nItemId, 401u);
     // A money type not on the list uses the item at once.
-    world.protocol.m_actionSettings.confirmMoneyTypes = {3};
+    world.res.settings.m_setupJson.bag.use_confirm_money = {3};
     items->EndItemRequest(401, 0, false, false);
     EXPECT_EQ(world.protocol.UseItem(4, true, -1), 1);
     EXPECT_EQ(confirm.confirms.size(), 1u);
@@ -365,7 +365,7 @@ TEST_F(ItemUseTest, TheInternalPowerStepTakesTheQuickBarFirstThenTheBagFromTheBo
     PowerServices services;
     QuietPerFrameSteps();
     world.player.m_nInternalPower = 10;
-    world.protocol.m_actionSettings.nPotionIntervalMs = 0;
+    world.res.settings.m_setupJson.bag.potion_interval = 0;
     Put(10, kIpPotion, 201);
     Put(20, kIpPotion, 202);
     RequestPeer peer(2);
@@ -448,7 +448,7 @@ TEST_F(ItemUseTest, MoneyTypeIsComparedAtFullWidth) {
     Put(4, kCostly, 402, 3);
     CGameItem* item = bag->GetValidItemByBagIdx(4);
     item->m_data.m_vecAttr.push_back(tagItemAttr{4097, (int64_t(1) << 32) + 2, 500});
-    world.protocol.m_actionSettings.confirmMoneyTypes = {2};
+    world.res.settings.m_setupJson.bag.use_confirm_money = {2};
     EXPECT_EQ(world.protocol.UseItem(4, true, -1), 1);
     EXPECT_TRUE(confirm.confirms.empty());
     CMSG_CLIENT_EAT eat;

@@ -20,6 +20,7 @@
 #include "play/ZRSkillLists.h"
 #include "settings/ClientSetupTable.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
 #include "world/AStar.h"
 #include "world/IHumanServices.h"
 #include "world/ZRATHuman_Player.h"
@@ -347,6 +348,9 @@ void ZRProtocol::AutoPickUp(uint32_t now) {
     range = std::clamp(range, 0, kPickUpRangeCap);
     if (map != nullptr && map->IsLoaded()) range = std::min(range, int32_t(std::max(map->GetWidth(), map->GetHeight())));
     const bool all = UpdateOption("CXX-物品-全部拾取", false);
+    // Setup.json's bag "pickup_kind1": ground items of kind 1 are picked up too.
+    const ZRSettings* settings = Settings();
+    const bool pickUpKind1 = settings == nullptr || settings->m_setupJson.bag.pickup_kind1;
     ZRBag* bag = ZRBag::GetInstance();
     if (player->m_bDead != 0 || (bag != nullptr && bag->IsFull(false))) range = 0;
     const int32_t px = player->m_nCellX, py = player->m_nCellY;
@@ -357,7 +361,7 @@ void ZRProtocol::AutoPickUp(uint32_t now) {
             GroundItem* item = items->GetDropItemByMapXY(x, y);
             if (item == nullptr || item->m_bPickupFailed != 0) continue;
             if (!all && item->m_byAutoPick == 0) continue;
-            if (item->m_nM == 1 && !m_actionSettings.bPickUpKind1) continue;
+            if (item->m_nM == 1 && !pickUpKind1) continue;
             // What the player dropped is taken back only from under his feet.
             if ((dx != 0 || dy != 0) && items->IsDropping(item->m_nId)) continue;
             records.push_back({int16_t(x), int16_t(y), item->m_nId});

@@ -324,7 +324,7 @@ TEST(ZRProtocolUpdate, AutoPickUpSweepsTheRangeSortedAndSkipsWhatItMayNotTake) {
         ShowGroundItem(6, 22, 22);
         ZRItem::GetInstance()->FindGroundItem(5)->m_bPickupFailed = 1;
         s.w.map.SetPickupRadius(r.radius);
-        s.w.protocol.m_actionSettings.bPickUpKind1 = r.kind1;
+        s.w.res.settings.m_setupJson.bag.pickup_kind1 = r.kind1;
         std::vector<uint64_t> ids;
         for (const auto& e : PickUpSent(s, 1000)) ids.push_back(e.m_nItemId);
         EXPECT_EQ(ids, r.ids) << r.radius;

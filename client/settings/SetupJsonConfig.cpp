@@ -97,10 +97,14 @@ constexpr std::pair<std::string_view, std::string_view> kClientNamedKeys[] = {
     {"bag", "extend_page_max"},
     {"bag", "multi_bag"},
     {"bag", "pickup_when_full"},
+    {"bag", "pickup_kind1"},
+    {"bag", "potion_interval"},
+    {"bag", "use_confirm_money"},
     {"player_info", "send_player_config"},
     {"scene", "damage_log"},
     {"scene", "show_hidden"},
     {"setup", "gate_password"},
+    {"skill", "book_no_ask"},
     {"ui_main", "close_on_refresh"},
 };
 

@@ -104,6 +104,9 @@ inline constexpr const char* kDefaultGatePassword = "Pelurdain";
     X(bool, multi_bag, (false)) \
     X(bool, pickup_when_full, (false)) \
     X(bool, auto_recycle, (false)) \
+    X(SjI32List, use_confirm_money, (SjI32List{})) \
+    X(uint32_t, potion_interval, (1000)) \
+    X(bool, pickup_kind1, (true)) \
     X(int32_t, extend_page_max, (0)) \
 
 #define ZR_SETUP_GROUP_EFFECT(X) \
@@ -334,6 +337,7 @@ inline constexpr const char* kDefaultGatePassword = "Pelurdain";
     X(SjI32List, vec_no_distance, (SjI32List{})) \
     X(SjI32List, vec_no_hotkey, (SjI32List{})) \
     X(SjI32List, vec_use_fu, (SjI32List{})) \
+    X(bool, book_no_ask, (false)) \
 
 #define ZR_SETUP_GROUP_STORAGE(X) \
     X(int32_t, max_page, (5)) \

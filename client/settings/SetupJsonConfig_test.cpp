@@ -38,8 +38,21 @@ TEST(SetupJson, EmptyObjectLogsEveryGroupAndKeyAndKeepsDefaults) {
     // The keys the client names itself are optional: no line when absent.
     EXPECT_EQ(log.countPrefix("未加载到配置："), 25u + 253u);
     for (const char* own : {"auto_recycle", "extend_page_max", "multi_bag", "pickup_when_full", "send_player_config",
-                            "gate_password", "close_on_refresh", "show_hidden", "damage_log"})
+                            "gate_password", "close_on_refresh", "show_hidden", "damage_log", "use_confirm_money",
+                            "potion_interval", "pickup_kind1", "book_no_ask"})
         EXPECT_FALSE(log.hasLine(std::string("未加载到配置：") + own)) << own;
+    // The item-use settings: no cost asked, potions 1000 ms apart, kind-1 items
+    // picked up, skill books practised after asking, unless the file says otherwise.
+    EXPECT_TRUE(cfg.bag.use_confirm_money.empty());
+    EXPECT_EQ(cfg.bag.potion_interval, 1000u);
+    EXPECT_TRUE(cfg.bag.pickup_kind1);
+    EXPECT_FALSE(cfg.skill.book_no_ask);
+    EXPECT_TRUE(cfg.FromJson(json::parse(
+        R"({"bag":{"use_confirm_money":[2,4],"potion_interval":600,"pickup_kind1":false},"skill":{"book_no_ask":true}})")));
+    EXPECT_EQ(cfg.bag.use_confirm_money, (SjI32List{2, 4}));
+    EXPECT_EQ(cfg.bag.potion_interval, 600u);
+    EXPECT_FALSE(cfg.bag.pickup_kind1);
+    EXPECT_TRUE(cfg.skill.book_no_ask);
     EXPECT_TRUE(log.hasLine("未加载到配置：item_info"));
     EXPECT_TRUE(log.hasLine("未加载到配置：level_enum"));
     EXPECT_TRUE(log.hasLine("未加载到配置：tips_item"));

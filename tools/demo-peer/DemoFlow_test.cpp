@@ -59,6 +59,7 @@
 #include "res/ZRRes.h"
 #include "res/ZRSound.h"
 #include "settings/ValueSystem.h"
+#include "settings/ZRSettings.h"
 #include "world/ZRActorObject.h"
 #include "world/ZRWorldHost.h"
 #include "DemoItemWindows.h"
@@ -755,8 +756,9 @@ TEST(DemoFlow, WithoutSoundTheWindowsAndBothMapsReadLikeAGame) {
         ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
         if (bag == nullptr || items == nullptr || protocol == nullptr || !bag->HasItemAtIndex(slot)) return false;
         const CGameItem* item = bag->GetValidItemByBagIdx(slot);
-        return items->FindItemRequest(item->m_data.m_nGuid, 0) == nullptr &&
-               ZRRes::GetGameTick() > protocol->m_nPotionTime + protocol->m_actionSettings.nPotionIntervalMs;
+        const ZRSettings* settings = g_pEngine->getSettings();
+        return items->FindItemRequest(item->m_data.m_nGuid, 0) == nullptr && settings != nullptr &&
+               ZRRes::GetGameTick() > protocol->m_nPotionTime + settings->m_setupJson.bag.potion_interval;
     };
     auto drunk = [&](int32_t slot) {
         ZRProtocol* protocol = g_pEngine != nullptr ? g_pEngine->getProtocol() : nullptr;
