@@ -36,8 +36,8 @@ void UIEventDispatcher::addEventListener(int eventType, const EventCallback& cal
     appendListener(eventType, callback, tag, subject, false);
 }
 
-void UIEventDispatcher::addScriptEventListener(int eventType, const EventCallback& callback) {
-    appendListener(eventType, callback, EventTag::None, nullptr, true);
+void UIEventDispatcher::addScriptEventListener(int eventType, const EventCallback& callback, const EventTag& tag) {
+    appendListener(eventType, callback, tag, nullptr, true);
 }
 
 void UIEventDispatcher::appendListener(int eventType, const EventCallback& callback, const EventTag& tag,
@@ -84,13 +84,24 @@ void UIEventDispatcher::removeEventListener(int eventType, const EventTag& tag) 
     if (_slots.empty()) _hasSubjects = false;
 }
 
-void UIEventDispatcher::removeScriptEventListeners() {
+template <typename Pred>
+void UIEventDispatcher::removeScriptListenersWhere(const Pred& match) {
     if (_slots.empty()) return;
     for (auto it = _slots.begin(); it != _slots.end();) {
         const ListenerEntry* entry = it->entry.get();
-        it = entry->script && !entry->removed ? removeSlot(it) : it + 1;
+        it = entry->script && !entry->removed && match(*entry) ? removeSlot(it) : it + 1;
     }
     if (_slots.empty()) _hasSubjects = false;
+}
+
+void UIEventDispatcher::removeScriptEventListeners() {
+    removeScriptListenersWhere([](const ListenerEntry&) { return true; });
+}
+
+void UIEventDispatcher::removeScriptEventListener(int eventType, const EventTag& tag) {
+    removeScriptListenersWhere([&](const ListenerEntry& entry) {
+        return entry.eventType == eventType && (entry.tag == tag || tag.isNone());
+    });
 }
 
 void UIEventDispatcher::removeEventListeners() {

@@ -58,15 +58,21 @@ public:
     // dispatch reaching many such listeners asks for the memory of both a
     // few listeners ahead; it is only a hint, never read through.
     void addEventListener(int eventType, const EventCallback& callback, const EventTag& tag, const GObject* subject);
-    // A listener added at a script's request. It is untagged (the empty-tag
-    // removal takes it like any other) and carries a mark of its own, apart
-    // from the tag, so that it can go without the toolkit's listeners.
-    void addScriptEventListener(int eventType, const EventCallback& callback);
+    // A listener added at a script's request. It carries a mark of its own,
+    // apart from the tag, so that it can go without the toolkit's listeners;
+    // the empty-tag removal takes it like any other. The tag (none by
+    // default) tells apart the script listeners of one type added by
+    // different installers.
+    void addScriptEventListener(int eventType, const EventCallback& callback,
+                                const EventTag& tag = EventTag::None);
     void removeEventListener(int eventType) { removeEventListener(eventType, EventTag::None); }
     void removeEventListener(int eventType, const EventTag& tag);
     void removeEventListeners();
     // Every listener added by addScriptEventListener, whatever its type.
     void removeScriptEventListeners();
+    // The script listeners of the type with the tag (any tag for none); the
+    // toolkit's own listeners of the type stay.
+    void removeScriptEventListener(int eventType, const EventTag& tag = EventTag::None);
     bool hasEventListener(int eventType) const { return hasEventListener(eventType, EventTag::None); }
     bool hasEventListener(int eventType, const EventTag& tag) const;
 
@@ -118,6 +124,8 @@ private:
                         bool script);
     // Removes (or, while dispatching, empties) the slot's entry; advances it.
     std::vector<Slot>::iterator removeSlot(std::vector<Slot>::iterator it);
+    template <typename Pred>
+    void removeScriptListenersWhere(const Pred& match);
 
     std::vector<Slot> _slots;
     size_t _emptyKeys = 0;  // slots whose key is kEmptyKey
