@@ -396,7 +396,8 @@ TEST_F(ZRScriptUi1Test, ClickArgumentsByDataGuidTargetAndBridge) {
         processor.setInput(c.onRichText ? static_cast<fairygui::GObject*>(rich) : object, cocos2d::Vec2(12.75f, 30.0f),
                            3, 0, 2);
         sender->dispatchEvent(UIEventType::Click, nullptr, c.data);
-        EXPECT_EQ(eval("last()"), c.expected) << static_cast<int>(c.data.getType()) << c.guid << c.bridged << c.onRichText;
+        EXPECT_EQ(eval("last()"), c.expected)
+            << static_cast<int>(c.data.getType()) << c.guid << c.bridged << c.onRichText;
     }
     // A guid only through the guid form is stored when not empty.
     auto* other = keep(fairygui::GObject::create());
