@@ -20,7 +20,8 @@ void UIEventDispatcher::addEventListener(int eventType, const EventCallback& cal
     if (!tag.isNone()) {
         for (Slot& slot : _slots) {
             ListenerEntry* entry = slot.entry.get();
-            if (entry->eventType == eventType && entry->tag == tag) {
+            // A script listener with the same tag is not the toolkit's to replace.
+            if (entry->eventType == eventType && entry->tag == tag && !entry->script) {
                 // The old callback may be the one running: keep it alive until
                 // the dispatch ends.
                 if (_dispatching > 0) _retired.push_back(std::move(entry->callback));
