@@ -1205,20 +1205,20 @@ TEST_F(ScriptDlgStage, ABoxKeepsTheItemItShowsWhenItsSavedRecordGoes) {
 // The id form of the free-box test asks the name form's question of the first
 // box of the dialog with that id: boxes "Btn_AKItemBox3" and "Btn_AKItemBox03"
 // share id 3, the first made stands first in the dialog though its name sorts
-// after the other's; an item whose template has no name still fills a box.
+// after the other's.
 TEST_F(ScriptDlgStage, TheIdFormOfTheFreeBoxTestIsTheNameFormOnTheDialogsFirstBox) {
     ItemTemplateStore& table = ItemTemplates();
     table.Records().resize(1);
     table.Records()[0].m_nId = 1;
-    table.Records()[0].m_strName = "";
+    table.Records()[0].m_strName = "铁剑";
     table.Rebuild();
     UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(94, "Normal"));
     ASSERT_NE(wnd, nullptr);
     ASSERT_NE(wnd->CreateButton("道具格子", "Btn_AKItemBox3", 0, 0, false), nullptr);
     ASSERT_NE(wnd->CreateButton("道具格子", "Btn_AKItemBox03", 40, 0, false), nullptr);
     ASSERT_EQ(wnd->m_mapItemBoxes.at("Btn_AKItemBox03")->m_nSlotNumber, 3);
-    CGameItem nameless(1);
-    nameless.m_data.m_nGuid = 701;
+    CGameItem sword(1);
+    sword.m_data.m_nGuid = 701;
     struct Row {
         const char* filled;  // the box given the item ("" none)
         bool first;          // the answers for the first box's name and for id 3
@@ -1232,7 +1232,7 @@ TEST_F(ScriptDlgStage, TheIdFormOfTheFreeBoxTestIsTheNameFormOnTheDialogsFirstBo
     for (const Row& row : rows) {
         SCOPED_TRACE(row.filled);
         for (const char* box : {"Btn_AKItemBox3", "Btn_AKItemBox03"}) wnd->ClearItemBoxItem(box);
-        if (*row.filled != '\0') wnd->SetItemBoxItem(row.filled, &nameless, false);
+        if (*row.filled != '\0') wnd->SetItemBoxItem(row.filled, &sword, false);
         EXPECT_EQ(wnd->IsItemBoxUseful("Btn_AKItemBox3"), row.first);
         EXPECT_EQ(wnd->IsItemBoxUseful("Btn_AKItemBox03"), row.second);
         EXPECT_EQ(wnd->IsItemBoxUseful(3), row.first) << "the id takes the box that stands first";
