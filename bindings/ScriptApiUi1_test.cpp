@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
+#include "FuiPack.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRColor.h"
 #include "core/ZREngine.h"
@@ -20,18 +22,21 @@
 #include "engine/CCGLView.h"
 #include "engine/CCNode.h"
 #include "fairygui/GButton.h"
+#include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
 #include "fairygui/GGraph.h"
 #include "fairygui/GObject.h"
 #include "fairygui/GRichTextField.h"
 #include "fairygui/InputProcessor.h"
 #include "fairygui/UIEventType.h"
+#include "fairygui/UIPackage.h"
 #include "script/EventToLua.h"
 #include "script/ScriptTestSupport.h"
 #include "script/ZRScriptDice.h"
 #include "settings/ValueSystem.h"
 #include "settings/ZRSettings.h"
 #include "testing/LogCapture.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -227,7 +232,7 @@ TEST_F(ZRScriptUi1Test, ANewNameReplacesTheOldOneWithoutASecondListener) {
     run("function A() calls[#calls + 1] = 'A' end");
     object->dispatchEvent(UIEventType::Click, nullptr, cocos2d::Value("v"));
     EXPECT_EQ(eval("count()"), "1");
-    EXPECT_EQ(eval("last()"), "obj|v|false|{\"nDropX\":0.0,\"nDropY\":0.0}");
+    EXPECT_EQ(eval("last()"), "obj|v|false||{\"nDropX\":0.0,\"nDropY\":0.0}");
 
     // The same name again with the bridge flag keeps the first (unbridged) binding.
     script.SetComponentCallback(object, "record", UIEventType::Click, true);
@@ -251,13 +256,16 @@ TEST_F(ZRScriptUi1Test, ANewNameReplacesTheOldOneWithoutASecondListener) {
     EXPECT_FALSE(object->hasEventListener(UIEventType::TouchMove));
 }
 
-TEST_F(ZRScriptUi1Test, RemovingACodeWithANameTakesEveryUntaggedListenerOfIt) {
+TEST_F(ZRScriptUi1Test, RemovingACodeWithANameTakesOnlyTheCallbacksListener) {
     auto* object = keep(fairygui::GObject::create());
     int foreign = 0;
     object->addEventListener(UIEventType::RollOver, [&](fairygui::EventContext*) { ++foreign; });
     int tagged = 0;
     object->addEventListener(UIEventType::RollOver, [&](fairygui::EventContext*) { ++tagged; },
                              fairygui::EventTag(&tagged));
+    // Another script listener of the code (a block event's) is not the callback's.
+    int block = 0;
+    object->addScriptEventListener(UIEventType::RollOver, [&](fairygui::EventContext*) { ++block; });
     script.RemoveComponentCallback(object, UIEventType::RollOver);
     object->dispatchEvent(UIEventType::RollOver);
     EXPECT_EQ(foreign, 1) << "no name for the code: every listener stays";
@@ -269,10 +277,60 @@ TEST_F(ZRScriptUi1Test, RemovingACodeWithANameTakesEveryUntaggedListenerOfIt) {
     script.RemoveComponentCallback(object, UIEventType::RollOver);
     EXPECT_TRUE(object->getEventListenerCallName(UIEventType::RollOver).empty());
     object->dispatchEvent(UIEventType::RollOver);
-    EXPECT_EQ(foreign, 2) << "the other code's listener went too";
-    EXPECT_EQ(tagged, 2) << "a tagged one as well";
-    EXPECT_EQ(callCount(), 1);
+    EXPECT_EQ(callCount(), 1) << "the callback's listener went";
+    EXPECT_EQ(foreign, 3) << "the other code's listener stays";
+    EXPECT_EQ(tagged, 3) << "a tagged one as well";
+    EXPECT_EQ(block, 3) << "and the other script listener";
+    // Bound again, the code answers through one listener.
+    script.SetComponentCallback(object, "record", UIEventType::RollOver);
+    object->dispatchEvent(UIEventType::RollOver);
+    EXPECT_EQ(callCount(), 2);
     script.RemoveComponentCallback(nullptr, UIEventType::RollOver);
+}
+
+// A button built from its package keeps its own click and press handling when
+// a script drops its callbacks of those codes.
+TEST_F(ZRScriptUi1Test, RemovingAButtonsCallbacksKeepsItsOwnHandling) {
+    zrtest::TempDir dir{"zr-script-ui1-buttons"};
+    std::string error;
+    ASSERT_TRUE(fuipack::writeDemo(dir.path(), &error)) << error;
+    struct Packages {
+        ~Packages() { fairygui::UIPackage::removeAllPackages(); }
+    } packages;
+    ASSERT_NE(fairygui::UIPackage::addPackage(dir.path() + "/Demo"), nullptr);
+    // Released before its package goes.
+    std::unique_ptr<fairygui::GComponent, void (*)(fairygui::GComponent*)> view(
+        dynamic_cast<fairygui::GComponent*>(fairygui::UIPackage::createObject("Demo", "Buttons")),
+        [](fairygui::GComponent* v) { v->release(); });
+    ASSERT_NE(view, nullptr);
+    view->retain();
+    auto* check = dynamic_cast<fairygui::GButton*>(view->getChild("check"));
+    auto* ok = dynamic_cast<fairygui::GButton*>(view->getChild("ok"));
+    ASSERT_TRUE(check != nullptr && ok != nullptr);
+    ASSERT_EQ(check->getMode(), fairygui::ButtonMode::CHECK);
+    int changed = 0;
+    check->addEventListener(UIEventType::Changed, [&](fairygui::EventContext*) { ++changed; });
+    for (const uint32_t code : {UIEventType::Click, UIEventType::TouchBegin, UIEventType::TouchEnd}) {
+        script.SetComponentCallback(check, "record", code);
+        script.SetComponentCallback(ok, "record", code);
+        script.RemoveComponentCallback(check, code);
+        script.RemoveComponentCallback(ok, code);
+    }
+    fairygui::InputProcessor processor;
+    fairygui::InputProcessor::ActiveScope active(&processor);
+    processor.setInput(check, cocos2d::Vec2(1, 1), 0, 0, 1);
+    check->dispatchEvent(UIEventType::Click);
+    EXPECT_TRUE(check->isSelected()) << "the check box still toggles";
+    EXPECT_EQ(changed, 1);
+    check->dispatchEvent(UIEventType::Click);
+    EXPECT_FALSE(check->isSelected());
+    EXPECT_EQ(changed, 2);
+    processor.setInput(ok, cocos2d::Vec2(1, 1), 0, 0, 1);
+    ok->dispatchEvent(UIEventType::TouchBegin);
+    EXPECT_EQ(ok->getButtonController()->getSelectedPage(), "down") << "the press still shows";
+    ok->dispatchEvent(UIEventType::TouchEnd);
+    EXPECT_EQ(ok->getButtonController()->getSelectedPage(), "up");
+    EXPECT_EQ(callCount(), 0);
 }
 
 // The script's bound listener carries the script mark apart from any tag: a
@@ -297,26 +355,37 @@ TEST_F(ZRScriptUi1Test, TheScriptsBindingGoesWithTheScriptListenersAlone) {
     EXPECT_EQ(foreign, 2);
 }
 
-TEST_F(ZRScriptUi1Test, ClickArgumentsByGuidTargetAndBridge) {
+TEST_F(ZRScriptUi1Test, ClickArgumentsByDataGuidTargetAndBridge) {
     auto* object = keep(fairygui::GObject::create());
     auto* rich = keep(fairygui::GRichTextField::create());
     fairygui::InputProcessor processor;
     fairygui::InputProcessor::ActiveScope active(&processor);
     // The processor keeps whole pixels.
-    const char* json = "{\"nDropX\":12.0,\"nDropY\":30.0}";
+    const std::string json = "{\"nDropX\":12.0,\"nDropY\":30.0}";
+    using cocos2d::Value;
     struct Case {
+        Value data;
         bool guid;
         bool bridged;
         bool onRichText;
         std::string expected;
     };
+    // With data: the guid text (empty when none) before the position, never
+    // the rich text field. Without data (a vector's text is empty): the
+    // position, then the rich text field when the click is on one. The bridge
+    // always takes sender, data, double and the position.
     const Case cases[] = {
-        {true, false, false, std::string("obj|7|true|g-1|") + json},
-        {true, true, false, std::string("obj|7|true|") + json},
-        {false, false, true, std::string("obj|7|true|") + json + "|obj"},
-        {false, true, true, std::string("obj|7|true|") + json + "|obj"},
-        {false, false, false, std::string("obj|7|true|") + json},
-        {false, true, false, std::string("obj|7|true|") + json},
+        {Value(7), true, false, false, "obj|7|true|g-1|" + json},
+        {Value(7), true, true, false, "obj|7|true|" + json},
+        {Value(7), false, false, true, "obj|7|true||" + json},
+        {Value(7), false, true, true, "obj|7|true|" + json},
+        {Value(7), false, false, false, "obj|7|true||" + json},
+        {Value(7), false, true, false, "obj|7|true|" + json},
+        {Value(), true, false, true, "obj||true|" + json + "|obj"},
+        {Value(), true, false, false, "obj||true|" + json},
+        {Value(), false, false, true, "obj||true|" + json + "|obj"},
+        {Value(), false, true, true, "obj||true|" + json},
+        {Value(cocos2d::ValueVector{Value(1)}), true, false, false, "obj||true|" + json},
     };
     addBridge("clickEvent");
     for (const Case& c : cases) {
@@ -326,8 +395,9 @@ TEST_F(ZRScriptUi1Test, ClickArgumentsByGuidTargetAndBridge) {
         script.SetComponentCallback(sender, c.bridged ? "clickEvent" : "record", UIEventType::Click, c.bridged);
         processor.setInput(c.onRichText ? static_cast<fairygui::GObject*>(rich) : object, cocos2d::Vec2(12.75f, 30.0f),
                            3, 0, 2);
-        sender->dispatchEvent(UIEventType::Click, nullptr, cocos2d::Value(7));
-        EXPECT_EQ(eval("last()"), c.expected) << c.guid << c.bridged << c.onRichText;
+        sender->dispatchEvent(UIEventType::Click, nullptr, c.data);
+        EXPECT_EQ(eval("last()"), c.expected)
+            << static_cast<int>(c.data.getType()) << c.guid << c.bridged << c.onRichText;
     }
     // A guid only through the guid form is stored when not empty.
     auto* other = keep(fairygui::GObject::create());

@@ -29,7 +29,9 @@ void UIEventDispatcher::putListener(int eventType, const EventCallback& callback
     if (!tag.isNone()) {
         for (Slot& slot : _slots) {
             ListenerEntry* entry = slot.entry.get();
-            if (entry->eventType == eventType && entry->tag == tag) {
+            // Each replaces its own kind: a script listener with the same tag
+            // is not the toolkit's to replace, nor the toolkit's the script's.
+            if (entry->eventType == eventType && entry->tag == tag && entry->script == script) {
                 // The old callback may be the one running: keep it alive until
                 // the dispatch ends.
                 if (_dispatching > 0) _retired.push_back(std::move(entry->callback));
@@ -90,13 +92,24 @@ void UIEventDispatcher::removeEventListener(int eventType, const EventTag& tag) 
     if (_slots.empty()) _hasSubjects = false;
 }
 
-void UIEventDispatcher::removeScriptEventListeners() {
+template <typename Pred>
+void UIEventDispatcher::removeScriptListenersWhere(const Pred& match) {
     if (_slots.empty()) return;
     for (auto it = _slots.begin(); it != _slots.end();) {
         const ListenerEntry* entry = it->entry.get();
-        it = entry->script && !entry->removed ? removeSlot(it) : it + 1;
+        it = entry->script && !entry->removed && match(*entry) ? removeSlot(it) : it + 1;
     }
     if (_slots.empty()) _hasSubjects = false;
+}
+
+void UIEventDispatcher::removeScriptEventListeners() {
+    removeScriptListenersWhere([](const ListenerEntry&) { return true; });
+}
+
+void UIEventDispatcher::removeScriptEventListener(int eventType, const EventTag& tag) {
+    removeScriptListenersWhere([&](const ListenerEntry& entry) {
+        return entry.eventType == eventType && (entry.tag == tag || tag.isNone());
+    });
 }
 
 void UIEventDispatcher::removeEventListeners() {

@@ -61,14 +61,18 @@ public:
     // A listener added at a script's request. It carries a mark of its own,
     // apart from the tag, so that it can go without the toolkit's listeners;
     // the empty-tag removal takes it like any other. Untagged, every call adds
-    // one; with a tag, the script listener of that type and tag is replaced,
-    // as addEventListener does, so a binding made again answers once.
+    // one; with a tag (which tells apart the script listeners of one type added
+    // by different installers), the script listener of that type and tag is
+    // replaced, as addEventListener does, so a binding made again answers once.
     void addScriptEventListener(int eventType, const EventCallback& callback, const EventTag& tag = EventTag::None);
     void removeEventListener(int eventType) { removeEventListener(eventType, EventTag::None); }
     void removeEventListener(int eventType, const EventTag& tag);
     void removeEventListeners();
     // Every listener added by addScriptEventListener, whatever its type.
     void removeScriptEventListeners();
+    // The script listeners of the type with the tag (any tag for none); the
+    // toolkit's own listeners of the type stay.
+    void removeScriptEventListener(int eventType, const EventTag& tag = EventTag::None);
     bool hasEventListener(int eventType) const { return hasEventListener(eventType, EventTag::None); }
     bool hasEventListener(int eventType, const EventTag& tag) const;
 
@@ -123,6 +127,8 @@ private:
                         bool script);
     // Removes (or, while dispatching, empties) the slot's entry; advances it.
     std::vector<Slot>::iterator removeSlot(std::vector<Slot>::iterator it);
+    template <typename Pred>
+    void removeScriptListenersWhere(const Pred& match);
 
     std::vector<Slot> _slots;
     size_t _emptyKeys = 0;  // slots whose key is kEmptyKey

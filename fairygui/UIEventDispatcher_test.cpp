@@ -153,6 +153,27 @@ TEST(UIEventDispatcher, ListenerEditsDuringDispatch) {
          },
          {"s2", "b", "last", "b", "last"},
          2},
+        {"a script listener of a type goes by its tag, the others of the type stay",
+         [&](Dispatcher& d, std::vector<std::string>& calls) {
+             d.addEventListener(1, [&](EventContext*) { calls.push_back("own"); });
+             d.addScriptEventListener(1, [&](EventContext*) { calls.push_back("sa"); }, tagA);
+             d.addScriptEventListener(1, [&](EventContext*) { calls.push_back("sb"); }, tagB);
+             d.addEventListener(1, [&](EventContext*) { calls.push_back("a"); }, tagA);
+             d.addScriptEventListener(2, [&](EventContext*) { calls.push_back("other"); }, tagA);
+             d.removeScriptEventListener(1, tagA);
+         },
+         {"own", "sb", "a", "own", "sb", "a"},
+         4},
+        {"without a tag every script listener of the type goes, only of the type",
+         [&](Dispatcher& d, std::vector<std::string>& calls) {
+             d.addEventListener(1, [&](EventContext*) { calls.push_back("own"); });
+             d.addScriptEventListener(1, [&](EventContext*) { calls.push_back("s"); });
+             d.addScriptEventListener(1, [&](EventContext*) { calls.push_back("sa"); }, tagA);
+             d.addScriptEventListener(2, [&](EventContext*) { calls.push_back("other"); });
+             d.removeScriptEventListener(1);
+         },
+         {"own", "own"},
+         2},
         {"script listeners removed during a dispatch are not called",
          [&](Dispatcher& d, std::vector<std::string>& calls) {
              d.addEventListener(1, [&](EventContext*) {

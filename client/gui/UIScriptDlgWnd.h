@@ -329,11 +329,15 @@ public:
     const CGameItem* GetItemBoxItem(const std::string& name) const;
     void ClearItemBoxItem(const std::string& name);
     UIItemComp* GetEmptyItemBox() const;
-    // The item box of that name is shown and empty.
+    // The item box of that name has its button and holds no valid item.
     bool IsItemBoxUseful(const std::string& name) const;
-    // The first box (in name order) whose slot number is `id` holds no valid
-    // item (one whose template exists and has a name); false when no box has it.
+    // The same test on the first box of the dialog whose slot number is `id`;
+    // false when no box has it.
     bool IsItemBoxUseful(int32_t id) const;
+    static bool IsItemBoxFree(const UIItemComp* box);
+    // The first item box, in the order the boxes stand in the dialog, whose
+    // slot number is `id`; null when none has it.
+    UIItemComp* FindItemBoxById(int32_t id) const;
     void ReturnItemBoxItem(bool send);
     void ReturnNamedItemBoxItem(const std::string& name, bool send);
     int32_t CheckItemBoxForShop(uint64_t& outId, const std::string& box, bool sell);

@@ -402,22 +402,39 @@ UIItemComp* UIScriptDlgWnd::GetEmptyItemBox() const {
     return nullptr;
 }
 
-bool UIScriptDlgWnd::IsItemBoxUseful(const std::string& name) const {
-    auto it = m_mapItemBoxes.find(name);
-    if (it == m_mapItemBoxes.end() || it->second == nullptr) return false;
+bool UIScriptDlgWnd::IsItemBoxFree(const UIItemComp* box) {
     // Free means empty; a box hidden for now still counts.
-    if (it->second->GetComponent() == nullptr) return false;
-    const CGameItem* item = it->second->GetItem();
+    if (box == nullptr || box->GetComponent() == nullptr) return false;
+    const CGameItem* item = box->GetItem();
     return item == nullptr || !item->IsValid();
 }
 
-bool UIScriptDlgWnd::IsItemBoxUseful(int32_t id) const {
-    for (const auto& [name, box] : m_mapItemBoxes) {
-        if (box == nullptr || box->m_nSlotNumber != id) continue;
-        const CGameItem* item = box->GetItem();
-        return item == nullptr || !item->IsValid() || item->GetTemplateName().empty();
+bool UIScriptDlgWnd::IsItemBoxUseful(const std::string& name) const {
+    auto it = m_mapItemBoxes.find(name);
+    return it != m_mapItemBoxes.end() && IsItemBoxFree(it->second);
+}
+
+bool UIScriptDlgWnd::IsItemBoxUseful(int32_t id) const { return IsItemBoxFree(FindItemBoxById(id)); }
+
+UIItemComp* UIScriptDlgWnd::FindItemBoxById(int32_t id) const {
+    if (m_mapItemBoxes.empty()) return nullptr;
+    // The boxes in the order they stand in the dialog: depth first, each
+    // component's children in their order.
+    const fairygui::GComponent* pane = getContentPane();
+    std::vector<const fairygui::GComponent*> pending{pane != nullptr ? pane : this};
+    while (!pending.empty()) {
+        const fairygui::GComponent* component = pending.back();
+        pending.pop_back();
+        const std::vector<fairygui::GObject*>& children = component->getChildren();
+        // Pushed last to first, so the first child is taken next.
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            if (auto* inner = dynamic_cast<const fairygui::GComponent*>(*child)) pending.push_back(inner);
+        auto it = m_mapItemBoxes.find(component->name);
+        if (it != m_mapItemBoxes.end() && it->second != nullptr && it->second->GetComponent() == component &&
+            it->second->m_nSlotNumber == id)
+            return it->second;
     }
-    return false;
+    return nullptr;
 }
 
 void UIScriptDlgWnd::ReturnNamedItemBoxItem(const std::string& name, bool send) {

@@ -1202,6 +1202,48 @@ TEST_F(ScriptDlgStage, ABoxKeepsTheItemItShowsWhenItsSavedRecordGoes) {
     table.Rebuild();
 }
 
+// The id form of the free-box test asks the name form's question of the first
+// box of the dialog with that id: boxes "Btn_AKItemBox3" and "Btn_AKItemBox03"
+// share id 3, the first made stands first in the dialog though its name sorts
+// after the other's.
+TEST_F(ScriptDlgStage, TheIdFormOfTheFreeBoxTestIsTheNameFormOnTheDialogsFirstBox) {
+    ItemTemplateStore& table = ItemTemplates();
+    table.Records().resize(1);
+    table.Records()[0].m_nId = 1;
+    table.Records()[0].m_strName = "铁剑";
+    table.Rebuild();
+    UIScriptDlgWnd* wnd = module->OpenScriptDlg(Param(94, "Normal"));
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_NE(wnd->CreateButton("道具格子", "Btn_AKItemBox3", 0, 0, false), nullptr);
+    ASSERT_NE(wnd->CreateButton("道具格子", "Btn_AKItemBox03", 40, 0, false), nullptr);
+    ASSERT_EQ(wnd->m_mapItemBoxes.at("Btn_AKItemBox03")->m_nSlotNumber, 3);
+    CGameItem sword(1);
+    sword.m_data.m_nGuid = 701;
+    struct Row {
+        const char* filled;  // the box given the item ("" none)
+        bool first;          // the answers for the first box's name and for id 3
+        bool second;
+    };
+    const Row rows[] = {
+        {"", true, true},
+        {"Btn_AKItemBox03", true, false},
+        {"Btn_AKItemBox3", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.filled);
+        for (const char* box : {"Btn_AKItemBox3", "Btn_AKItemBox03"}) wnd->ClearItemBoxItem(box);
+        if (*row.filled != '\0') wnd->SetItemBoxItem(row.filled, &sword, false);
+        EXPECT_EQ(wnd->IsItemBoxUseful("Btn_AKItemBox3"), row.first);
+        EXPECT_EQ(wnd->IsItemBoxUseful("Btn_AKItemBox03"), row.second);
+        EXPECT_EQ(wnd->IsItemBoxUseful(3), row.first) << "the id takes the box that stands first";
+    }
+    EXPECT_EQ(wnd->FindItemBoxById(3), wnd->m_mapItemBoxes.at("Btn_AKItemBox3"));
+    EXPECT_FALSE(wnd->IsItemBoxUseful(4)) << "no box has the id";
+    module->CloseAllScriptDlg();
+    table.Records().clear();
+    table.Rebuild();
+}
+
 // A show-item slot that the new "Content" does not remove (made by the create
 // message or by the package) keeps showing its item after the saved show
 // items are forgotten, and the next set or clear reaches it.

@@ -21,6 +21,13 @@
 
 namespace {
 
+// Marks the one listener a component callback adds for its code, apart from
+// the toolkit's listeners and from other script listeners (block events).
+fairygui::EventTag Ui1ComponentCallbackTag() {
+    static const char anchor = 0;
+    return fairygui::EventTag(&anchor);
+}
+
 cocos2d::LuaStack* Ui1CallbackStack() { return cocos2d::LuaEngine::getInstance()->getLuaStack(); }
 
 // One argument of a script call: an object (with its Lua type), a text or a flag.
@@ -112,7 +119,7 @@ void ZRScript::SetComponentCallback(fairygui::GObject* object, const std::string
         return;
     }
     if (object->setEventListenerCallName(type, name, bridge))
-        object->addScriptEventListener(type, &ZRScript::OnComponentEvent);
+        object->addScriptEventListener(type, &ZRScript::OnComponentEvent, Ui1ComponentCallbackTag());
 }
 
 void ZRScript::SetComponentCallbackWithGuid(fairygui::GObject* object, const std::string& name, uint32_t code,
@@ -126,8 +133,9 @@ void ZRScript::RemoveComponentCallback(fairygui::GObject* object, uint32_t code)
     if (object == nullptr) return;
     const int type = static_cast<int>(code);
     if (object->getEventListenerCallName(type).empty()) return;
-    // Every listener of the type without a tag goes, also those of other code.
-    if (object->removeEventListenerCallName(type)) object->removeEventListener(type);
+    // Only the listener the callback added goes: a button keeps its own click
+    // and press handling.
+    if (object->removeEventListenerCallName(type)) object->removeScriptEventListener(type, Ui1ComponentCallbackTag());
 }
 
 void ZRScript::SetControlerCallback(fairygui::GController* controller, const std::string& name, uint32_t code,
@@ -158,17 +166,18 @@ void ZRScript::OnComponentEvent(fairygui::EventContext* context) {
     if (type == fairygui::UIEventType::Click) {
         const std::string json = JsonDumpText(Ui1DropPosition(input));
         const bool twice = input != nullptr && input->isDoubleClick();
-        const std::string guid = sender->getEventListenerCallGuid();
-        fairygui::GObject* target =
-            input != nullptr ? dynamic_cast<fairygui::GRichTextField*>(input->getTarget()) : nullptr;
         std::vector<Ui1CallbackArg> args{Ui1ObjectArg(sender), Ui1TextArg(valueText), Ui1FlagArg(twice)};
-        if (!guid.empty()) {
-            // The guid goes to a global function only, before the position.
-            if (!bridged) args.push_back(Ui1TextArg(guid));
+        if (bridged) {
+            // The bridge takes the four arguments every event gives.
+            args.push_back(Ui1TextArg(json));
+        } else if (!valueText.empty()) {
+            // A click with data names its guid (empty when none) before the position.
+            args.push_back(Ui1TextArg(sender->getEventListenerCallGuid()));
             args.push_back(Ui1TextArg(json));
         } else {
             args.push_back(Ui1TextArg(json));
-            if (target != nullptr) args.push_back(Ui1ObjectArg(target));
+            auto* rich = input != nullptr ? dynamic_cast<fairygui::GRichTextField*>(input->getTarget()) : nullptr;
+            if (rich != nullptr) args.push_back(Ui1ObjectArg(rich));
         }
         Ui1Call(bridged, name, args);
         return;
