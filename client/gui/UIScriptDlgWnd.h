@@ -470,7 +470,8 @@ public:
     std::vector<std::unique_ptr<EffectPreview>> m_vecEffectPreviews;
     cocos2d::Scheduler* m_pScheduler = nullptr;  // retained
     struct UrlImage {
-        fairygui::GGraph* graph = nullptr;  // not owned
+        // Weak: the script owns the graph and may let it go before the picture comes.
+        fairygui::WeakPtr graph;
         std::string url;
         cocos2d::Sprite* loaded = nullptr;  // retained
         cocos2d::Sprite* fetcher = nullptr;  // retained

@@ -123,7 +123,7 @@ void UIScriptDlgWnd::SetScriptDlgDrawImageUrl(fairygui::GGraph* graph, const std
     for (UrlImage& image : m_vecUrlImages)
         if (image.graph == graph) entry = &image;
     if (entry == nullptr) {
-        m_vecUrlImages.push_back(UrlImage{graph, url, nullptr, nullptr});
+        m_vecUrlImages.push_back(UrlImage{fairygui::WeakPtr(graph), url, nullptr, nullptr});
         entry = &m_vecUrlImages.back();
     }
     entry->url = url;
@@ -133,11 +133,12 @@ void UIScriptDlgWnd::SetScriptDlgDrawImageUrl(fairygui::GGraph* graph, const std
     if (entry->fetcher != nullptr) entry->fetcher->release();
     entry->fetcher = sprite;
     const std::weak_ptr<UIScriptDlgWnd*> weak = m_self;
-    sprite->InitWithUrl(url.c_str(), [weak, graph](ZRHttpSprite* arrived) {
+    const uint64_t graphId = entry->graph.getId();
+    sprite->InitWithUrl(url.c_str(), [weak, graphId](ZRHttpSprite* arrived) {
         UIScriptDlgWnd* dlg = LiveDlg(weak);
         if (dlg == nullptr) return;
         for (UrlImage& image : dlg->m_vecUrlImages) {
-            if (image.graph != graph || image.fetcher != arrived) continue;
+            if (image.graph.getId() != graphId || image.fetcher != arrived) continue;
             if (cocos2d::Node* origin = arrived->getChildByName("originSprite"))
                 origin->setContentSize(cocos2d::Size(50, 50));
             arrived->retain();
@@ -148,9 +149,17 @@ void UIScriptDlgWnd::SetScriptDlgDrawImageUrl(fairygui::GGraph* graph, const std
 }
 
 void UIScriptDlgWnd::UpdateUrlImages() {
+    // A graph that is gone takes its picture with it.
+    std::erase_if(m_vecUrlImages, [](UrlImage& image) {
+        if (image.graph.ptr() != nullptr) return false;
+        if (image.loaded != nullptr) image.loaded->release();
+        if (image.fetcher != nullptr) image.fetcher->release();
+        return true;
+    });
     for (UrlImage& image : m_vecUrlImages) {
-        if (image.graph == nullptr || image.loaded == nullptr || image.graph->displayObject() == nullptr) continue;
-        cocos2d::Node* node = image.graph->displayObject();
+        fairygui::GObject* graph = image.graph.ptr();
+        if (image.loaded == nullptr || graph->displayObject() == nullptr) continue;
+        cocos2d::Node* node = graph->displayObject();
         if (auto* draw = dynamic_cast<cocos2d::DrawNode*>(node)) draw->clear();
         node->removeAllChildren();
         image.loaded->setBlendFunc(cocos2d::BlendFunc{kDlgGlOneMinusDstColor, kDlgGlOne});

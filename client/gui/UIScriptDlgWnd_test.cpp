@@ -937,6 +937,39 @@ TEST(ScriptDlgHttp, QrReplyBringsThePictureAndAClosedDialogIsNotTouched) {
     EXPECT_EQ(UIScriptDlgWnd::QrPictureUrl(R"({"code":1,"qr_url":"http://a/b"})"), "http://a/b");
 }
 
+TEST(ScriptDlgHttp, AUrlPictureGoesOnAKeptGraphAndAGraphThatWentIsNeverRead) {
+    ScriptDlgHttpEngine engine;
+    zrtest::TempDir dir;
+    zrtest::LoopbackHttpPeer peer;
+    peer.get("/pic.png", ScriptDlgTestPng(dir), "image/png");
+    ASSERT_TRUE(peer.start());
+
+    UIScriptDlgWnd* wnd = UIScriptDlgWnd::create();
+    wnd->retain();
+    fairygui::GGraph* kept = fairygui::GGraph::create();
+    kept->retain();
+    // The script's graph goes at the frame's end, before the picture comes.
+    fairygui::GGraph* gone = fairygui::GGraph::create();
+    wnd->SetScriptDlgDrawImageUrl(kept, peer.baseUrl() + "/pic.png", 1, 1);
+    wnd->SetScriptDlgDrawImageUrl(gone, peer.baseUrl() + "/pic.png", 1, 1);
+    ASSERT_EQ(wnd->m_vecUrlImages.size(), 2u);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_TRUE(zrtest::PumpMainThreadUntil([&] {
+        for (const auto& image : wnd->m_vecUrlImages)
+            if (image.loaded == nullptr) return false;
+        return true;
+    }));
+    wnd->UpdateUrlImages();
+    ASSERT_EQ(wnd->m_vecUrlImages.size(), 1u);
+    EXPECT_EQ(wnd->m_vecUrlImages[0].graph.ptr(), kept);
+    ASSERT_NE(kept->displayObject(), nullptr);
+    EXPECT_EQ(wnd->m_vecUrlImages[0].loaded->getParent(), kept->displayObject());
+    kept->release();
+    wnd->UpdateUrlImages();
+    EXPECT_TRUE(wnd->m_vecUrlImages.empty());
+    wnd->release();
+}
+
 TEST(ScriptDlgHttp, LibraryNamesFromTheServerStayInTheirFolder) {
     UIScriptDlgWnd* wnd = UIScriptDlgWnd::create();
     wnd->retain();

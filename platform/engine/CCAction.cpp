@@ -5,6 +5,7 @@
 
 #include "engine/CCActionInterval.h"
 #include "engine/CCDirector.h"
+#include "engine/CCLog.h"
 #include "engine/CCNode.h"
 #include "engine/CCSprite.h"
 
@@ -47,6 +48,12 @@ void WeakNodePtr::nodeDestroyed(Node* node) {
 }
 
 // ---------------------------------------------------------------- instants
+
+bool Action::refusedWhileRunning(const char* what) const {
+    if (!_running) return false;
+    log("%s: a running action keeps its inner actions; the change is refused", what);
+    return true;
+}
 
 void ActionInstant::step(float) {
     update(1.0f);
@@ -185,14 +192,14 @@ Speed* Speed::create(ActionInterval* action, float speed) {
 Speed::~Speed() { CC_SAFE_RELEASE(_innerAction); }
 
 bool Speed::initWithAction(ActionInterval* action, float speed) {
-    if (action == nullptr) return false;
+    if (action == nullptr || refusedWhileRunning("Speed")) return false;
     setInnerAction(action);
     _speed = speed;
     return true;
 }
 
 void Speed::setInnerAction(ActionInterval* action) {
-    if (action == _innerAction) return;
+    if (action == _innerAction || refusedWhileRunning("Speed")) return;
     CC_SAFE_RETAIN(action);
     CC_SAFE_RELEASE(_innerAction);
     _innerAction = action;

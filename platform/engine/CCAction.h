@@ -55,8 +55,14 @@ public:
     // The action that undoes this one, autoreleased; null when there is none.
     virtual Action* reverse() const { return nullptr; }
     virtual bool isDone() const { return true; }
-    virtual void startWithTarget(Node* target) { _originalTarget = _target = target; }
-    virtual void stop() { _target = nullptr; }
+    virtual void startWithTarget(Node* target) {
+        _originalTarget = _target = target;
+        _running = true;
+    }
+    virtual void stop() {
+        _target = nullptr;
+        _running = false;
+    }
     // dt: seconds since the last frame.
     virtual void step(float dt) = 0;
     // time: 0 at the start, 1 at the end.
@@ -73,10 +79,15 @@ public:
     void setFlags(unsigned int flags) { _flags = flags; }
 
 protected:
+    // True (with a log line) while the action runs, from its start to its stop:
+    // its pass still reads the inner actions it holds, so they may not be swapped.
+    bool refusedWhileRunning(const char* what) const;
+
     int _tag = INVALID_TAG;
     unsigned int _flags = 0;
     WeakNodePtr _target;
     WeakNodePtr _originalTarget;
+    bool _running = false;
 };
 
 class FiniteTimeAction : public Action {

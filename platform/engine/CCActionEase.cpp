@@ -36,7 +36,7 @@ float EaseUnit(EaseKind kind, float t, float s = kEaseBackOvershoot, float p = 0
 ActionEase::~ActionEase() { CC_SAFE_RELEASE(_inner); }
 
 bool ActionEase::initWithAction(ActionInterval* action) {
-    if (action == nullptr) return false;
+    if (action == nullptr || refusedWhileRunning("ActionEase")) return false;
     ActionInterval::initWithDuration(action->getDuration());
     action->retain();
     CC_SAFE_RELEASE(_inner);

@@ -770,13 +770,13 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 RepeatForever::~RepeatForever() { CC_SAFE_RELEASE(_inner); }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
-    if (action == nullptr) return false;
+    if (action == nullptr || refusedWhileRunning("RepeatForever")) return false;
     setInnerAction(action);
     return true;
 }
 
 void RepeatForever::setInnerAction(ActionInterval* action) {
-    if (action == _inner) return;
+    if (action == _inner || refusedWhileRunning("RepeatForever")) return;
     CC_SAFE_RETAIN(action);
     CC_SAFE_RELEASE(_inner);
     _inner = action;
@@ -826,7 +826,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
 Repeat::~Repeat() { CC_SAFE_RELEASE(_inner); }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
-    if (action == nullptr) return false;
+    if (action == nullptr || refusedWhileRunning("Repeat")) return false;
     const float d = action->getDuration() * static_cast<float>(times);
     ActionInterval::initWithDuration(std::isfinite(d) ? d : 0.0f);
     _times = times;
@@ -836,7 +836,7 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
 }
 
 void Repeat::setInnerAction(FiniteTimeAction* action) {
-    if (action == _inner) return;
+    if (action == _inner || refusedWhileRunning("Repeat")) return;
     CC_SAFE_RETAIN(action);
     CC_SAFE_RELEASE(_inner);
     _inner = action;
@@ -966,7 +966,7 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
-    if (!GroupHasPart(parts)) return false;
+    if (!GroupHasPart(parts) || refusedWhileRunning("Sequence")) return false;
     setParts(parts);
     _duration = 0;
     for (FiniteTimeAction* p : _parts) _duration += p->getDuration();
@@ -1042,7 +1042,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
-    if (!GroupHasPart(parts)) return false;
+    if (!GroupHasPart(parts) || refusedWhileRunning("Spawn")) return false;
     setParts(parts);
     _duration = 0;
     for (FiniteTimeAction* p : _parts) _duration = std::max(_duration, p->getDuration());
@@ -1100,7 +1100,7 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
 TargetedAction::~TargetedAction() { CC_SAFE_RELEASE(_action); }
 
 bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {
-    if (target == nullptr || action == nullptr) return false;
+    if (target == nullptr || action == nullptr || refusedWhileRunning("TargetedAction")) return false;
     ActionInterval::initWithDuration(action->getDuration());
     action->retain();
     CC_SAFE_RELEASE(_action);

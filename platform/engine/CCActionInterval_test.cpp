@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/CCDirector.h"
 #include "engine/CCScheduler.h"
 #include "os/Clock.h"
 #include "engine/CCNode.h"
+#include "engine/CCActionEase.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
@@ -439,6 +445,86 @@ TEST(ActionEffectsTest, CompositesKeepOrderCountsAndTargets) {
     r.node->runAction(empty);
     Frames(2, 0.02f);
     empty->release();
+}
+
+// A part that re-initialises (or swaps the inside of) the action running it:
+// refused while that action runs, so its pass never reads parts it let go.
+// Once stopped, the same change is taken.
+TEST(ActionEffectsTest, AnActionThatHoldsOthersRefusesNewOnesWhileItRuns) {
+    struct Row {
+        const char* name;
+        std::function<Action*(FiniteTimeAction* body, Node* other)> make;
+        // Replaces the inside; true when the change was taken.
+        std::function<bool(Action* outer, Node* other)> change;
+    };
+    const std::vector<Row> rows = {
+        {"Sequence init", [](FiniteTimeAction* body, Node*) -> Action* { return Sequence::create({body, DelayTime::create(0.05f)}); },
+         [](Action* a, Node*) { return static_cast<Sequence*>(a)->init({DelayTime::create(5)}); }},
+        {"Sequence initWithTwoActions", [](FiniteTimeAction* body, Node*) -> Action* { return Sequence::createWithTwoActions(body, DelayTime::create(0.05f)); },
+         [](Action* a, Node*) { return static_cast<Sequence*>(a)->initWithTwoActions(DelayTime::create(5), DelayTime::create(5)); }},
+        {"Spawn init", [](FiniteTimeAction* body, Node*) -> Action* { return Spawn::create({body, DelayTime::create(0.2f)}); },
+         [](Action* a, Node*) { return static_cast<Spawn*>(a)->init({DelayTime::create(5)}); }},
+        {"Spawn initWithTwoActions", [](FiniteTimeAction* body, Node*) -> Action* { return Spawn::createWithTwoActions(body, DelayTime::create(0.2f)); },
+         [](Action* a, Node*) { return static_cast<Spawn*>(a)->initWithTwoActions(DelayTime::create(5), DelayTime::create(5)); }},
+        {"Repeat initWithAction", [](FiniteTimeAction* body, Node*) -> Action* { return Repeat::create(body, 2); },
+         [](Action* a, Node*) { return static_cast<Repeat*>(a)->initWithAction(DelayTime::create(5), 1); }},
+        {"Repeat setInnerAction", [](FiniteTimeAction* body, Node*) -> Action* { return Repeat::create(body, 2); },
+         [](Action* a, Node*) {
+             auto* r = static_cast<Repeat*>(a);
+             FiniteTimeAction* next = DelayTime::create(5);
+             r->setInnerAction(next);
+             return r->getInnerAction() == next;
+         }},
+        {"RepeatForever initWithAction", [](FiniteTimeAction* body, Node*) -> Action* { return RepeatForever::create(static_cast<ActionInterval*>(body)); },
+         [](Action* a, Node*) { return static_cast<RepeatForever*>(a)->initWithAction(DelayTime::create(5)); }},
+        {"RepeatForever setInnerAction", [](FiniteTimeAction* body, Node*) -> Action* { return RepeatForever::create(static_cast<ActionInterval*>(body)); },
+         [](Action* a, Node*) {
+             auto* r = static_cast<RepeatForever*>(a);
+             ActionInterval* next = DelayTime::create(5);
+             r->setInnerAction(next);
+             return r->getInnerAction() == next;
+         }},
+        {"Speed initWithAction", [](FiniteTimeAction* body, Node*) -> Action* { return Speed::create(static_cast<ActionInterval*>(body), 1); },
+         [](Action* a, Node*) { return static_cast<Speed*>(a)->initWithAction(DelayTime::create(5), 1); }},
+        {"Speed setInnerAction", [](FiniteTimeAction* body, Node*) -> Action* { return Speed::create(static_cast<ActionInterval*>(body), 1); },
+         [](Action* a, Node*) {
+             auto* s = static_cast<Speed*>(a);
+             ActionInterval* next = DelayTime::create(5);
+             s->setInnerAction(next);
+             return s->getInnerAction() == next;
+         }},
+        {"Ease initWithAction", [](FiniteTimeAction* body, Node*) -> Action* { return EaseSineIn::create(static_cast<ActionInterval*>(body)); },
+         [](Action* a, Node*) { return static_cast<ActionEase*>(a)->initWithAction(DelayTime::create(5)); }},
+        {"TargetedAction initWithTarget", [](FiniteTimeAction* body, Node* other) -> Action* { return TargetedAction::create(other, body); },
+         [](Action* a, Node* other) { return static_cast<TargetedAction*>(a)->initWithTarget(other, DelayTime::create(5)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Running r;
+        Running other;
+        Action* outer = nullptr;
+        int hooks = 0;
+        bool taken = true;
+        zrtest::LogCapture log;
+        // The change comes after the autorelease pool has let the parts go:
+        // the outer action is their only holder.
+        FiniteTimeAction* body = Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] {
+                                                       if (++hooks == 1) taken = row.change(outer, other.node);
+                                                   }),
+                                                   DelayTime::create(0.05f)});
+        outer = row.make(body, other.node);
+        ASSERT_NE(outer, nullptr);
+        outer->retain();
+        r.node->runAction(outer);
+        Frames(8, 0.02f);
+        EXPECT_EQ(hooks, 1);
+        EXPECT_FALSE(taken);
+        EXPECT_TRUE(log.contains("a running action keeps its inner actions; the change is refused"));
+        r.node->stopAllActions();
+        Frames(1, 0.02f);
+        EXPECT_TRUE(row.change(outer, other.node));
+        outer->release();
+    }
 }
 
 // Pausing one target and every target, resuming the list the pause gave.

@@ -120,7 +120,8 @@ void Director::setScheduler(Scheduler* scheduler) {
         old = _scheduler;
         _scheduler = scheduler;
     }
-    CC_SAFE_RELEASE(old);
+    // The old one may be running the very callback that swaps it: it lives to the frame's end.
+    if (old != nullptr) old->autorelease();
 }
 
 void Director::setActionManager(ActionManager* manager) {
@@ -130,7 +131,8 @@ void Director::setActionManager(ActionManager* manager) {
     }
     if (manager == _actionManager) return;
     manager->retain();
-    CC_SAFE_RELEASE(_actionManager);
+    // Kept to the frame's end: the swap may come from one of its own actions.
+    if (_actionManager != nullptr) _actionManager->autorelease();
     _actionManager = manager;
 }
 
@@ -141,7 +143,8 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher) {
     }
     if (dispatcher == _eventDispatcher) return;
     dispatcher->retain();
-    CC_SAFE_RELEASE(_eventDispatcher);
+    // Kept to the frame's end: the swap may come from one of its own listeners.
+    if (_eventDispatcher != nullptr) _eventDispatcher->autorelease();
     _eventDispatcher = dispatcher;
 }
 

@@ -15,6 +15,11 @@
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCData.h"
 #include "engine/CCDirector.h"
+#include "engine/CCAction.h"
+#include "engine/CCActionInterval.h"
+#include "engine/CCEventDispatcher.h"
+#include "engine/CCNode.h"
+#include "engine/CCScheduler.h"
 #include "engine/CCGeometry.h"
 #include "engine/CCLog.h"
 #include "engine/CCMessageBox.h"
@@ -434,6 +439,46 @@ TEST(Director, ResetEventReachesItsListenersOnce) {
     EXPECT_EQ(kept, 1);
     EXPECT_EQ(removed, 0);
     EXPECT_EQ(other, 0);
+}
+
+// A callback that swaps the very manager running it: the old one lives to the
+// frame's end, so the rest of its pass reads live memory.
+TEST(Director, AManagerSwappedFromItsOwnCallbackLivesToTheFramesEnd) {
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    auto* scheduler = new cocos2d::Scheduler();
+    auto* actions = new cocos2d::ActionManager();
+    auto* dispatcher = new cocos2d::EventDispatcher();
+    int swaps = 0;
+
+    int target = 0;
+    director->getScheduler()->schedule([&](float) {
+        ++swaps;
+        director->setScheduler(scheduler);
+    }, &target, 0.0f, false, "swap");
+    cocos2d::Node* node = cocos2d::Node::create();
+    node->retain();
+    director->getActionManager()->addAction(cocos2d::CallFunc::create([&] {
+        ++swaps;
+        director->setActionManager(actions);
+    }), node, false);
+    director->mainLoop(0.016f);
+    EXPECT_EQ(director->getScheduler(), scheduler);
+    EXPECT_EQ(director->getActionManager(), actions);
+
+    director->getEventDispatcher()->addCustomEventListener("swap", [&](cocos2d::EventCustom*) {
+        ++swaps;
+        director->setEventDispatcher(dispatcher);
+    });
+    director->getEventDispatcher()->dispatchCustomEvent("swap");
+    EXPECT_EQ(director->getEventDispatcher(), dispatcher);
+    director->mainLoop(0.016f);
+    EXPECT_EQ(swaps, 3);
+
+    node->release();
+    scheduler->release();
+    actions->release();
+    dispatcher->release();
+    cocos2d::Director::destroyInstance();
 }
 
 // A worker posts while the main thread makes and ends directors: a post goes

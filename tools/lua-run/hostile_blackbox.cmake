@@ -212,6 +212,39 @@ local ok = pcall(print, v)
 print('print', ok, calls > 100)
 ]=])
 
+# The director's managers and running actions: swapped or re-initialised from
+# their own callbacks, the running ones stay alive to the end of their pass.
+hostile_row("a scheduled function that swaps the scheduler" 3 "swaps\t1" [=[
+local d = cc.Director:getInstance()
+local swaps = 0
+d:getScheduler():scheduleScriptFunc(function() swaps = swaps + 1 d:setScheduler(cc.Scheduler:new()) end, 0, false)
+function OnDone() print('swaps', swaps) end
+]=])
+hostile_row("an action that swaps the action manager" 6 "swaps\t1" [=[
+local d = cc.Director:getInstance()
+local n = cc.Node:create() d:getRunningScene():addChild(n)
+local swaps = 0
+n:runAction(cc.Sequence:create({cc.DelayTime:create(0.02), cc.CallFunc:create(function()
+  swaps = swaps + 1 d:setActionManager(cc.ActionManager:new()) end), cc.DelayTime:create(0.02)}))
+function OnDone() print('swaps', swaps) end
+]=])
+hostile_row("a listener that swaps the event dispatcher" 2 "swaps\t1" [=[
+local d = cc.Director:getInstance()
+local ed = d:getEventDispatcher()
+local swaps = 0
+ed:addCustomEventListener('swap', function() swaps = swaps + 1 d:setEventDispatcher(cc.EventDispatcher:new()) end)
+ed:dispatchCustomEvent('swap')
+print('swaps', swaps)
+]=])
+hostile_row("a sequence part that re-initialises its sequence" 6 "reinit\tfalse" [=[
+local n = cc.Node:create() cc.Director:getInstance():getRunningScene():addChild(n)
+local s, ok
+s = cc.Sequence:create({cc.DelayTime:create(0.02), cc.CallFunc:create(function() ok = s:init({cc.DelayTime:create(5)}) end),
+  cc.DelayTime:create(0.02)})
+n:runAction(s)
+function OnDone() print('reinit', tostring(ok)) end
+]=])
+
 if(failures)
   message(FATAL_ERROR "hostile rows failed:${failures}")
 endif()
