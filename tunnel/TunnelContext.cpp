@@ -52,6 +52,7 @@ SharedSocket::~SharedSocket()
 
 void SharedSocket::shutdown() const
 {
+    ended.store(true, std::memory_order_seq_cst);
     if (fd >= 0)
         ::shutdown(fd, SHUT_RDWR);
 }

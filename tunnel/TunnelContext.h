@@ -94,6 +94,9 @@ struct SharedSocket {
     const int fd;
     const bool owns;
     std::mutex sendMutex;  // one frame at a time on a shared stream
+    // Set before this side shuts the socket down: a send that fails after it
+    // failed because the connection ended here, not because of what it carried.
+    mutable std::atomic<bool> ended{false};
 };
 
 // Buffers for the copies of relayed messages (send ring, receive rings), kept

@@ -310,8 +310,11 @@ void sendLoop(TunnelContext& ctx, const std::shared_ptr<SharedSocket>& sock)
         if (controlCount != 0) {
             if (!sendFrames(ctx, *sock, iov, controlCount)) {
                 // The acknowledgement a received frame called for is part of
-                // handling that frame: the session is reset, not resumed.
-                if (std::any_of(control.begin(), control.begin() + static_cast<std::ptrdiff_t>(controlCount),
+                // handling that frame: the session is reset, not resumed. A
+                // connection this side already ended (the receive side met
+                // the tunnel's end) is resumed as any dropped one.
+                if (!sock->ended.load(std::memory_order_seq_cst) &&
+                    std::any_of(control.begin(), control.begin() + static_cast<std::ptrdiff_t>(controlCount),
                                 [](const ControlFrame& f) { return f.handling; }))
                     ctx.tunnelError.store(kTunnelErrorResumeRefused, std::memory_order_release);
                 sock->shutdown();

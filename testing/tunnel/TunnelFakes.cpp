@@ -254,6 +254,12 @@ bool FakeConnection::waitClosed(uint64_t timeoutMs)
     return false;
 }
 
+void FakeConnection::endSendingAndWait(uint64_t timeoutMs)
+{
+    ::shutdown(m_fd, SHUT_WR);
+    waitClosed(timeoutMs);
+}
+
 void Door::open()
 {
     {
@@ -697,8 +703,14 @@ void FakeNode::serveStream(FakeConnection& conn, uint32_t clientReceived)
             }
             if (m_script.dropAfterDataFrames != 0 && !m_dropped && m_received >= m_script.dropAfterDataFrames) {
                 m_dropped = true;
-                std::lock_guard<std::mutex> lock(m_mutex);
-                ++m_events.drops;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    ++m_events.drops;
+                }
+                // A drop the client meets on its receive side: were the socket
+                // closed at once, an acknowledgement it is sending could be
+                // refused first, which ends the session instead of resuming it.
+                conn.endSendingAndWait(kClientWaitMs);
                 return;
             }
         }

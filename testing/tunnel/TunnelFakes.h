@@ -85,6 +85,9 @@ public:
     long readSome(uint8_t* buf, size_t n, int sliceMs);
     // Waits until the client closes (true) or the time (real) runs out (false).
     bool waitClosed(uint64_t timeoutMs);
+    // Ends the node's side of the stream and reads on until the client closes:
+    // the client sees the end on its receive side, never a refused send.
+    void endSendingAndWait(uint64_t timeoutMs);
     void pause(uint32_t ms);
     // Holds the connection at the door until it opens; false when the server stops first.
     bool waitAt(Door& door) { return door.waitOpen(m_stop); }
