@@ -79,6 +79,8 @@ void ZRUpgradeEquip::RaiseShowWeaponImg(bool show) {
 
 void ZRUpgradeEquip::CreateItemComp(fairygui::GComponent* component) {
     if (m_slots.GetCount() > 0 && component != nullptr) {
+        // The box is a slot like any other: what a script left on the cell goes.
+        TakeSlotCell(component);
         if (UIItemComp* comp = UIItemComp::create(component, kBoxContainer)) {
             comp->m_nSlotNumber = 0;
             m_slots.Set(0, comp);

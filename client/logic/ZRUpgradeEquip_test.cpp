@@ -13,6 +13,7 @@
 #include "res/ZRImagePkg.h"
 #include "engine/CCAutoreleasePool.h"
 #include "fairygui/GButton.h"
+#include "fairygui/UIEventType.h"
 #include "messages/CBaseMessage.h"
 #include "messages/MsgEquip.h"
 #include "testing/MainThreadPump.h"
@@ -47,6 +48,22 @@ std::string UpgradeLocalTime(int64_t t) {
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
+}
+
+// The box is made on a cell the script passes: the script's listeners on it
+// go, the button's own stay.
+TEST_F(UpgradeWindow, TheBoxTakesItsCellFromTheScript) {
+    fairygui::GButton* cell = fairygui::GButton::create();
+    cell->retain();
+    int own = 0, script = 0;
+    cell->addEventListener(fairygui::UIEventType::Click, [&own](fairygui::EventContext*) { ++own; });
+    cell->addScriptEventListener(fairygui::UIEventType::Click, [&script](fairygui::EventContext*) { ++script; });
+    upgrade.CreateItemComp(cell);
+    cell->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(script, 0);
+    EXPECT_EQ(own, 1);
+    upgrade.CreateItemComp(box);
+    cell->release();
 }
 
 TEST_F(UpgradeWindow, ListDataJsonAndIconPositions) {
