@@ -498,27 +498,47 @@ TEST(ZRWorldServices, ProgressBarsShowOnTheUiRoot) {
     fairygui::UIPackage::removeAllPackages();
 }
 
+namespace {
+
+// A core block and engine with a loaded open 40x40 map; everything goes at
+// the end of the test.
+struct OpenMapWorld {
+    explicit OpenMapWorld(const char* name)
+        : dir{name}, savedPaths(cocos2d::FileUtils::getInstance()->getOriginalSearchPaths()),
+          block(*(g_pCoreServices = new ZRCoreServices())) {
+        g_pEngine = new ZREngine();
+        block.m_actor.GetConfig().ParseActions(gametest::kActions, sizeof(gametest::kActions) - 1);
+        cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
+        mapwriter::MapLayout layout;
+        layout.width = 40;
+        layout.height = 40;
+        const std::vector<uint8_t> bytes = mapwriter::WriteMap(layout);
+        dir.write("Maps/open.map", std::string(bytes.begin(), bytes.end()));
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+        block.m_map.SetCloud(&cloud);
+        block.m_map.SetMap("open", "");
+    }
+    ~OpenMapWorld() {
+        block.m_map.SetCloud(nullptr);
+        DestroyEngineObjects();
+        cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
+        cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+    }
+    zrtest::TempDir dir;
+    const std::vector<std::string> savedPaths;
+    ZRCoreServices& block;
+    ZRCloudTcp cloud{nullptr, 0};
+};
+
+}  // namespace
+
 // Movement and path search ask the running game scene's cell rules: the local
 // player is no obstacle to itself, another living actor is, and the server's
 // walk-through switches let a run pass a monster. Without a game scene
 // nothing is walked.
 TEST(ZRWorldServices, WalkTestsAreTheGameScenes) {
-    zrtest::TempDir dir{"zr-world-walk"};
-    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
-    g_pCoreServices = new ZRCoreServices();
-    g_pEngine = new ZREngine();
-    ZRCoreServices& block = *g_pCoreServices;
-    block.m_actor.GetConfig().ParseActions(gametest::kActions, sizeof(gametest::kActions) - 1);
-    cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
-    mapwriter::MapLayout layout;
-    layout.width = 40;
-    layout.height = 40;
-    const std::vector<uint8_t> bytes = mapwriter::WriteMap(layout);
-    dir.write("Maps/open.map", std::string(bytes.begin(), bytes.end()));
-    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
-    ZRCloudTcp cloud{nullptr, 0};
-    block.m_map.SetCloud(&cloud);
-    block.m_map.SetMap("open", "");
+    OpenMapWorld w("zr-world-walk");
+    ZRCoreServices& block = w.block;
     ASSERT_TRUE(block.m_map.IsLoaded());
     IWorldHost* world = GetWorldHost();
     ASSERT_NE(world, nullptr);
@@ -543,10 +563,6 @@ TEST(ZRWorldServices, WalkTestsAreTheGameScenes) {
     scene->ClearActors();
     scene->release();
     g_pLocalPlayer = nullptr;
-    block.m_map.SetCloud(nullptr);
-    DestroyEngineObjects();
-    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
-    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
 }
 
 // A script raised from inside the map layer's actor pass (the name-colour
@@ -568,22 +584,8 @@ TEST(ZRWorldServices, ActorsClearedByAScriptDuringTheMapPass) {
             return true;
         }
     };
-    zrtest::TempDir dir{"zr-world-pass"};
-    const std::vector<std::string> savedPaths = cocos2d::FileUtils::getInstance()->getOriginalSearchPaths();
-    g_pCoreServices = new ZRCoreServices();
-    g_pEngine = new ZREngine();
-    ZRCoreServices& block = *g_pCoreServices;
-    block.m_actor.GetConfig().ParseActions(gametest::kActions, sizeof(gametest::kActions) - 1);
-    cocos2d::FileUtils::getInstance()->addSearchPath(dir.path() + "/", true);
-    mapwriter::MapLayout layout;
-    layout.width = 40;
-    layout.height = 40;
-    const std::vector<uint8_t> bytes = mapwriter::WriteMap(layout);
-    dir.write("Maps/open.map", std::string(bytes.begin(), bytes.end()));
-    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
-    ZRCloudTcp cloud{nullptr, 0};
-    block.m_map.SetCloud(&cloud);
-    block.m_map.SetMap("open", "");
+    OpenMapWorld w("zr-world-pass");
+    ZRCoreServices& block = w.block;
     ASSERT_TRUE(block.m_map.IsLoaded());
 
     auto* scene = new ZRScene_Game();
@@ -622,10 +624,6 @@ TEST(ZRWorldServices, ActorsClearedByAScriptDuringTheMapPass) {
     layer->release();
     g_pEngine->m_pCurrentScene.store(nullptr);
     scene->release();
-    block.m_map.SetCloud(nullptr);
-    DestroyEngineObjects();
-    cocos2d::FileUtils::getInstance()->setSearchPaths(savedPaths);
-    cocos2d::FileUtils::getInstance()->purgeCachedEntries();
 }
 
 // The repair warning's line goes on screen through the game's markup
