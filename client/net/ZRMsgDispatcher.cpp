@@ -121,6 +121,23 @@ size_t ZRMsgDispatcher::GetQueuedCount()
     return m_queue.size();
 }
 
+size_t ZRMsgDispatcher::DropQueued(int32_t id)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    size_t dropped = 0;
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+        // An entry is the arrival time, then the message, whose id leads it.
+        if (it->size() >= 8 && LoadI32(it->data() + 4) == id) {
+            m_nQueuedBytes -= it->size() + kQueueEntryCharge;
+            it = m_queue.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
 void ZRMsgDispatcher::ClearQueue()
 {
     std::vector<uint8_t> entry;

@@ -60,6 +60,8 @@ public:
 
     void ProcessMessages(int32_t frameTime);
     void ClearQueue();
+    // Drops every queued message with this id (not a held one); gives how many went.
+    size_t DropQueued(int32_t id);
     // False when the queue is over its bound (nothing queued).
     bool Enqueue(const uint8_t* bytes, int32_t length, uint32_t arrivalTime);
     bool PopMessage(CBaseMessage& message, uint32_t& arrivalTime);

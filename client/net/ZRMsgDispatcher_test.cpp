@@ -300,3 +300,25 @@ TEST(ZRMsgDispatcher, TheReceiveQueueIsBounded)
     d.ProcessMessages(0);  // 129 popped make room again
     EXPECT_TRUE(d.Feed(big));
 }
+
+TEST(ZRMsgDispatcher, DroppingAnIdTakesOnlyItsMessagesAndGivesBackTheirRoom)
+{
+    TestDispatcher d;
+    ASSERT_TRUE(d.Feed(Batch({Message(1703320, 1), Message(1702002, 2), Message(1703320, 3)})));
+    ASSERT_TRUE(d.Feed(Message(1702003, 4)));
+    EXPECT_EQ(d.DropQueued(1703320), 2u);
+    EXPECT_EQ(d.DropQueued(1703320), 0u);
+    d.ProcessMessages(0);
+    EXPECT_EQ(Ids(d.seen), (std::vector<int32_t>{1702002, 1702003}));
+
+    // A full queue takes new messages again once the dropped ones went.
+    TestDispatcher full;
+    const Bytes big = Message(1703320, 0, Bytes(0x20000 - 12, 1));
+    size_t fed = 0;
+    while (full.Feed(big))
+        ++fed;
+    ASSERT_GT(fed, 0u);
+    EXPECT_EQ(full.DropQueued(1703320), fed);
+    EXPECT_EQ(full.GetQueuedCount(), 0u);
+    EXPECT_TRUE(full.Feed(big));
+}

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "core/ZREngine.h"
+
 namespace {
 std::atomic<ZRGameEntryHost*> g_host{nullptr};
 // Main thread only. The last loader's error waits to be shown, or has been.
@@ -11,6 +13,11 @@ bool g_errorShown = false;
 }  // namespace
 
 ZRGameEntryHost* ZRGameEntryHost::Installed() { return g_host.load(); }
+
+void ZRGameEntryHost::DownloadWholeConfigSet() {
+    if (g_pEngine != nullptr) g_pEngine->loadCloudGame();
+    if (ZRGameEntryHost* host = Installed()) host->SetPendingFile("*");
+}
 
 ZRGameEntryHost* ZRGameEntryHost::Install(ZRGameEntryHost* host) { return g_host.exchange(host); }
 

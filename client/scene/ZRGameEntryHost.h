@@ -56,6 +56,10 @@ public:
     virtual void SetPendingFile(const std::string& name) = 0;
 
     static ZRGameEntryHost* Installed();
+    // The engine asks the second resource connection for the whole
+    // configuration set, and the reload that follows its downloads reads
+    // every game table ("*").
+    static void DownloadWholeConfigSet();
     // Installs a host (null: none) and returns the one installed before.
     static ZRGameEntryHost* Install(ZRGameEntryHost* host);
     // Sets the abort flag and waits until the loader state has left 1, so a

@@ -213,6 +213,9 @@ public:
     // Frame steps of the services around the world (see onUpdate). A pushed
     // reload waits while the frame's settle step found the loader running.
     void StepResourceConnections(uint32_t now, bool loaderRunning);
+    // Whether the game tables were never read and the downloads they wait for
+    // still run (the scene's entry asks).
+    static bool FirstTablesDue();
     // Installs the tables of a game-table loader that has ended and shows its
     // error when no start showed it. True while the loader still runs (the
     // frame's one read of its state).
@@ -953,6 +956,10 @@ private:
     void RecycleToPool(ZRActorObject* actor);
     void ShowTimeoutBox(const char* text);
     bool m_bTimersScheduled = false;
+    // The start reply came before the configuration downloads of the login
+    // ended and no loader has read the game tables: the map server's frames
+    // wait for the reload that follows the downloads.
+    bool m_bFirstTablesDue = false;
     // A walk over the actor list: the snapshot is taken at the start, every
     // actor that leaves while a walk runs (walks nest) is noted, and the ones
     // sent back to their pool meanwhile are recycled when the outer walk ends.

@@ -23,6 +23,7 @@
 #include "gui/ItemTipWindows.h"
 #include "gui/UIMainModule.h"
 #include "ui/ZRDialog.h"
+#include "messages/MessageIdConstants.h"
 #include "messages/MsgSession.h"
 #include "net/CTCPClientSocket.h"
 #include "net/ZRClient.h"
@@ -153,6 +154,7 @@ void ZRScene_Game::onEnterTransitionDidFinish() {
     m_bPendingMapSwitch = 0;
     if (ZRClient* client = Client()) client->SetReceiver(this);
     ClearQueue();
+    m_bFirstTablesDue = FirstTablesDue();
     RegisterMsgHandlers();
     OnRefresh(m_nCurTime);
     // The item service's two tip windows, once, above every other window.
@@ -434,9 +436,12 @@ void ZRScene_Game::onUpdate(float dt) {
 
     // 7-8: the messages, then a held map switch. The map server's frames need
     // the game tables (the log-on makes the player from the action table):
-    // while the loader the role selection started still reads them, the
-    // frames wait in the queue and come in the frame that put them in place.
-    if (!loaderRunning) {
+    // while the loader the role selection started still reads them, or the
+    // downloads they wait for still run, the frames wait in the queue and come
+    // in the frame that put the tables in place. A configuration change sent
+    // while the loader runs is ignored, as its handler would ignore it then.
+    if (loaderRunning) DropQueued(MSG_MS2C_NORMAL_CLIENTCFG_CHANGED);
+    if (!loaderRunning && !m_bFirstTablesDue) {
         StepClock clock(m_StepDurations[kTimeMessages]);
         ProcessMessages(int32_t(now));
         if (m_bPendingMapSwitch) ApplyPendingMapSwitch(now);

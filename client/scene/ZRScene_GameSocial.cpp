@@ -238,12 +238,10 @@ bool ZRScene_Game::RequestConfigFile(const std::string& name) {
 }
 
 void ZRScene_Game::onMsgClientCfgChanged(CBaseMessage& message, tagMsgStatus&) {
-    ZRGameEntryHost* host = ZRGameEntryHost::Installed();
     if (ZRGameEntryHost::LoaderRunning()) return;
     const std::string text = message.ReadStringValue();
     if (!text.empty() && text.find('*') != std::string::npos) {
-        if (g_pEngine != nullptr) g_pEngine->loadCloudGame();
-        if (host != nullptr) host->SetPendingFile("*");
+        ZRGameEntryHost::DownloadWholeConfigSet();
         return;
     }
     const size_t at = text.find("Setup/");

@@ -69,11 +69,22 @@ void ZRScene_Game::StepResourceConnections(uint32_t now, bool loaderRunning) {
     if (loaderRunning) return;
     if (io.gateway->GetState() == ZRCloudTcp::kStateFinished || !io.gateway->IsIdle()) return;
     io.gateway->SetState(ZRCloudTcp::kStateFinished);
+    // The reload below reads the tables the frames waited for.
+    m_bFirstTablesDue = false;
     ZRGameEntryHost* host = ZRGameEntryHost::Installed();
     if (host == nullptr) return;
     // A loader stopped earlier (the way back to the login) left the flag set.
     host->LoaderAbort().store(false);
     host->ReloadPendingTables();
+}
+
+bool ZRScene_Game::FirstTablesDue() {
+    ZRGameEntryHost* host = ZRGameEntryHost::Installed();
+    const ZRCloudTcp* gateway = ZRSceneIO::Get().gateway;
+    if (host == nullptr || gateway == nullptr) return false;
+    const int32_t state = host->LoaderState().load(std::memory_order_acquire);
+    if (state == ZRGameEntryHost::kLoaderRunning || state == ZRGameEntryHost::kLoaderDone) return false;
+    return gateway->GetState() != ZRCloudTcp::kStateFinished;
 }
 
 bool ZRScene_Game::SettleTableLoader() {

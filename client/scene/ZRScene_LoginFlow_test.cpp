@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LoginTestSupport.h"
+#include "SelectPlayerTestSupport.h"
 #include "core/ZRDirection.h"
 #include "core/ZRSystemInfo.h"
 #include "core/ZRText.h"
@@ -69,6 +70,8 @@ TEST(LoginFlow, OrdinaryLoginReachesRoleSelection) {
     w.gateway.on(401007, [port](GatewayRequest&, GatewayReply& reply) {
         reply.send(201008, Cat({I32(777), Str("127.0.0.1"), {uint8_t(port), uint8_t(port >> 8)}, Str("tester_01")}));
     });
+    selecttest::TestEntryHost host;
+    ZRGameEntryHost* formerHost = ZRGameEntryHost::Install(&host);
     w.enter();
     Login(w, "Tester_01", logintest::kPassword);
     ASSERT_TRUE(w.until([&] {
@@ -76,6 +79,9 @@ TEST(LoginFlow, OrdinaryLoginReachesRoleSelection) {
             if (c == "enter:选择角色-电脑端:root") return true;
         return false;
     }));
+    ZRGameEntryHost::Install(formerHost);
+    // The configuration downloads it asked for make a reload of every table.
+    EXPECT_EQ(host.pendingFiles, std::vector<std::string>{"*"});
     Print(w);
     std::printf("scene %s\n", "选择角色-电脑端");
     zrtest::GatewayRecord login;

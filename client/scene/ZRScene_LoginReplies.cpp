@@ -13,6 +13,7 @@
 #include "ui/ZRBlock.h"
 #include "ui/ZRDialog.h"
 #include "net/ZRClient.h"
+#include "scene/ZRGameEntryHost.h"
 #include "scene/ZRSceneIO.h"
 #include "scene/ZRScene_Login.h"
 #include "scene/ZRScene_LoginSecrets.h"
@@ -229,7 +230,9 @@ void ZRScene_Login::onMsgSelectPlayerOk(CBaseMessage& message, tagMsgStatus&) {
         settings->m_strGameGatewayHost = host;
         settings->m_nGameGatewayPort = port;
     }
-    if (g_pEngine != nullptr) g_pEngine->loadCloudGame();
+    // The whole set: should the start reply come before its downloads end,
+    // the game scene's reload reads every table once they have.
+    ZRGameEntryHost::DownloadWholeConfigSet();
     const std::string account = GbkToUtf8(ReadText(message));
     cocos2d::log("ZR>>sdk: onMsgSelectPlayerOk返回账号：%s", account.c_str());
     if (settings != nullptr) settings->m_loginSelection.currentAccount = account;

@@ -315,9 +315,12 @@ struct GameWhileLoading {
     ZRCloudTcp cloud{nullptr, 1};
     ZRScene_Game* game = nullptr;
 
+    TestSelectPlayer* scene = nullptr;
+
     ~GameWhileLoading() { cloud.appWillTerminate(); }
 
-    void enterTheGame() {
+    // The start goes out while a configuration download waits for its server.
+    void startWhileDownloading() {
         w.settings.m_nGameGatewayPort = peer.port();
         zrtest::InstallGameGatewayRules(resources, std::make_shared<zrtest::GameGatewayState>());
         ASSERT_TRUE(resources.start());
@@ -327,25 +330,41 @@ struct GameWhileLoading {
         ZRSceneIO::Set(io);
         cloud.RequestFile("Config/Setup.json");
         w.host.blocking = true;  // still loading when the game scene comes
-        TestSelectPlayer* scene = w.enter(R"({"need_connect":"true"})");
+        scene = w.enter(R"({"need_connect":"true"})");
         ASSERT_TRUE(w.until([&] { return scene->GetRoleCount() == 1; }));
         EXPECT_EQ(w.host.loads.load(), 0);  // the download is queued: no loader yet
         scene->OnStartClick(nullptr);
         ASSERT_TRUE(w.until([&] { return peer.count(501006) == 1; }));
-        ASSERT_TRUE(cloud.Connect("127.0.0.1", resources.port(), "pw"));
-        ASSERT_TRUE(w.until([&] { return w.host.loads.load() == 1; }));
-        ASSERT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderRunning);
-        EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateFinished);
+    }
+
+    void startReply() {
         deliver(scene, 601008);
         ASSERT_TRUE(w.until([&] {
             game = dynamic_cast<ZRScene_Game*>(w.director()->getRunningScene());
             return game != nullptr;
         }));
+    }
+
+    void enterTheGame() {
+        ASSERT_NO_FATAL_FAILURE(startWhileDownloading());
+        ASSERT_TRUE(cloud.Connect("127.0.0.1", resources.port(), "pw"));
+        ASSERT_TRUE(w.until([&] { return w.host.loads.load() == 1; }));
+        ASSERT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderRunning);
+        EXPECT_EQ(cloud.GetState(), ZRCloudTcp::kStateFinished);
+        ASSERT_NO_FATAL_FAILURE(startReply());
         // Into the game the loader goes on: nothing asked it to stop.
         EXPECT_FALSE(w.host.abort.load());
         EXPECT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderRunning);
     }
 };
+
+// A map server message as the receive thread queues it.
+void Receive(ZRMsgDispatcher& to, int32_t id, const std::function<void(CBTArray&)>& body) {
+    CBTArray b;
+    body(b);
+    const Bytes m = zrnettest::Message(id, 0, Bytes(b.GetData(), b.GetData() + b.GetLength()));
+    ASSERT_TRUE(to.Enqueue(m.data(), int32_t(m.size()), 0));
+}
 
 }  // namespace
 
@@ -360,6 +379,9 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
     // The item table's checksum frame (empty: nothing to request) reaches the game scene.
     ASSERT_TRUE(g.peer.gateway().push(0, zrnettest::Message(1707002, 0, {})));
     ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 1; }));
+    // A configuration change sent while the loader runs is ignored.
+    ASSERT_NO_FATAL_FAILURE(Receive(*g.game, 1703320, [](CBTArray& b) { b.WriteString("*"); }));
+    ASSERT_EQ(g.game->GetQueuedCount(), 2u);
     // The gateway link went idle in another state, as after a pushed file.
     g.cloud.SetState(ZRCloudTcp::kStateLoggedIn);
     ASSERT_TRUE(g.cloud.IsIdle());
@@ -382,6 +404,30 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
     EXPECT_EQ(w.host.reloads, 1);
     EXPECT_EQ(w.host.installs, 1);
     EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_TRUE(w.host.pendingFiles.empty()) << "the change sent during the load asked for the set";
+}
+
+// The start reply comes before the configuration downloads end: no loader
+// has run, so the map server's frames wait until the downloads end and the
+// reload that follows them has read the tables.
+TEST(SelectPlayerFlow, AStartReplyBeforeTheDownloadsEndHoldsTheFramesUntilTheTablesAreRead) {
+    GameWhileLoading g;
+    ASSERT_NO_FATAL_FAILURE(g.startWhileDownloading());
+    ASSERT_NO_FATAL_FAILURE(g.startReply());
+    SelectWorld& w = g.w;
+    EXPECT_EQ(w.host.loads.load(), 0);
+    ASSERT_TRUE(g.peer.gateway().push(0, zrnettest::Message(1707002, 0, {})));
+    ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 1; }));
+    w.clock.stepDirector(5, 0.02f);
+    EXPECT_EQ(g.game->GetQueuedCount(), 1u) << "a frame was handled before the tables were read";
+    EXPECT_EQ(w.host.reloads, 0);
+    // The downloads end: the reload reads the tables, then the frame comes.
+    ASSERT_TRUE(g.cloud.Connect("127.0.0.1", g.resources.port(), "pw"));
+    ASSERT_TRUE(w.until([&] { return w.host.reloads == 1 && g.game->GetQueuedCount() == 0; }));
+    EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
+    EXPECT_EQ(w.host.loads.load(), 0);
+    w.clock.stepDirector(3, 0.02f);
+    EXPECT_EQ(w.host.reloads, 1);
 }
 
 // A loader that fails after the start went out: the game scene shows its
