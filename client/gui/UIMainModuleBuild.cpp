@@ -456,7 +456,7 @@ void UIMainModule::ForgetBlockWindows() {
 }
 
 void UIMainModule::RegisterNewUIWindow(fairygui::Window*& slot) {
-    slot = fairygui::Window::create();
+    slot = CreateGuiWindow();
     if (slot == nullptr) return;
     AddWindow(slot);
     ZRLOG("UI", "创建UI对象(%s)，当前共有%d个", "Window", static_cast<int>(m_vecWindows.size()));

@@ -595,6 +595,9 @@ TEST_F(MainScreen, KeptWindowsAreCountedAndTheTeardownRaisesUIMainDelete) {
     module->RegisterNewUIWindow(slot);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(slot, first);
+    // Scripts read the kept windows' object name.
+    EXPECT_EQ(first->name, "Window");
+    EXPECT_EQ(slot->name, "Window");
     EXPECT_EQ(module->Windows().size(), 2u);
     EXPECT_TRUE(log.contains("创建UI对象(Window)，当前共有2个"));
     module->AddWindow(first);

@@ -110,6 +110,7 @@ void RemoveSlotListener(fairygui::GObject* cell, int eventType, const void* owne
 
 UIItemComp* UIItemComp::create(fairygui::GComponent* component, int32_t containerType) {
     auto* slot = new UIItemComp();
+    slot->setObjectName("UIItemComp");
     if (slot->Layout(component, containerType)) {
         slot->autorelease();
         return slot;

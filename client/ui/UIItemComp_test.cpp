@@ -48,6 +48,7 @@ protected:
         component->retain();
         slot = UIItemComp::create(component, 0);
         ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->getObjectName(), "UIItemComp");
         slot->retain();
         sword.m_nTemplateIndex = 1;
         sword.m_data.m_nCount = 3;

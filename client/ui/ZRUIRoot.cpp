@@ -5,6 +5,7 @@
 ZRUIRoot* ZRUIRoot::create(cocos2d::Scene* scene, int zOrder) {
     auto* root = new ZRUIRoot();
     root->setTypeName("GRoot");
+    root->setObjectName("ZRUIRoot");
     if (root->attachToScene(scene, zOrder)) {
         root->autorelease();
         return root;

@@ -18,6 +18,7 @@ TEST(ZRUIRoot, IsTheRootInstanceWhileItLives) {
     root->retain();
     EXPECT_EQ(fairygui::GRoot::getInstance(), root);
     EXPECT_EQ(root->getTypeName(), "GRoot");
+    EXPECT_EQ(root->getObjectName(), "ZRUIRoot");
     EXPECT_EQ(root->displayObject()->getParent(), scene);
 
     // The close-button body hides a shown window and leaves a hidden one alone.
