@@ -141,7 +141,12 @@ public:
     ServerSpeed GetServerSpeed() override { return speed; }
     void SetServerSpeed(const ServerSpeed& value) override { speed = value; }
     void SetAmuletChecks(bool on) override { amuletChecks = on ? 1 : 0; }
-    void ReloadPendingTables() override { ++reloads; }
+    // Runs on the main thread as a reload begins.
+    std::function<void()> duringReload;
+    void ReloadPendingTables() override {
+        ++reloads;
+        if (duringReload) duringReload();
+    }
     void SetPendingFile(const std::string& name) override { pendingFiles.push_back(name); }
     std::vector<std::string> pendingFiles;
     int reloads = 0;

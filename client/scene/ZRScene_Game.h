@@ -213,8 +213,9 @@ public:
     // Frame steps of the services around the world (see onUpdate). A pushed
     // reload waits while the frame's settle step found the loader running.
     void StepResourceConnections(uint32_t now, bool loaderRunning);
-    // Whether the game tables were never read and the downloads they wait for
-    // still run (the scene's entry asks).
+    // Whether no load has read every game table (none ran, or the last one
+    // failed or was stopped) and the downloads they wait for still run (the
+    // scene's entry asks).
     static bool FirstTablesDue();
     // Installs the tables of a game-table loader that has ended and shows its
     // error when no start showed it. True while the loader still runs (the

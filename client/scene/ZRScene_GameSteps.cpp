@@ -83,7 +83,10 @@ bool ZRScene_Game::FirstTablesDue() {
     const ZRCloudTcp* gateway = ZRSceneIO::Get().gateway;
     if (host == nullptr || gateway == nullptr) return false;
     const int32_t state = host->LoaderState().load(std::memory_order_acquire);
-    if (state == ZRGameEntryHost::kLoaderRunning || state == ZRGameEntryHost::kLoaderDone) return false;
+    if (state == ZRGameEntryHost::kLoaderRunning) return false;
+    // A load that failed or was stopped (the way back to the login) left a
+    // part of the tables: the whole set is due as if none had been read.
+    if (state == ZRGameEntryHost::kLoaderDone && host->LoaderError().empty()) return false;
     return gateway->GetState() != ZRCloudTcp::kStateFinished;
 }
 

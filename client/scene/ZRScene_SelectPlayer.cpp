@@ -424,8 +424,8 @@ void ZRScene_SelectPlayer::OnQuitClick(fairygui::EventContext* context) {
 }
 
 void ZRScene_SelectPlayer::ReturnToLoginScene() {
-    // Every way back (quit button, Escape's OK) stops the loader first: it
-    // writes settings records the next scene reads and reports to this scene.
+    // Every way back (quit button, Escape's OK) stops the loader first: a
+    // loader left running would read on beside the login's new downloads.
     if (ZRGameEntryHost* host = EntryHost()) ZRGameEntryHost::AbortAndWait(*host, kLoaderPollMs);
     const ZRSceneIO& io = ZRSceneIO::Get();
     const int32_t code = io.platformCode != nullptr ? *io.platformCode : 0;

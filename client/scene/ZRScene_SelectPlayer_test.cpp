@@ -411,23 +411,39 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
 // has run, so the map server's frames wait until the downloads end and the
 // reload that follows them has read the tables.
 TEST(SelectPlayerFlow, AStartReplyBeforeTheDownloadsEndHoldsTheFramesUntilTheTablesAreRead) {
-    GameWhileLoading g;
-    ASSERT_NO_FATAL_FAILURE(g.startWhileDownloading());
-    ASSERT_NO_FATAL_FAILURE(g.startReply());
-    SelectWorld& w = g.w;
-    EXPECT_EQ(w.host.loads.load(), 0);
-    ASSERT_TRUE(g.peer.gateway().push(0, zrnettest::Message(1707002, 0, {})));
-    ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 1; }));
-    w.clock.stepDirector(5, 0.02f);
-    EXPECT_EQ(g.game->GetQueuedCount(), 1u) << "a frame was handled before the tables were read";
-    EXPECT_EQ(w.host.reloads, 0);
-    // The downloads end: the reload reads the tables, then the frame comes.
-    ASSERT_TRUE(g.cloud.Connect("127.0.0.1", g.resources.port(), "pw"));
-    ASSERT_TRUE(w.until([&] { return w.host.reloads == 1 && g.game->GetQueuedCount() == 0; }));
-    EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
-    EXPECT_EQ(w.host.loads.load(), 0);
-    w.clock.stepDirector(3, 0.02f);
-    EXPECT_EQ(w.host.reloads, 1);
+    // No loader ever ran, or the last one was stopped on a way back and left
+    // a part of the tables.
+    const struct {
+        const char* what;
+        int32_t state;
+        const char* error;
+    } cases[] = {{"never loaded", 0, ""}, {"stopped loader", ZRGameEntryHost::kLoaderDone, "终止加载！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWhileLoading g;
+        SelectWorld& w = g.w;
+        w.host.state = c.state;
+        w.host.error = c.error;
+        ASSERT_NO_FATAL_FAILURE(g.startWhileDownloading());
+        UIMessageBoxWnd::CloseCurrent();
+        ASSERT_NO_FATAL_FAILURE(g.startReply());
+        EXPECT_EQ(w.host.loads.load(), 0);
+        ASSERT_TRUE(g.peer.gateway().push(0, zrnettest::Message(1707002, 0, {})));
+        ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 1; }));
+        w.clock.stepDirector(5, 0.02f);
+        EXPECT_EQ(g.game->GetQueuedCount(), 1u) << "a frame was handled before the tables were read";
+        EXPECT_EQ(w.host.reloads, 0);
+        // The downloads end: the reload reads the tables, then the frame comes.
+        size_t queuedAtReload = 0;
+        w.host.duringReload = [&] { queuedAtReload = g.game->GetQueuedCount(); };
+        ASSERT_TRUE(g.cloud.Connect("127.0.0.1", g.resources.port(), "pw"));
+        ASSERT_TRUE(w.until([&] { return w.host.reloads == 1 && g.game->GetQueuedCount() == 0; }));
+        EXPECT_EQ(queuedAtReload, 1u) << "the frame came before the reload";
+        EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
+        EXPECT_EQ(w.host.loads.load(), 0);
+        w.clock.stepDirector(3, 0.02f);
+        EXPECT_EQ(w.host.reloads, 1);
+    }
 }
 
 // A loader that fails after the start went out: the game scene shows its
@@ -1171,7 +1187,7 @@ TEST(SelectPlayer, ALoadersErrorAStartShowedIsNotShownAgain) {
 TEST(SelectPlayer, AFrameDecidesOnTheLoaderOnce) {
     SelectWorld w;
     struct EndingHost : TestEntryHost {
-        int reads = 0;
+        std::atomic<int> reads{0};
         int loadsBeforeInstall = -1;
         std::atomic<int32_t>& LoaderState() override {
             if (++reads == 2) {
