@@ -99,6 +99,8 @@ void Transition::commonPlay(int times, float delay, float startTime, float endTi
     _starting = true;
     ++_playSerial;
     stop(true, true);
+    // A delayed start still pending belongs to the play this one replaces.
+    TweenFactory::kill(this);
 
     _totalTimes = times;
     _reversed = reverse;

@@ -470,6 +470,27 @@ TEST_F(TransitionTest, DelayedReplayFromAStartHookReplacesThePlay) {
     EXPECT_EQ(clips[1]->getX(), 100);
 }
 
+// A play while the previous one waits for its delayed start replaces it: the
+// earlier start never comes, the timeline runs once.
+TEST_F(TransitionTest, APlayReplacesAPendingDelayedStart) {
+    Transition* t = make("t", {plain(Kind::Text, 0, 0, Bytes().u16(strings.ref("x")), "first")});
+    int hooks = 0;
+    t->setHook("first", [&]() { ++hooks; });
+    std::vector<std::string> done;
+    t->play(1, 0.5f, [&]() { done.push_back("a"); });
+    frames(2);
+    t->play(1, 0.5f, [&]() { done.push_back("b"); });
+    EXPECT_EQ(done, (std::vector<std::string>{"a"}));  // completed by the new play
+    frames(4);                                          // 0.6 s: the first start would be due
+    EXPECT_EQ(hooks, 0);
+    frames(2);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(done, (std::vector<std::string>{"a", "b"}));
+    frames(10);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_FALSE(t->isPlaying());
+}
+
 TEST_F(TransitionTest, ShakeStopPauseAndValues) {
     cocos2d::RandomHelper::getEngine().seed(3);
     clips[0]->setPosition(10, 10);
