@@ -305,7 +305,7 @@ TEST_F(BindingsTest, FairyguiListCasesGiveRealResults) {
     zrtest::LogCapture log;
     for (const fairyguilistcases::FairyguiListCase& c : fairyguilistcases::kFairyguiListCases)
         EXPECT_EQ(call(c.code), c.expected) << c.code;
-    EXPECT_TRUE(log.contains("FairyGUI: list item count 10001 above 10000, ignored"));
+    EXPECT_TRUE(log.contains("FairyGUI: list item count 10001 cut to 10000"));
     EXPECT_TRUE(log.contains("Warning: fairygui.GTree:expandAll argument 2 is invalid native object(nullptr)"));
     // A nil pane leaves the bar on its own pane.
     lua_getglobal(L, "sbar");

@@ -67,7 +67,7 @@ constexpr FairyguiListCase kFairyguiListCases[] = {
     // ---- GList: counts and sizes ----
     {"lst:setNumItems(20) lst:setNumItems(10001) local a = lst:getNumItems() lst:setNumItems(-3) "
      "local b = lst:getNumItems() lst:setNumItems(3) return j(a, b, lst:getNumItems())",
-     "20,0,3"},
+     "10000,0,3"},
     {"lst:setNumItems(6) lst:resizeToFit(4) local a = lst:getViewHeight() lst:resizeToFit(2, 100) "
      "local b = lst:getViewHeight() lst:resizeToFit(10001) return j(a, b, lst:getViewHeight())",
      "80,100,120"},

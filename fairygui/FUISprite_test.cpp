@@ -456,6 +456,34 @@ TEST_F(SpriteTest, ClipShowsTheNextFramesSpriteAfterOneInterval) {
     EXPECT_FALSE(clip->getContent()->isFlippedY());
 }
 
+// Images and clips made without a package item, or without their sprite,
+// have no resource to build from: the build leaves them as they are.
+TEST_F(SpriteTest, ImagesAndClipsWithoutTheirResourceBuildNothing) {
+    cocos2d::Director::getInstance();
+    auto held = [](GObject* obj) {
+        obj->retain();
+        return obj;
+    };
+    struct Case {
+        const char* what;
+        std::function<GObject*()> make;  // answers one reference of ours
+    };
+    const Case cases[] = {
+        {"bare image", [] { return static_cast<GObject*>(new GImage()); }},
+        {"image without item", [held] { return held(GImage::create()); }},
+        {"bare clip", [] { return static_cast<GObject*>(new GMovieClip()); }},
+        {"clip without item", [held] { return held(GMovieClip::create()); }},
+    };
+    for (const Case& c : cases) {
+        GObject* obj = c.make();
+        obj->setSize(12, 7);
+        obj->constructFromResource();
+        EXPECT_FLOAT_EQ(obj->getWidth(), 12) << c.what;
+        EXPECT_FLOAT_EQ(obj->getHeight(), 7) << c.what;
+        obj->release();
+    }
+}
+
 // ---------------------------------------------------------------- graphs
 
 TEST_F(SpriteTest, RegularPolygonPointsFollowTheSquare) {

@@ -310,6 +310,37 @@ TEST_F(MenusTest, PopupMenuCreationNeedsAPaneWithAList) {
     EXPECT_EQ(menu->getItemCount(), 1);
 }
 
+// A list whose default item is not a button still gives menu items: each is
+// answered, appended or inserted, and carries the callback as its ClickMenu
+// listener; pooled again, it loses the old one.
+TEST_F(MenusTest, PopupMenuItemsThatAreNotButtons) {
+    for (const char* url : {"ui://demo0001img1", "ui://demo0001cmp72"}) {
+        PopupMenu* menu = PopupMenu::create("ui://Demo/MenuPane");
+        ASSERT_NE(menu, nullptr);
+        menu->getList()->setDefaultItem(url);
+        std::vector<std::string> called;
+        GObject* one = menu->addItem("One", [&](EventContext*) { called.push_back("one"); });
+        ASSERT_NE(one, nullptr) << url;
+        EXPECT_EQ(dynamic_cast<GButton*>(one), nullptr) << url;
+        EXPECT_EQ(menu->getList()->getChildAt(0), one) << url;
+        GObject* first = menu->addItemAt("First", 0, [&](EventContext*) { called.push_back("first"); });
+        ASSERT_NE(first, nullptr) << url;
+        EXPECT_EQ(menu->getList()->getChildAt(0), first) << url;
+        EXPECT_EQ(menu->getList()->getChildAt(1), one) << url;
+        EXPECT_EQ(menu->getItemCount(), 2) << url;
+        one->dispatchEvent(UIEventType::ClickMenu);
+        first->dispatchEvent(UIEventType::ClickMenu);
+        EXPECT_EQ(called, (std::vector<std::string>{"one", "first"})) << url;
+
+        menu->clearItems();
+        GObject* again = menu->addItem("Again");
+        EXPECT_TRUE(again == one || again == first) << url;  // from the pool
+        called.clear();
+        again->dispatchEvent(UIEventType::ClickMenu);
+        EXPECT_TRUE(called.empty()) << url;
+    }
+}
+
 TEST_F(MenusTest, PopupMenuItemsCheckGrayAndCloseOnClick) {
     PopupMenu* menu = PopupMenu::create("ui://Demo/MenuPane");
     ASSERT_NE(menu, nullptr);

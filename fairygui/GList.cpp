@@ -48,7 +48,7 @@ cocos2d::Scheduler* DirectorScheduler() {
 
 // Upper bound on records of a virtual list (item count times six in loop
 // mode): a script or package cannot make us allocate without limit. A plain
-// list refuses counts above kMaxListItems instead.
+// list is cut to kMaxListItems instead.
 constexpr int kMaxRecords = 1 << 21;
 
 // obj->getResourceURL() == url without building the URL: a virtual list's
@@ -500,11 +500,7 @@ int GList::getNumItems() const { return _virtual ? _itemTotal : childCount(); }
 
 void GList::setNumItems(int num) {
     if (num < 0) num = 0;
-    if (!_virtual && num > kMaxListItems) {
-        cocos2d::log("FairyGUI: list item count %d above %d, ignored", num, kMaxListItems);
-        return;
-    }
-    const int cap = _virtual && _loop ? kMaxRecords / 6 : kMaxRecords;
+    const int cap = !_virtual ? kMaxListItems : _loop ? kMaxRecords / 6 : kMaxRecords;
     if (num > cap) {
         cocos2d::log("FairyGUI: list item count %d cut to %d", num, cap);
         num = cap;

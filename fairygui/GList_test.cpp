@@ -265,6 +265,40 @@ TEST_F(ListTest, ItemsGoBackToThePool) {
     l->removeChildrenToPool(3, 1);  // end below begin: nothing
 }
 
+// A plain list's count is cut to the bound: the items up to it are made and
+// filled like any others. The steps run on one list, each from the count the
+// step before left.
+TEST_F(ListTest, PlainListCountsAreCutToTheBound) {
+    struct Step {
+        int asked, items;
+        const char* line;  // expected log line, or null
+    };
+    const Step steps[] = {
+        {5, 5, nullptr},
+        {-3, 0, nullptr},
+        {kMaxListItems + 1, kMaxListItems, "FairyGUI: list item count 10001 cut to 10000"},
+        {kMaxListItems, kMaxListItems, nullptr},
+        {2147483647, kMaxListItems, "FairyGUI: list item count 2147483647 cut to 10000"},
+        {3, 3, nullptr},
+    };
+    GList* l = list(0, 0, 200, 100);
+    l->setDefaultItem(kItemUrl);
+    for (const Step& c : steps) {
+        int filled = 0, last = -1;
+        l->itemFiller = [&](int i, GObject*) {
+            ++filled;
+            last = i;
+        };
+        zrtest::LogCapture capture;
+        l->setNumItems(c.asked);
+        EXPECT_EQ(l->numChildren(), c.items) << c.asked;
+        EXPECT_EQ(l->getNumItems(), c.items) << c.asked;
+        EXPECT_EQ(filled, c.items) << c.asked;
+        EXPECT_EQ(last, c.items - 1) << c.asked;
+        if (c.line != nullptr) EXPECT_EQ(capture.count(c.line), 1u) << c.asked;
+    }
+}
+
 namespace {
 
 // Counts the removals a list asks of its component.

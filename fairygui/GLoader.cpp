@@ -280,7 +280,13 @@ void GLoader::loadFromPackage() {
             break;
         }
         default:
-            if (_autoSize) setSize(static_cast<float>(_contentItem->width), static_cast<float>(_contentItem->height));
+            // The item sizes the loader: its own resize must not lay out the
+            // empty content again, which would take the 50 x 30 of no content.
+            if (_autoSize) {
+                _updatingLayout = true;
+                setSize(static_cast<float>(_contentItem->width), static_cast<float>(_contentItem->height));
+                _updatingLayout = false;
+            }
             break;
     }
 }

@@ -119,6 +119,8 @@ void GMovieClip::setProp(ObjectPropertyId propId, const cocos2d::Value& value) {
 }
 
 void GMovieClip::constructFromResource() {
+    // Only a clip made from a package item, with its sprite and action, has a resource.
+    if (_packageItem == nullptr || _content == nullptr || _playAction == nullptr) return;
     sourceSize = cocos2d::Size(static_cast<float>(_packageItem->width), static_cast<float>(_packageItem->height));
     PackageItem* contentItem = _packageItem->pickDisplayItem(sourceSize);
     initSize = sourceSize;

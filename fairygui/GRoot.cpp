@@ -258,6 +258,7 @@ void GRoot::showPopup(GObject* popup) {
     if (!_popupStack.empty() && hidePopup(popup)) return;
     _popupStack.emplace_back(popup);
     addChild(popup);
+    if (!keepPopupIfAdded(popup)) return;
     adjustModalLayer();
     if (dynamic_cast<Window*>(popup) == nullptr) {
         const cocos2d::Vec2 pos = getPoupPosition(popup, nullptr, PopupDirection::AUTO);
@@ -285,10 +286,21 @@ void GRoot::showPopup(GObject* popup, GObject* target, PopupDirection dir) {
         }
     }
     addChild(popup);
+    if (!keepPopupIfAdded(popup)) return;
     adjustModalLayer();
     if (dynamic_cast<Window*>(popup) != nullptr && target == nullptr && dir == PopupDirection::AUTO) return;
     const cocos2d::Vec2 pos = getPoupPosition(popup, target, dir);
     popup->setPosition(pos.x, pos.y);
+}
+
+bool GRoot::keepPopupIfAdded(GObject* popup) {
+    if (popup->getParent() == this) return true;
+    // Refused by addChild (a cycle, too deep a tree): a stack entry without a
+    // parent would make the next show only take it off again.
+    for (size_t i = _popupStack.size(); i-- > 0;) {
+        if (_popupStack[i].ptr() == popup) _popupStack.erase(_popupStack.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return false;
 }
 
 void GRoot::togglePopup(GObject* popup) {

@@ -101,6 +101,7 @@ private:
     void onStageTouch(int eventType);
     void closePopupsOutside();
     void closePopup(GObject* target);
+    bool keepPopupIfAdded(GObject* popup);
     void showTooltipWindow();
     void onViewResized();
     void createModalLayer();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,43 @@ TEST_F(RootStage, PopupsCloseToggleAndOrder) {
         root->hidePopup();
     }
     popup->release();
+}
+
+// A popup the root refuses (its tree would be too deep) does not stay on the
+// popup stack: the next show tries again instead of only closing it.
+TEST_F(RootStage, ARefusedPopupLeavesNoEntryOnTheStack) {
+    // The deepest tree a free component takes; under the root it is one too deep.
+    GComponent* deep = GComponent::create();
+    for (;;) {
+        GComponent* above = GComponent::create();
+        if (above->addChild(deep) == nullptr) break;
+        deep = above;
+    }
+    deep->retain();
+    Box* target = Box::create(kWhite, 10, 10);
+    root->addChild(target);
+    const std::vector<std::function<void()>> shows = {
+        [&] { root->showPopup(deep); },
+        [&] { root->showPopup(deep, target, PopupDirection::DOWN); },
+    };
+    for (size_t i = 0; i < shows.size(); ++i) {
+        for (int round = 0; round < 2; ++round) {
+            zrtest::LogCapture log;
+            shows[i]();
+            EXPECT_EQ(log.count("GComponent::addChild: a tree deeper than 512 levels is refused"), 1u) << i;
+            EXPECT_EQ(deep->getParent(), nullptr) << i;
+            EXPECT_FALSE(root->hasAnyPopup()) << i;
+        }
+    }
+    // A popup shown after it opens and closes as usual.
+    Box* popup = Box::create(kRed, 20, 20);
+    root->showPopup(popup, target, PopupDirection::DOWN);
+    EXPECT_EQ(popup->getParent(), root);
+    EXPECT_TRUE(root->hasAnyPopup());
+    root->hidePopup();
+    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_FALSE(root->hasAnyPopup());
+    deep->release();
 }
 
 TEST_F(RootStage, PopupPositionsNearTheEdges) {

@@ -1,5 +1,5 @@
-// The most items a script may ask a non-virtual list for in one call: every
-// item is a real object, so larger counts are refused, not cut.
+// The most items a non-virtual list holds after a count is set: every item is
+// a real object, so larger counts are cut to it.
 #pragma once
 
 namespace fairygui {

@@ -82,23 +82,26 @@ namespace {
 GObject* PopupMenuItemByName(const GList* list, const std::string& name) { return list != nullptr ? list->getChild(name) : nullptr; }
 }  // namespace
 
-GButton* PopupMenu::prepareItem(GObject* obj, const std::string& caption, const EventCallback& callback) {
-    auto* button = dynamic_cast<GButton*>(obj);
-    if (button == nullptr) return nullptr;
-    button->setTitle(caption);
-    button->setGrayed(false);
-    if (GController* c = button->getController("checked")) c->setSelectedIndex(0);
-    button->removeEventListener(UIEventType::ClickMenu);
-    if (callback) button->addEventListener(UIEventType::ClickMenu, callback);
-    return button;
+GObject* PopupMenu::prepareItem(GObject* obj, const std::string& caption, const EventCallback& callback) {
+    if (obj == nullptr) return nullptr;
+    // Title and grayed state are a button's; the check mark and the callback
+    // go on whatever item the list gave.
+    if (auto* button = dynamic_cast<GButton*>(obj)) {
+        button->setTitle(caption);
+        button->setGrayed(false);
+    }
+    if (GController* c = checkedController(obj)) c->setSelectedIndex(0);
+    obj->removeEventListener(UIEventType::ClickMenu);
+    if (callback) obj->addEventListener(UIEventType::ClickMenu, callback);
+    return obj;
 }
 
-GButton* PopupMenu::addItem(const std::string& caption, const EventCallback& callback) {
+GObject* PopupMenu::addItem(const std::string& caption, const EventCallback& callback) {
     if (_list == nullptr) return nullptr;  // a menu made without its pane
     return prepareItem(_list->addItemFromPool(), caption, callback);
 }
 
-GButton* PopupMenu::addItemAt(const std::string& caption, int index, const EventCallback& callback) {
+GObject* PopupMenu::addItemAt(const std::string& caption, int index, const EventCallback& callback) {
     GObject* obj = _list != nullptr ? _list->getFromPool() : nullptr;
     if (obj == nullptr) return nullptr;
     _list->addChildAt(obj, index);

@@ -30,8 +30,9 @@ public:
     GComponent* getContentPane() const { return _contentPane; }
     GList* getList() const { return _list; }
 
-    GButton* addItem(const std::string& caption, const EventCallback& callback = nullptr);
-    GButton* addItemAt(const std::string& caption, int index, const EventCallback& callback = nullptr);
+    // Answer the item appended, whatever its kind (null without one).
+    GObject* addItem(const std::string& caption, const EventCallback& callback = nullptr);
+    GObject* addItemAt(const std::string& caption, int index, const EventCallback& callback = nullptr);
     void addSeperator();
     std::string getItemName(int index) const;
     void setItemText(const std::string& name, const std::string& caption);
@@ -48,7 +49,7 @@ public:
 
 private:
     bool init(const std::string& resourceURL);
-    GButton* prepareItem(GObject* obj, const std::string& caption, const EventCallback& callback);
+    GObject* prepareItem(GObject* obj, const std::string& caption, const EventCallback& callback);
     void onClickItem(EventContext* context);
     void onEnter(EventContext* context);
 

@@ -89,12 +89,18 @@ void Transition::playReverse(int times, float delay, PlayCompleteCallback callba
 
 void Transition::commonPlay(int times, float delay, float startTime, float endTime, PlayCompleteCallback callback,
                             bool reverse) {
-    if (_starting) {
+    // Only a play that would start at once comes back into this start without
+    // end; a delayed one is scheduled like any other.
+    if (_starting && delay == 0) {
         cocos2d::log("FairyGUI: transition '%s' is already starting; a nested play of it is ignored", name.c_str());
         return;
     }
+    const bool wasStarting = _starting;
     _starting = true;
+    ++_playSerial;
     stop(true, true);
+    // A delayed start still pending belongs to the play this one replaces.
+    TweenFactory::kill(this);
 
     _totalTimes = times;
     _reversed = reverse;
@@ -160,11 +166,13 @@ void Transition::commonPlay(int times, float delay, float startTime, float endTi
             _starting = false;
         });
     }
-    _starting = false;
+    _starting = wasStarting;
 }
 
 void Transition::onStartDelayElapsed() {
+    const uint32_t serial = _playSerial;
     startPlayback();
+    if (_playSerial != serial) return;  // a hook replaced this play
     _playing = _pendingItems > 0;
     if (_playing) {
         if ((_options & OPTION_IGNORE_DISPLAY_CONTROLLER) != 0) {
@@ -187,9 +195,12 @@ void Transition::startPlayback() {
     }
     _pendingItems = 0;
     bool needSkipAnimations = false;
+    // A hook that plays this transition again replaces the play being started:
+    // the rest of its items must not start.
+    const uint32_t serial = _playSerial;
     // Items are fixed while playing; index so a hook that edits values is harmless.
     if (!_reversed) {
-        for (size_t i = 0; i < _items.size(); ++i) {
+        for (size_t i = 0; i < _items.size() && _playSerial == serial; ++i) {
             TransitionItem* item = _items[i].get();
             if (item->target.ptr() == nullptr) continue;
             if (item->type == Kind::Animation && _startTime != 0 && item->time <= _startTime) {
@@ -200,12 +211,12 @@ void Transition::startPlayback() {
             }
         }
     } else {
-        for (size_t i = _items.size(); i-- > 0;) {
+        for (size_t i = _items.size(); i-- > 0 && _playSerial == serial;) {
             TransitionItem* item = _items[i].get();
             if (item->target.ptr() != nullptr) startItem(item);
         }
     }
-    if (needSkipAnimations) jumpToEnd();
+    if (needSkipAnimations && _playSerial == serial) jumpToEnd();
 }
 
 GTweener* Transition::attachCallbacks(GTweener* tweener, TransitionItem* item) {

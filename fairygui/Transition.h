@@ -203,6 +203,8 @@ private:
     // True while this transition is starting: a nested play that comes back
     // to it would start it again without end.
     bool _starting = false;
+    // Counts plays, so a start interrupted by a new play of its own stops.
+    uint32_t _playSerial = 0;
     // Lets nested transitions' completion callbacks see that we are gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 

@@ -398,6 +398,99 @@ TEST_F(TransitionTest, PlayChainsThatComeBackAreRefused) {
     tb->release();
 }
 
+// A completion callback that plays its transition again: with a delay the new
+// play is scheduled and runs; at once it would start itself without end and is
+// refused.
+TEST_F(TransitionTest, ReplayFromItsOwnCompletion) {
+    Transition* t = make("again", {plain(Kind::Text, 0, 0, Bytes().u16(strings.ref("x")))});
+    int count = 0;
+    std::function<void()> replay = [&]() {
+        ++count;
+        if (count < 3) t->play(1, 0.5f, replay);
+    };
+    t->play(1, 0, replay);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(clips[0]->text, "x");
+    EXPECT_TRUE(t->isPlaying());  // waiting for its delayed start
+    clips[0]->text.clear();
+    frames(4);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(clips[0]->text, "");
+    frames(2);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(clips[0]->text, "x");
+    clips[0]->text.clear();
+    frames(6);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(clips[0]->text, "x");
+    EXPECT_FALSE(t->isPlaying());
+    frames(10);
+    EXPECT_EQ(count, 3);
+
+    Transition* now = make("now", {plain(Kind::Text, 0, 1, Bytes().u16(strings.ref("y")))});
+    int nowCount = 0;
+    std::function<void()> replayNow = [&]() {
+        ++nowCount;
+        now->play(1, 0, replayNow);
+    };
+    zrtest::LogCapture capture;
+    now->play(1, 0, replayNow);
+    EXPECT_EQ(nowCount, 1);
+    EXPECT_EQ(capture.count("FairyGUI: transition 'now' is already starting; a nested play of it is ignored"), 1u);
+    frames(10);
+    EXPECT_EQ(nowCount, 1);
+}
+
+// A hook of an item applied at the start plays the transition again with a
+// delay: the play being started is completed and replaced, so its later items
+// do not start; the new play runs its whole timeline after the delay.
+TEST_F(TransitionTest, DelayedReplayFromAStartHookReplacesThePlay) {
+    Transition* t = make("t", {plain(Kind::Text, 0, 0, Bytes().u16(strings.ref("x")), "first"),
+                               tweenXY(0, 1, 1.0f, xy(0, 0), xy(100, 0))});
+    int hooks = 0;
+    t->setHook("first", [&]() {
+        if (++hooks == 1) t->play(1, 0.5f);
+    });
+    bool complete = false;
+    t->play(1, 0, [&]() { complete = true; });
+    EXPECT_EQ(hooks, 1);
+    EXPECT_TRUE(complete);  // completed by the replay, as any play while playing
+    EXPECT_TRUE(t->isPlaying());
+    frames(4);  // 0.4 s: the replaced play moved nothing
+    EXPECT_EQ(clips[1]->getX(), 0);
+    EXPECT_EQ(hooks, 1);
+    frames(2);  // the new play started at 0.5 s
+    EXPECT_EQ(hooks, 2);
+    frames(7);  // 1.3 s: still moving
+    EXPECT_TRUE(t->isPlaying());
+    EXPECT_GT(clips[1]->getX(), 50);
+    EXPECT_LT(clips[1]->getX(), 100);
+    frames(5);
+    EXPECT_FALSE(t->isPlaying());
+    EXPECT_EQ(clips[1]->getX(), 100);
+}
+
+// A play while the previous one waits for its delayed start replaces it: the
+// earlier start never comes, the timeline runs once.
+TEST_F(TransitionTest, APlayReplacesAPendingDelayedStart) {
+    Transition* t = make("t", {plain(Kind::Text, 0, 0, Bytes().u16(strings.ref("x")), "first")});
+    int hooks = 0;
+    t->setHook("first", [&]() { ++hooks; });
+    std::vector<std::string> done;
+    t->play(1, 0.5f, [&]() { done.push_back("a"); });
+    frames(2);
+    t->play(1, 0.5f, [&]() { done.push_back("b"); });
+    EXPECT_EQ(done, (std::vector<std::string>{"a"}));  // completed by the new play
+    frames(4);                                          // 0.6 s: the first start would be due
+    EXPECT_EQ(hooks, 0);
+    frames(2);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(done, (std::vector<std::string>{"a", "b"}));
+    frames(10);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_FALSE(t->isPlaying());
+}
+
 TEST_F(TransitionTest, ShakeStopPauseAndValues) {
     cocos2d::RandomHelper::getEngine().seed(3);
     clips[0]->setPosition(10, 10);

@@ -12,6 +12,7 @@
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
 #include "fairygui/GController.h"
+#include "fairygui/GGraph.h"
 #include "fairygui/GGroup.h"
 #include "fairygui/GRoot.h"
 #include "fairygui/FUISprite.h"
@@ -447,6 +448,44 @@ TEST_F(FuiPackTest, FactoryKindsAndExtensions) {
     GObject* fallback = pkg->createObject(comp);
     ASSERT_NE(dynamic_cast<GComponent*>(fallback), nullptr);
     EXPECT_EQ(fallback->getWidth(), 10);
+
+    // On a kind-9 item, whose class exists: the creator gets the flag set; when
+    // it clears it, its answer stands even when null; when it leaves it set, a
+    // null answer falls back to the class.
+    struct Handled {
+        bool clear, give;
+        enum { Null, Given, Fallback } want;
+    };
+    const Handled rows[] = {
+        {true, false, Handled::Null},
+        {true, true, Handled::Given},
+        {false, false, Handled::Fallback},
+        {false, true, Handled::Given},
+    };
+    for (const Handled& r : rows) {
+        bool flagOnEntry = false;
+        GObject* given = nullptr;
+        UIObjectFactory::setPackageItemExtension("ui://pkg00001c0", [&, r](PackageItem*, bool& handled) -> GObject* {
+            flagOnEntry = handled;
+            if (r.clear) handled = false;
+            given = r.give ? GGraph::create() : nullptr;
+            return given;
+        });
+        GObject* obj = pkg->createObject(comp);
+        EXPECT_TRUE(flagOnEntry) << r.clear << r.give;
+        switch (r.want) {
+            case Handled::Null: EXPECT_EQ(obj, nullptr) << r.clear << r.give; break;
+            case Handled::Given:
+                ASSERT_NE(obj, nullptr);
+                EXPECT_EQ(obj, given) << r.clear << r.give;
+                EXPECT_EQ(obj->getPackageItem(), comp);
+                break;
+            case Handled::Fallback:
+                ASSERT_NE(dynamic_cast<GComponent*>(obj), nullptr) << r.clear << r.give;
+                EXPECT_EQ(obj->getPackageItem(), comp);
+                break;
+        }
+    }
 
     EXPECT_EQ(UIPackage::createObject("Nope", "comp"), nullptr);
     EXPECT_TRUE(log.hasLine("FairyGUI: package not found - Nope"));

@@ -56,7 +56,9 @@ protected:
         image->release();
     }
 
-    // The package "Widgets" with the 100 x 100 image "square" (red).
+    // The package "Widgets" with the 100 x 100 images "square" (red), "nine"
+    // (nine-grid) and "tiles" (tiled), the 100 x 0 image "flat", the 100 x 100
+    // component "box" and the 40 x 20 sound "beep".
     void loadSquare();
 
     TempDir dir{"fui-widgets"};
@@ -101,6 +103,25 @@ void WidgetTest::loadSquare() {
     auto p = assetPackage();
     p.items.push_back(item(0, "i9", "square", 100, 100));
     p.sprites.push_back({"i9", "a0", 0, 0, 10, 10});
+    auto nine = item(0, "i8", "nine", 100, 100);
+    nine.scaleOption = 1;
+    nine.grid[0] = nine.grid[1] = 2;
+    nine.grid[2] = nine.grid[3] = 6;
+    p.items.push_back(nine);
+    p.sprites.push_back({"i8", "a0", 0, 0, 10, 10});
+    auto tiles = item(0, "i7", "tiles", 100, 100);
+    tiles.scaleOption = 2;
+    p.items.push_back(tiles);
+    p.sprites.push_back({"i7", "a0", 0, 0, 10, 10});
+    p.items.push_back(item(0, "i6", "flat", 100, 0));
+    p.sprites.push_back({"i6", "a0", 0, 0, 10, 10});
+    fuipack::Component box;
+    box.width = 100;
+    box.height = 100;
+    auto boxItem = item(3, "c5", "box", 100, 100);
+    boxItem.data = fuipack::writeComponent(p.strings, box);
+    p.items.push_back(boxItem);
+    p.items.push_back(item(2, "s0", "beep", 40, 20));
     ASSERT_NE(load(p, "Widgets"), nullptr);
 }
 
@@ -306,6 +327,9 @@ TEST_F(WidgetTest, ChildBlocksOfImagesClipsGraphsAndLoaders) {
 TEST_F(WidgetTest, LoaderLayoutTable) {
     ASSERT_NO_FATAL_FAILURE(loadSquare());
 
+    // Images of 100 x 100: the sprite's scale, node position (y upwards) and
+    // content size. A nine-grid is sized instead of scaled; a tiled image
+    // keeps scale 1 and shows the content size through its texture rectangle.
     struct Case {
         int fill;
         bool shrink;
@@ -313,27 +337,98 @@ TEST_F(WidgetTest, LoaderLayoutTable) {
         int align, valign;
         float sx, sy;
         cocos2d::Vec2 pos;
+        cocos2d::Size size;
+        const char* url;
     } cases[] = {
-        {1, false, 200, 100, 1, 0, 1, 1, cocos2d::Vec2(50, 0)},
-        {5, false, 200, 100, 0, 1, 2, 2, cocos2d::Vec2(0, -50)},
-        {4, true, 200, 50, 0, 0, 1, 0.5f, cocos2d::Vec2(0, 0)},
-        {2, false, 200, 50, 2, 2, 0.5f, 0.5f, cocos2d::Vec2(150, 0)},
-        {0, false, 200, 150, 0, 0, 1, 1, cocos2d::Vec2(0, 50)},
+        {1, false, 200, 100, 1, 0, 1, 1, cocos2d::Vec2(50, 0), {100, 100}, "square"},
+        {5, false, 200, 100, 0, 1, 2, 2, cocos2d::Vec2(0, -50), {100, 100}, "square"},
+        {4, true, 200, 50, 0, 0, 1, 0.5f, cocos2d::Vec2(0, 0), {100, 100}, "square"},
+        {2, false, 200, 50, 2, 2, 0.5f, 0.5f, cocos2d::Vec2(150, 0), {100, 100}, "square"},
+        {0, false, 200, 150, 0, 0, 1, 1, cocos2d::Vec2(0, 50), {100, 100}, "square"},
+        {0, false, 200, 150, 2, 1, 1, 1, cocos2d::Vec2(100, 25), {100, 100}, "square"},
+        {3, false, 200, 50, 0, 0, 2, 2, cocos2d::Vec2(0, -150), {100, 100}, "square"},
+        {4, false, 200, 50, 1, 1, 2, 0.5f, cocos2d::Vec2(0, 0), {100, 100}, "square"},
+        {5, true, 200, 50, 0, 1, 1, 1, cocos2d::Vec2(0, -25), {100, 100}, "square"},
+        {1, false, 300, 300, 0, 2, 3, 3, cocos2d::Vec2(0, 0), {100, 100}, "square"},
+        {1, true, 300, 300, 2, 0, 1, 1, cocos2d::Vec2(200, 200), {100, 100}, "square"},
+        {4, true, 50, 200, 1, 2, 0.5f, 1, cocos2d::Vec2(0, 0), {100, 100}, "square"},
+        {2, false, 50, 200, 1, 0, 2, 2, cocos2d::Vec2(-75, 0), {100, 100}, "square"},
+        {4, false, 200, 50, 1, 1, 1, 1, cocos2d::Vec2(0, 0), {200, 50}, "nine"},
+        {1, false, 200, 100, 1, 2, 1, 1, cocos2d::Vec2(50, 0), {100, 100}, "nine"},
+        {5, false, 200, 100, 0, 0, 1, 1, cocos2d::Vec2(0, -100), {200, 200}, "tiles"},
     };
     for (const Case& c : cases) {
+        const std::string row = std::string(c.url) + " fill " + std::to_string(c.fill) + " " +
+                                std::to_string(static_cast<int>(c.w)) + "x" + std::to_string(static_cast<int>(c.h));
         GLoader* l = GLoader::create();
         l->setSize(c.w, c.h);
         l->setFill(c.fill);
         l->setShrinkOnly(c.shrink);
         l->setAlign(c.align);
         l->setVerticalAlign(c.valign);
-        l->setURL("ui://Widgets/square");
+        l->setURL(std::string("ui://Widgets/") + c.url);
         FUISprite* s = l->getContentSprite();
-        EXPECT_FLOAT_EQ(s->getScaleX(), c.sx) << c.fill;
-        EXPECT_FLOAT_EQ(s->getScaleY(), c.sy) << c.fill;
-        EXPECT_EQ(s->getPosition(), c.pos) << c.fill;
+        EXPECT_FLOAT_EQ(s->getScaleX(), c.sx) << row;
+        EXPECT_FLOAT_EQ(s->getScaleY(), c.sy) << row;
+        EXPECT_EQ(s->getPosition(), c.pos) << row;
+        EXPECT_EQ(s->getContentSize(), c.size) << row;
+        EXPECT_EQ(s->getAnchorPoint(), cocos2d::Vec2(0, 0)) << row;
+        if (std::string(c.url) == "tiles") EXPECT_EQ(s->getTextureRect(), cocos2d::Rect(0, 0, 200, 200)) << row;
     }
 
+    // A 100 x 100 component: its scale and its position (y downwards).
+    struct ComponentCase {
+        int fill;
+        bool shrink;
+        float w, h;
+        int align, valign;
+        float sx, sy;
+        cocos2d::Vec2 pos;
+    } componentCases[] = {
+        {5, false, 200, 100, 0, 1, 2, 2, cocos2d::Vec2(0, -150)},
+        {1, false, 200, 100, 1, 0, 1, 1, cocos2d::Vec2(50, -100)},
+        {4, true, 200, 50, 2, 2, 1, 0.5f, cocos2d::Vec2(100, -50)},
+        {0, false, 200, 150, 0, 0, 1, 1, cocos2d::Vec2(0, -150)},
+    };
+    for (const ComponentCase& c : componentCases) {
+        GLoader* l = GLoader::create();
+        l->setSize(c.w, c.h);
+        l->setFill(c.fill);
+        l->setShrinkOnly(c.shrink);
+        l->setAlign(c.align);
+        l->setVerticalAlign(c.valign);
+        l->setURL("ui://Widgets/box");
+        GComponent* child = l->getComponent();
+        ASSERT_NE(child, nullptr) << c.fill;
+        EXPECT_FLOAT_EQ(child->getScaleX(), c.sx) << c.fill;
+        EXPECT_FLOAT_EQ(child->getScaleY(), c.sy) << c.fill;
+        EXPECT_EQ(child->getPosition(), c.pos) << c.fill;
+    }
+
+    // Auto size: 50 x 30 without content, the content's size with it (a height
+    // of 0 becomes 30), and an item of no shown type still sizes the loader.
+    struct AutoCase {
+        const char* url;
+        cocos2d::Size size;
+        int status;
+    } autoCases[] = {
+        {"", {50, 30}, 0},
+        {"ui://Widgets/square", {100, 100}, 1},
+        {"ui://Widgets/flat", {100, 30}, 1},
+        {"ui://Widgets/beep", {40, 20}, 0},
+        {"ui://Widgets/box", {100, 100}, 0},
+    };
+    for (const AutoCase& c : autoCases) {
+        GLoader* l = GLoader::create();
+        l->setAutoSize(true);
+        l->setURL(c.url);
+        EXPECT_EQ(l->getSize(), c.size) << c.url;
+        EXPECT_EQ(l->getContentStatus(), c.status) << c.url;
+        if (c.status == 1) {
+            EXPECT_FLOAT_EQ(l->getContentSprite()->getScaleX(), 1) << c.url;
+            EXPECT_EQ(l->getContentSprite()->getPosition(), cocos2d::Vec2(0, 0)) << c.url;
+        }
+    }
     GLoader* autoSized = GLoader::create();
     autoSized->setAutoSize(true);
     EXPECT_EQ(autoSized->getSize(), cocos2d::Size(50, 30));
@@ -519,6 +614,12 @@ TEST_F(WidgetTest, SkeletonLoaderLooksForItsAtlasAndKeepsTheLayout) {
     EXPECT_EQ(bare->getAtlasPath(), "atlas.txt");
     ASSERT_NE(bare->getContent(), nullptr);
     EXPECT_FALSE(bare->getContent()->isBinary());
+    // A file without "." names its atlas "atlas" when that file is there.
+    std::ofstream(dir.path() + "/atlas") << "atlas";
+    files->purgeCachedEntries();
+    GLoader3D* bareAgain = GLoader3D::create();
+    bareAgain->setURL("ui://Skel/plain");
+    EXPECT_EQ(bareAgain->getAtlasPath(), "atlas");
     // A new URL lets the old node go.
     l->setURL("");
     EXPECT_EQ(l->getContent(), nullptr);

@@ -48,7 +48,7 @@ void MenuTrace::openMenu(fairygui::GComponent* root, const std::string& pkgName)
         }
         _menu->retain();
         for (const char* caption : {"Open", "Save", "Quit"}) {
-            fairygui::GButton* item = _menu->addItem(caption, [this](fairygui::EventContext* c) {
+            fairygui::GObject* item = _menu->addItem(caption, [this](fairygui::EventContext* c) {
                 auto* chosen = static_cast<fairygui::GButton*>(c->getData());
                 _out << "ClickMenu " << chosen->getTitle() << "\n";
             });
