@@ -57,7 +57,8 @@ bool NewItemRequirementsHold(const CGameItem& item) {
     const struct {
         int32_t code;
         int64_t have;
-    } rules[] = {{258, a.m_nLevel}, {259, a.m_nValue6}, {260, a.m_nValue8}, {261, a.m_nValue10}, {262, 0}};
+    } rules[] = {{258, a.m_nLevel}, {259, a.m_nValue6}, {260, a.m_nValue8}, {261, a.m_nValue10},
+                  {262, g_pLocalPlayer->m_nRebirthLevel}};
     for (const auto& r : rules) {
         const tagItemAttr* need = item.FindAttr(r.code);
         if (need != nullptr && r.have < need->m_nValue1) return false;
