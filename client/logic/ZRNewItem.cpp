@@ -24,7 +24,6 @@
 namespace {
 const char kNewItemWindow[] = "自动穿戴";
 constexpr int32_t kGameSceneType = 100;
-constexpr int32_t kSkillBookType = 8;
 
 uint8_t NewItemCompareRole(int32_t slot) {
     switch (slot) {
@@ -32,11 +31,6 @@ uint8_t NewItemCompareRole(int32_t slot) {
         case 6: case 8: case 22: case 24: return 4;
         default: return 2;
     }
-}
-
-bool IsSkillBookItem(const CGameItem& item) {
-    const tagItemTemplate* tpl = item.GetTemplate();
-    return tpl != nullptr && tpl->m_wType == kSkillBookType;
 }
 
 bool HasSkillOfBook(const CGameItem& item) {
@@ -113,7 +107,7 @@ void ZRNewItem::OpenPopup(const CGameItem& item, int32_t slot) {
 
 void ZRNewItem::AddNewItem(const CGameItem* item) {
     if (item == nullptr) return;
-    const bool book = IsSkillBookItem(*item);
+    const bool book = item->IsSkillBook();
     if (!book && !item->IsUpgradableType()) return;
     if (!NewItemRequirementsHold(*item)) return;
     if (m_nMode == -1) return;
@@ -180,7 +174,7 @@ void ZRNewItem::SetItem(const CGameItem* item, bool) {
 
 bool ZRNewItem::IsStillWanted(const CGameItem& item, int32_t& slot) const {
     const bool better = m_bHeroTarget ? IsBetterThanHeroWorn(item, slot) : IsBetterThanWorn(item, slot);
-    return better || (IsSkillBookItem(item) && !HasSkillOfBook(item));
+    return better || (item.IsSkillBook() && !HasSkillOfBook(item));
 }
 
 void ZRNewItem::UpdateData(float, int32_t) {
