@@ -358,7 +358,6 @@ public:
     // The suit table and its piece index (filled by the suit loader).
     void SetSuits(std::vector<ItemSuit> suits);
     // The worn-durability answers of the player actor's services.
-    static int32_t FindWornBelow(bool hero, double fraction, std::string& name);
     static int32_t FindFirstRepairItem();
     static int32_t FindHeroRepairItem();
 

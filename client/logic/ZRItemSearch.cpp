@@ -244,12 +244,6 @@ std::vector<tagItemAttr> ZRItem::GetActiveSuitAttrs() const {
 
 // ---- the player actor's durability questions -------------------------------------
 
-int32_t ZRItem::FindWornBelow(bool hero, double fraction, std::string& name) {
-    const int32_t slot = ZREquip::FindLowDuraSlot(hero ? g_EquipItemsSecond : g_EquipItems, static_cast<float>(fraction));
-    if (slot >= 0) name = (hero ? g_EquipItemsSecond : g_EquipItems)[slot].GetName();
-    return slot;
-}
-
 int32_t ZRItem::FindFirstRepairItem() { return FindRepairGodWater(); }
 
 int32_t ZRItem::FindHeroRepairItem() {
