@@ -4,17 +4,16 @@ using namespace world_services;
 
 // ---------------------------------------------------------------- avatars
 
+// The item's own appearance and icon attributes override its template's.
 bool ZRGameAvatarServices::GetItemLook(const CGameItem& item, int32_t& look) {
-    const tagItemTemplate* tpl = item.GetTemplate();
-    if (tpl == nullptr) return false;
-    look = tpl->m_nEquipLook;
+    if (item.GetTemplate() == nullptr) return false;
+    look = item.GetEquipAppearance();
     return true;
 }
 
 bool ZRGameAvatarServices::GetItemIcon(const CGameItem& item, int32_t& icon) {
-    const tagItemTemplate* tpl = item.GetTemplate();
-    if (tpl == nullptr) return false;
-    icon = tpl->m_nIcon;
+    if (item.GetTemplate() == nullptr) return false;
+    icon = item.GetIcon();
     return true;
 }
 

@@ -41,16 +41,11 @@ bool ZRGameOverheadServices::IsDamageLogOn() {
     return settings != nullptr && settings->m_setupJson.scene.damage_log;
 }
 bool ZRGameOverheadServices::IsShowAllHealth() { return g_byActorDisplay != 0; }
-// The worn weapon (worn slot 1): its attribute 361 when positive, else its
-// template's look; 0 (none) without a weapon.
+// The worn weapon's appearance (worn slot 1); 0 (none) without a weapon.
 int32_t ZRGameOverheadServices::GetWornWeaponLook() {
     constexpr int32_t kWeaponSlot = 1;
-    constexpr int32_t kAttrLook = 361;
     const CGameItem& weapon = g_EquipItems[kWeaponSlot];
-    if (!weapon.IsValid()) return 0;
-    const tagItemAttr* look = weapon.FindAttr(kAttrLook);
-    if (look != nullptr && look->m_nValue1 > 0 && look->m_nValue1 <= INT32_MAX) return static_cast<int32_t>(look->m_nValue1);
-    return weapon.GetLooks();
+    return weapon.IsValid() ? weapon.GetEquipAppearance() : 0;
 }
 
 double ZRGameOverheadServices::GetTotalSceneSeconds() {

@@ -28,9 +28,10 @@ class GProgressBar;
 class ZRGameHumanServices : public WornLookServices<IHumanServices> {
 public:
     // ---- the worn looks (WornLookServices) and the play library's answers (ZRHumanLooks) ----
-    int32_t FindWornBelow(bool hero, double fraction, std::string& name) override {
-        return m_looks.FindWornBelow(hero, fraction, name);
+    int32_t FindDuraWarningSlot(bool hero, std::string& name) override {
+        return m_looks.FindDuraWarningSlot(hero, name);
     }
+    int32_t FindAutoRepairSlot(bool hero, std::string& name) override { return m_looks.FindAutoRepairSlot(hero, name); }
     int32_t FindBagIndexByName(const std::string& name) override { return m_looks.FindBagIndexByName(name); }
     int32_t FindFirstRepairItem() override { return m_looks.FindFirstRepairItem(); }
     int32_t FindHeroBagIndexByName(const std::string& name) override { return m_looks.FindHeroBagIndexByName(name); }

@@ -825,6 +825,57 @@ TEST(ZRWorldServices, TeleportItemIsAWornItemOrAnActiveSetBonus) {
     g_pProtection = nullptr;
 }
 
+// The avatar's worn look and icon and the struck sound's weapon look are the
+// item's own: its appearance (361) and icon (356) attributes override the
+// template's columns; a missing template answers nothing.
+TEST(ZRWorldServices, WornLooksAndIconsTakeTheItemsOwnOverrides) {
+    ZRCoreServices block;
+    const Installed now = Installed::Now();
+    ASSERT_NE(now.avatars, nullptr);
+    ASSERT_NE(now.overhead, nullptr);
+    ItemTemplateStore& store = ItemTemplates();
+    const std::vector<tagItemTemplate> saved = store.Records();
+    tagItemTemplate sword;
+    sword.m_nId = 31;
+    sword.m_strName = "裁决之杖";
+    sword.m_nEquipLook = 20010;
+    sword.m_nIcon = 410;
+    sword.m_wShape = 7;
+    store.Records() = {sword};
+    store.Rebuild();
+    struct Row {
+        const char* what;
+        std::vector<tagItemAttr> attrs;
+        int32_t look;
+        int32_t icon;
+    } rows[] = {
+        {"template columns", {}, 20010, 410},
+        {"own appearance and icon", {{361, 20030, 0}, {356, 977, 0}}, 20030, 977},
+        {"zero overrides keep the template's", {{361, 0, 0}, {356, 0, 0}}, 20010, 410},
+    };
+    const CGameItem savedWeapon = g_EquipItems[1];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CGameItem item(31);
+        item.m_data.m_vecAttr = row.attrs;
+        int32_t look = 0, icon = 0;
+        ASSERT_TRUE(now.avatars->GetItemLook(item, look));
+        ASSERT_TRUE(now.avatars->GetItemIcon(item, icon));
+        EXPECT_EQ(look, row.look);
+        EXPECT_EQ(icon, row.icon);
+        g_EquipItems[1] = item;
+        EXPECT_EQ(now.overhead->GetWornWeaponLook(), row.look);
+    }
+    g_EquipItems[1] = CGameItem();
+    EXPECT_EQ(now.overhead->GetWornWeaponLook(), 0);
+    int32_t look = -5, icon = -5;
+    EXPECT_FALSE(now.avatars->GetItemLook(CGameItem(), look));
+    EXPECT_FALSE(now.avatars->GetItemIcon(CGameItem(), icon));
+    g_EquipItems[1] = savedWeapon;
+    store.Records() = saved;
+    store.Rebuild();
+}
+
 // The map layer's and the overhead display's Setup.json switches, through the
 // settings' own load and the program's hosts: "death_drop" lets the map drop
 // items while dead (the switch the bag's own drop reads), "show_myself" shows

@@ -7,9 +7,6 @@
 namespace {
 
 constexpr int32_t kEiatDura = 7;
-constexpr int32_t kEiatGreyPowder = 1536;
-constexpr int32_t kEiatYellowPowder = 1537;
-constexpr int32_t kEiatAmulet = 1539;
 constexpr int32_t kTalismanSlot = 9;
 
 struct SlotRule {
@@ -115,11 +112,11 @@ int32_t ZREquip::FindAutoRepairSlot(const CGameItem* worn) {
 
 int32_t ZREquip::GetAmuletCount() {
     const CGameItem& item = g_EquipItems[kTalismanSlot];
-    if (!item.IsValid() || item.FindAttr(kEiatAmulet) == nullptr) return 0;
+    if (!item.IsValid() || !item.IsAmulet()) return 0;
     return item.GetCount();
 }
 
 bool ZREquip::HasPowderWorn() {
     const CGameItem& item = g_EquipItems[kTalismanSlot];
-    return item.IsValid() && (item.FindAttr(kEiatGreyPowder) != nullptr || item.FindAttr(kEiatYellowPowder) != nullptr);
+    return item.IsValid() && item.GetPowderKind() != 0;
 }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "core/ItemTemplateTable.h"
@@ -201,9 +202,19 @@ void ZRItem::SetCurrencyName(int32_t index, const std::string& name) {
 }
 
 void ZRItem::ReplaceWord(std::string& text, const std::string& word, const std::string& replacement) {
-    // One pass that never searches what it inserted: a server-given name that
-    // contains its own word cannot make the text grow again and again.
-    text = StringReplaceAll(text, word, replacement);
+    if (word.empty() || word == replacement) return;
+    for (int32_t pass = 0; pass < kReplaceWordPasses; ++pass) {
+        size_t count = 0;
+        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++count;
+        if (count == 0) return;
+        if (replacement.size() > word.size()) {
+            // The size is checked before the pass is built, so a self-feeding
+            // name never allocates the oversized text.
+            const size_t growth = replacement.size() - word.size();
+            if (count > (kReplacedTextMaxBytes - std::min(text.size(), kReplacedTextMaxBytes)) / growth) return;
+        }
+        text = StringReplaceAll(text, word, replacement);
+    }
 }
 
 void ZRItem::UpdateCurrencyLabel(int32_t index) const {

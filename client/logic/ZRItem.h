@@ -234,8 +234,13 @@ public:
     void SetCurrencyName(int32_t index, const std::string& name);
     // "金币", "元宝", "金刚石" and "灵符" replaced by names 2, 1, 3 and 4.
     void FillCurrencyTexts(std::string& text) const;
-    // Every occurrence of word replaced in one left-to-right pass; the inserted
-    // text is never searched again.
+    // While the text holds word, every occurrence is replaced, at most
+    // kReplaceWordPasses passes; nothing when word equals replacement. A pass
+    // that would grow the text past kReplacedTextMaxBytes is not made: a name
+    // holding its own word several times would otherwise multiply the text
+    // with every pass.
+    static constexpr int32_t kReplaceWordPasses = 11;
+    static constexpr size_t kReplacedTextMaxBytes = 64 * 1024;
     static void ReplaceWord(std::string& text, const std::string& word, const std::string& replacement);
     // Currency i (1..10): its label block and the bag's own.
     void UpdateCurrencyLabel(int32_t index) const;
@@ -353,7 +358,6 @@ public:
     // The suit table and its piece index (filled by the suit loader).
     void SetSuits(std::vector<ItemSuit> suits);
     // The worn-durability answers of the player actor's services.
-    static int32_t FindWornBelow(bool hero, double fraction, std::string& name);
     static int32_t FindFirstRepairItem();
     static int32_t FindHeroRepairItem();
 

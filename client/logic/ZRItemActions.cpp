@@ -295,11 +295,7 @@ int32_t ZRItem::GetItemSoundId(const CGameItem& item) {
     const tagItemTemplate* tpl = item.GetTemplate();
     if (tpl == nullptr) return 118;
     switch (tpl->m_wType) {
-        case 1:
-            for (int32_t code = 512; code <= 522; ++code) {
-                if (item.FindAttr(code) != nullptr) return 108;
-            }
-            return 118;
+        case 1: return item.IsRestoreItem() ? 108 : 118;
         case 9:
         case 24: return 112;
         case 10:

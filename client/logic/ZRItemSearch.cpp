@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int32_t kEiatGreyPowder = 1536;
-constexpr int32_t kEiatYellowPowder = 1537;
-constexpr int32_t kEiatAmulet = 1539;
 constexpr int32_t kEiatRepairGodWater = 2560;
 constexpr int32_t kEiatAddIp = 518;
 constexpr int32_t kEiatAddIpPer = 519;
@@ -24,12 +21,6 @@ constexpr int32_t kEiatEquipSlot = 268;
 constexpr int32_t kConsume = 1;
 
 bool Has(const CGameItem& item, int32_t code) { return item.FindAttr(code) != nullptr; }
-
-int32_t PowderKind(const CGameItem& item) {
-    if (Has(item, kEiatGreyPowder)) return 1;
-    if (Has(item, kEiatYellowPowder)) return 2;
-    return 0;
-}
 
 bool NameMatches(const CGameItem& item, const std::string& name, int32_t type) {
     const tagItemTemplate* tpl = item.GetTemplate();
@@ -75,7 +66,7 @@ int32_t ZRItem::FindBagPowder(int32_t kind) {
     if (bag == nullptr) return -1;
     for (int32_t i = std::max(0, bag->m_quickBarCount); i < bag->GetIndexMaxAll(); ++i) {
         const CGameItem& item = bag->m_items[static_cast<size_t>(i)];
-        if (item.IsValid() && PowderKind(item) == kind) return i;
+        if (item.IsValid() && item.GetPowderKind() == kind) return i;
     }
     return -1;
 }
@@ -85,7 +76,7 @@ int32_t ZRItem::FindBagAmuletWithCount(int32_t count) {
     if (bag == nullptr) return -1;
     for (int32_t i = std::max(0, bag->m_quickBarCount); i < bag->GetMaxIndexUsable(); ++i) {
         const CGameItem& item = bag->m_items[static_cast<size_t>(i)];
-        if (item.IsValid() && Has(item, kEiatAmulet) && item.GetCount() >= count) return i;
+        if (item.IsValid() && item.IsAmulet() && item.GetCount() >= count) return i;
     }
     return -1;
 }
@@ -252,12 +243,6 @@ std::vector<tagItemAttr> ZRItem::GetActiveSuitAttrs() const {
 }
 
 // ---- the player actor's durability questions -------------------------------------
-
-int32_t ZRItem::FindWornBelow(bool hero, double fraction, std::string& name) {
-    const int32_t slot = ZREquip::FindLowDuraSlot(hero ? g_EquipItemsSecond : g_EquipItems, static_cast<float>(fraction));
-    if (slot >= 0) name = (hero ? g_EquipItemsSecond : g_EquipItems)[slot].GetName();
-    return slot;
-}
 
 int32_t ZRItem::FindFirstRepairItem() { return FindRepairGodWater(); }
 

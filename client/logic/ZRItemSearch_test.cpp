@@ -212,9 +212,8 @@ TEST_F(WornSlots, DurabilityScanReturnsTheLowestQualifyingSlot) {
     worn(0, 5, 0);  // 5/0 never
     EXPECT_EQ(ZREquip::FindLowDuraSlot(g_EquipItems, 0.0f), 6);
     EXPECT_EQ(ZREquip::FindLowDuraSlot(nullptr, 1.0f), -1);
-    std::string name;
-    EXPECT_EQ(ZRItem::FindWornBelow(false, 0.2, name), 4);
-    EXPECT_EQ(name, "木剑");
+    EXPECT_EQ(ZREquip::FindDuraWarningSlot(nullptr), -1);
+    EXPECT_EQ(ZREquip::FindAutoRepairSlot(nullptr), -1);
 }
 
 TEST_F(WornSlots, TalismanSlotQueries) {

@@ -65,8 +65,8 @@ std::string Palette(int64_t index) {
 int32_t GetItemGrade(const CGameItem& item, const TipLineLook& look) {
     int64_t sum = 0;
     if (const tagItemAttr* a = item.FindAttr(look.levelEnum)) sum += a->m_nValue1;
-    if (look.levelEnum >= 0)
-        if (const tagItemAttr* b = FindIn(item.m_data.m_vecAddAttr, look.levelEnum)) sum += b->m_nValue1;
+    int64_t bonus = 0, second = 0;
+    if (item.FindAddAttr(look.levelEnum, bonus, second)) sum += bonus;
     return Low32(sum);
 }
 
@@ -97,8 +97,8 @@ std::string BuildTypeLines(const CGameItem& item, const TipLineLook& look) {
     if (maxDura >= 1) {
         const int32_t current = item.GetDura() / 1000, maximum = maxDura / 1000;
         const char* c = current < 1 ? kRed : kWhite;
-        const tagItemAttr* bonus = FindIn(item.m_data.m_vecAddAttr, kEiatDura);
-        const int32_t x = bonus != nullptr ? Low32(bonus->m_nValue1) : 0;
+        int64_t bonus = 0, second = 0;
+        const int32_t x = item.FindAddAttr(kEiatDura, bonus, second) ? Low32(bonus) : 0;
         if (x > 0)
             out += fmt::format("{}<font color='{}' size='{}'>持久：{}/{}  [+{}]</font>", "<br/>", c, 12, current,
                                maximum, x);
@@ -156,8 +156,8 @@ std::string BuildDisplayLines(const CGameItem& item, const TipLineLook& look) {
     if (look.showStar == 0 || look.showStar == 2) return out;
     int64_t s = 0;
     if (const tagItemAttr* a = item.FindAttr(kEiatStarLv); a != nullptr && a->m_nValue1 > 0) s = a->m_nValue1;
-    if (const tagItemAttr* b = FindIn(item.m_data.m_vecAddAttr, kEiatStarLv); b != nullptr && b->m_nValue1 > 0)
-        s += b->m_nValue1;
+    int64_t bonus = 0, second = 0;
+    if (item.FindAddAttr(kEiatStarLv, bonus, second) && bonus > 0) s += bonus;
     if (s <= 0) return out;
     int32_t counter = 0;
     if (s <= 1000) {

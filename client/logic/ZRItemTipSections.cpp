@@ -33,16 +33,17 @@ std::string BuildQualityText(const CGameItem& item) {
     static constexpr const char* kColours[] = {"#9db9c8", "#44ddff", "#00fb00", "#ffff00", "#ff0000", "#ff7700"};
     static constexpr const char* kNames[] = {"极品", "精品", "稀有", "传说", "完美", "史诗"};
     std::string out;
-    if (const tagItemAttr* a = FindIn(item.m_data.m_vecAddAttr, 5120)) {
-        const int64_t g = a->m_nValue2;
+    int64_t first = 0, second = 0;
+    if (item.FindAddAttr(5120, first, second)) {
+        const int64_t g = second;
         if (g >= 1 && g <= 6) out += fmt::format("<font color='{}'>品质：{}</font><br/>", kColours[g - 1], kNames[g - 1]);
-        out += Bar("#ffffff", "品阶：", a->m_nValue1, a->m_nValue2);
+        out += Bar("#ffffff", "品阶：", first, second);
     }
-    if (const tagItemAttr* a = FindIn(item.m_data.m_vecAddAttr, 5121)) {
+    if (item.FindAddAttr(5121, first, second)) {
         const tagItemTemplate* t = item.GetTemplate();
         const int32_t type = t != nullptr ? t->m_wType : -1;
         const char* label = type == 11 ? "勋章荣誉" : type == 22 ? "命运成长" : type == 23 ? "盾牌经验" : "进度：";
-        out += Bar("#ffffff", label, a->m_nValue1, a->m_nValue2);
+        out += Bar("#ffffff", label, first, second);
     }
     return out;
 }
@@ -50,7 +51,8 @@ std::string BuildQualityText(const CGameItem& item) {
 void BuildPoisonLine(const CGameItem& item, std::string& section9, std::string& section4) {
     const tagItemAttr* a = item.FindAttr(1050);
     if (a == nullptr) return;
-    if (FindIn(item.m_data.m_vecAddAttr, 6408) != nullptr && FindIn(item.m_data.m_vecAddAttr, 6409) != nullptr)
+    int64_t first = 0, second = 0;
+    if (item.FindAddAttr(6408, first, second) && item.FindAddAttr(6409, first, second))
         section9 += fmt::format("<font color='#ffffff'>攻击{}%触发绿毒伤害, 掉血速度{}</font><br/>", a->m_nValue1,
                                 a->m_nValue2);
     else

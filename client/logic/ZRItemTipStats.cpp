@@ -69,7 +69,7 @@ void SubtractBonusAttrs(CGameItem& copy) {
         if (rest > 0)
             base->m_nValue1 = rest;
         else
-            list.erase(base);
+            copy.RemoveAddAttr(baseCode);
     }
 }
 
@@ -104,13 +104,10 @@ std::string BuildMainStatText(const CGameItem& copy, bool showItemValue, const A
 }
 
 std::string BuildStrengthenText(const CGameItem& copy) {
-    for (const tagItemAttr& a : copy.m_data.m_vecAddAttr) {
-        if (a.m_wType != 5122) continue;
-        if (a.m_nValue1 <= 0 || a.m_nValue2 <= 0) return std::string();
-        const char* text = GetEiatText(5122);
-        return fmt::format("{}:{}/{}", text != nullptr ? text : "", a.m_nValue1, a.m_nValue2);
-    }
-    return std::string();
+    int64_t first = 0, second = 0;
+    if (!copy.FindAddAttr(5122, first, second) || first <= 0 || second <= 0) return std::string();
+    const char* text = GetEiatText(5122);
+    return fmt::format("{}:{}/{}", text != nullptr ? text : "", first, second);
 }
 
 std::string BuildExtAttrGroups(const CGameItem& copy, ItemTipData& tip, const std::vector<std::string>& titles,

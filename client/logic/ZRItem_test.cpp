@@ -41,37 +41,50 @@ TEST(ZRItemCurrency, NamesReplaceTheWordsOnlyWhenConfigured) {
     }
 }
 
-TEST(ZRItemCurrency, ANameHoldingItsOwnWordIsReplacedInOnePass) {
-    // A server-given name that contains its own word must not feed itself:
-    // each occurrence of the original text is replaced once, left to right.
+std::string Repeat(const std::string& piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST(ZRItemCurrency, TheWordIsReplacedAgainWhileTheTextHoldsItUpToElevenPasses) {
+    // Each pass replaces every occurrence of the text as it stands; the passes
+    // go on while the word is still there, eleven at most.
     struct Case {
-        const char* text;
+        std::string text;
         const char* word;
         const char* replacement;
-        const char* out;
+        std::string out;
     } cases[] = {
-        {"金币", "金币", "金币X", "金币X"},
-        {"100金币与金币", "金币", "金币金币", "100金币金币与金币金币"},
+        {"金币", "金币", "金币X", "金币" + Repeat("X", 11)},
+        {"100金币与金币", "金币", "金币金币", "100" + Repeat("金币", 2048) + "与" + Repeat("金币", 2048)},
         {"金币金币", "金币", "金", "金金"},
         {"aaa", "aa", "b", "ba"},
+        {"aaaa", "aa", "a", "a"},  // the second pass finds the word the first one made
+        {"xaaaay", "aa", "a", "xay"},
         {"无", "金币", "铜钱", "无"},
+        {"金币", "金币", "金币", "金币"},  // word equal to its replacement: nothing
+        {"abc", "", "x", "abc"},
+        // Four words per name would multiply the text by four each pass: the
+        // pass that would pass 64 KiB is not made.
+        {"金币", "金币", "金币金币金币金币", Repeat("金币", 4096)},
     };
     for (const Case& c : cases) {
         std::string t = c.text;
         ZRItem::ReplaceWord(t, c.word, c.replacement);
-        EXPECT_EQ(t, c.out) << c.text;
+        EXPECT_EQ(t, c.out) << c.text << " / " << c.replacement;
     }
     ZRItem item;
     item.SetCurrencyName(2, "金币金币");
     std::string price = "售价：金币";
     item.FillCurrencyTexts(price);
-    EXPECT_EQ(price, "售价：金币金币");
-    std::string same = "金币";
-    ZRItem::ReplaceWord(same, "金币", "金币");
-    EXPECT_EQ(same, "金币");
-    std::string emptyWord = "abc";
-    ZRItem::ReplaceWord(emptyWord, "", "x");
-    EXPECT_EQ(emptyWord, "abc");
+    EXPECT_EQ(price, "售价：" + Repeat("金币", 2048));
+    // A text already past the bound is not grown further, but may still shrink.
+    std::string longText = Repeat("x", ZRItem::kReplacedTextMaxBytes) + "金币";
+    ZRItem::ReplaceWord(longText, "金币", "金币X");
+    EXPECT_EQ(longText, Repeat("x", ZRItem::kReplacedTextMaxBytes) + "金币");
+    ZRItem::ReplaceWord(longText, "金币", "G");
+    EXPECT_EQ(longText, Repeat("x", ZRItem::kReplacedTextMaxBytes) + "G");
 }
 
 CGameItem ItemWithGuid(uint64_t guid) {

@@ -24,7 +24,6 @@
 namespace {
 const char kNewItemWindow[] = "自动穿戴";
 constexpr int32_t kGameSceneType = 100;
-constexpr int32_t kSkillBookType = 8;
 
 uint8_t NewItemCompareRole(int32_t slot) {
     switch (slot) {
@@ -32,11 +31,6 @@ uint8_t NewItemCompareRole(int32_t slot) {
         case 6: case 8: case 22: case 24: return 4;
         default: return 2;
     }
-}
-
-bool IsSkillBookItem(const CGameItem& item) {
-    const tagItemTemplate* tpl = item.GetTemplate();
-    return tpl != nullptr && tpl->m_wType == kSkillBookType;
 }
 
 bool HasSkillOfBook(const CGameItem& item) {
@@ -57,7 +51,8 @@ bool NewItemRequirementsHold(const CGameItem& item) {
     const struct {
         int32_t code;
         int64_t have;
-    } rules[] = {{258, a.m_nLevel}, {259, a.m_nValue6}, {260, a.m_nValue8}, {261, a.m_nValue10}, {262, 0}};
+    } rules[] = {{258, a.m_nLevel}, {259, a.m_nValue6}, {260, a.m_nValue8}, {261, a.m_nValue10},
+                  {262, g_pLocalPlayer->m_nRebirthLevel}};
     for (const auto& r : rules) {
         const tagItemAttr* need = item.FindAttr(r.code);
         if (need != nullptr && r.have < need->m_nValue1) return false;
@@ -112,7 +107,7 @@ void ZRNewItem::OpenPopup(const CGameItem& item, int32_t slot) {
 
 void ZRNewItem::AddNewItem(const CGameItem* item) {
     if (item == nullptr) return;
-    const bool book = IsSkillBookItem(*item);
+    const bool book = item->IsSkillBook();
     if (!book && !item->IsUpgradableType()) return;
     if (!NewItemRequirementsHold(*item)) return;
     if (m_nMode == -1) return;
@@ -179,7 +174,7 @@ void ZRNewItem::SetItem(const CGameItem* item, bool) {
 
 bool ZRNewItem::IsStillWanted(const CGameItem& item, int32_t& slot) const {
     const bool better = m_bHeroTarget ? IsBetterThanHeroWorn(item, slot) : IsBetterThanWorn(item, slot);
-    return better || (IsSkillBookItem(item) && !HasSkillOfBook(item));
+    return better || (item.IsSkillBook() && !HasSkillOfBook(item));
 }
 
 void ZRNewItem::UpdateData(float, int32_t) {

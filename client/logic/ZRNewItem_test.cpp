@@ -124,6 +124,37 @@ TEST_F(NewItemPopup, WindowLimitAndRequirements) {
     EXPECT_EQ(newItem.m_queue.size(), 1u);
 }
 
+TEST_F(NewItemPopup, EachRequirementIsHeldAgainstThePlayersOwnValue) {
+    // Level 10, DC/MC/SC maxima 30/40/50, rebirth level 2.
+    player.m_Ability.m_nValue6 = 30;
+    player.m_Ability.m_nValue8 = 40;
+    player.m_Ability.m_nValue10 = 50;
+    player.m_nRebirthLevel = 2;
+    struct Case {
+        uint16_t code;
+        int64_t need;
+        bool holds;
+    } cases[] = {
+        {258, 10, true}, {258, 11, false}, {259, 30, true}, {259, 31, false}, {260, 40, true},
+        {260, 41, false}, {261, 50, true}, {261, 51, false}, {262, 2, true},  {262, 3, false},
+        {262, 0, true},  {262, -1, true},
+    };
+    for (const Case& c : cases) {
+        CGameItem item = InBag(kRing, 40, 12);
+        item.m_data.m_vecAttr.push_back(tagItemAttr{c.code, c.need, 0});
+        EXPECT_EQ(NewItemRequirementsHold(item), c.holds) << c.code << " needs " << c.need;
+    }
+    // A rebirth condition keeps the item from the popup until the player reaches it.
+    newItem.Configure(0, 1, 0, -1, 0);
+    CGameItem reborn = InBag(kRing, 41, 13);
+    reborn.m_data.m_vecAttr.push_back(tagItemAttr{262, 3, 0});
+    newItem.AddNewItem(&reborn);
+    EXPECT_TRUE(newItem.m_queue.empty());
+    player.m_nRebirthLevel = 3;
+    newItem.AddNewItem(&reborn);
+    EXPECT_EQ(newItem.m_queue.size(), 1u);
+}
+
 TEST_F(NewItemPopup, ThreeArrivalsShowFirstThenNewestFirst) {
     newItem.Configure(0, 2, 0, -1, 1);
     const CGameItem a = InBag(kRing, 21, 12);

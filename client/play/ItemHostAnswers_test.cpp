@@ -14,6 +14,7 @@
 #include "play/HotkeyActions.h"
 #include "play/ZRHumanLooks.h"
 #include "play/ZRSettingsF12.h"
+#include "settings/ValueSystem.h"
 
 namespace {
 
@@ -56,10 +57,24 @@ TEST(ItemHostAnswers, ActorServicesHotkeysAndF12AnswerFromTheItemTables) {
     g_HeroItems[4] = Item(8, 4);
 
     ZRHumanLooks looks(nullptr);
+    // The warning and the repair each take their own percentage; the hero's
+    // questions read the hero's worn table.
+    ValueSystem values;
+    values.SetInt("CXX-基础-持久警告-百分比", 20);
+    values.SetInt("CXX-基础-自动修理-百分比", 0);
     std::string name;
-    EXPECT_EQ(looks.FindWornBelow(false, 0.2, name), 1);
+    EXPECT_EQ(looks.FindDuraWarningSlot(false, name), 1);
     EXPECT_EQ(name, "木剑");
-    EXPECT_EQ(looks.FindWornBelow(true, 0.2, name), -1);
+    name.clear();
+    EXPECT_EQ(looks.FindAutoRepairSlot(false, name), -1);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(looks.FindDuraWarningSlot(true, name), -1);
+    g_EquipItemsSecond[3] = Item(7, 7);
+    g_EquipItemsSecond[3].m_data.m_vecAttr = {tagItemAttr{7, 0, 1000}};
+    EXPECT_EQ(looks.FindDuraWarningSlot(true, name), 3);
+    EXPECT_EQ(looks.FindAutoRepairSlot(true, name), 3);  // durability 0 is at 0 %
+    EXPECT_EQ(name, "木剑");
+    g_EquipItemsSecond[3] = CGameItem();
     EXPECT_EQ(looks.FindBagIndexByName("木剑"), 20);
     EXPECT_EQ(looks.FindFirstRepairItem(), 3);
     EXPECT_EQ(looks.FindHeroBagIndexByName("修复神水"), 4);

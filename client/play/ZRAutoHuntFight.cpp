@@ -34,10 +34,7 @@ constexpr uint32_t kStatusMagicShieldA = 1u << 11, kStatusMagicShieldB = 1u << 2
 
 int32_t FightWornPoisonKind() {
     const CGameItem& worn = g_EquipItems[kFightCharmSlot];
-    if (!worn.IsValid()) return 0;
-    if (worn.FindAttr(1536) != nullptr) return 1;
-    if (worn.FindAttr(1537) != nullptr) return 2;
-    return 0;
+    return worn.IsValid() ? worn.GetPowderKind() : 0;
 }
 
 // Puts the bag cell's amulet or poison on (the wear request for the amulet

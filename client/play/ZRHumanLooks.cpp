@@ -4,6 +4,7 @@
 
 #include "core/ZREngine.h"
 #include "logic/ZREquip.h"
+#include "logic/ZRGlobalItems.h"
 #include "logic/ZRGuild.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
@@ -50,8 +51,24 @@ bool ZRHumanLooks::GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapo
     return true;
 }
 
-int32_t ZRHumanLooks::FindWornBelow(bool hero, double fraction, std::string& name) {
-    return ZRItem::FindWornBelow(hero, fraction, name);
+namespace {
+const CGameItem* WornTable(bool hero) { return hero ? g_EquipItemsSecond : g_EquipItems; }
+
+// The slot found and the name of the item worn there.
+int32_t NamedWornSlot(const CGameItem* worn, int32_t slot, std::string& name) {
+    if (slot >= 0) name = worn[slot].GetName();
+    return slot;
+}
+}  // namespace
+
+int32_t ZRHumanLooks::FindDuraWarningSlot(bool hero, std::string& name) {
+    const CGameItem* worn = WornTable(hero);
+    return NamedWornSlot(worn, ZREquip::FindDuraWarningSlot(worn), name);
+}
+
+int32_t ZRHumanLooks::FindAutoRepairSlot(bool hero, std::string& name) {
+    const CGameItem* worn = WornTable(hero);
+    return NamedWornSlot(worn, ZREquip::FindAutoRepairSlot(worn), name);
 }
 
 int32_t ZRHumanLooks::FindBagIndexByName(const std::string& name) { return ZRItem::FindBagIndexByName(name, -1, true); }

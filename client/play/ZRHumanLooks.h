@@ -23,7 +23,10 @@ public:
     bool GetEquipHides(int32_t look, bool& hidesHair, bool& hidesWeapon);
 
     // Worn durability and repair items, from the item service's tables.
-    int32_t FindWornBelow(bool hero, double fraction, std::string& name);
+    // The first worn slot (the player's or the hero's) at or below the durability
+    // warning or the automatic repair percentage, -1 none, and its item's name.
+    int32_t FindDuraWarningSlot(bool hero, std::string& name);
+    int32_t FindAutoRepairSlot(bool hero, std::string& name);
     int32_t FindBagIndexByName(const std::string& name);
     int32_t FindFirstRepairItem();
     int32_t FindHeroBagIndexByName(const std::string& name);

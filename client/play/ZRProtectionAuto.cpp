@@ -29,9 +29,6 @@ constexpr uint32_t kHeroRecallGapMs = 10000;
 constexpr int32_t kProtectWarrior = 0;
 constexpr int32_t kProtectWarriorMpLevel = 28;
 constexpr int32_t kCharmSlot = 9;
-constexpr int32_t kEiatGreyPowderCode = 1536;
-constexpr int32_t kEiatYellowPowderCode = 1537;
-constexpr int32_t kEiatAmuletCode = 1539;
 // Single bound, single, bundle bound, bundle, dozen bound, dozen.
 constexpr int32_t kProtectNameOrder[6] = {3, 1, 4, 2, 6, 5};
 
@@ -72,14 +69,9 @@ int32_t FindReelItemOfEntry(const ZRProtectItem& entry) {
     return -1;
 }
 
-int32_t CharmPowderKind(const CGameItem& item) {
-    if (!item.IsValid()) return 0;
-    if (item.FindAttr(kEiatGreyPowderCode) != nullptr) return 1;
-    if (item.FindAttr(kEiatYellowPowderCode) != nullptr) return 2;
-    return 0;
-}
+int32_t CharmPowderKind(const CGameItem& item) { return item.IsValid() ? item.GetPowderKind() : 0; }
 
-bool CharmIsAmulet(const CGameItem& item) { return item.IsValid() && item.FindAttr(kEiatAmuletCode) != nullptr; }
+bool CharmIsAmulet(const CGameItem& item) { return item.IsValid() && item.IsAmulet(); }
 
 }  // namespace
 

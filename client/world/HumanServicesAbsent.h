@@ -36,7 +36,8 @@ public:
     bool GetTitleTemplate(int32_t, TitleTemplate&) override { return false; }
     bool FindTitle(uint32_t, TitleRecord&) override { return false; }
     int32_t StepTitleAnimation(uint32_t, uint32_t) override { return 0; }
-    int32_t FindWornBelow(bool, double, std::string&) override { return -1; }
+    int32_t FindDuraWarningSlot(bool, std::string&) override { return -1; }
+    int32_t FindAutoRepairSlot(bool, std::string&) override { return -1; }
     int32_t FindBagIndexByName(const std::string&) override { return -1; }
     int32_t FindFirstRepairItem() override { return -1; }
     int32_t FindHeroBagIndexByName(const std::string&) override { return -1; }

@@ -118,8 +118,10 @@ public:
     virtual int32_t StepTitleAnimation(uint32_t id, uint32_t now) = 0;
 
     // ---- equipment durability ----
-    // The first worn slot at or below the fraction (-1 none) and its item name.
-    virtual int32_t FindWornBelow(bool hero, double fraction, std::string& name) = 0;
+    // The first worn slot (the player's or the hero's) at or below the warning
+    // or the automatic repair percentage (-1 none) and its item name.
+    virtual int32_t FindDuraWarningSlot(bool hero, std::string& name) = 0;
+    virtual int32_t FindAutoRepairSlot(bool hero, std::string& name) = 0;
     virtual int32_t FindBagIndexByName(const std::string& name) = 0;
     virtual int32_t FindFirstRepairItem() = 0;
     virtual int32_t FindHeroBagIndexByName(const std::string& name) = 0;

@@ -69,6 +69,7 @@ struct Services : HumanServicesFake {
     std::map<std::string, int32_t> relations;
     std::string infoWindowName;
     std::map<int32_t, std::pair<int32_t, std::string>> worn;  // hero? -> slot, name
+    std::vector<std::string> asked;                            // the durability questions, in order
     int32_t bagNamed = -1, bagRepair = -1, heroNamed = -1, heroRepair = -1;
     std::vector<std::string> used;
     std::map<int32_t, ShowMsgEntry> entries;
@@ -140,7 +141,15 @@ struct Services : HumanServicesFake {
         triggers.push_back(block + ":" + event);
         return block != "其他角色/名字";
     }
-    int32_t FindWornBelow(bool hero, double, std::string& name) override {
+    int32_t FindDuraWarningSlot(bool hero, std::string& name) override {
+        asked.push_back(std::string("warn ") + (hero ? "hero" : "player"));
+        return FindWorn(hero, name);
+    }
+    int32_t FindAutoRepairSlot(bool hero, std::string& name) override {
+        asked.push_back(std::string("repair ") + (hero ? "hero" : "player"));
+        return FindWorn(hero, name);
+    }
+    int32_t FindWorn(bool hero, std::string& name) {
         auto it = worn.find(hero ? 1 : 0);
         if (it == worn.end()) return -1;
         name = it->second.second;
@@ -1203,6 +1212,7 @@ TEST(HumanDurability, WarningsAndRepairs) {
     w.services.worn[0] = {3, "铁剑"};
     w.services.worn[1] = {5, "战甲"};
     CheckDurabilityWarning();
+    EXPECT_EQ(w.services.asked, (std::vector<std::string>{"warn player", "warn hero"}));
     ASSERT_EQ(w.services.entries.count(4), 1u);
     const ShowMsgEntry& e = w.services.entries[4];
     EXPECT_EQ(e.type, 5);
@@ -1221,8 +1231,10 @@ TEST(HumanDurability, WarningsAndRepairs) {
     w.values.SetString("CXX-RAIN-维修物品", "修复油");
     w.services.bagNamed = 7;
     w.services.heroRepair = 9;
+    w.services.asked.clear();
     AutoRepairEquipment();
     EXPECT_EQ(w.services.used, std::vector<std::string>{"bag 7"});
+    EXPECT_EQ(w.services.asked, std::vector<std::string>{"repair player"});
     // Nothing in the bag: the supply warning, and the hero step still runs.
     w.services.used.clear();
     w.services.bagNamed = -1;

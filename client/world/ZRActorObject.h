@@ -252,6 +252,9 @@ public:
     int32_t m_nLineValue1 = 0, m_nLineValue2 = 0;
     int32_t m_nInternalPower = -1;
     int32_t m_nSeriesEnergy = 0;
+    // The player's rebirth level, which an item's rebirth condition is held
+    // against. No message the server sends carries it, so it stays 0.
+    int32_t m_nRebirthLevel = 0;
     uint64_t m_nIpExp = 0;
     uint32_t m_nNameQueryTime = 0;
     uint32_t m_nAfterImageQueryTime = 0;  // no after-image query before it

@@ -15,11 +15,6 @@ constexpr int32_t kSupplyEntry = 2;
 constexpr int32_t kStackedType = 5;
 constexpr int32_t kShowMs = 10000;
 
-double Fraction(const char* option) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    return values ? static_cast<double>(values->GetInt(option)) / 100.0 : 0.0;
-}
-
 std::string RepairItemName() {
     ValueSystem* values = ValueSystem::GetInstance();
     return values ? values->GetString("CXX-RAIN-维修物品") : std::string();
@@ -62,21 +57,19 @@ void ShowSupplyWarning(const std::string& prefix) {
 
 void CheckDurabilityWarning() {
     IHumanServices& services = GetHumanServices();
-    const double fraction = Fraction("CXX-基础-持久警告-百分比");
     std::string name;
-    const int32_t a = services.FindWornBelow(false, fraction, name);
+    const int32_t a = services.FindDuraWarningSlot(false, name);
     if (PlayerAlive() && a >= 0) ShowRepairWarning("你的", name);
     std::string heroName;
-    const int32_t b = services.FindWornBelow(true, fraction, heroName);
+    const int32_t b = services.FindDuraWarningSlot(true, heroName);
     if (HeroAlive() && b >= 0) ShowRepairWarning("(英雄) 你的", heroName);
 }
 
 void AutoRepairEquipment() {
     IHumanServices& services = GetHumanServices();
-    const double fraction = Fraction("CXX-基础-自动修理-百分比");
     const std::string preferred = RepairItemName();
     std::string name;
-    const int32_t a = services.FindWornBelow(false, fraction, name);
+    const int32_t a = services.FindAutoRepairSlot(false, name);
     if (PlayerAlive() && a >= 0) {
         const int32_t named = services.FindBagIndexByName(preferred);
         if (named >= 0) {
@@ -90,7 +83,7 @@ void AutoRepairEquipment() {
             ShowSupplyWarning("你的");
     }
     std::string heroName;
-    const int32_t b = services.FindWornBelow(true, fraction, heroName);
+    const int32_t b = services.FindAutoRepairSlot(true, heroName);
     if (HeroAlive() && b >= 0) {
         const int32_t named = services.FindHeroBagIndexByName(preferred);
         if (named >= 0) {
