@@ -549,6 +549,8 @@ public:
     ZRUIButton* m_hoverUserButton = nullptr;
     fairygui::Window* m_pUpgradeEquipWnd = nullptr;
     fairygui::Window* m_pPetShopWnd = nullptr;
+    // The pet window of the script-dialog open message, kept from its first show.
+    fairygui::Window* m_pPetWnd = nullptr;
 
     // ---- script methods (UIMainModuleScriptMethods.cpp) ----
     // The object ends at (0, 40).

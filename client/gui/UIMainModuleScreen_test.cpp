@@ -614,6 +614,25 @@ TEST_F(MainScreen, KeptWindowsAreCountedAndTheTeardownRaisesUIMainDelete) {
     EXPECT_EQ(UIMainModule::GetInstance(), nullptr);
 }
 
+// The pet window is one of the kept windows: made once, shown again after a hide.
+TEST_F(MainScreen, ThePetWindowIsKeptFromItsFirstShow) {
+    const size_t before = module->Windows().size();
+    module->ShowPetWindow();
+    ASSERT_EQ(module->Windows().size(), before + 1);
+    fairygui::GObject* pet = module->Windows().back();
+    auto* window = dynamic_cast<fairygui::Window*>(pet);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isShowing());
+    EXPECT_EQ(window->getParent(), root);
+    EXPECT_NE(window->getContentPane(), nullptr);
+    window->hide();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    module->ShowPetWindow();
+    EXPECT_EQ(module->Windows().size(), before + 1);
+    EXPECT_EQ(module->Windows().back(), pet);
+    EXPECT_TRUE(window->isShowing());
+}
+
 TEST_F(MainScreen, TheChatBackgroundResizesFromNearItsTopEdgeWithinItsBounds) {
     fairygui::GComponent* bare = fairygui::GComponent::create();
     bare->retain();

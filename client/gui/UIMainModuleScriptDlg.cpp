@@ -275,16 +275,14 @@ void UIMainModule::StopScriptDlgSchedulers() {
 void UIMainModule::ShowPetWindow() {
     fairygui::GRoot* root = fairygui::GRoot::getInstance();
     if (root == nullptr) return;
-    auto* wnd = dynamic_cast<fairygui::Window*>(root->getChild(kPetWindowName));
-    if (wnd == nullptr) {
-        wnd = fairygui::Window::create();
-        if (wnd == nullptr) return;
-        wnd->name = kPetWindowName;
-        wnd->setContentPane(MakePetContent());
+    if (m_pPetWnd == nullptr) {
+        RegisterNewUIWindow(m_pPetWnd);
+        if (m_pPetWnd == nullptr) return;
+        m_pPetWnd->setContentPane(MakePetContent());
     }
-    if (wnd->isShowing()) return;
-    root->showWindow(wnd);
-    wnd->center();
+    if (m_pPetWnd->isShowing()) return;
+    root->showWindow(m_pPetWnd);
+    m_pPetWnd->center();
 }
 
 bool CloseTopWindowOnEscape(fairygui::GRoot* root) {
