@@ -42,6 +42,7 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCMenu.h"
 #include "engine/CCNode.h"
+#include "engine/CCScheduler.h"
 #include "engine/EventToLuaTrans.h"
 #include "fairygui/UIEventType.h"
 #include "script/EventToLua.h"
@@ -494,6 +495,21 @@ TEST_F(BindingsTest, GameClassCasesGiveRealResults) {
     EXPECT_EQ(call("return ze:appWillTerminate() == ze"), "true");
     EXPECT_TRUE(log.contains("ZREngine:appWillTerminate 已执行过，脚本的再次调用被忽略"));
     drain();
+}
+
+// The script state closes only with the program: a script asking for it only
+// logs, and the state, its globals and the bridge handlers stay in use.
+TEST_F(BindingsTest, AScriptCannotCloseTheScriptState) {
+    zrtest::LogCapture log;
+    EventToLua::getInstance()->addEvent("kept", handler("tostring"));
+    EXPECT_EQ(call("kept = 41 return zs:appWillTerminate() == zs"), "true");
+    EXPECT_TRUE(log.contains("ZRScript:appWillTerminate 只在程序退出时执行，脚本的调用被忽略"));
+    // A close put off until the frame would run here.
+    cocos2d::Director::getInstance()->getScheduler()->update(0.0f);
+    ASSERT_EQ(cocos2d::LuaEngine::peekInstance(), engine);
+    EXPECT_EQ(call("return kept + 1"), "42");
+    EXPECT_TRUE(EventToLua::getInstance()->hasEvent("kept"));
+    EventToLua::getInstance()->clear();
 }
 
 // The script service's rows of the interface and data sides: defaults,
