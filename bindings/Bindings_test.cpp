@@ -523,6 +523,28 @@ TEST_F(BindingsTest, ScriptApiCasesGiveRealResults) {
     drain();
 }
 
+// What "new" makes is autoreleased, as a creator's result: the script holds
+// no reference of its own (its release is refused), the object lives while
+// the engine keeps it and goes with the pool when nothing does.
+TEST_F(BindingsTest, NewObjectsAreAutoreleasedNotTheScripts) {
+    zrtest::LogCapture log;
+    for (const char* type : {"cc.Node", "cc.Sprite", "cc.SpriteFrame", "cc.Texture2D", "cc.LabelTTF", "cc.LabelBMFont"}) {
+        const std::string t(type);
+        ASSERT_EQ(call("made = " + t + ":new() kept = " + t + ":new() kept:retain() made:release() "
+                       "return tolua.type(made) .. made:getReferenceCount() .. kept:getReferenceCount()"),
+                  t + "12")
+            << t;
+        EXPECT_TRUE(log.contains("Ref:release refused: the script holds no reference of its own on this " + t)) << t;
+        auto* kept = global<cocos2d::Ref>("kept");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(toluafix_script_count(L, kept), 1u) << t;
+        drain();
+        EXPECT_EQ(call("return tostring(pcall(made.getReferenceCount, made)) .. kept:getReferenceCount()"), "false1")
+            << t;
+        EXPECT_EQ(call("kept:release() return pcall(kept.getReferenceCount, kept)"), "false") << t;
+    }
+}
+
 // A logic hub made by a script: linked into the tree, kept while linked; its
 // getters answer the container's services.
 TEST_F(BindingsTest, ScriptMadeLogicHubAdoptsTheServices) {
@@ -539,10 +561,10 @@ TEST_F(BindingsTest, ScriptMadeLogicHubAdoptsTheServices) {
     EXPECT_EQ(made->getParent(), nullptr);
     EXPECT_EQ(objects.protection()->m_bag.getParent(), made);  // adopted
     drain();
-    // The script's (made with new), and linked (it adopted the services):
-    // kept alive past the script's own release.
-    EXPECT_EQ(made->getReferenceCount(), 2u);
-    EXPECT_TRUE(toluafix_script_release(L, made));
+    // Made with new, the pool's reference is gone; linked (it adopted the
+    // services), it is kept: the script holds nothing of its own to give back.
+    EXPECT_EQ(made->getReferenceCount(), 1u);
+    EXPECT_FALSE(toluafix_script_release(L, made));
     EXPECT_EQ(made->getReferenceCount(), 1u);
     EXPECT_EQ(call("return made:getBag() == zl:getBag()"), "true");
     made->release();
