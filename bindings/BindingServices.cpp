@@ -70,6 +70,13 @@ void BindEngineAppWillTerminate(ZREngine* engine) {
     engine->appWillTerminate();
 }
 
+void BindScriptAppWillTerminate(ZRScript*) {
+    // The script state closes only with the program: closed under a running
+    // script, play would go on with the RPC handler, object ids and registry
+    // refs of a state that is gone.
+    cocos2d::log("ZRScript:%s 只在程序退出时执行，脚本的调用被忽略", "appWillTerminate");
+}
+
 bool BindEngineConfigFileLoad(ZREngine* engine, bool mode) {
     std::vector<std::string> names;
     return engine->configFileLoad(mode ? 1 : 0, names);

@@ -63,3 +63,5 @@ bool BindScriptHasLuaFunction(const std::string& name);
 void BindScriptScaleMap();
 // A nil scene only logs.
 void BindScriptSceneEnterFinished(ZRScript* script, ZRSceneObject* scene);
+// A script's call only logs: the state closes with the program alone.
+void BindScriptAppWillTerminate(ZRScript* script);

@@ -42,6 +42,7 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCMenu.h"
 #include "engine/CCNode.h"
+#include "engine/CCScheduler.h"
 #include "engine/EventToLuaTrans.h"
 #include "fairygui/UIEventType.h"
 #include "script/EventToLua.h"
@@ -496,6 +497,21 @@ TEST_F(BindingsTest, GameClassCasesGiveRealResults) {
     drain();
 }
 
+// The script state closes only with the program: a script asking for it only
+// logs, and the state, its globals and the bridge handlers stay in use.
+TEST_F(BindingsTest, AScriptCannotCloseTheScriptState) {
+    zrtest::LogCapture log;
+    EventToLua::getInstance()->addEvent("kept", handler("tostring"));
+    EXPECT_EQ(call("kept = 41 return zs:appWillTerminate() == zs"), "true");
+    EXPECT_TRUE(log.contains("ZRScript:appWillTerminate 只在程序退出时执行，脚本的调用被忽略"));
+    // A close put off until the frame would run here.
+    cocos2d::Director::getInstance()->getScheduler()->update(0.0f);
+    ASSERT_EQ(cocos2d::LuaEngine::peekInstance(), engine);
+    EXPECT_EQ(call("return kept + 1"), "42");
+    EXPECT_TRUE(EventToLua::getInstance()->hasEvent("kept"));
+    EventToLua::getInstance()->clear();
+}
+
 // The script service's rows of the interface and data sides: defaults,
 // overloads and count texts, with no host, main screen or scene.
 TEST_F(BindingsTest, ScriptApiCasesGiveRealResults) {
@@ -505,6 +521,28 @@ TEST_F(BindingsTest, ScriptApiCasesGiveRealResults) {
     EXPECT_TRUE(log.contains("Warning: ZRScript:UpdateDice argument 2 is invalid native object(nullptr)"));
     EXPECT_TRUE(log.contains("Warning: ZRScript:ShowItemInfo argument 2 is invalid native object(nullptr)"));
     drain();
+}
+
+// What "new" makes is autoreleased, as a creator's result: the script holds
+// no reference of its own (its release is refused), the object lives while
+// the engine keeps it and goes with the pool when nothing does.
+TEST_F(BindingsTest, NewObjectsAreAutoreleasedNotTheScripts) {
+    zrtest::LogCapture log;
+    for (const char* type : {"cc.Node", "cc.Sprite", "cc.SpriteFrame", "cc.Texture2D", "cc.LabelTTF", "cc.LabelBMFont"}) {
+        const std::string t(type);
+        ASSERT_EQ(call("made = " + t + ":new() kept = " + t + ":new() kept:retain() made:release() "
+                       "return tolua.type(made) .. made:getReferenceCount() .. kept:getReferenceCount()"),
+                  t + "12")
+            << t;
+        EXPECT_TRUE(log.contains("Ref:release refused: the script holds no reference of its own on this " + t)) << t;
+        auto* kept = global<cocos2d::Ref>("kept");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(toluafix_script_count(L, kept), 1u) << t;
+        drain();
+        EXPECT_EQ(call("return tostring(pcall(made.getReferenceCount, made)) .. kept:getReferenceCount()"), "false1")
+            << t;
+        EXPECT_EQ(call("kept:release() return pcall(kept.getReferenceCount, kept)"), "false") << t;
+    }
 }
 
 // A logic hub made by a script: linked into the tree, kept while linked; its
@@ -523,10 +561,10 @@ TEST_F(BindingsTest, ScriptMadeLogicHubAdoptsTheServices) {
     EXPECT_EQ(made->getParent(), nullptr);
     EXPECT_EQ(objects.protection()->m_bag.getParent(), made);  // adopted
     drain();
-    // The script's (made with new), and linked (it adopted the services):
-    // kept alive past the script's own release.
-    EXPECT_EQ(made->getReferenceCount(), 2u);
-    EXPECT_TRUE(toluafix_script_release(L, made));
+    // Made with new, the pool's reference is gone; linked (it adopted the
+    // services), it is kept: the script holds nothing of its own to give back.
+    EXPECT_EQ(made->getReferenceCount(), 1u);
+    EXPECT_FALSE(toluafix_script_release(L, made));
     EXPECT_EQ(made->getReferenceCount(), 1u);
     EXPECT_EQ(call("return made:getBag() == zl:getBag()"), "true");
     made->release();

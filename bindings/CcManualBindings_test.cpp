@@ -313,12 +313,21 @@ const ManualCase kManualCases[] = {
      "cc.MenuItemToggle0"},
     {"local s = cc.Sprite:create() return tolua.type(s) .. s:getReferenceCount()", "cc.Sprite1"},
     {"return cc.Sprite:create(nil)", "nil"},
-    {"return cc.Sprite:create(5)", "error: case:1: cc.Sprite:create has wrong number of arguments: 1, was expecting 2"},
+    // One number is a file name (its text), like one string.
+    {"return select('#', cc.Sprite:create(123)) .. tostring(cc.Sprite:create(123))", "1nil"},
+    {"return cc.Sprite:create({})", "error: case:1: cc.Sprite:create has wrong number of arguments: 1, was expecting 2"},
     {"return cc.Sprite:create('a', 'b', 'c')",
      "error: case:1: cc.Sprite:create has wrong number of arguments: 3, was expecting 2"},
     {"return cc.Label:createWithTTF({fontFilePath = 'none.ttf'})",
      "error: case:1: cc.Label:createWithTTF has wrong number of arguments: 1, was expecting 2\n "},
     {"return cc.Label:createWithTTF(5, 'text')", "nil"},
+    // Configuration style: the text is converted as a string (nil is the
+    // empty text, a number its text); anything else returns nothing.
+    {"local l = cc.Label:createWithTTF({fontFilePath = ttfFile, fontSize = 12}, nil) "
+     "return tolua.type(l) .. '[' .. l:getString() .. ']'",
+     "cc.Label[]"},
+    {"return cc.Label:createWithTTF({fontFilePath = ttfFile, fontSize = 12}, 7, 0, 40):getString()", "7"},
+    {"return select('#', cc.Label:createWithTTF({fontFilePath = ttfFile, fontSize = 12}, {}))", "0"},
     // Text style: texts pass the runtime's string test, nil included (an
     // empty text); a number reads as its text. A nil size is no number: the
     // configuration style, which takes no nil configuration.
@@ -547,6 +556,7 @@ TEST_F(CcManualTest, CasesKeepAndReleaseHandlerIds) {
     EXPECT_TRUE(log.contains("setBlendFunc of cc.LayerColor will deprecate two int parameter form,please pass a table like "
                              "{src = xx, dst = xx} as a parameter"));
     EXPECT_TRUE(log.contains("the layer's user object is not a script dictionary, left alone"));
+    EXPECT_TRUE(log.contains("TextureCache: file not found: \"123\""));
 
     // The custom event's handler errs: logged, the dispatch goes on.
     dispatcher->dispatchCustomEvent("boom");

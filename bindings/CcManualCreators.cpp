@@ -236,8 +236,9 @@ ZR_MANUAL(LabelCreateWithTTF, "cc.Label:createWithTTF", "lua_cocos2dx_Label_crea
         return ManualRaise(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "cc.Label:createWithTTF", argc, 2);
     TTFConfig config;
     if (!LuaArgToTTFConfig(L, 2, &config, "cc.Label:createWithTTF")) return 0;
-    if (!lua_isstring(L, 3)) return 0;
-    const std::string text = ManualString(L, 3);
+    // The string conversion: nil is the empty text, a number its text.
+    std::string text;
+    if (!LuaArgToStdString(L, 3, &text, "cc.Label:createWithTTF")) return 0;
     const TextHAlignment align = CreatorHAlign(ManualNumber(L, 4, 1));
     const int maxLineWidth = ManualInt(ManualNumber(L, 5, 0));
     BindPushRef(L, Label::createWithTTF(config, text, align, maxLineWidth), "cc.Label");
@@ -263,7 +264,8 @@ ZR_MANUAL(SpriteCreate, "cc.Sprite:create", "lua_cocos2dx_Sprite_create") {
         // it so that the script's value does not keep it for ever.
         sprite = Sprite::create(1010);
         if (sprite != nullptr) sprite->autorelease();
-    } else if (argc == 1 && lua_type(L, 2) == LUA_TSTRING) {
+    } else if (argc == 1 && lua_isstring(L, 2)) {
+        // tolua's string test: a number is a file name too.
         sprite = Sprite::create(ManualString(L, 2));
     } else if (argc == 1) {
         PolygonInfo* polygon = nullptr;

@@ -154,10 +154,7 @@ TEST_F(FairyguiWidgetTest, ControllerLinksReadNilOnceTheirObjectIsGone) {
                    "return j(btn:getRelatedController() == own, box:getSelectionController() == own, "
                    "lst:getSelectionController() == own)"),
               "true,true,true");
-    // The script's own controller goes when the script gives it back.
-    lua_getglobal(L, "own");
-    EXPECT_TRUE(toluafix_script_release(L, toluafix_to_object(L, -1)));
-    lua_settop(L, 0);
+    // Made with new and held by none of them, the controller goes with the pool.
     drain();
     EXPECT_EQ(call("btn:setSelected(true) box:setSelectedIndex(0) lst:setSelectedIndex(0) "
                    "return j(btn:getRelatedController(), box:getSelectionController(), lst:getSelectionController())"),

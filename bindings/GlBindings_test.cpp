@@ -156,9 +156,9 @@ TEST_F(GlBindingsTest, HandlerReceivesTransformAndFlagsAndIsReplaced) {
     run("node:release()");
 }
 
-// Commands above Z 0 wait for the end of the frame and run in Z order; the
-// model-view stack holds the command's transform, and a pop below it or a
-// push left over never reach the stack beyond the command.
+// Commands above Z 0, and those made to wait, wait for the end of the frame
+// and run in Z order; the model-view stack holds the command's transform, and
+// a pop below it or a push left over never reach the stack beyond the command.
 TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
     RecordingRenderer renderer;
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
@@ -182,11 +182,15 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
     };
     now.init(0.0f);
     now.func = [&] { order += "0;"; };
+    CustomCommand waiting;
+    waiting.init(0.0f, true);
+    waiting.func = [&] { order += "w;"; };
     renderer.addCommand(&late);
+    renderer.addCommand(&waiting);
     renderer.addCommand(&early);
     renderer.addCommand(&now);
     EXPECT_EQ(order, "0;");
-    EXPECT_EQ(renderer.getQueuedCommandCount(), 2u);
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 3u);
     {
         CustomCommand gone;
         gone.init(9.0f);
@@ -194,14 +198,14 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
         renderer.addCommand(&gone);
     }
     renderer.endFrame();
-    EXPECT_EQ(order, "0;2:75");
+    EXPECT_EQ(order, "0;w;2:75");
     EXPECT_EQ(director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), depth);
 }
 
-// The recording renderer keeps a GLNode's command where it ran: a node of
-// global Z 0 among the quads in visiting order, nodes above 0 after every
-// quad in global Z order (equal orders in arrival order), each with the
-// node's transform and its handler called right then.
+// The recording renderer keeps a GLNode's command where it ran: never inside
+// the visit, every one after the quads in global Z order (equal orders in
+// arrival order), each with the node's transform and its handler called
+// right then.
 TEST_F(GlBindingsTest, RecordingRendererKeepsGlNodeCommandsInGlobalOrder) {
     run("order = '' root = cc.Node:create() root:retain() "
         "local function gl(name, z, x) local n = cc.GLNode:create() n:setGlobalZOrder(z) n:setPosition(x, 1) "
@@ -217,8 +221,8 @@ TEST_F(GlBindingsTest, RecordingRendererKeepsGlNodeCommandsInGlobalOrder) {
     RecordingRenderer renderer;
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
     root->visit(&renderer, AffineTransform::IDENTITY);
-    EXPECT_EQ(text("order"), "zero5;");
-    EXPECT_EQ(renderer.getQueuedCommandCount(), 3u);
+    EXPECT_EQ(text("order"), "");
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 4u);
     renderer.endFrame();
     EXPECT_EQ(text("order"), "zero5;one40;alsoOne50;high30;");
     // Quads are told apart by their left edge, commands by Z and x.
@@ -230,7 +234,7 @@ TEST_F(GlBindingsTest, RecordingRendererKeepsGlNodeCommandsInGlobalOrder) {
             seen += "C" + std::to_string(static_cast<int>(c.globalOrder)) + "@" +
                     std::to_string(static_cast<int>(c.transform.m[12])) + " ";
     }
-    EXPECT_EQ(seen, "Q10 C0@5 Q20 C1@40 C1@50 C3@30 ");
+    EXPECT_EQ(seen, "Q10 Q20 C0@5 C1@40 C1@50 C3@30 ");
     ASSERT_EQ(renderer.getCustomCommands().size(), 4u);
     EXPECT_NE(renderer.getCustomCommands()[0].custom, nullptr);
     // A new frame drops commands that never ran; nothing runs twice.
@@ -238,7 +242,43 @@ TEST_F(GlBindingsTest, RecordingRendererKeepsGlNodeCommandsInGlobalOrder) {
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
     renderer.endFrame();
     EXPECT_EQ(renderer.getCustomCommands().size(), 0u);
-    EXPECT_EQ(text("order"), "zero5;one40;alsoOne50;high30;zero5;");
+    EXPECT_EQ(text("order"), "zero5;one40;alsoOne50;high30;");
+    run("root:release()");
+}
+
+// A handler that removes its own node (held by its parent alone) runs after
+// the visit, so the visit never walks a freed node; it still draws, once.
+TEST_F(GlBindingsTest, AHandlerRemovingItsOwnNodeDrawsAndFreesItAfterTheVisit) {
+    run("calls, seen = 0, nil root = cc.Node:create() root:retain() "
+        "local node = cc.GLNode:create() node:setPosition(6, 1) root:addChild(node) node:addChild(cc.Node:create()) "
+        "node:registerScriptDrawHandler(function(t) calls = calls + 1 seen = t[13] node:removeFromParent() end)");
+    drain();  // the parent alone holds the node
+    lua_getglobal(L, "root");
+    auto* root = static_cast<Node*>(tolua_tousertype(L, -1, nullptr));
+    lua_settop(L, 0);
+    ASSERT_NE(root, nullptr);
+    RecordingRenderer renderer;
+    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    root->visit(&renderer, AffineTransform::IDENTITY);
+    EXPECT_EQ(number("calls"), 0);
+    renderer.endFrame();
+    EXPECT_EQ(number("calls"), 1);
+    EXPECT_EQ(number("seen"), 6);
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+    ASSERT_EQ(renderer.getCustomCommands().size(), 1u);
+    EXPECT_EQ(renderer.getCustomCommands()[0].transform.m[12], 6.0f);
+
+    // Real pixels: the red triangle of a handler that removes its node.
+    zrtest::OffscreenGL view(64, 64);
+    if (!view.ready()) GTEST_SKIP() << "no offscreen GL context";
+    run(kTriangleScript);
+    run("local node = cc.GLNode:create() root:addChild(node) "
+        "node:registerScriptDrawHandler(function(...) triangle(...) node:removeFromParent() end)");
+    drain();
+    zrtest::PixelImage shot = view.renderNode(root);
+    EXPECT_EQ(number("calls"), 1);
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(32, 27), Color4B(255, 0, 0, 255), 8));
     run("root:release()");
 }
 

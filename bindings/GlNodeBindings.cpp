@@ -46,7 +46,9 @@ void GLNode::draw(Renderer* renderer, const AffineTransform& t) {
 
 void GLNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (renderer == nullptr) return;
-    _customCommand.init(_globalZOrder);
+    // The handler runs from the frame's queue, after the visit: it may remove
+    // this node or its parents, which the visit still walks.
+    _customCommand.init(_globalZOrder, true);
     _customCommand.setTransform(transform);
     _customCommand.func = [this, transform, flags] { callDrawHandler(transform, flags); };
     renderer->addCommand(&_customCommand);

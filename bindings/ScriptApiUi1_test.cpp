@@ -232,7 +232,7 @@ TEST_F(ZRScriptUi1Test, ANewNameReplacesTheOldOneWithoutASecondListener) {
     run("function A() calls[#calls + 1] = 'A' end");
     object->dispatchEvent(UIEventType::Click, nullptr, cocos2d::Value("v"));
     EXPECT_EQ(eval("count()"), "1");
-    EXPECT_EQ(eval("last()"), "obj|v|false||{\"nDropX\":0.0,\"nDropY\":0.0}");
+    EXPECT_EQ(eval("last()"), "obj|v|false|{\"nDropX\":0.0,\"nDropY\":0.0}");
 
     // The same name again with the bridge flag keeps the first (unbridged) binding.
     script.SetComponentCallback(object, "record", UIEventType::Click, true);
@@ -370,22 +370,25 @@ TEST_F(ZRScriptUi1Test, ClickArgumentsByDataGuidTargetAndBridge) {
         bool onRichText;
         std::string expected;
     };
-    // With data: the guid text (empty when none) before the position, never
-    // the rich text field. Without data (a vector's text is empty): the
-    // position, then the rich text field when the click is on one. The bridge
-    // always takes sender, data, double and the position.
+    // The call guid decides first: with one, a global function gets it fourth
+    // (before the position) and the bridge only the four; without one, a
+    // click on a rich text field passes the field fifth to either. The data
+    // value is only the second argument (a vector's text is empty).
     const Case cases[] = {
         {Value(7), true, false, false, "obj|7|true|g-1|" + json},
         {Value(7), true, true, false, "obj|7|true|" + json},
-        {Value(7), false, false, true, "obj|7|true||" + json},
-        {Value(7), false, true, true, "obj|7|true|" + json},
-        {Value(7), false, false, false, "obj|7|true||" + json},
-        {Value(7), false, true, false, "obj|7|true|" + json},
-        {Value(), true, false, true, "obj||true|" + json + "|obj"},
-        {Value(), true, false, false, "obj||true|" + json},
+        {Value(7), true, false, true, "obj|7|true|g-1|" + json},
+        {Value(7), true, true, true, "obj|7|true|" + json},
+        {Value(), true, false, false, "obj||true|g-1|" + json},
+        {Value(), true, false, true, "obj||true|g-1|" + json},
+        {Value(7), false, false, true, "obj|7|true|" + json + "|obj"},
+        {Value(7), false, true, true, "obj|7|true|" + json + "|obj"},
         {Value(), false, false, true, "obj||true|" + json + "|obj"},
-        {Value(), false, true, true, "obj||true|" + json},
-        {Value(cocos2d::ValueVector{Value(1)}), true, false, false, "obj||true|" + json},
+        {Value(), false, true, true, "obj||true|" + json + "|obj"},
+        {Value(7), false, false, false, "obj|7|true|" + json},
+        {Value(7), false, true, false, "obj|7|true|" + json},
+        {Value(), false, false, false, "obj||true|" + json},
+        {Value(cocos2d::ValueVector{Value(1)}), true, false, false, "obj||true|g-1|" + json},
     };
     addBridge("clickEvent");
     for (const Case& c : cases) {

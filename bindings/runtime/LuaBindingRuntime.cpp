@@ -178,13 +178,10 @@ void BindPushRef(lua_State* L, cocos2d::Ref* object, const char* type) {
 }
 
 void BindPushMadeRef(lua_State* L, cocos2d::Ref* object, const char* type) {
+    // The script keeps no reference: an object nothing in the engine takes
+    // goes with the frame's pool instead of living as long as the state.
+    if (object != nullptr) object->autorelease();
     BindPushRef(L, object, type);
-    if (object == nullptr) return;
-    if (lua_isnil(L, -1)) {
-        object->release();
-        return;
-    }
-    toluafix_script_adopt(L, object);
 }
 
 void BindScriptRetain(lua_State* L, cocos2d::Ref* object) { toluafix_script_retain(L, object); }

@@ -89,14 +89,14 @@ void BindPushString(lua_State* L, const char* text);
 void BindPushNumber(lua_State* L, double value);
 void BindPushBoolean(lua_State* L, bool value);
 
-// An engine object a constructor ("new") just made: pushed, and its one
-// reference becomes the script's (released when the script releases it, or
-// when the state closes). Nil, and the object freed, when it cannot be pushed.
+// An engine object a constructor ("new") just made: handed to the autorelease
+// pool and pushed. The script holds no reference of its own (as for a
+// creator's result): the object lives as long as the engine keeps it, and a
+// script that wants it longer retains it.
 void BindPushMadeRef(lua_State* L, cocos2d::Ref* object, const char* type);
 // Ref:retain, Ref:release and Ref:autorelease as scripts call them: a script
-// may give back only references it took itself (retained, or made with
-// "new"); anything more is refused with a log line, so that a script never
-// frees what the engine holds.
+// may give back only references it took itself (retained); anything more is
+// refused with a log line, so that a script never frees what the engine holds.
 void BindScriptRetain(lua_State* L, cocos2d::Ref* object);
 void BindScriptRelease(lua_State* L, cocos2d::Ref* object);
 cocos2d::Ref* BindScriptAutorelease(lua_State* L, cocos2d::Ref* object);

@@ -254,10 +254,6 @@ void toluafix_script_retain(lua_State* L, cocos2d::Ref* object) {
     ++StateScriptCounts(L)[object];
 }
 
-void toluafix_script_adopt(lua_State* L, cocos2d::Ref* object) {
-    if (object != nullptr) ++StateScriptCounts(L)[object];
-}
-
 namespace {
 // Takes one of the script's references off the count; false when it has none.
 bool TakeScriptReference(lua_State* L, cocos2d::Ref* object) {

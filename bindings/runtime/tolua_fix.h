@@ -43,15 +43,12 @@ int toluafix_remove_object(lua_State* L, int refid);
 void toluafix_forget_plain(lua_State* L, const void* object, const char* type);
 
 // What a script owns of an object's reference count: a script may give back
-// (release or autorelease) only the references it took itself (retain, or
-// the one an object made with "new" is born with); the rest belong to the
-// engine. Counts live per state and go with the object; the references a
+// (release or autorelease) only the references it took itself with retain;
+// the rest belong to the engine. Counts live per state and go with the object; the references a
 // state still holds are given back when it closes.
 //
 // One reference taken: the object is retained and counted for the script.
 void toluafix_script_retain(lua_State* L, cocos2d::Ref* object);
-// The object's first reference (an object just made) becomes the script's.
-void toluafix_script_adopt(lua_State* L, cocos2d::Ref* object);
 // One of the script's references given back, through release or the current
 // autorelease pool; false (nothing done) when the script holds none.
 bool toluafix_script_release(lua_State* L, cocos2d::Ref* object);

@@ -167,12 +167,10 @@ void ZRScript::OnComponentEvent(fairygui::EventContext* context) {
         const std::string json = JsonDumpText(Ui1DropPosition(input));
         const bool twice = input != nullptr && input->isDoubleClick();
         std::vector<Ui1CallbackArg> args{Ui1ObjectArg(sender), Ui1TextArg(valueText), Ui1FlagArg(twice)};
-        if (bridged) {
-            // The bridge takes the four arguments every event gives.
-            args.push_back(Ui1TextArg(json));
-        } else if (!valueText.empty()) {
-            // A click with data names its guid (empty when none) before the position.
-            args.push_back(Ui1TextArg(sender->getEventListenerCallGuid()));
+        const std::string& guid = sender->getEventListenerCallGuid();
+        if (!guid.empty()) {
+            // A guid goes to a global function only, before the position.
+            if (!bridged) args.push_back(Ui1TextArg(guid));
             args.push_back(Ui1TextArg(json));
         } else {
             args.push_back(Ui1TextArg(json));

@@ -982,16 +982,14 @@ TEST_F(ZRScriptTest, LuaConstructorBuildsFurtherServicesThatKeepTheProxy) {
     console.getProxyCall()("relua", "1");
     EXPECT_TRUE(console.lines.empty());
     EXPECT_NE(adopted->GetDragAgent(), nullptr);
-    // Both are the script's (made with new); the linked one is also kept
-    // while its parent lists it. The script gives both back: the other goes
-    // and must not take the proxy from the others.
+    // Both went to the pool (made with new); the linked one is kept while
+    // its parent lists it, the other goes with the pool and must not take
+    // the proxy from the others. The script holds nothing to give back.
     drain();
-    ASSERT_EQ(adopted->getReferenceCount(), 2u);
-    for (const char* name : {"a", "b"}) {
-        lua_getglobal(L, name);
-        EXPECT_TRUE(toluafix_script_release(L, toluafix_to_object(L, -1))) << name;
-        lua_settop(L, 0);
-    }
+    ASSERT_EQ(adopted->getReferenceCount(), 1u);
+    lua_getglobal(L, "a");
+    EXPECT_FALSE(toluafix_script_release(L, toluafix_to_object(L, -1)));
+    lua_settop(L, 0);
     ASSERT_EQ(adopted->getReferenceCount(), 1u);
     EXPECT_NE(EventToLuaTrans::getInstance()->getTransProxyCall(), nullptr);
     adopted->release();

@@ -6,7 +6,9 @@
 // renderer has batched, so it keeps its place among the nodes drawn in
 // visiting order; one above 0 waits for the end of the frame (or a read of
 // the pixels) and runs after everything else in global Z order, equal orders
-// in arrival order. The model-view stack holds the command's transform while
+// in arrival order. A command made to wait does so at any global Z: it never
+// runs inside the visit that queued it (a script's draw handler may remove
+// the very node being visited). The model-view stack holds the command's transform while
 // it runs; the GL renderer puts its own state back after each command.
 #pragma once
 
@@ -26,9 +28,11 @@ public:
     CustomCommand(const CustomCommand&) = delete;
     CustomCommand& operator=(const CustomCommand&) = delete;
 
-    // The global Z order the renderer sorts by.
-    void init(float globalZOrder);
+    // The global Z order the renderer sorts by, and whether the command waits
+    // for the frame's queue even at global Z 0 or below.
+    void init(float globalZOrder, bool waits = false);
     float getGlobalOrder() const { return _globalOrder; }
+    bool waitsForQueue() const { return _waits; }
     // The model-view matrix in effect while func runs (node to world).
     void setTransform(const Mat4& transform) { _transform = transform; }
     const Mat4& getTransform() const { return _transform; }
@@ -42,6 +46,7 @@ public:
 private:
     friend class Renderer;
     float _globalOrder = 0.0f;
+    bool _waits = false;
     Mat4 _transform;
     Renderer* _queuedIn = nullptr;
 };

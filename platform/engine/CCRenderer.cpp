@@ -189,7 +189,7 @@ void Renderer::endFrame() {
 void Renderer::addCommand(CustomCommand* command) {
     if (command == nullptr) return;
     if (command->_queuedIn != nullptr) command->_queuedIn->removeCommand(command);
-    if (command->getGlobalOrder() <= 0.0f) {
+    if (command->getGlobalOrder() <= 0.0f && !command->waitsForQueue()) {
         runCommand(command);
         return;
     }

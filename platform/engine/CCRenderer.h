@@ -123,8 +123,9 @@ public:
     const BlendFunc& getDrawBlend() const { return _drawBlend; }
 
     // Custom commands (CCCustomCommand.h): global Z 0 or below runs at once,
-    // after what is batched; above 0 waits for the end of the frame (or a
-    // pixel read) and runs in global Z order, equal orders in arrival order.
+    // after what is batched; above 0, or made to wait, waits for the end of
+    // the frame (or a pixel read) and runs in global Z order, equal orders in
+    // arrival order.
     // The command is not retained: it takes itself off the queue when it goes.
     void addCommand(CustomCommand* command);
     // Takes back a command that has not run yet.
@@ -168,7 +169,7 @@ protected:
     unsigned int _quads = 0;
     GLProgram* _drawProgram = nullptr;  // not retained: valid while the drawing node lives
     BlendFunc _drawBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    // Commands above global Z 0, sorted by it.
+    // Commands that wait (above global Z 0, or made to), sorted by global Z.
     std::vector<CustomCommand*> _queuedCommands;
 };
 

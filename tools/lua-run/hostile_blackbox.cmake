@@ -41,7 +41,7 @@ local s = d:getScheduler()
 s:autorelease() s:autorelease()
 function OnDone() print('scheduler', d:getScheduler() == s) end
 ]=])
-hostile_row("give back what the script took, no more" 2 "own\t3\t1\t1\ttrue\tfalse" [=[
+hostile_row("give back what the script took, no more" 2 "own\t3\t1\t1\ttrue\ttrue\ttrue" [=[
 local n = cc.Node:create()
 n:retain() n:retain()
 local taken = n:getReferenceCount()
@@ -50,10 +50,13 @@ local left = n:getReferenceCount()
 local made = cc.Node:new()
 local madeCount = made:getReferenceCount()
 made:retain() made:autorelease() made:autorelease() made:autorelease()
-local kept = cc.Node:new()
-kept:release()
-local alive = pcall(kept.getReferenceCount, kept)
-function OnDone() print('own', taken, left, madeCount, not pcall(made.getReferenceCount, made), alive) end
+local pooled = cc.Node:new()
+pooled:release()
+local alive = pcall(pooled.getReferenceCount, pooled)
+function OnDone()
+  print('own', taken, left, madeCount, not pcall(made.getReferenceCount, made), alive,
+        not pcall(pooled.getReferenceCount, pooled))
+end
 ]=])
 
 # The native stack: re-entering handlers and deep trees stop at fixed depths.
