@@ -1,6 +1,7 @@
 // Full refreshes of the bag, the storage and the hero bag from the server's
 // lists, and the sorting of the bag and of a storage page.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -184,12 +185,15 @@ void ZRItem::OnHeroBagItemsMessage(const CMSG_MS_ITEMS& message) {
 void ZRItem::SortItemRange(CGameItem* cells, int32_t first, int32_t end) {
     if (cells == nullptr || first < 0 || end <= first) return;
     // Buckets by (type, template id); inside a bucket the walking order stays.
+    // An item whose template is not loaded goes after the sorted ones: left
+    // in its cell, the sorted items would be written over it.
+    constexpr std::pair<int32_t, int32_t> kUnknownTemplate{INT32_MAX, INT32_MAX};
     std::map<std::pair<int32_t, int32_t>, std::vector<CGameItem>> buckets;
     for (int32_t i = first; i < end; ++i) {
         CGameItem& cell = cells[i];
-        if (!cell.IsValid()) continue;
+        if (cell.IsEmpty()) continue;
         const tagItemTemplate* tpl = cell.GetTemplate();
-        buckets[{tpl->m_wType, tpl->m_nId}].push_back(cell);
+        buckets[tpl != nullptr ? std::make_pair(int32_t(tpl->m_wType), tpl->m_nId) : kUnknownTemplate].push_back(cell);
         cell.Clear();
     }
     int32_t at = first;

@@ -199,11 +199,15 @@ TEST_F(ItemSort, RangeSortIsStableByTypeThenId) {
     cells[3] = MakeItem(kRing, 3);
     cells[5] = MakeItem(kHpPotion, 4);
     cells[6] = MakeItem(kSword, 5);
+    // An item of a template not loaded (a newer server's) is kept, after the rest.
+    cells[1] = MakeItem(kRing, 6);
+    cells[1].m_nTemplateIndex = 1 << 20;
+    ASSERT_FALSE(cells[1].IsValid());
     ZRItem::SortItemRange(cells, 0, 8);
-    const uint64_t expect[] = {4, 2, 5, 1, 3};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(cells[i].m_data.m_nGuid, expect[i]) << i;
-    EXPECT_FALSE(cells[5].IsValid());
-    EXPECT_FALSE(cells[7].IsValid());
+    const uint64_t expect[] = {4, 2, 5, 1, 3, 6};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(cells[i].m_data.m_nGuid, expect[i]) << i;
+    EXPECT_TRUE(cells[6].IsEmpty());
+    EXPECT_TRUE(cells[7].IsEmpty());
 }
 
 TEST_F(ItemSort, QuickBarOptionOffNeverMovesTheQuickBar) {
