@@ -232,7 +232,11 @@ private:
     std::string renamedLocked(const std::string& filename) const;
     std::string resolve(const std::string& filename, bool wantDirectory) const;
     void rebuildSearchPathsLocked();
-    std::string findLocked(const std::string& normalized, bool wantDirectory) const;
+    // With walkBase (a script call), nothing outside the script folders is
+    // looked at: an absolute name's case-insensitive walk starts at the root
+    // holding it (*walkBase; none when empty), and resolution folders that
+    // climb out are skipped.
+    std::string findLocked(const std::string& normalized, bool wantDirectory, const std::string* walkBase) const;
     std::string caseInsensitiveWalkLocked(const std::string& base, const std::string& relative,
                                           bool wantDirectory) const;
     const Listing* listingLocked(const std::string& dir) const;
@@ -243,6 +247,15 @@ private:
     std::vector<std::string> scriptReadRoots() const;
     // The rule on a resolved path to read (see above); logs `name` when refused.
     bool scriptMayOpen(const std::string& fullPath, const std::string& name) const;
+    // The rule on a name before anything is looked up for it: a relative name
+    // without "..", or an absolute one inside a root (as configured or with
+    // its links resolved) or naming an engine file, tested on the text alone.
+    // *walkBase gets the root an absolute name lies in ("" for an engine file
+    // or a relative name). Logs as scriptMayOpen when refused.
+    bool scriptMayProbe(const std::string& name, std::string* walkBase) const;
+    void scriptRefusedRead(const std::string& name) const;
+    // Holds a ".." component.
+    static bool pathClimbs(const std::string& path);
     // During a script call, the rule on a path to change; true otherwise.
     bool scriptMayChange(const std::string& fullPath) const;
     // The entries of a script's dictionary whose key is a plain relative name
@@ -257,7 +270,7 @@ private:
     std::vector<std::string> _searchPathArray;
     std::string _defaultResRootPath;
     std::string _writablePath;
-    std::vector<std::string> _engineFiles;  // canonical full paths (allowEngineFile)
+    std::vector<std::string> _engineFiles;  // full paths as given and canonical (allowEngineFile)
     bool _popupNotify = true;
     mutable std::unordered_map<std::string, std::string> _fullPathCache;     // name -> full path (files)
     mutable std::unordered_map<std::string, std::string> _fullDirPathCache;  // name -> full path (folders)

@@ -273,9 +273,19 @@ FileUtils::ScriptConfinement::~ScriptConfinement() {
 void FileUtils::allowEngineFile(const std::string& fullPath) {
     const std::string canonical = ScriptFilesCanonical(fullPath);
     if (canonical.empty()) return;
+    // The name as given too: a script call's lookup of it is judged on the
+    // text before anything is looked at (scriptMayProbe).
+    const std::string given = ScriptFilesSlashed(fullPath);
     std::lock_guard<std::mutex> lock(_mutex);
-    if (std::find(_engineFiles.begin(), _engineFiles.end(), canonical) == _engineFiles.end())
-        _engineFiles.push_back(canonical);
+    for (const std::string& path : {canonical, given})
+        if (std::find(_engineFiles.begin(), _engineFiles.end(), path) == _engineFiles.end())
+            _engineFiles.push_back(path);
+}
+
+bool FileUtils::pathClimbs(const std::string& path) { return ScriptFilesHasDotDot(ScriptFilesSlashed(path)); }
+
+void FileUtils::scriptRefusedRead(const std::string& name) const {
+    log("FileUtils: a script may not read %s (outside the resource folders)", ScriptFilesSlashed(name).c_str());
 }
 
 bool FileUtils::scriptMayOpen(const std::string& fullPath, const std::string& name) const {
@@ -285,7 +295,35 @@ bool FileUtils::scriptMayOpen(const std::string& fullPath, const std::string& na
         std::lock_guard<std::mutex> lock(_mutex);
         ok = !canonical.empty() && std::find(_engineFiles.begin(), _engineFiles.end(), canonical) != _engineFiles.end();
     }
-    if (!ok) log("FileUtils: a script may not read %s (outside the resource folders)", ScriptFilesSlashed(name).c_str());
+    if (!ok) scriptRefusedRead(name);
+    return ok;
+}
+
+bool FileUtils::scriptMayProbe(const std::string& name, std::string* walkBase) const {
+    walkBase->clear();
+    const std::string n = ScriptFilesSlashed(name);
+    bool ok = !n.empty() && !ScriptFilesHasDotDot(n);
+    if (ok && isAbsolutePath(n)) {
+        // The roots are the client's own folders: resolving their links looks
+        // at nothing a script chose.
+        ok = false;
+        for (const std::string& root : scriptReadRoots()) {
+            for (std::string r : {ScriptFilesSlashed(root), ScriptFilesCanonical(root)}) {
+                if (r.empty()) continue;
+                if (r.back() != '/') r += '/';
+                // The root folder itself is inside (a lookup of it as a folder).
+                if ((n.size() >= r.size() && n.compare(0, r.size(), r) == 0) || n + "/" == r) {
+                    ok = true;
+                    if (r.size() > walkBase->size()) *walkBase = r;
+                }
+            }
+        }
+        if (!ok) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            ok = std::find(_engineFiles.begin(), _engineFiles.end(), n) != _engineFiles.end();
+        }
+    }
+    if (!ok) scriptRefusedRead(name);
     return ok;
 }
 
