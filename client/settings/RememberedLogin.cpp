@@ -17,6 +17,11 @@ const char* const kAgreement = "ZRLogin.Agreement";
 
 using namespace RememberedLoginKeys;
 
+void KeepRememberedLoginFromScripts() {
+    // The account and password are the client's alone: a script could send them out.
+    cocos2d::UserDefault::keepKeysFromScripts({kAccount, kPassword});
+}
+
 void LoadRememberedLogin(LoginSelection& login) {
     login.machineId = GetMachineIdentifier();
     cocos2d::UserDefault* store = cocos2d::UserDefault::getInstance();

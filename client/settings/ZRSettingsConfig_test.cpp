@@ -531,6 +531,38 @@ TEST(RememberedLogin, RememberOffClearsAccountAndPassword) {
     EXPECT_EQ(back.agreementAccepted, 1);
 }
 
+// The stored account and password are the client's: a script call gets
+// neither (nor changes them), the client's own load still does.
+TEST(RememberedLogin, ScriptsGetNoStoredAccountOrPassword) {
+    StoreInTemp store;
+    LoginSelection login;
+    login.account = "player01";
+    login.password = "pa55word!";
+    login.rememberPassword = 1;
+    SaveRememberedLogin(login);
+    KeepRememberedLoginFromScripts();
+    cocos2d::UserDefault* ud = cocos2d::UserDefault::getInstance();
+    const std::string stored = ud->getStringForKey(RememberedLoginKeys::kPassword);  // the encoded form
+    ASSERT_FALSE(stored.empty());
+    {
+        zrtest::LogCapture log;
+        cocos2d::FileUtils::ScriptConfinement script(true);
+        EXPECT_EQ(ud->getStringForKey(RememberedLoginKeys::kAccount), "");
+        EXPECT_EQ(ud->getStringForKey(RememberedLoginKeys::kPassword), "");
+        ud->setStringForKey(RememberedLoginKeys::kPassword, "planted");
+        ud->deleteValueForKey(RememberedLoginKeys::kAccount);
+        EXPECT_EQ(ud->getIntegerForKey(RememberedLoginKeys::kMarker), 1);  // the other keys stay open
+        EXPECT_TRUE(log.hasLine("UserDefault: a script may not read ZRLogin.Secret (kept by the client)"));
+        EXPECT_TRUE(log.hasLine("UserDefault: a script may not change ZRLogin.Secret (kept by the client)"));
+        EXPECT_FALSE(log.contains(stored));
+        EXPECT_FALSE(log.contains("pa55word!"));
+    }
+    LoginSelection back;
+    LoadRememberedLogin(back);
+    EXPECT_EQ(back.account, "player01");
+    EXPECT_EQ(back.password, "pa55word!");
+}
+
 TEST(RememberedLogin, PlainOldValuesStillRead) {
     StoreInTemp store;
     auto* ud = cocos2d::UserDefault::getInstance();

@@ -151,7 +151,8 @@ public:
     // checked in resolve on the full path a name resolves to, after the lookup
     // dictionary, the search paths, the case-insensitive fallback and the links:
     // reads only under the default resource root, the search paths and the
-    // writable folder (and the engine's own fixed files, allowEngineFile);
+    // writable folder (and the engine's own fixed files, allowEngineFile),
+    // never the client's private files (scriptPrivateFiles);
     // writes, removals, renames and new folders only inside the writable folder.
     // A name holding NUL or a ".." component, a relative path to write, and a
     // path whose links lead out are refused with one log line; a refused read
@@ -193,6 +194,21 @@ public:
     // A file the engine picked itself (the system font): readable during a
     // script call wherever it is.
     void allowEngineFile(const std::string& fullPath);
+    // Files inside the folders that scripts may neither read nor change: the
+    // client's private files (the settings store, which holds the remembered
+    // login, UserDefault::getStoreFiles). One list; the code that owns such a
+    // file reads and writes it under PrivateFileAccess.
+    std::vector<std::string> scriptPrivateFiles() const;
+    // Lifts the private-file part of the rule on this thread for its
+    // lifetime (the rest of the rule still holds): the engine's own access to
+    // its private file, made during a script call.
+    class PrivateFileAccess {
+    public:
+        PrivateFileAccess();
+        ~PrivateFileAccess();
+        PrivateFileAccess(const PrivateFileAccess&) = delete;
+        PrivateFileAccess& operator=(const PrivateFileAccess&) = delete;
+    };
     // A full path a script may change.
     bool scriptMayWrite(const std::string& fullPath) const;
     // A folder a script wants as writable path (inside the writable folder) or
@@ -244,6 +260,8 @@ private:
     bool writeAtomic(const unsigned char* bytes, size_t size, const std::string& fullPath, int mode) const;
 
     bool scriptPathInside(const std::string& path, const std::vector<std::string>& roots, bool allowRootItself) const;
+    // One of scriptPrivateFiles, unless PrivateFileAccess holds on this thread.
+    bool scriptPrivateFile(const std::string& path) const;
     std::vector<std::string> scriptReadRoots() const;
     // The rule on a resolved path to read (see above); logs `name` when refused.
     bool scriptMayOpen(const std::string& fullPath, const std::string& name) const;

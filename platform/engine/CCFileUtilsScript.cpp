@@ -9,6 +9,7 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
 #include "engine/CCScriptSupport.h"
+#include "engine/CCUserDefault.h"
 
 namespace fs = std::filesystem;
 
@@ -58,6 +59,7 @@ void ScriptFilesRunAsync(const FileUtils* files, std::function<Result()> op, std
 }
 
 thread_local int t_scriptConfinement = 0;
+thread_local int t_privateFileAccess = 0;
 
 }  // namespace
 
@@ -249,13 +251,37 @@ bool ScriptFilesDanglingLink(const std::string& path) {
 }
 }  // namespace
 
+std::vector<std::string> FileUtils::scriptPrivateFiles() const { return UserDefault::getStoreFiles(); }
+
+FileUtils::PrivateFileAccess::PrivateFileAccess() { ++t_privateFileAccess; }
+
+FileUtils::PrivateFileAccess::~PrivateFileAccess() { --t_privateFileAccess; }
+
+bool FileUtils::scriptPrivateFile(const std::string& path) const {
+    if (t_privateFileAccess > 0) return false;
+    const std::string canonical = ScriptFilesCanonical(path);
+    if (canonical.empty()) return false;
+    for (const std::string& file : scriptPrivateFiles())
+        if (ScriptFilesCanonical(file) == canonical) return true;
+    return false;
+}
+
 bool FileUtils::scriptMayWrite(const std::string& fullPath) const {
     const std::string path = ScriptFilesSlashed(fullPath);
     const bool ok = !path.empty() && path.find('\0') == std::string::npos && !ScriptFilesHasDotDot(path) &&
                     isAbsolutePath(path) && !ScriptFilesDanglingLink(path) &&
                     scriptPathInside(path, {getWritablePath()}, false);
-    if (!ok) log("FileUtils: a script may not change %s (outside the writable folder)", path.c_str());
-    return ok;
+    if (!ok) {
+        log("FileUtils: a script may not change %s (outside the writable folder)", path.c_str());
+        return false;
+    }
+    // Renamed, removed or replaced, the client's private file would be
+    // readable under another name or lost.
+    if (scriptPrivateFile(path)) {
+        log("FileUtils: a script may not change %s (kept by the client)", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool FileUtils::scriptCallRunning() const {
@@ -295,8 +321,15 @@ bool FileUtils::scriptMayOpen(const std::string& fullPath, const std::string& na
         std::lock_guard<std::mutex> lock(_mutex);
         ok = !canonical.empty() && std::find(_engineFiles.begin(), _engineFiles.end(), canonical) != _engineFiles.end();
     }
-    if (!ok) scriptRefusedRead(name);
-    return ok;
+    if (!ok) {
+        scriptRefusedRead(name);
+        return false;
+    }
+    if (scriptPrivateFile(fullPath)) {
+        log("FileUtils: a script may not read %s (kept by the client)", ScriptFilesSlashed(name).c_str());
+        return false;
+    }
+    return true;
 }
 
 bool FileUtils::scriptMayProbe(const std::string& name, std::string* walkBase) const {
