@@ -151,8 +151,9 @@ public:
     // checked in resolve on the full path a name resolves to, after the lookup
     // dictionary, the search paths, the case-insensitive fallback and the links:
     // reads only under the default resource root, the search paths and the
-    // writable folder (and the engine's own fixed files, allowEngineFile),
-    // never the client's private files (scriptPrivateFiles);
+    // writable folder (and, for the font loader, the engine's own fixed
+    // files, allowEngineFile), never the client's private files
+    // (scriptPrivateFiles);
     // writes, removals, renames and new folders only inside the writable folder.
     // A name holding NUL or a ".." component, a relative path to write, and a
     // path whose links lead out are refused with one log line; a refused read
@@ -191,9 +192,18 @@ public:
     private:
         bool _fromScript = false;
     };
-    // A file the engine picked itself (the system font): readable during a
-    // script call wherever it is.
+    // A file the engine picked itself (the system font, the client's font):
+    // during a script call it is opened wherever it lies, but only by the
+    // font loader (under EngineFileRead), never read as bytes by a script.
     void allowEngineFile(const std::string& fullPath);
+    // Held by the font loader around its lookup and read of a font file.
+    class EngineFileRead {
+    public:
+        EngineFileRead();
+        ~EngineFileRead();
+        EngineFileRead(const EngineFileRead&) = delete;
+        EngineFileRead& operator=(const EngineFileRead&) = delete;
+    };
     // Files inside the folders that scripts may neither read nor change: the
     // client's private files (the settings store, which holds the remembered
     // login, UserDefault::getStoreFiles). One list; the code that owns such a
@@ -270,6 +280,7 @@ private:
     // its links resolved) or naming an engine file, tested on the text alone.
     // *walkBase gets the root an absolute name lies in ("" for an engine file
     // or a relative name). Logs as scriptMayOpen when refused.
+    // Engine files count only under EngineFileRead.
     bool scriptMayProbe(const std::string& name, std::string* walkBase) const;
     void scriptRefusedRead(const std::string& name) const;
     // Holds a ".." component.

@@ -60,6 +60,7 @@ void ScriptFilesRunAsync(const FileUtils* files, std::function<Result()> op, std
 
 thread_local int t_scriptConfinement = 0;
 thread_local int t_privateFileAccess = 0;
+thread_local int t_engineFileRead = 0;
 
 }  // namespace
 
@@ -308,6 +309,10 @@ void FileUtils::allowEngineFile(const std::string& fullPath) {
             _engineFiles.push_back(path);
 }
 
+FileUtils::EngineFileRead::EngineFileRead() { ++t_engineFileRead; }
+
+FileUtils::EngineFileRead::~EngineFileRead() { --t_engineFileRead; }
+
 bool FileUtils::pathClimbs(const std::string& path) { return ScriptFilesHasDotDot(ScriptFilesSlashed(path)); }
 
 void FileUtils::scriptRefusedRead(const std::string& name) const {
@@ -316,7 +321,7 @@ void FileUtils::scriptRefusedRead(const std::string& name) const {
 
 bool FileUtils::scriptMayOpen(const std::string& fullPath, const std::string& name) const {
     bool ok = !ScriptFilesHasDotDot(name) && scriptPathInside(fullPath, scriptReadRoots(), true);
-    if (!ok && !ScriptFilesHasDotDot(name)) {
+    if (!ok && !ScriptFilesHasDotDot(name) && t_engineFileRead > 0) {
         const std::string canonical = ScriptFilesCanonical(fullPath);
         std::lock_guard<std::mutex> lock(_mutex);
         ok = !canonical.empty() && std::find(_engineFiles.begin(), _engineFiles.end(), canonical) != _engineFiles.end();
@@ -351,7 +356,7 @@ bool FileUtils::scriptMayProbe(const std::string& name, std::string* walkBase) c
                 }
             }
         }
-        if (!ok) {
+        if (!ok && t_engineFileRead > 0) {
             std::lock_guard<std::mutex> lock(_mutex);
             ok = std::find(_engineFiles.begin(), _engineFiles.end(), n) != _engineFiles.end();
         }

@@ -495,10 +495,17 @@ TEST_F(FileUtilsTest, ScriptConfinementRefusesPathsLeadingOut) {
         EXPECT_FALSE(fu->removeFile(out + "secret.txt"));
         EXPECT_FALSE(fu->renameFile(out + "secret.txt", writable + "stolen.txt"));
         EXPECT_TRUE(fu->writeStringToFile("x", writable + "x.txt"));
-        // A file the engine picked itself stays readable.
+        // A file the engine picked itself is readable by the font loader
+        // only (it holds EngineFileRead), never by a script's own reads.
         EXPECT_TRUE(fu->getDataFromFile(out + "secret.txt").isNull());
         fu->allowEngineFile(out + "secret.txt");
-        EXPECT_FALSE(fu->getDataFromFile(out + "secret.txt").isNull());
+        EXPECT_TRUE(fu->getDataFromFile(out + "secret.txt").isNull());
+        EXPECT_FALSE(fu->isFileExist(out + "secret.txt"));
+        {
+            FileUtils::EngineFileRead fontLoader;
+            EXPECT_FALSE(fu->getDataFromFile(out + "secret.txt").isNull());
+        }
+        EXPECT_TRUE(fu->getDataFromFile(out + "secret.txt").isNull());
     }
     EXPECT_FALSE(fu->scriptCallRunning());
     EXPECT_TRUE(fu->isFileExist(out + "secret.txt"));
