@@ -556,10 +556,16 @@ TEST(RememberedLogin, ScriptsGetNoStoredAccountOrPassword) {
         EXPECT_TRUE(log.hasLine("UserDefault: a script may not change ZRLogin.Secret (kept by the client)"));
         EXPECT_FALSE(log.contains(stored));
         EXPECT_FALSE(log.contains("pa55word!"));
+        // The client's own load and save still work inside a script's call.
+        LoginSelection inside;
+        LoadRememberedLogin(inside);
+        EXPECT_EQ(inside.password, "pa55word!");
+        inside.account = "player02";
+        SaveRememberedLogin(inside);
     }
     LoginSelection back;
     LoadRememberedLogin(back);
-    EXPECT_EQ(back.account, "player01");
+    EXPECT_EQ(back.account, "player02");
     EXPECT_EQ(back.password, "pa55word!");
 }
 

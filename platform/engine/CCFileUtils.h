@@ -209,13 +209,15 @@ public:
     // login, UserDefault::getStoreFiles). One list; the code that owns such a
     // file reads and writes it under PrivateFileAccess.
     std::vector<std::string> scriptPrivateFiles() const;
-    // Lifts the private-file part of the rule on this thread for its
-    // lifetime (the rest of the rule still holds): the engine's own access to
-    // its private file, made during a script call.
+    // Lifts the private part of the rule on this thread for its lifetime
+    // (the rest of the rule still holds): the owner's own access to its
+    // private files, and to the store's keys kept from scripts
+    // (UserDefault::keepKeysFromScripts), made during a script call.
     class PrivateFileAccess {
     public:
         PrivateFileAccess();
         ~PrivateFileAccess();
+        static bool active();
         PrivateFileAccess(const PrivateFileAccess&) = delete;
         PrivateFileAccess& operator=(const PrivateFileAccess&) = delete;
     };

@@ -258,6 +258,8 @@ FileUtils::PrivateFileAccess::PrivateFileAccess() { ++t_privateFileAccess; }
 
 FileUtils::PrivateFileAccess::~PrivateFileAccess() { --t_privateFileAccess; }
 
+bool FileUtils::PrivateFileAccess::active() { return t_privateFileAccess > 0; }
+
 bool FileUtils::scriptPrivateFile(const std::string& path) const {
     if (t_privateFileAccess > 0) return false;
     const std::string canonical = ScriptFilesCanonical(path);

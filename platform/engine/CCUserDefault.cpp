@@ -176,7 +176,7 @@ void UserDefault::keepKeysFromScripts(const std::vector<std::string>& keys) {
 bool UserDefault::refusedToScript(const char* key, const char* use) const {
     if (key == nullptr ||
         std::find(s_keysKeptFromScripts.begin(), s_keysKeptFromScripts.end(), key) == s_keysKeptFromScripts.end() ||
-        !FileUtils::getInstance()->scriptCallRunning())
+        FileUtils::PrivateFileAccess::active() || !FileUtils::getInstance()->scriptCallRunning())
         return false;
     log("UserDefault: a script may not %s %s (kept by the client)", use, key);
     return true;
