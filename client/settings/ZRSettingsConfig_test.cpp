@@ -14,6 +14,7 @@
 #include "core/ZRStoredValue.h"
 #include "core/ZRStringHelper.h"
 #include "core/ZRSystemInfo.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCFontFreeType.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
@@ -611,13 +612,16 @@ TEST(SettingsService, InitialRecordValues) {
 }
 
 // The client's font lies outside the resource folders; a label a script call
-// makes first still reads it, as it reads the system font.
+// makes first still opens it as a font, as it opens the system font, but the
+// script cannot read its bytes.
 TEST(SettingsService, ClientFontStaysReadableDuringScriptCalls) {
     ZRSettings s;
     std::error_code ec;
     ASSERT_TRUE(std::filesystem::is_regular_file(s.m_strFontPath, ec)) << s.m_strFontPath;
+    cocos2d::AutoreleasePool pool;
     cocos2d::FileUtils::ScriptConfinement script(true);
-    EXPECT_FALSE(cocos2d::FileUtils::getInstance()->getDataFromFile(s.m_strFontPath).isNull());
+    EXPECT_NE(cocos2d::FontFreeType::create(s.m_strFontPath, 16, 0), nullptr);
+    EXPECT_TRUE(cocos2d::FileUtils::getInstance()->getDataFromFile(s.m_strFontPath).isNull());
 }
 }  // namespace
 
