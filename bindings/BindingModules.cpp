@@ -10,6 +10,7 @@
 #include "fairygui/ScriptGone.h"
 #include "script/LuaEngine.h"
 #include "script/LuaModuleSlots.h"
+#include "settings/RememberedLogin.h"
 #include "tolua++.h"
 
 namespace {
@@ -68,6 +69,8 @@ int RegisterFairyguiModuleSlot(lua_State* L) {
 }  // namespace
 
 void InstallBindingModules() {
+    // What the modules give scripts stops short of the remembered login.
+    KeepRememberedLoginFromScripts();
     LuaModuleSlots& slots = LuaModuleSlots::instance();
     slots.set(LuaModuleSlot::AllCc, RegisterCcModuleSlot);
     slots.set(LuaModuleSlot::GlBindings, register_gl_bindings);

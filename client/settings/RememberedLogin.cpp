@@ -2,6 +2,7 @@
 
 #include "core/ZRStoredValue.h"
 #include "core/ZRSystemInfo.h"
+#include "engine/CCFileUtils.h"
 #include "engine/CCUserDefault.h"
 
 namespace RememberedLoginKeys {
@@ -17,7 +18,14 @@ const char* const kAgreement = "ZRLogin.Agreement";
 
 using namespace RememberedLoginKeys;
 
+void KeepRememberedLoginFromScripts() {
+    // The account and password are the client's alone: a script could send them out.
+    cocos2d::UserDefault::keepKeysFromScripts({kAccount, kPassword});
+}
+
 void LoadRememberedLogin(LoginSelection& login) {
+    // The client's own keys, even when a script's call led here.
+    cocos2d::FileUtils::PrivateFileAccess own;
     login.machineId = GetMachineIdentifier();
     cocos2d::UserDefault* store = cocos2d::UserDefault::getInstance();
     if (store->getIntegerForKey(kMarker) == 0) return;
@@ -35,6 +43,7 @@ void SaveRememberedLogin(LoginSelection& login) {
         login.account.clear();
         login.password.clear();
     }
+    cocos2d::FileUtils::PrivateFileAccess own;
     cocos2d::UserDefault* store = cocos2d::UserDefault::getInstance();
     store->setIntegerForKey(kMarker, 1);
     store->setStringForKey(kAccount, EncodeStoredValue(login.account));

@@ -40,6 +40,9 @@ extern const char* const kRemember;
 extern const char* const kAgreement;
 }  // namespace RememberedLoginKeys
 
+// Keeps the stored account and password from scripts (the store refuses
+// those keys to a script call); called where the script modules are installed.
+void KeepRememberedLoginFromScripts();
 // Fills the record once at start-up (the machine identifier always, the rest
 // only when a save has happened before).
 void LoadRememberedLogin(LoginSelection& login);

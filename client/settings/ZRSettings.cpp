@@ -111,7 +111,7 @@ ZRSettings::ZRSettings(ZRService* parent) : ZRService(parent) {
     m_strFontPath = std::string(kSystemFontsDirectory) + "/" + kClientFontFile;
     // The client's own font, like the system font the engine picks: a fixed
     // file outside the resource folders that a label made during a script
-    // call still reads.
+    // call still opens as a font (a script cannot read its bytes).
     cocos2d::FileUtils::getInstance()->allowEngineFile(m_strFontPath);
     cocos2d::g_bFontSarpening = true;
     m_strDefaultHotkeyFile = kDefaultHotkeysFile;

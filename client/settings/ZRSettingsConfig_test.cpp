@@ -14,6 +14,7 @@
 #include "core/ZRStoredValue.h"
 #include "core/ZRStringHelper.h"
 #include "core/ZRSystemInfo.h"
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCFontFreeType.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
@@ -531,6 +532,44 @@ TEST(RememberedLogin, RememberOffClearsAccountAndPassword) {
     EXPECT_EQ(back.agreementAccepted, 1);
 }
 
+// The stored account and password are the client's: a script call gets
+// neither (nor changes them), the client's own load still does.
+TEST(RememberedLogin, ScriptsGetNoStoredAccountOrPassword) {
+    StoreInTemp store;
+    LoginSelection login;
+    login.account = "player01";
+    login.password = "pa55word!";
+    login.rememberPassword = 1;
+    SaveRememberedLogin(login);
+    KeepRememberedLoginFromScripts();
+    cocos2d::UserDefault* ud = cocos2d::UserDefault::getInstance();
+    const std::string stored = ud->getStringForKey(RememberedLoginKeys::kPassword);  // the encoded form
+    ASSERT_FALSE(stored.empty());
+    {
+        zrtest::LogCapture log;
+        cocos2d::FileUtils::ScriptConfinement script(true);
+        EXPECT_EQ(ud->getStringForKey(RememberedLoginKeys::kAccount), "");
+        EXPECT_EQ(ud->getStringForKey(RememberedLoginKeys::kPassword), "");
+        ud->setStringForKey(RememberedLoginKeys::kPassword, "planted");
+        ud->deleteValueForKey(RememberedLoginKeys::kAccount);
+        EXPECT_EQ(ud->getIntegerForKey(RememberedLoginKeys::kMarker), 1);  // the other keys stay open
+        EXPECT_TRUE(log.hasLine("UserDefault: a script may not read ZRLogin.Secret (kept by the client)"));
+        EXPECT_TRUE(log.hasLine("UserDefault: a script may not change ZRLogin.Secret (kept by the client)"));
+        EXPECT_FALSE(log.contains(stored));
+        EXPECT_FALSE(log.contains("pa55word!"));
+        // The client's own load and save still work inside a script's call.
+        LoginSelection inside;
+        LoadRememberedLogin(inside);
+        EXPECT_EQ(inside.password, "pa55word!");
+        inside.account = "player02";
+        SaveRememberedLogin(inside);
+    }
+    LoginSelection back;
+    LoadRememberedLogin(back);
+    EXPECT_EQ(back.account, "player02");
+    EXPECT_EQ(back.password, "pa55word!");
+}
+
 TEST(RememberedLogin, PlainOldValuesStillRead) {
     StoreInTemp store;
     auto* ud = cocos2d::UserDefault::getInstance();
@@ -573,13 +612,16 @@ TEST(SettingsService, InitialRecordValues) {
 }
 
 // The client's font lies outside the resource folders; a label a script call
-// makes first still reads it, as it reads the system font.
+// makes first still opens it as a font, as it opens the system font, but the
+// script cannot read its bytes.
 TEST(SettingsService, ClientFontStaysReadableDuringScriptCalls) {
     ZRSettings s;
     std::error_code ec;
     ASSERT_TRUE(std::filesystem::is_regular_file(s.m_strFontPath, ec)) << s.m_strFontPath;
+    cocos2d::AutoreleasePool pool;
     cocos2d::FileUtils::ScriptConfinement script(true);
-    EXPECT_FALSE(cocos2d::FileUtils::getInstance()->getDataFromFile(s.m_strFontPath).isNull());
+    EXPECT_NE(cocos2d::FontFreeType::create(s.m_strFontPath, 16, 0), nullptr);
+    EXPECT_TRUE(cocos2d::FileUtils::getInstance()->getDataFromFile(s.m_strFontPath).isNull());
 }
 }  // namespace
 

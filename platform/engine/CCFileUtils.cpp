@@ -233,7 +233,7 @@ std::string FileUtils::caseInsensitiveWalkLocked(const std::string& base, const 
     return current;
 }
 
-std::string FileUtils::findLocked(const std::string& normalized, bool wantDirectory) const {
+std::string FileUtils::findLocked(const std::string& normalized, bool wantDirectory, const std::string* walkBase) const {
     if (normalized.empty()) return "";
     auto& cache = wantDirectory ? _fullDirPathCache : _fullPathCache;
     auto hit = cache.find(normalized);
@@ -246,11 +246,16 @@ std::string FileUtils::findLocked(const std::string& normalized, bool wantDirect
     if (isAbsolutePath(normalized)) {
         if (statIs(normalized, wantDirectory))
             found = normalized;
-        else
+        else if (walkBase == nullptr)
             found = caseInsensitiveWalkLocked("/", normalized.substr(1), wantDirectory);
+        else if (!walkBase->empty() && walkBase->size() <= normalized.size())
+            found = caseInsensitiveWalkLocked(*walkBase, normalized.substr(walkBase->size()), wantDirectory);
     } else {
         for (const std::string& searchPath : _searchPathArray) {
             for (const std::string& order : _searchResolutionsOrder) {
+                // A folder of the client's own that climbs out is not looked
+                // in for a script.
+                if (walkBase != nullptr && pathClimbs(order)) continue;
                 std::string candidate = searchPath + order + normalized;
                 if (statIs(candidate, wantDirectory)) {
                     found = std::move(candidate);
@@ -285,14 +290,22 @@ std::string FileUtils::resolve(const std::string& filename, bool wantDirectory) 
     // Every reader resolves here, so the scripts' rule is checked here, on the
     // path found after every renaming: the name a script passed may lead
     // anywhere (the lookup dictionary, a name taken from inside a file).
+    // Before that, a name that would be looked for outside the folders is
+    // refused without looking (no stat, no folder listing), so the answer and
+    // the log line are the same whether or not such a file exists.
     const bool confined = scriptCallRunning();
     std::string name;
-    std::string found;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         name = normalizeSeparators(renamedLocked(filename));
-        if (hasNul(name)) return "";
-        found = findLocked(name, wantDirectory);
+    }
+    if (hasNul(name)) return "";
+    std::string walkBase;
+    if (confined && !scriptMayProbe(name, &walkBase)) return "";
+    std::string found;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        found = findLocked(name, wantDirectory, confined ? &walkBase : nullptr);
     }
     if (!confined || found.empty()) return found;
     return scriptMayOpen(found, name) ? found : std::string();

@@ -151,7 +151,9 @@ public:
     // checked in resolve on the full path a name resolves to, after the lookup
     // dictionary, the search paths, the case-insensitive fallback and the links:
     // reads only under the default resource root, the search paths and the
-    // writable folder (and the engine's own fixed files, allowEngineFile);
+    // writable folder (and, for the font loader, the engine's own fixed
+    // files, allowEngineFile), never the client's private files
+    // (scriptPrivateFiles);
     // writes, removals, renames and new folders only inside the writable folder.
     // A name holding NUL or a ".." component, a relative path to write, and a
     // path whose links lead out are refused with one log line; a refused read
@@ -190,9 +192,35 @@ public:
     private:
         bool _fromScript = false;
     };
-    // A file the engine picked itself (the system font): readable during a
-    // script call wherever it is.
+    // A file the engine picked itself (the system font, the client's font):
+    // during a script call it is opened wherever it lies, but only by the
+    // font loader (under EngineFileRead), never read as bytes by a script.
     void allowEngineFile(const std::string& fullPath);
+    // Held by the font loader around its lookup and read of a font file.
+    class EngineFileRead {
+    public:
+        EngineFileRead();
+        ~EngineFileRead();
+        EngineFileRead(const EngineFileRead&) = delete;
+        EngineFileRead& operator=(const EngineFileRead&) = delete;
+    };
+    // Files inside the folders that scripts may neither read nor change: the
+    // client's private files (the settings store, which holds the remembered
+    // login, UserDefault::getStoreFiles). One list; the code that owns such a
+    // file reads and writes it under PrivateFileAccess.
+    std::vector<std::string> scriptPrivateFiles() const;
+    // Lifts the private part of the rule on this thread for its lifetime
+    // (the rest of the rule still holds): the owner's own access to its
+    // private files, and to the store's keys kept from scripts
+    // (UserDefault::keepKeysFromScripts), made during a script call.
+    class PrivateFileAccess {
+    public:
+        PrivateFileAccess();
+        ~PrivateFileAccess();
+        static bool active();
+        PrivateFileAccess(const PrivateFileAccess&) = delete;
+        PrivateFileAccess& operator=(const PrivateFileAccess&) = delete;
+    };
     // A full path a script may change.
     bool scriptMayWrite(const std::string& fullPath) const;
     // A folder a script wants as writable path (inside the writable folder) or
@@ -232,7 +260,11 @@ private:
     std::string renamedLocked(const std::string& filename) const;
     std::string resolve(const std::string& filename, bool wantDirectory) const;
     void rebuildSearchPathsLocked();
-    std::string findLocked(const std::string& normalized, bool wantDirectory) const;
+    // With walkBase (a script call), nothing outside the script folders is
+    // looked at: an absolute name's case-insensitive walk starts at the root
+    // holding it (*walkBase; none when empty), and resolution folders that
+    // climb out are skipped.
+    std::string findLocked(const std::string& normalized, bool wantDirectory, const std::string* walkBase) const;
     std::string caseInsensitiveWalkLocked(const std::string& base, const std::string& relative,
                                           bool wantDirectory) const;
     const Listing* listingLocked(const std::string& dir) const;
@@ -240,9 +272,21 @@ private:
     bool writeAtomic(const unsigned char* bytes, size_t size, const std::string& fullPath, int mode) const;
 
     bool scriptPathInside(const std::string& path, const std::vector<std::string>& roots, bool allowRootItself) const;
+    // One of scriptPrivateFiles, unless PrivateFileAccess holds on this thread.
+    bool scriptPrivateFile(const std::string& path) const;
     std::vector<std::string> scriptReadRoots() const;
     // The rule on a resolved path to read (see above); logs `name` when refused.
     bool scriptMayOpen(const std::string& fullPath, const std::string& name) const;
+    // The rule on a name before anything is looked up for it: a relative name
+    // without "..", or an absolute one inside a root (as configured or with
+    // its links resolved) or naming an engine file, tested on the text alone.
+    // *walkBase gets the root an absolute name lies in ("" for an engine file
+    // or a relative name). Logs as scriptMayOpen when refused.
+    // Engine files count only under EngineFileRead.
+    bool scriptMayProbe(const std::string& name, std::string* walkBase) const;
+    void scriptRefusedRead(const std::string& name) const;
+    // Holds a ".." component.
+    static bool pathClimbs(const std::string& path);
     // During a script call, the rule on a path to change; true otherwise.
     bool scriptMayChange(const std::string& fullPath) const;
     // The entries of a script's dictionary whose key is a plain relative name
@@ -257,7 +301,7 @@ private:
     std::vector<std::string> _searchPathArray;
     std::string _defaultResRootPath;
     std::string _writablePath;
-    std::vector<std::string> _engineFiles;  // canonical full paths (allowEngineFile)
+    std::vector<std::string> _engineFiles;  // full paths as given and canonical (allowEngineFile)
     bool _popupNotify = true;
     mutable std::unordered_map<std::string, std::string> _fullPathCache;     // name -> full path (files)
     mutable std::unordered_map<std::string, std::string> _fullDirPathCache;  // name -> full path (folders)

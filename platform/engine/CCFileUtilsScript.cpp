@@ -9,6 +9,7 @@
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
 #include "engine/CCScriptSupport.h"
+#include "engine/CCUserDefault.h"
 
 namespace fs = std::filesystem;
 
@@ -58,6 +59,8 @@ void ScriptFilesRunAsync(const FileUtils* files, std::function<Result()> op, std
 }
 
 thread_local int t_scriptConfinement = 0;
+thread_local int t_privateFileAccess = 0;
+thread_local int t_engineFileRead = 0;
 
 }  // namespace
 
@@ -249,13 +252,39 @@ bool ScriptFilesDanglingLink(const std::string& path) {
 }
 }  // namespace
 
+std::vector<std::string> FileUtils::scriptPrivateFiles() const { return UserDefault::getStoreFiles(); }
+
+FileUtils::PrivateFileAccess::PrivateFileAccess() { ++t_privateFileAccess; }
+
+FileUtils::PrivateFileAccess::~PrivateFileAccess() { --t_privateFileAccess; }
+
+bool FileUtils::PrivateFileAccess::active() { return t_privateFileAccess > 0; }
+
+bool FileUtils::scriptPrivateFile(const std::string& path) const {
+    if (t_privateFileAccess > 0) return false;
+    const std::string canonical = ScriptFilesCanonical(path);
+    if (canonical.empty()) return false;
+    for (const std::string& file : scriptPrivateFiles())
+        if (ScriptFilesCanonical(file) == canonical) return true;
+    return false;
+}
+
 bool FileUtils::scriptMayWrite(const std::string& fullPath) const {
     const std::string path = ScriptFilesSlashed(fullPath);
     const bool ok = !path.empty() && path.find('\0') == std::string::npos && !ScriptFilesHasDotDot(path) &&
                     isAbsolutePath(path) && !ScriptFilesDanglingLink(path) &&
                     scriptPathInside(path, {getWritablePath()}, false);
-    if (!ok) log("FileUtils: a script may not change %s (outside the writable folder)", path.c_str());
-    return ok;
+    if (!ok) {
+        log("FileUtils: a script may not change %s (outside the writable folder)", path.c_str());
+        return false;
+    }
+    // Renamed, removed or replaced, the client's private file would be
+    // readable under another name or lost.
+    if (scriptPrivateFile(path)) {
+        log("FileUtils: a script may not change %s (kept by the client)", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool FileUtils::scriptCallRunning() const {
@@ -273,19 +302,68 @@ FileUtils::ScriptConfinement::~ScriptConfinement() {
 void FileUtils::allowEngineFile(const std::string& fullPath) {
     const std::string canonical = ScriptFilesCanonical(fullPath);
     if (canonical.empty()) return;
+    // The name as given too: a script call's lookup of it is judged on the
+    // text before anything is looked at (scriptMayProbe).
+    const std::string given = ScriptFilesSlashed(fullPath);
     std::lock_guard<std::mutex> lock(_mutex);
-    if (std::find(_engineFiles.begin(), _engineFiles.end(), canonical) == _engineFiles.end())
-        _engineFiles.push_back(canonical);
+    for (const std::string& path : {canonical, given})
+        if (std::find(_engineFiles.begin(), _engineFiles.end(), path) == _engineFiles.end())
+            _engineFiles.push_back(path);
+}
+
+FileUtils::EngineFileRead::EngineFileRead() { ++t_engineFileRead; }
+
+FileUtils::EngineFileRead::~EngineFileRead() { --t_engineFileRead; }
+
+bool FileUtils::pathClimbs(const std::string& path) { return ScriptFilesHasDotDot(ScriptFilesSlashed(path)); }
+
+void FileUtils::scriptRefusedRead(const std::string& name) const {
+    log("FileUtils: a script may not read %s (outside the resource folders)", ScriptFilesSlashed(name).c_str());
 }
 
 bool FileUtils::scriptMayOpen(const std::string& fullPath, const std::string& name) const {
     bool ok = !ScriptFilesHasDotDot(name) && scriptPathInside(fullPath, scriptReadRoots(), true);
-    if (!ok && !ScriptFilesHasDotDot(name)) {
+    if (!ok && !ScriptFilesHasDotDot(name) && t_engineFileRead > 0) {
         const std::string canonical = ScriptFilesCanonical(fullPath);
         std::lock_guard<std::mutex> lock(_mutex);
         ok = !canonical.empty() && std::find(_engineFiles.begin(), _engineFiles.end(), canonical) != _engineFiles.end();
     }
-    if (!ok) log("FileUtils: a script may not read %s (outside the resource folders)", ScriptFilesSlashed(name).c_str());
+    if (!ok) {
+        scriptRefusedRead(name);
+        return false;
+    }
+    if (scriptPrivateFile(fullPath)) {
+        log("FileUtils: a script may not read %s (kept by the client)", ScriptFilesSlashed(name).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::scriptMayProbe(const std::string& name, std::string* walkBase) const {
+    walkBase->clear();
+    const std::string n = ScriptFilesSlashed(name);
+    bool ok = !n.empty() && !ScriptFilesHasDotDot(n);
+    if (ok && isAbsolutePath(n)) {
+        // The roots are the client's own folders: resolving their links looks
+        // at nothing a script chose.
+        ok = false;
+        for (const std::string& root : scriptReadRoots()) {
+            for (std::string r : {ScriptFilesSlashed(root), ScriptFilesCanonical(root)}) {
+                if (r.empty()) continue;
+                if (r.back() != '/') r += '/';
+                // The root folder itself is inside (a lookup of it as a folder).
+                if ((n.size() >= r.size() && n.compare(0, r.size(), r) == 0) || n + "/" == r) {
+                    ok = true;
+                    if (r.size() > walkBase->size()) *walkBase = r;
+                }
+            }
+        }
+        if (!ok && t_engineFileRead > 0) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            ok = std::find(_engineFiles.begin(), _engineFiles.end(), n) != _engineFiles.end();
+        }
+    }
+    if (!ok) scriptRefusedRead(name);
     return ok;
 }
 

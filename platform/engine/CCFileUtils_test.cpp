@@ -16,6 +16,7 @@
 #include "engine/CCAsyncTaskPool.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
+#include "testing/LogCapture.h"
 #include "testing/TempDir.h"
 
 using namespace cocos2d;
@@ -494,10 +495,17 @@ TEST_F(FileUtilsTest, ScriptConfinementRefusesPathsLeadingOut) {
         EXPECT_FALSE(fu->removeFile(out + "secret.txt"));
         EXPECT_FALSE(fu->renameFile(out + "secret.txt", writable + "stolen.txt"));
         EXPECT_TRUE(fu->writeStringToFile("x", writable + "x.txt"));
-        // A file the engine picked itself stays readable.
+        // A file the engine picked itself is readable by the font loader
+        // only (it holds EngineFileRead), never by a script's own reads.
         EXPECT_TRUE(fu->getDataFromFile(out + "secret.txt").isNull());
         fu->allowEngineFile(out + "secret.txt");
-        EXPECT_FALSE(fu->getDataFromFile(out + "secret.txt").isNull());
+        EXPECT_TRUE(fu->getDataFromFile(out + "secret.txt").isNull());
+        EXPECT_FALSE(fu->isFileExist(out + "secret.txt"));
+        {
+            FileUtils::EngineFileRead fontLoader;
+            EXPECT_FALSE(fu->getDataFromFile(out + "secret.txt").isNull());
+        }
+        EXPECT_TRUE(fu->getDataFromFile(out + "secret.txt").isNull());
     }
     EXPECT_FALSE(fu->scriptCallRunning());
     EXPECT_TRUE(fu->isFileExist(out + "secret.txt"));
@@ -527,6 +535,69 @@ TEST_F(FileUtilsTest, ScriptConfinementRefusesPathsLeadingOut) {
     EXPECT_TRUE(fu->scriptMayUseOrder("hd"));
     EXPECT_FALSE(fu->scriptMayUseOrder("../"));
     EXPECT_FALSE(fu->scriptMayUseOrder("/abs"));
+}
+
+// A script call learns nothing about a file outside the folders: a lookup of
+// one is refused before anything is looked at, so an existing and a missing
+// file give the same answer and the same log lines, whatever the road.
+TEST_F(FileUtilsTest, ScriptLookupOutsideReadsTheSameWhetherOrNotAFileIsThere) {
+    const std::string writable = tmp.mkdir("writable") + "/";
+    const std::string res = tmp.mkdir("res") + "/";
+    const std::string out = tmp.mkdir("outside") + "/";
+    tmp.write("outside/secret.txt", "s");
+    tmp.mkdir("outside/folder");
+    fu->setWritablePath(writable);
+    fu->setDefaultResourceRootPath(res);
+    fu->setPopupNotify(true);
+    // The client's own dictionary may rename anywhere; the rule holds on the
+    // name it leads to.
+    fu->setFilenameLookupDictionary(
+        {{"there", cocos2d::Value(out + "secret.txt")}, {"gone", cocos2d::Value(out + "missing.txt")}});
+    struct Pair {
+        std::string existing;
+        std::string missing;
+        std::string existingTarget = "";  // what the dictionary renames it to
+        std::string missingTarget = "";
+    };
+    const Pair pairs[] = {
+        {out + "secret.txt", out + "missing.txt"},
+        {out + "SECRET.TXT", out + "MISSING.TXT"},  // the case-insensitive walk
+        {"../outside/secret.txt", "../outside/missing.txt"},
+        {writable + "../outside/secret.txt", writable + "../outside/missing.txt"},
+        {out + "folder", out + "nofolder"},
+        {"there", "gone", out + "secret.txt", out + "missing.txt"},
+    };
+    auto masked = [](std::vector<std::string> lines, const std::string& name, const std::string& target) {
+        for (std::string& line : lines)
+            for (const std::string& shown : {target, name})
+                for (size_t at = shown.empty() ? std::string::npos : line.find(shown); at != std::string::npos;
+                     at = line.find(shown, at + 6))
+                    line.replace(at, shown.size(), "<name>");
+        return lines;
+    };
+    FileUtils::ScriptConfinement script(true);
+    for (const Pair& p : pairs) {
+        std::vector<std::string> seen[2];
+        bool answers[2][4];
+        const std::string names[2] = {p.existing, p.missing};
+        const std::string targets[2] = {p.existingTarget, p.missingTarget};
+        for (int i = 0; i < 2; ++i) {
+            zrtest::LogCapture log;
+            answers[i][0] = fu->isFileExist(names[i]);
+            answers[i][1] = fu->isDirectoryExist(names[i]);
+            answers[i][2] = fu->getFileSize(names[i]) >= 0;
+            answers[i][3] = !fu->fullPathForFilename(names[i]).empty() || !fu->getDataFromFile(names[i]).isNull();
+            seen[i] = masked(log.lines(), names[i], targets[i]);
+        }
+        for (int k = 0; k < 4; ++k) EXPECT_FALSE(answers[0][k] || answers[1][k]) << p.existing << " " << k;
+        EXPECT_EQ(seen[0], seen[1]) << p.existing;
+        EXPECT_NE(std::find(seen[0].begin(), seen[0].end(),
+                            "FileUtils: a script may not read <name> (outside the resource folders)"),
+                  seen[0].end())
+            << p.existing;
+    }
+    fu->setFilenameLookupDictionary({});
+    fu->setPopupNotify(false);
 }
 
 TEST_F(FileUtilsTest, ResolutionOrderLookupDictionaryAndAsyncForms) {

@@ -115,6 +115,7 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile) {
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
     char size[32];
     std::snprintf(size, sizeof size, "%g", static_cast<double>(config.fontSize));
+    FileUtils::EngineFileRead fontLoader;
     const std::string full = FileUtils::getInstance()->fullPathForFilename(config.fontFilePath);
     if (full.empty()) return nullptr;
     const std::string key = "ttf:" + full + "|" + size + "|" + std::to_string(config.outlineSize);

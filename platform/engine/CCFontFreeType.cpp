@@ -81,6 +81,8 @@ bool toCoverage(FT_Glyph glyph, Coverage& out) {
 // the scripts' rule refuses now.
 std::shared_ptr<const std::vector<unsigned char>> fontFileBytes(const std::string& path) {
     static auto* files = new std::unordered_map<std::string, std::shared_ptr<const std::vector<unsigned char>>>();
+    // Only here, opened as a font, is the engine's own font readable for a script call.
+    FileUtils::EngineFileRead fontLoader;
     const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     if (full.empty()) return nullptr;
     auto it = files->find(full);

@@ -42,7 +42,8 @@ std::string Label::findSystemFontFile(const std::string& family) {
     static std::mutex mutex;
     static auto* cache = new std::unordered_map<std::string, std::string>();
     std::lock_guard<std::mutex> lock(mutex);
-    // The font the engine picks is read for scripts too, wherever it lies.
+    // The font the engine picks is opened as a font for scripts too,
+    // wherever it lies (not read as bytes: FileUtils::EngineFileRead).
     auto allowed = [](const std::string& file) -> std::string {
         if (!file.empty()) FileUtils::getInstance()->allowEngineFile(file);
         return file;

@@ -358,6 +358,21 @@ TEST_F(LabelTest, SystemFontsComeFromFontconfigByName) {
     Label* ttf = Label::createWithTTF("字", wqy, 16);
     ASSERT_NE(ttf, nullptr);
     EXPECT_EQ(ttf->getFontAtlas(), label->getFontAtlas());
+
+    // During a script call the font fontconfig found is opened as a font (a
+    // new size looks its file up again), but its bytes are no script's to read.
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    cocos2d::FileUtils::ScriptConfinement script(true);
+    EXPECT_TRUE(files->getDataFromFile(wqy).isNull());
+    EXPECT_TRUE(files->getStringFromFile(wqy).empty());
+    EXPECT_FALSE(files->isFileExist(wqy));
+    Label* scripts = Label::createWithTTF("字", wqy, 23);
+    ASSERT_NE(scripts, nullptr);
+    EXPECT_EQ(scripts->getTTFConfig().fontFilePath, wqy);
+    EXPECT_EQ(scripts->getGlyphQuads().size(), 1u);
+    Label* system = Label::createWithSystemFont("字", "", 25);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getGlyphQuads().size(), 1u);
 }
 
 // A TrueType label of the older kind reads its font file again at every

@@ -144,6 +144,28 @@ TEST_F(TileMapTest, LayerEncodingsAndRefusedFiles) {
     EXPECT_EQ(TMXMapInfo::createWithXML("<notamap/>", dir.path()), nullptr);
 }
 
+// A plain tileset name inside the map text that the client's lookup
+// dictionary renames to a file outside the folders: the client reads it, a
+// script call's map does not (the rule holds on the name resolved).
+TEST_F(TileMapTest, AnExternalTilesetRenamedOutsideIsNotReadForAScript) {
+    zrtest::TempDir out{"tilemap-out"};
+    out.write("secret.tsx", "<tileset name=\"s\" tilewidth=\"2\" tileheight=\"2\"><tile id=\"0\"><properties>"
+                            "<property name=\"secret\" value=\"outside-value\"/></properties></tile></tileset>");
+    const std::string map = "<map width=\"1\" height=\"1\" tilewidth=\"2\" tileheight=\"2\">"
+                            "<tileset firstgid=\"1\" source=\"ext.tsx\"/></map>";
+    FileUtils* files = FileUtils::getInstance();
+    files->setFilenameLookupDictionary({{"ext.tsx", Value(out.file("secret.tsx"))}});
+    TMXMapInfo* clients = TMXMapInfo::createWithXML(map, "");
+    ASSERT_NE(clients, nullptr);
+    ASSERT_EQ(clients->getTileProperties().count(1), 1u);
+    EXPECT_EQ(clients->getTileProperties().at(1).asValueMap().at("secret").asString(), "outside-value");
+    {
+        FileUtils::ScriptConfinement script(true);
+        EXPECT_EQ(TMXMapInfo::createWithXML(map, ""), nullptr);
+    }
+    files->setFilenameLookupDictionary({});
+}
+
 TEST_F(TileMapTest, TgaColourMaps) {
     // 2 x 1, 32 bits, bottom row first (one row): red channel 3 and 0.
     std::string tga(18, '\0');

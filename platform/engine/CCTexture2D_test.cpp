@@ -296,6 +296,47 @@ TEST_F(ImageTest, TextureCacheSharesTexturesByResolvedPath) {
     EXPECT_EQ(cache->getTextureCount(), 0u);
 }
 
+// A texture the client read from outside the folders is cached under its full
+// path; a script call's lookup by that path resolves first, under the rule,
+// and so reaches nothing: not got, removed or renamed. The script's own keys
+// and the files inside the folders work as before.
+TEST_F(ImageTest, TextureCacheKeysResolveUnderTheScriptRule) {
+    std::vector<std::vector<uint8_t>> rows(2, std::vector<uint8_t>(12, 200));
+    fs::create_directories(dir.file("res"));
+    fs::create_directories(dir.file("outside"));
+    ASSERT_TRUE(writePng(dir.file("res/in.png"), 3, 2, PNG_COLOR_TYPE_RGBA, 8, rows));
+    ASSERT_TRUE(writePng(dir.file("outside/out.png"), 3, 2, PNG_COLOR_TYPE_RGBA, 8, rows));
+    FileUtils::getInstance()->setSearchPaths({dir.file("res")});
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    const std::string outside = dir.file("outside/out.png");
+    Texture2D* clients = cache->addImage(outside);
+    ASSERT_NE(clients, nullptr);
+    Texture2D* inside = cache->addImage("in.png");
+    ASSERT_NE(inside, nullptr);
+    {
+        FileUtils::ScriptConfinement script(true);
+        Image* image = new Image();
+        ASSERT_TRUE(image->initWithImageFile(dir.file("res/in.png")));
+        Texture2D* own = cache->addImage(image, "k");
+        image->release();
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(cache->getTextureForKey(outside), nullptr);
+        cache->removeTextureForKey(outside);
+        cache->renameTextureWithKey(outside, "stolen");
+        EXPECT_EQ(cache->getTextureForKey("stolen"), nullptr);
+        EXPECT_EQ(cache->getTextureForKey("in.png"), inside);
+        EXPECT_EQ(cache->getTextureForKey(dir.file("res/in.png")), inside);
+        EXPECT_EQ(cache->getTextureForKey("k"), own);
+        cache->renameTextureWithKey("k", "k2");
+        EXPECT_EQ(cache->getTextureForKey("k2"), own);
+        EXPECT_EQ(cache->reloadTexture(outside), false);
+    }
+    EXPECT_EQ(cache->getTextureForKey(outside), clients);
+    EXPECT_EQ(clients->getPath(), outside);
+    EXPECT_EQ(cache->getTextureCount(), 3u);
+    cache->removeAllTextures();
+}
+
 TEST(ImageWebpTest, DecodesLosslessAndRefusesDamage) {
     // 6 x 4: top rows half-transparent green, bottom rows opaque red.
     std::vector<uint8_t> rgba(6 * 4 * 4);

@@ -7,6 +7,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLog.h"
+#include "engine/CCQuietLookups.h"
 #include "engine/CCScheduler.h"
 
 namespace cocos2d {
@@ -19,8 +20,20 @@ TextureCache::~TextureCache() {
 }
 
 std::string TextureCache::keyFor(const std::string& name) const {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
-    return full.empty() ? name : full;
+    FileUtils* files = FileUtils::getInstance();
+    std::string full;
+    {
+        // A key that names no file is an answer here, not a missing file.
+        QuietLookups quiet;
+        full = files->fullPathForFilename(name);
+    }
+    if (!full.empty()) return full;
+    // A file's texture is kept under its full path: during a script call an
+    // absolute name that resolves to nothing (missing, or refused by the
+    // rule) reaches no texture, so a texture read from outside the folders
+    // is not handed out by its path.
+    if (files->scriptCallRunning() && files->isAbsolutePath(name)) return std::string();
+    return name;
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
@@ -65,8 +78,8 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
-    auto it = _textures.find(key);
-    if (it == _textures.end()) it = _textures.find(keyFor(key));
+    const std::string k = keyFor(key);
+    auto it = k.empty() ? _textures.end() : _textures.find(k);
     return it == _textures.end() ? nullptr : it->second;
 }
 
@@ -83,8 +96,8 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    auto it = _textures.find(key);
-    if (it == _textures.end()) it = _textures.find(keyFor(key));
+    const std::string k = keyFor(key);
+    auto it = k.empty() ? _textures.end() : _textures.find(k);
     if (it == _textures.end()) return;
     it->second->release();
     _textures.erase(it);
@@ -198,11 +211,10 @@ bool TextureCache::reloadTexture(const std::string& fileName) {
 }
 
 void TextureCache::renameTextureWithKey(const std::string& oldName, const std::string& newName) {
-    auto it = _textures.find(oldName);
-    if (it == _textures.end()) it = _textures.find(keyFor(oldName));
+    const std::string oldKey = keyFor(oldName);
+    auto it = oldKey.empty() ? _textures.end() : _textures.find(oldKey);
     if (it == _textures.end()) return;
-    std::string newKey = keyFor(newName);
-    if (newKey.empty()) newKey = newName;
+    const std::string newKey = keyFor(newName);
     if (newKey.empty() || _textures.count(newKey) != 0) return;
     Texture2D* texture = it->second;
     _textures.erase(it);

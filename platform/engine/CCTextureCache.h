@@ -25,7 +25,10 @@ public:
     // Makes a texture from a decoded image under the given key (returns the
     // existing one when the key is taken).
     Texture2D* addImage(Image* image, const std::string& key);
-    // By key; the key may be the name given to addImage or the full path.
+    // By key: a file name is looked up by the full path it resolves to
+    // (during a script call under the scripts' rule), any other by the key
+    // given to addImage. The same for removeTextureForKey and
+    // renameTextureWithKey.
     Texture2D* getTextureForKey(const std::string& key) const;
 
     void removeTexture(Texture2D* texture);

@@ -1,5 +1,6 @@
 #include "engine/CCUserDefault.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@ namespace {
 
 UserDefault* s_userDefault = nullptr;
 std::string s_explicitPath;
+std::vector<std::string> s_keysKeptFromScripts;
 
 // Our own file: anything larger is not ours.
 constexpr int64_t kMaxFileSize = 64 * 1024 * 1024;
@@ -152,7 +154,33 @@ std::string UserDefault::getFilePath() {
     return FileUtils::getInstance()->getWritablePath() + "UserDefault.json";
 }
 
-bool UserDefault::isXMLFileExist() { return FileUtils::getInstance()->isFileExist(getFilePath()); }
+std::vector<std::string> UserDefault::getStoreFiles() {
+    std::vector<std::string> files{getFilePath()};
+    if (s_userDefault != nullptr && s_userDefault->_path != files[0]) files.push_back(s_userDefault->_path);
+    const size_t stores = files.size();
+    for (size_t i = 0; i < stores; ++i) files.push_back(files[i] + ".bad");
+    return files;
+}
+
+bool UserDefault::isXMLFileExist() {
+    FileUtils::PrivateFileAccess own;
+    return FileUtils::getInstance()->isFileExist(getFilePath());
+}
+
+void UserDefault::keepKeysFromScripts(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys)
+        if (std::find(s_keysKeptFromScripts.begin(), s_keysKeptFromScripts.end(), key) == s_keysKeptFromScripts.end())
+            s_keysKeptFromScripts.push_back(key);
+}
+
+bool UserDefault::refusedToScript(const char* key, const char* use) const {
+    if (key == nullptr ||
+        std::find(s_keysKeptFromScripts.begin(), s_keysKeptFromScripts.end(), key) == s_keysKeptFromScripts.end() ||
+        FileUtils::PrivateFileAccess::active() || !FileUtils::getInstance()->scriptCallRunning())
+        return false;
+    log("UserDefault: a script may not %s %s (kept by the client)", use, key);
+    return true;
+}
 
 UserDefault::UserDefault() : _values(new json(json::object())) {}
 
@@ -164,6 +192,8 @@ void UserDefault::load() {
     _dirty = false;
     _unreadable = false;
     FileUtils* fu = FileUtils::getInstance();
+    // The store's own file, read even when a script's call made the store.
+    FileUtils::PrivateFileAccess own;
     const int64_t size = fu->getFileSize(_path);
     if (size <= 0) return;
     if (size > kMaxFileSize) {
@@ -195,6 +225,7 @@ std::string UserDefault::getStringForKey(const char* key) { return getStringForK
 Data UserDefault::getDataForKey(const char* key) { return getDataForKey(key, Data::Null); }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
+    if (refusedToScript(key, "read")) return defaultValue;
     const json* v = find(key);
     if (v == nullptr) return defaultValue;
     if (v->is_boolean()) return v->get<bool>();
@@ -206,6 +237,7 @@ bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
 }
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
+    if (refusedToScript(key, "read")) return defaultValue;
     const json* v = find(key);
     if (v == nullptr) return defaultValue;
     if (v->is_number_integer()) {
@@ -224,6 +256,7 @@ float UserDefault::getFloatForKey(const char* key, float defaultValue) {
 }
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
+    if (refusedToScript(key, "read")) return defaultValue;
     const json* v = find(key);
     if (v == nullptr) return defaultValue;
     bool ok = false;
@@ -232,6 +265,7 @@ double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
 }
 
 std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue) {
+    if (refusedToScript(key, "read")) return defaultValue;
     const json* v = find(key);
     if (v == nullptr) return defaultValue;
     bool ok = false;
@@ -243,6 +277,7 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
 }
 
 Data UserDefault::getDataForKey(const char* key, const Data& defaultValue) {
+    if (refusedToScript(key, "read")) return defaultValue;
     const json* v = find(key);
     if (v == nullptr) return defaultValue;
     std::string bytes;
@@ -253,13 +288,13 @@ Data UserDefault::getDataForKey(const char* key, const Data& defaultValue) {
 }
 
 void UserDefault::setBoolForKey(const char* key, bool value) {
-    if (key == nullptr) return;
+    if (key == nullptr || refusedToScript(key, "change")) return;
     (*_values)[key] = value;
     _dirty = true;
 }
 
 void UserDefault::setIntegerForKey(const char* key, int value) {
-    if (key == nullptr) return;
+    if (key == nullptr || refusedToScript(key, "change")) return;
     (*_values)[key] = value;
     _dirty = true;
 }
@@ -267,7 +302,7 @@ void UserDefault::setIntegerForKey(const char* key, int value) {
 void UserDefault::setFloatForKey(const char* key, float value) { setDoubleForKey(key, static_cast<double>(value)); }
 
 void UserDefault::setDoubleForKey(const char* key, double value) {
-    if (key == nullptr) return;
+    if (key == nullptr || refusedToScript(key, "change")) return;
     // JSON has no NaN or infinity; keep them as text so they read back.
     if (std::isfinite(value))
         (*_values)[key] = value;
@@ -277,7 +312,7 @@ void UserDefault::setDoubleForKey(const char* key, double value) {
 }
 
 void UserDefault::setStringForKey(const char* key, const std::string& value) {
-    if (key == nullptr) return;
+    if (key == nullptr || refusedToScript(key, "change")) return;
     if (isValidUtf8(value))
         (*_values)[key] = value;
     else
@@ -287,14 +322,14 @@ void UserDefault::setStringForKey(const char* key, const std::string& value) {
 }
 
 void UserDefault::setDataForKey(const char* key, const Data& value) {
-    if (key == nullptr) return;
+    if (key == nullptr || refusedToScript(key, "change")) return;
     const size_t size = value.isNull() ? 0 : static_cast<size_t>(value.getSize());
     (*_values)[key] = json{{"type", "data"}, {"base64", base64Encode(value.getBytes(), size)}};
     _dirty = true;
 }
 
 void UserDefault::deleteValueForKey(const char* key) {
-    if (key == nullptr) return;
+    if (key == nullptr || refusedToScript(key, "change")) return;
     if (_values->erase(key) > 0) _dirty = true;
 }
 
@@ -303,6 +338,9 @@ bool UserDefault::flush() {
     if (_unreadable && !keepUnreadableFile()) return false;
     // Keys are not checked for UTF-8 when set: replace bad bytes rather than fail.
     const std::string text = _values->dump(1, '\t', false, json::error_handler_t::replace);
+    // Written owner-only: it holds the remembered login. A script's flush
+    // writes the store's own file, which scripts may not name themselves.
+    FileUtils::PrivateFileAccess own;
     if (!FileUtils::getInstance()->writeBytesToFile(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                                                     _path, 0600)) {
         log("UserDefault: cannot write %s", _path.c_str());

@@ -13,7 +13,14 @@
 //
 // Keys are zero-terminated texts; a null key is ignored (getters give the default).
 // Main thread only.
+//
+// The store holds the client's remembered login, which scripts must not
+// read: keys the client names (keepKeysFromScripts) are refused to a script
+// call, and the store's files are refused to scripts by the file rule
+// (FileUtils::scriptPrivateFiles), which the store itself passes
+// (FileUtils::PrivateFileAccess).
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -32,6 +39,15 @@ public:
     // while an instance exists flushes that instance and reloads from the new file.
     static void setFilePath(const std::string& path);
     static std::string getFilePath();
+    // The files holding the store's values: the file path, the one the store
+    // was read from (when that differs) and the copies kept of unreadable ones
+    // ("<file>.bad").
+    static std::vector<std::string> getStoreFiles();
+
+    // Keys the client keeps from scripts (its remembered login): during a
+    // script call a getter of one answers its default, a setter or a delete
+    // changes nothing, each with a log line naming the key, never the value.
+    static void keepKeysFromScripts(const std::vector<std::string>& keys);
     // Names kept for scripts: the same file path / whether that file exists.
     static std::string getXMLFilePath() { return getFilePath(); }
     static bool isXMLFileExist();
@@ -73,6 +89,8 @@ private:
     // could not be kept (then nothing may be written).
     bool keepUnreadableFile();
     const nlohmann::json* find(const char* key) const;
+    // A key kept from scripts asked for during a script call (logged).
+    bool refusedToScript(const char* key, const char* use) const;
 
     nlohmann::json* _values;  // object
     std::string _path;

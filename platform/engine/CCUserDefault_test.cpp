@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -205,4 +206,72 @@ TEST_F(UserDefaultTest, DamagedFileThatCannotBeKeptIsNotOverwritten) {
     EXPECT_EQ(tmp.read("UserDefault.json"), damaged);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("not overwritten"), std::string::npos) << lines[0];
+}
+
+// The keys the client keeps from scripts and the store's own files: during a
+// script call neither is read nor changed (the log names the key or file,
+// never the value), while the store itself still loads and flushes, and
+// outside a script call everything reads as before.
+TEST_F(UserDefaultTest, KeptKeysAndTheStoreFilesAreRefusedToScripts) {
+    UserDefault::setFilePath("");
+    FileUtils* fu = FileUtils::getInstance();
+    fu->setWritablePath(tmp.path());
+    const std::string store = tmp.path() + "/UserDefault.json";
+    UserDefault::keepKeysFromScripts({"Test.Kept.Secret"});
+    UserDefault::getInstance()->setStringForKey("Test.Kept.Secret", "hunter2-value");
+    UserDefault::getInstance()->setStringForKey("Test.Open", "open");
+    ASSERT_TRUE(UserDefault::getInstance()->flush());
+    tmp.write("UserDefault.json.bad", "{\"Test.Kept.Secret\": \"old-value\"}");
+    UserDefault::destroyInstance();
+
+    std::vector<std::string> lines;
+    setLogHook([&](const std::string& l) { lines.push_back(l); });
+    {
+        FileUtils::ScriptConfinement script(true);
+        // A script call's getInstance loads the store from its own file.
+        UserDefault* ud = UserDefault::getInstance();
+        EXPECT_EQ(ud->getStringForKey("Test.Open"), "open");
+        EXPECT_EQ(ud->getStringForKey("Test.Kept.Secret"), "");
+        EXPECT_EQ(ud->getStringForKey("Test.Kept.Secret", "dflt"), "dflt");
+        EXPECT_EQ(ud->getIntegerForKey("Test.Kept.Secret", 7), 7);
+        EXPECT_EQ(ud->getDoubleForKey("Test.Kept.Secret", 1.5), 1.5);
+        EXPECT_FALSE(ud->getBoolForKey("Test.Kept.Secret"));
+        EXPECT_TRUE(ud->getDataForKey("Test.Kept.Secret").isNull());
+        ud->setStringForKey("Test.Kept.Secret", "planted");
+        ud->setIntegerForKey("Test.Kept.Secret", 1);
+        ud->deleteValueForKey("Test.Kept.Secret");
+        ud->setStringForKey("Test.Open", "changed");
+        EXPECT_TRUE(ud->flush());  // the store writes its own file
+        EXPECT_TRUE(UserDefault::isXMLFileExist());
+        // The store's files by every file road: by name, full path, other case.
+        for (const std::string& name : {std::string("UserDefault.json"), store, tmp.path() + "/userdefault.JSON",
+                                        store + ".bad"}) {
+            EXPECT_TRUE(fu->getStringFromFile(name).empty()) << name;
+            EXPECT_FALSE(fu->isFileExist(name)) << name;
+        }
+        EXPECT_FALSE(fu->writeStringToFile("{}", store));
+        EXPECT_FALSE(fu->renameFile(store, tmp.path() + "/copy.json"));
+        EXPECT_FALSE(fu->renameFile(store + ".bad", tmp.path() + "/copy.json"));
+        EXPECT_FALSE(fu->removeFile(store));
+        EXPECT_TRUE(fu->writeStringToFile("mine", tmp.path() + "/mine.txt"));
+    }
+    setLogHook(nullptr);
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find("hunter2-value"), std::string::npos) << l;
+        EXPECT_EQ(l.find("old-value"), std::string::npos) << l;
+    }
+    auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+    EXPECT_EQ(count("UserDefault: a script may not read Test.Kept.Secret (kept by the client)"), 6);
+    EXPECT_EQ(count("UserDefault: a script may not change Test.Kept.Secret (kept by the client)"), 3);
+    EXPECT_EQ(count("FileUtils: a script may not read " + store + " (kept by the client)"), 2);
+    EXPECT_EQ(count("FileUtils: a script may not change " + store + " (kept by the client)"), 3);
+
+    // Outside a script call the client reads its values, unchanged by the script.
+    UserDefault::destroyInstance();
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getStringForKey("Test.Kept.Secret"), "hunter2-value");
+    EXPECT_EQ(ud->getStringForKey("Test.Open"), "changed");
+    EXPECT_NE(fu->getStringFromFile(store).find("hunter2-value"), std::string::npos);
+    EXPECT_EQ(modeOf(store), 0600u);
+    EXPECT_FALSE(tmp.exists("copy.json"));
 }

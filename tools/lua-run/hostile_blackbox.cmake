@@ -16,6 +16,112 @@ function(hostile_row name frames expected script)
   endif()
 endfunction()
 
+# The scripts' file rule, one row per road out: a file outside the script
+# folders (in ${OUT}) is never read, and the row's control, the same kind of
+# file inside the folder, is. The rows name the outside folder "%OUT%".
+set(OUT ${WORK}-outside)
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT} ${WORK})
+# A picture for the loaders: the tool's own shot of an empty frame.
+file(WRITE ${WORK}/shot.lua "")
+execute_process(COMMAND ${TOOL} --root ${WORK} --shot ${WORK}/pic.png ${WORK}/shot.lua RESULT_VARIABLE rc
+  OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/pic.png)
+  message(FATAL_ERROR "zr-lua-run could not write the picture (${rc}): ${err}")
+endif()
+file(COPY ${WORK}/pic.png DESTINATION ${OUT})
+file(WRITE ${OUT}/secret.txt "outside-secret")
+file(WRITE ${WORK}/inside.txt "inside-text")
+# The same map tileset and sprite sheet in a folder, their values named by `value`.
+function(hostile_sheets dir value)
+  file(WRITE ${dir}/tiles.tsx "<tileset name=\"s\" tilewidth=\"2\" tileheight=\"2\"><tile id=\"0\"><properties>\
+<property name=\"secret\" value=\"${value}-value\"/></properties></tile></tileset>")
+  file(WRITE ${dir}/frames.plist "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>\
+<key>frames</key><dict><key>${value}-frame.png</key><dict><key>x</key><integer>0</integer><key>y</key>\
+<integer>0</integer><key>width</key><integer>1</integer><key>height</key><integer>1</integer></dict></dict></dict></plist>")
+endfunction()
+hostile_sheets(${OUT} outside)
+hostile_sheets(${WORK} inside)
+file(WRITE ${WORK}/UserDefault.json
+  "{\"ZRLogin.Account\": \"hostile-account-value\", \"ZRLogin.Secret\": \"hostile-secret-value\", \"Open.Key\": \"open\"}")
+function(hostile_file_row name frames expected script)
+  string(REPLACE "%OUT%" "${OUT}/" script "${script}")
+  hostile_row("${name}" ${frames} "${expected}" "${script}")
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+hostile_file_row("whether an outside file exists" 1 "exists\ttrue\ttrue\tfalse|-1|nil|nil|: No such file or directory" [=[
+local fu = cc.FileUtils:getInstance()
+local function answers(name)
+  local f, err = io.open(name)
+  return table.concat({tostring(fu:isFileExist(name)), tostring(fu:getFileSize(name)),
+    tostring(fu:getStringFromFile(name)), tostring(f), err:sub(#name + 1)}, '|')
+end
+print('exists', answers('%OUT%secret.txt') == answers('%OUT%missing.txt'),
+  answers('%OUT%SECRET.TXT') == answers('%OUT%MISSING.TXT'), answers('%OUT%secret.txt'))
+]=])
+hostile_file_row("the remembered login" 1 "login\t\tnil\tnil\tnil\tnil\topen" [=[
+local ud = cc.UserDefault:getInstance()
+local got = ud:getStringForKey('ZRLogin.Secret') .. ud:getStringForKey('ZRLogin.Account')
+ud:setStringForKey('ZRLogin.Secret', 'planted')
+ud:deleteValueForKey('ZRLogin.Account')
+ud:flush()
+local f = io.open('UserDefault.json')
+local text = cc.FileUtils:getInstance():getStringFromFile('UserDefault.json')
+local moved = os.rename('UserDefault.json', 'copy.json')
+local copy = io.open('copy.json')
+print('login', got, tostring(f), tostring(text), tostring(moved), tostring(copy), ud:getStringForKey('Open.Key'))
+]=])
+file(READ ${WORK}/UserDefault.json store)
+if(NOT store MATCHES "hostile-secret-value" OR NOT store MATCHES "hostile-account-value" OR store MATCHES "planted")
+  set(failures "${failures}\n--- the remembered login: the store changed: ${store}")
+endif()
+hostile_file_row("a lookup key with a backslash" 1 "backslash\tnil\tnil\tinside-text" [=[
+local fu = cc.FileUtils:getInstance()
+fu:setFilenameLookupDictionary({['x\\y'] = '%OUT%secret.txt', ['in\\y'] = 'inside.txt'})
+local f = io.open('x\\y')
+print('backslash', tostring(f), tostring(fu:getStringFromFile('x\\y')), fu:getStringFromFile('in\\y'))
+]=])
+hostile_file_row("a tileset named in map text, renamed outside" 1 "tileset\tnil\tinside-value" [=[
+cc.FileUtils:getInstance():setFilenameLookupDictionary({['ext.tsx'] = '%OUT%tiles.tsx', ['own.tsx'] = 'tiles.tsx'})
+local function secret(name)
+  local info = cc.TMXMapInfo:createWithXML('<map width="1" height="1" tilewidth="2" tileheight="2">' ..
+    '<tileset firstgid="1" source="' .. name .. '"/></map>', '')
+  if info == nil then return 'nil' end
+  local p = info:getTileProperties()['1']
+  return p and p.secret or 'none'
+end
+print('tileset', secret('ext.tsx'), secret('own.tsx'))
+]=])
+hostile_file_row("sprite frames from an outside property list" 1 "frames\tnil\tfalse\ttrue" [=[
+local c = cc.SpriteFrameCache:getInstance()
+local tex = cc.Director:getInstance():getTextureCache():addImage('pic.png')
+c:addSpriteFrames('%OUT%frames.plist')
+c:addSpriteFrames('%OUT%frames.plist', 'pic.png')
+c:addSpriteFrames('%OUT%frames.plist', tex)
+local outside = c:getSpriteFrame('outside-frame.png')
+c:addSpriteFrames('frames.plist', tex)
+print('frames', tostring(outside), c:isSpriteFramesWithFileLoaded('%OUT%frames.plist'),
+  c:getSpriteFrame('inside-frame.png') ~= nil)
+]=])
+hostile_file_row("a sprite from an outside picture" 1 "sprite\tnil\tnil\ttrue" [=[
+local tc = cc.Director:getInstance():getTextureCache()
+print('sprite', tostring(cc.Sprite:create('%OUT%pic.png')), tostring(tc:addImage('%OUT%pic.png')),
+  cc.Sprite:create('pic.png') ~= nil)
+]=])
+if(ROOT_TOOL)
+  # A toolkit package: the demo root's scripts' package, outside and inside.
+  execute_process(COMMAND ${ROOT_TOOL} ${OUT}/root RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "zr-demo-root failed (${rc}): ${err}")
+  endif()
+  file(COPY_FILE ${OUT}/root/ScriptUI/绑定演示.fui ${OUT}/pkg.fui)
+  file(COPY_FILE ${OUT}/root/ScriptUI/绑定演示.fui ${WORK}/pkg.fui)
+  hostile_file_row("a toolkit package by an outside name" 1 "package\tnil\ttrue" [=[
+print('package', tostring(fairygui.UIPackage:addPackage('%OUT%pkg')), fairygui.UIPackage:addPackage('pkg') ~= nil)
+]=])
+endif()
+
 # Reference counts: a script gives back only what it took.
 hostile_row("release a node the autorelease pool holds" 2 "count\t1" [=[
 local n = cc.Node:create()
