@@ -200,6 +200,26 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
     renderer.endFrame();
     EXPECT_EQ(order, "0;w;2:75");
     EXPECT_EQ(director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), depth);
+
+    // A command queueing itself again, or a new one, while the queue runs: the
+    // run ends, each runs once, and the next frame's start drops the rest.
+    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    order.clear();
+    CustomCommand again, spawned;
+    spawned.init(1.0f, true);
+    spawned.func = [&] { order += "s;"; };
+    again.init(0.0f, true);
+    again.func = [&] {
+        order += "a;";
+        renderer.addCommand(&again);
+        renderer.addCommand(&spawned);
+    };
+    renderer.addCommand(&again);
+    renderer.endFrame();
+    EXPECT_EQ(order, "a;");
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 2u);
+    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 0u);
 }
 
 // The recording renderer keeps a GLNode's command where it ran: never inside

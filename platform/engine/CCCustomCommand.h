@@ -12,6 +12,7 @@
 // it runs; the GL renderer puts its own state back after each command.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/CCMathTypes.h"
@@ -49,6 +50,9 @@ private:
     bool _waits = false;
     Mat4 _transform;
     Renderer* _queuedIn = nullptr;
+    // When it was queued, counted by its renderer: a frame's queue runs only
+    // what was queued before the run began.
+    uint64_t _queuedSerial = 0;
 };
 
 }  // namespace cocos2d

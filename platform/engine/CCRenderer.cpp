@@ -199,6 +199,7 @@ void Renderer::addCommand(CustomCommand* command) {
                                });
     _queuedCommands.insert(at, command);
     command->_queuedIn = this;
+    command->_queuedSerial = ++_queueSerial;
 }
 
 void Renderer::removeCommand(CustomCommand* command) {
@@ -211,10 +212,16 @@ void Renderer::removeCommand(CustomCommand* command) {
 void Renderer::runCommand(CustomCommand* command) { command->execute(); }
 
 void Renderer::runQueuedCommands() {
-    // Taken one by one: a command may queue or drop others while it runs.
-    while (!_queuedCommands.empty()) {
-        CustomCommand* c = _queuedCommands.front();
-        _queuedCommands.erase(_queuedCommands.begin());
+    // Taken one by one: a command may queue or drop others while it runs. What
+    // is queued during the run (a draw handler drawing its own node again)
+    // waits for the next frame's start, which drops it: the run always ends.
+    const uint64_t last = _queueSerial;
+    for (;;) {
+        auto next = std::find_if(_queuedCommands.begin(), _queuedCommands.end(),
+                                 [last](const CustomCommand* c) { return c->_queuedSerial <= last; });
+        if (next == _queuedCommands.end()) return;
+        CustomCommand* c = *next;
+        _queuedCommands.erase(next);
         c->_queuedIn = nullptr;
         runCommand(c);
     }

@@ -171,6 +171,7 @@ protected:
     BlendFunc _drawBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     // Commands that wait (above global Z 0, or made to), sorted by global Z.
     std::vector<CustomCommand*> _queuedCommands;
+    uint64_t _queueSerial = 0;
 };
 
 // OpenGL 2.1 / GLSL 1.20. Needs a current context for its whole life (create it
