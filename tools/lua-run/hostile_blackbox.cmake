@@ -245,6 +245,24 @@ n:runAction(s)
 function OnDone() print('reinit', tostring(ok)) end
 ]=])
 
+# A script's own release from inside a method of the object it releases: the
+# object lives to the end of the call and goes after it.
+hostile_row("an action manager released by its own action" 1 "released\ttrue\tfalse" [=[
+local am = cc.ActionManager:new()
+local n = cc.Node:create() n:retain()
+local ran = false
+am:addAction(cc.CallFunc:create(function() ran = true am:release() end), n, false)
+am:update(0)
+print('released', ran, (pcall(am.getNumberOfRunningActions, am)))
+]=])
+hostile_row("an event dispatcher released by its own listener" 1 "released\t1\tfalse" [=[
+local ed = cc.EventDispatcher:new()
+local got = 0
+ed:addCustomEventListener('x', function() got = got + 1 ed:release() end)
+ed:dispatchCustomEvent('x')
+print('released', got, (pcall(ed.isEnabled, ed)))
+]=])
+
 if(failures)
   message(FATAL_ERROR "hostile rows failed:${failures}")
 endif()
