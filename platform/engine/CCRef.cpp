@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCLog.h"
@@ -33,7 +34,8 @@ Ref::~Ref() {
 }
 
 void Ref::retain() {
-    if (_referenceCount == 0) {
+    // An object waiting for its destruction is whole: taking it back keeps it.
+    if (_referenceCount == 0 && !_waitingForDestruction) {
         // Retaining an object that is being destroyed: a use-after-free in the making.
         log("Ref::retain: reference count is 0");
         std::abort();
@@ -41,14 +43,49 @@ void Ref::retain() {
     ++_referenceCount;
 }
 
+namespace {
+// Objects whose last reference went while another object's destruction ran on
+// this thread, in the order they went. The outermost release destroys them one
+// after the other, so a destructor that releases what it holds (a node its
+// user object, a sequence its part) never nests another: chains of any length
+// go in a loop instead of on the native stack. Until its turn a waiting object
+// is whole and may still be reached (a widget's children by its exit events):
+// one that was taken back meanwhile and is still owned at its turn lives on.
+struct PendingDestruction {
+    bool destroying = false;
+    std::vector<Ref*> queue;
+    size_t next = 0;
+};
+thread_local PendingDestruction t_pending;
+}  // namespace
+
 void Ref::release() {
     if (_referenceCount == 0) {
         log("Ref::release: reference count is already 0");
         std::abort();
     }
     --_referenceCount;
-    if (_referenceCount == 0) delete this;
+    if (_referenceCount != 0 || _waitingForDestruction) return;
+    PendingDestruction& pending = t_pending;
+    if (pending.destroying) {
+        _waitingForDestruction = true;
+        pending.queue.push_back(this);
+        return;
+    }
+    pending.destroying = true;
+    destroy();
+    while (pending.next < pending.queue.size()) {
+        Ref* object = pending.queue[pending.next++];
+        object->_waitingForDestruction = false;
+        if (object->_referenceCount == 0) object->destroy();
+    }
+    pending.queue.clear();
+    if (pending.queue.capacity() > 4096) pending.queue.shrink_to_fit();
+    pending.next = 0;
+    pending.destroying = false;
 }
+
+void Ref::destroy() { delete this; }
 
 Ref* Ref::autorelease() {
     PoolManager::getInstance()->getCurrentPool()->addObject(this);

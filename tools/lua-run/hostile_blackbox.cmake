@@ -212,6 +212,23 @@ local ok = pcall(print, v)
 print('print', ok, calls > 100)
 ]=])
 
+hostile_row("chains of 200000 user objects and of 200000 nested sequences, freed at the frame's end" 2 "chains\t200000\t200001" [=[
+local p = cc.Node:create()
+local users = 0
+for i = 1, 200000 do
+  local c = cc.Node:create()
+  c:setUserObject(p)
+  p, users = c, users + 1
+end
+local a, levels = cc.DelayTime:create(0), 1
+for i = 1, 200000 do
+  local s = cc.Sequence:create({a})
+  if s == nil then break end
+  a, levels = s, levels + 1
+end
+function OnDone() print('chains', users, levels) end
+]=])
+
 # The director's managers and running actions: swapped or re-initialised from
 # their own callbacks, the running ones stay alive to the end of their pass.
 hostile_row("a scheduled function that swaps the scheduler" 3 "swaps\t1" [=[
