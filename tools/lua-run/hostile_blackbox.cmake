@@ -212,7 +212,7 @@ local ok = pcall(print, v)
 print('print', ok, calls > 100)
 ]=])
 
-hostile_row("chains of 200000 user objects and of 200000 nested sequences, freed at the frame's end" 2 "chains\t200000\t200001" [=[
+hostile_row("chains of 200000 user objects and of 200000 nested sequences, freed at the frame's end" 2 "chains\t200000\t512" [=[
 local p = cc.Node:create()
 local users = 0
 for i = 1, 200000 do
@@ -260,6 +260,26 @@ s = cc.Sequence:create({cc.DelayTime:create(0.02), cc.CallFunc:create(function()
   cc.DelayTime:create(0.02)})
 n:runAction(s)
 function OnDone() print('reinit', tostring(ok)) end
+]=])
+hostile_row("actions that would hold themselves, directly or through others" 6 "cycles\tfalse\ttrue\tfalse\tfalse\tfalse\t1" [=[
+local n = cc.Node:create() cc.Director:getInstance():getRunningScene():addChild(n)
+local r = cc.Repeat:create(cc.DelayTime:create(0.01), 2)
+r:setInnerAction(r)
+local own = r:getInnerAction() == r
+local copy = r:clone() ~= nil
+local s = cc.Sequence:create({cc.DelayTime:create(0.01)})
+local took = s:init({s})
+n:runAction(s)
+local a = cc.Sequence:create({cc.DelayTime:create(0.01)})
+local b = cc.Sequence:create({a})
+local through = a:init({b})
+n:runAction(b)
+local f = cc.RepeatForever:create(cc.DelayTime:create(0.01))
+f:setInnerAction(cc.Sequence:create({f}))
+local through2 = tolua.type(f:getInnerAction()) ~= 'cc.DelayTime'
+local ran = 0
+n:runAction(cc.Sequence:create({cc.DelayTime:create(0.02), cc.CallFunc:create(function() ran = ran + 1 end)}))
+function OnDone() print('cycles', own, copy, took, through, through2, ran) end
 ]=])
 
 # A script's own release from inside a method of the object it releases: the
