@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstdlib>
-#include <vector>
 
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCLog.h"
@@ -51,12 +50,14 @@ namespace {
 // go in a loop instead of on the native stack. Until its turn a waiting object
 // is whole and may still be reached (a widget's children by its exit events):
 // one that was taken back meanwhile and is still owned at its turn lives on.
+// The waiting objects are linked through themselves, so the list needs no
+// memory of its own and nothing to destroy when the thread or program ends.
 struct PendingDestruction {
-    bool destroying = false;
-    std::vector<Ref*> queue;
-    size_t next = 0;
+    bool destroying;
+    Ref* first;
+    Ref* last;
 };
-thread_local PendingDestruction t_pending;
+thread_local PendingDestruction t_pending{false, nullptr, nullptr};
 }  // namespace
 
 void Ref::release() {
@@ -69,19 +70,23 @@ void Ref::release() {
     PendingDestruction& pending = t_pending;
     if (pending.destroying) {
         _waitingForDestruction = true;
-        pending.queue.push_back(this);
+        _nextWaiting = nullptr;
+        if (pending.last != nullptr)
+            pending.last->_nextWaiting = this;
+        else
+            pending.first = this;
+        pending.last = this;
         return;
     }
     pending.destroying = true;
     destroy();
-    while (pending.next < pending.queue.size()) {
-        Ref* object = pending.queue[pending.next++];
+    while (Ref* object = pending.first) {
+        pending.first = object->_nextWaiting;
+        if (pending.first == nullptr) pending.last = nullptr;
+        object->_nextWaiting = nullptr;
         object->_waitingForDestruction = false;
         if (object->_referenceCount == 0) object->destroy();
     }
-    pending.queue.clear();
-    if (pending.queue.capacity() > 4096) pending.queue.shrink_to_fit();
-    pending.next = 0;
     pending.destroying = false;
 }
 

@@ -60,6 +60,7 @@ protected:
     // Its count reached zero inside another object's destruction: it is
     // destroyed right after that one (see release).
     bool _waitingForDestruction = false;
+    Ref* _nextWaiting = nullptr;
     std::string _typeName;
     std::string _objectName;
 };
