@@ -47,10 +47,7 @@ FUILabel::FUILabel() = default;
 
 FUILabel::~FUILabel() = default;
 
-void FUILabel::release() {
-    if (_referenceCount == 0) return;
-    --_referenceCount;
-    if (_referenceCount > 0) return;
+void FUILabel::destroy() {
     void* block = this;
     this->~FUILabel();
     cocos2d::GetToolkitLabelPool().release(block);

@@ -18,8 +18,6 @@ public:
 
     // From the label pool; null at the live limit or when init fails. Autoreleased.
     static FUILabel* create();
-    // At 0 the label is destroyed in place and its block returns to the pool.
-    void release() override;
 
     TextFormat* getTextFormat() { return &_textFormat; }
     void applyTextFormat();
@@ -42,6 +40,8 @@ public:
 
 protected:
     void updateBMFontScale() override;
+    // The label is destroyed in place and its block returns to the pool.
+    void destroy() override;
 
 private:
     FUILabel();

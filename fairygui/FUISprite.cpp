@@ -34,10 +34,7 @@ FUISprite::FUISprite() = default;
 
 FUISprite::~FUISprite() { freeFill(); }
 
-void FUISprite::release() {
-    if (_referenceCount == 0) return;
-    --_referenceCount;
-    if (_referenceCount > 0) return;
+void FUISprite::destroy() {
     void* block = this;
     this->~FUISprite();
     cocos2d::GetToolkitSpritePool().release(block);

@@ -16,9 +16,6 @@ public:
     // free) or the sprite cannot be initialised. Autoreleased.
     static FUISprite* create();
 
-    // At 0 the sprite is destroyed in place and its block goes to the pool.
-    void release() override;
-
     // Grid in pixels of the untrimmed image (top-left origin); null: none.
     void setNineGrid(const cocos2d::Rect* grid);
     void setTiled(bool value) { _scaleByTile = value; }
@@ -50,6 +47,8 @@ public:
 protected:
     FUISprite();
     ~FUISprite() override;
+    // The sprite is destroyed in place and its block goes to the pool.
+    void destroy() override;
 
 private:
     void freeFill();

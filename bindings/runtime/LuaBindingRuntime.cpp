@@ -56,8 +56,66 @@ std::unordered_map<std::string, std::string>& BindShortNames() {
 
 }  // namespace
 
+namespace {
+
+// The receivers of the bound calls now running on the script thread, each
+// retained for its call: an object whose method calls back into the script
+// stays alive even when the script gives back its last reference meanwhile
+// (an action manager's callback releasing the manager). Frames nest with the
+// calls; each call gives back what it took, on return or on an unwinding error.
+std::vector<cocos2d::Ref*>& CallHolds() {
+    static std::vector<cocos2d::Ref*> holds;
+    return holds;
+}
+int s_callDepth = 0;
+
+class CallFrame {
+public:
+    CallFrame() : mark_(CallHolds().size()) { ++s_callDepth; }
+    ~CallFrame() {
+        giveBack();
+        --s_callDepth;
+    }
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+    // A release may destroy the object and run further bound calls: they
+    // take and give back above this frame's mark.
+    void giveBack() {
+        std::vector<cocos2d::Ref*>& holds = CallHolds();
+        while (holds.size() > mark_) {
+            cocos2d::Ref* object = holds.back();
+            holds.pop_back();
+            object->release();
+        }
+    }
+
+private:
+    size_t mark_;
+};
+
+// Holds the receiver for the running call. An object already on its way out
+// (count 0: a destructor that calls the script with itself) cannot be held.
+void HoldForCall(cocos2d::Ref* object) {
+    if (object == nullptr || s_callDepth == 0 || object->getReferenceCount() == 0) return;
+    object->retain();
+    CallHolds().push_back(object);
+}
+
+}  // namespace
+
+unsigned BindCallHolds(const cocos2d::Ref* object) {
+    unsigned n = 0;
+    for (const cocos2d::Ref* held : CallHolds())
+        if (held == object) ++n;
+    return n;
+}
+
 int BindRun(lua_State* L, BindInfo* info, BindBody body) {
     ++info->hits;
+    CallFrame frame;
+    // The receiver of a member call (a method of an object's user data):
+    // generated and hand-written wrappers alike.
+    if (lua_type(L, 1) == LUA_TUSERDATA) HoldForCall(toluafix_to_object(L, 1));
     int result = kBindErrRaise;
     try {
         result = body(L);
@@ -72,6 +130,8 @@ int BindRun(lua_State* L, BindInfo* info, BindBody body) {
         result = kBindErrRaise;
     }
     if (result >= 0) return result;
+    // The script error leaves through the interpreter: the holds go first.
+    frame.giveBack();
     if (result == kBindErrRaise) return lua_error(L);
     if (result == kBindErrCount) {
         const char* format = info->countText == kBindCountStatic ? "%s has wrong number of arguments: %d, was expecting %d\n "
@@ -84,12 +144,16 @@ int BindRun(lua_State* L, BindInfo* info, BindBody body) {
 }
 
 cocos2d::Ref* BindRefSelf(lua_State* L, const char* type, BindInstance instance) {
+    // A user data receiver is held by BindRun already.
     if (lua_type(L, 1) == LUA_TUSERDATA) return BindLiveRef(L, 1, type);
+    cocos2d::Ref* self = nullptr;
     if (instance != nullptr && lua_type(L, 1) == LUA_TTABLE) {
         tolua_Error err;
-        if (tolua_isusertable(L, 1, type, 0, &err)) return instance();
+        if (tolua_isusertable(L, 1, type, 0, &err)) self = instance();
     }
-    return nullptr;
+    // The class table stands for the one instance: held like a receiver.
+    HoldForCall(self);
+    return self;
 }
 
 void* BindPlainSelf(lua_State* L, const char* type) {

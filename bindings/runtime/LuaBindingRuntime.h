@@ -44,8 +44,14 @@ using BindBody = int (*)(lua_State* L);
 using BindInstance = cocos2d::Ref* (*)();
 
 // Runs the body; turns its error codes and escaping C++ exceptions into
-// script errors. Returns the body's result count otherwise.
+// script errors. Returns the body's result count otherwise. The receiver (a
+// live engine object at index 1, or the instance a class table stands for)
+// is retained for the call, so that a method which calls back into the script
+// never runs on a freed object; the call gives it back when it ends.
 int BindRun(lua_State* L, BindInfo* info, BindBody body);
+// How many references the running calls hold on the object: Ref:getReferenceCount
+// leaves them out, so a script sees the count its own calls do not change.
+unsigned BindCallHolds(const cocos2d::Ref* object);
 
 // Receivers. Null means: not a live object of the type or a derived one (the
 // wrapper then answers kBindErrInvalid). With an instance function the class

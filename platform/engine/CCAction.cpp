@@ -49,10 +49,54 @@ void WeakNodePtr::nodeDestroyed(Node* node) {
 
 // ---------------------------------------------------------------- instants
 
-bool Action::refusedWhileRunning(const char* what) const {
-    if (!_running) return false;
-    log("%s: a running action keeps its inner actions; the change is refused", what);
-    return true;
+bool Action::refusedInnerActions(const char* what, const std::vector<const Action*>& inner) const {
+    if (_running) {
+        log("%s: a running action keeps its inner actions; the change is refused", what);
+        return true;
+    }
+    if (_holders != 0) {
+        log("%s: an action held by another keeps its inner actions; the change is refused", what);
+        return true;
+    }
+    // Level by level below this holder, each action once per level (trees may
+    // share parts). What is below was checked when it was put together, so it
+    // ends within the depth unless it is too deep for this holder.
+    std::vector<const Action*> level;
+    for (const Action* a : inner)
+        if (a != nullptr) level.push_back(a);
+    std::vector<const Action*> next;
+    int levels = 1;
+    while (!level.empty()) {
+        if (++levels > Node::kMaxTreeDepth) {
+            log("%s: an action tree deeper than 512 levels is refused", what);
+            return true;
+        }
+        static_assert(Node::kMaxTreeDepth == 512, "the refusal above names the depth");
+        next.clear();
+        for (const Action* a : level) {
+            if (a == this) {
+                log("%s: an action may not hold itself, directly or through others; the change is refused", what);
+                return true;
+            }
+            a->appendInnerActions(next);
+        }
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        level.swap(next);
+    }
+    return false;
+}
+
+void Action::holdInner(Action* inner) {
+    if (inner == nullptr) return;
+    inner->retain();
+    ++inner->_holders;
+}
+
+void Action::dropInner(Action* inner) {
+    if (inner == nullptr) return;
+    --inner->_holders;
+    inner->release();
 }
 
 void ActionInstant::step(float) {
@@ -189,20 +233,24 @@ Speed* Speed::create(ActionInterval* action, float speed) {
     return AutoreleasedAction(a);
 }
 
-Speed::~Speed() { CC_SAFE_RELEASE(_innerAction); }
+Speed::~Speed() { dropInner(_innerAction); }
 
 bool Speed::initWithAction(ActionInterval* action, float speed) {
-    if (action == nullptr || refusedWhileRunning("Speed")) return false;
+    if (action == nullptr || refusedInnerActions("Speed", action)) return false;
     setInnerAction(action);
     _speed = speed;
     return true;
 }
 
 void Speed::setInnerAction(ActionInterval* action) {
-    if (action == _innerAction || refusedWhileRunning("Speed")) return;
-    CC_SAFE_RETAIN(action);
-    CC_SAFE_RELEASE(_innerAction);
+    if (action == _innerAction || refusedInnerActions("Speed", action)) return;
+    holdInner(action);
+    dropInner(_innerAction);
     _innerAction = action;
+}
+
+void Speed::appendInnerActions(std::vector<const Action*>& out) const {
+    if (_innerAction != nullptr) out.push_back(_innerAction);
 }
 
 Speed* Speed::clone() const { return _innerAction ? create(_innerAction->clone(), _speed) : nullptr; }

@@ -79,15 +79,32 @@ public:
     void setFlags(unsigned int flags) { _flags = flags; }
 
 protected:
-    // True (with a log line) while the action runs, from its start to its stop:
-    // its pass still reads the inner actions it holds, so they may not be swapped.
-    bool refusedWhileRunning(const char* what) const;
+    // Whether this action may not take the given inner actions (nulls count
+    // for nothing), with a log line naming `what`; every holder asks before it
+    // sets its inner actions. Refused: a running action (its pass still reads
+    // the ones it holds); an action another one holds (that holder measured the
+    // tree with the inner actions it has now); inner actions that hold this
+    // one, directly or through others (clone, start and update would recurse
+    // forever); and a tree deeper than the levels the engine walks (those walk
+    // it recursively). The walk below uses no recursion of its own.
+    bool refusedInnerActions(const char* what, const std::vector<const Action*>& inner) const;
+    bool refusedInnerActions(const char* what, const Action* inner) const {
+        return refusedInnerActions(what, std::vector<const Action*>{inner});
+    }
+    // The actions this one holds directly (a holder appends its inner ones).
+    virtual void appendInnerActions(std::vector<const Action*>&) const {}
+    // Holders take and give back their inner actions through these, which
+    // count the holders of each action.
+    static void holdInner(Action* inner);
+    static void dropInner(Action* inner);
 
     int _tag = INVALID_TAG;
     unsigned int _flags = 0;
     WeakNodePtr _target;
     WeakNodePtr _originalTarget;
     bool _running = false;
+    // Holders that hold this action as an inner one.
+    unsigned int _holders = 0;
 };
 
 class FiniteTimeAction : public Action {
@@ -222,6 +239,7 @@ public:
     void setInnerAction(ActionInterval* action);
 
 protected:
+    void appendInnerActions(std::vector<const Action*>& out) const override;
     float _speed = 1.0f;
     ActionInterval* _innerAction = nullptr;
 };

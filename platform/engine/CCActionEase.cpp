@@ -33,15 +33,19 @@ float EaseUnit(EaseKind kind, float t, float s = kEaseBackOvershoot, float p = 0
 
 // ---------------------------------------------------------------- ActionEase
 
-ActionEase::~ActionEase() { CC_SAFE_RELEASE(_inner); }
+ActionEase::~ActionEase() { dropInner(_inner); }
 
 bool ActionEase::initWithAction(ActionInterval* action) {
-    if (action == nullptr || refusedWhileRunning("ActionEase")) return false;
+    if (action == nullptr || refusedInnerActions("ActionEase", action)) return false;
     ActionInterval::initWithDuration(action->getDuration());
-    action->retain();
-    CC_SAFE_RELEASE(_inner);
+    holdInner(action);
+    dropInner(_inner);
     _inner = action;
     return true;
+}
+
+void ActionEase::appendInnerActions(std::vector<const Action*>& out) const {
+    if (_inner != nullptr) out.push_back(_inner);
 }
 
 ActionEase* ActionEase::clone() const {

@@ -19,6 +19,7 @@ public:
     virtual ActionInterval* getInnerAction() { return _inner; }
 
 protected:
+    void appendInnerActions(std::vector<const Action*>& out) const override;
     // The inner action at the eased time (nothing without one).
     void updateInner(float easedTime) {
         if (_inner != nullptr) _inner->update(easedTime);

@@ -767,19 +767,23 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return IntervalAutoreleased(a);
 }
 
-RepeatForever::~RepeatForever() { CC_SAFE_RELEASE(_inner); }
+RepeatForever::~RepeatForever() { dropInner(_inner); }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
-    if (action == nullptr || refusedWhileRunning("RepeatForever")) return false;
+    if (action == nullptr || refusedInnerActions("RepeatForever", action)) return false;
     setInnerAction(action);
     return true;
 }
 
 void RepeatForever::setInnerAction(ActionInterval* action) {
-    if (action == _inner || refusedWhileRunning("RepeatForever")) return;
-    CC_SAFE_RETAIN(action);
-    CC_SAFE_RELEASE(_inner);
+    if (action == _inner || refusedInnerActions("RepeatForever", action)) return;
+    holdInner(action);
+    dropInner(_inner);
     _inner = action;
+}
+
+void RepeatForever::appendInnerActions(std::vector<const Action*>& out) const {
+    if (_inner != nullptr) out.push_back(_inner);
 }
 
 RepeatForever* RepeatForever::clone() const { return _inner ? create(_inner->clone()) : nullptr; }
@@ -823,10 +827,10 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     return IntervalAutoreleased(a);
 }
 
-Repeat::~Repeat() { CC_SAFE_RELEASE(_inner); }
+Repeat::~Repeat() { dropInner(_inner); }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
-    if (action == nullptr || refusedWhileRunning("Repeat")) return false;
+    if (action == nullptr || refusedInnerActions("Repeat", action)) return false;
     const float d = action->getDuration() * static_cast<float>(times);
     ActionInterval::initWithDuration(std::isfinite(d) ? d : 0.0f);
     _times = times;
@@ -836,10 +840,14 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
 }
 
 void Repeat::setInnerAction(FiniteTimeAction* action) {
-    if (action == _inner || refusedWhileRunning("Repeat")) return;
-    CC_SAFE_RETAIN(action);
-    CC_SAFE_RELEASE(_inner);
+    if (action == _inner || refusedInnerActions("Repeat", action)) return;
+    holdInner(action);
+    dropInner(_inner);
     _inner = action;
+}
+
+void Repeat::appendInnerActions(std::vector<const Action*>& out) const {
+    if (_inner != nullptr) out.push_back(_inner);
 }
 
 Repeat* Repeat::clone() const { return _inner ? create(_inner->clone(), _times) : nullptr; }
@@ -903,7 +911,15 @@ void CallFunc::execute() {
 // ---------------------------------------------------------------- groups
 
 ActionGroup::~ActionGroup() {
-    for (FiniteTimeAction* a : _parts) a->release();
+    for (FiniteTimeAction* a : _parts) dropInner(a);
+}
+
+void ActionGroup::appendInnerActions(std::vector<const Action*>& out) const {
+    out.insert(out.end(), _parts.begin(), _parts.end());
+}
+
+bool ActionGroup::refusedParts(const char* what, const std::vector<FiniteTimeAction*>& parts) const {
+    return refusedInnerActions(what, std::vector<const Action*>(parts.begin(), parts.end()));
 }
 
 void ActionGroup::setParts(std::initializer_list<FiniteTimeAction*> parts) {
@@ -911,9 +927,8 @@ void ActionGroup::setParts(std::initializer_list<FiniteTimeAction*> parts) {
 }
 
 void ActionGroup::setParts(const std::vector<FiniteTimeAction*>& parts) {
-    for (FiniteTimeAction* a : parts)
-        if (a != nullptr) a->retain();
-    for (FiniteTimeAction* a : _parts) a->release();
+    for (FiniteTimeAction* a : parts) holdInner(a);
+    for (FiniteTimeAction* a : _parts) dropInner(a);
     _parts.clear();
     for (FiniteTimeAction* a : parts)
         if (a != nullptr) _parts.push_back(a);
@@ -966,7 +981,7 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
-    if (!GroupHasPart(parts) || refusedWhileRunning("Sequence")) return false;
+    if (!GroupHasPart(parts) || refusedParts("Sequence", parts)) return false;
     setParts(parts);
     _duration = 0;
     for (FiniteTimeAction* p : _parts) _duration += p->getDuration();
@@ -1042,7 +1057,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
-    if (!GroupHasPart(parts) || refusedWhileRunning("Spawn")) return false;
+    if (!GroupHasPart(parts) || refusedParts("Spawn", parts)) return false;
     setParts(parts);
     _duration = 0;
     for (FiniteTimeAction* p : _parts) _duration = std::max(_duration, p->getDuration());
@@ -1097,13 +1112,17 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
     return IntervalAutoreleased(a);
 }
 
-TargetedAction::~TargetedAction() { CC_SAFE_RELEASE(_action); }
+TargetedAction::~TargetedAction() { dropInner(_action); }
+
+void TargetedAction::appendInnerActions(std::vector<const Action*>& out) const {
+    if (_action != nullptr) out.push_back(_action);
+}
 
 bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {
-    if (target == nullptr || action == nullptr || refusedWhileRunning("TargetedAction")) return false;
+    if (target == nullptr || action == nullptr || refusedInnerActions("TargetedAction", action)) return false;
     ActionInterval::initWithDuration(action->getDuration());
-    action->retain();
-    CC_SAFE_RELEASE(_action);
+    holdInner(action);
+    dropInner(_action);
     _action = action;
     _forcedTarget = target;
     return true;

@@ -431,6 +431,7 @@ public:
     void setInnerAction(ActionInterval* action);
 
 protected:
+    void appendInnerActions(std::vector<const Action*>& out) const override;
     ActionInterval* _inner = nullptr;
 };
 
@@ -451,6 +452,7 @@ public:
     unsigned int getTimesDone() const { return _total; }
 
 protected:
+    void appendInnerActions(std::vector<const Action*>& out) const override;
     FiniteTimeAction* _inner = nullptr;
     unsigned int _times = 0;
     unsigned int _total = 0;
@@ -480,6 +482,9 @@ public:
     void stop() override;
 
 protected:
+    void appendInnerActions(std::vector<const Action*>& out) const override;
+    // Whether the parts may not be taken (see refusedInnerActions).
+    bool refusedParts(const char* what, const std::vector<FiniteTimeAction*>& parts) const;
     void setParts(std::initializer_list<FiniteTimeAction*> parts);
     void setParts(const std::vector<FiniteTimeAction*>& parts);
     std::vector<FiniteTimeAction*> _parts;
@@ -535,6 +540,7 @@ public:
     FiniteTimeAction* getAction() const { return _action; }
 
 protected:
+    void appendInnerActions(std::vector<const Action*>& out) const override;
     FiniteTimeAction* _action = nullptr;
     WeakNodePtr _forcedTarget;
     bool _started = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CCAutoreleasePool.h"
 #include "engine/CCDirector.h"
 #include "engine/CCScheduler.h"
 #include "os/Clock.h"
@@ -445,6 +446,100 @@ TEST(ActionEffectsTest, CompositesKeepOrderCountsAndTargets) {
     r.node->runAction(empty);
     Frames(2, 0.02f);
     empty->release();
+}
+
+// Every holder of inner actions refuses, with a log line, to hold itself, to
+// take inner actions that make a tree deeper than 512 levels, and to change
+// its inner actions while another action holds it (its holder measured the
+// tree); a cycle through others needs such a change, so it is refused too.
+// Trees at the limit are taken, cloned, run and freed.
+TEST(ActionEffectsTest, HoldersRefuseThemselvesDeepTreesAndChangesWhileHeld) {
+    struct Row {
+        const char* name;
+        bool interval;  // the holder can be an inner action itself
+        // A new holder of the inner action (null when refused).
+        std::function<Action*(ActionInterval* inner, Node* other)> make;
+        // Gives the holder a new inner action; true when it was taken.
+        std::function<bool(Action* holder, ActionInterval* inner, Node* other)> change;
+    };
+    const std::vector<Row> rows = {
+        {"Sequence", true, [](ActionInterval* in, Node*) -> Action* { return Sequence::create({in}); },
+         [](Action* h, ActionInterval* in, Node*) { return static_cast<Sequence*>(h)->init({in}); }},
+        {"Spawn", true, [](ActionInterval* in, Node*) -> Action* { return Spawn::createWithTwoActions(DelayTime::create(0), in); },
+         [](Action* h, ActionInterval* in, Node*) { return static_cast<Spawn*>(h)->initWithTwoActions(in, DelayTime::create(0)); }},
+        {"Repeat", true, [](ActionInterval* in, Node*) -> Action* { return Repeat::create(in, 2); },
+         [](Action* h, ActionInterval* in, Node*) {
+             auto* r = static_cast<Repeat*>(h);
+             r->setInnerAction(in);
+             return r->getInnerAction() == in;
+         }},
+        {"RepeatForever", true, [](ActionInterval* in, Node*) -> Action* { return RepeatForever::create(in); },
+         [](Action* h, ActionInterval* in, Node*) { return static_cast<RepeatForever*>(h)->initWithAction(in); }},
+        {"Speed", false, [](ActionInterval* in, Node*) -> Action* { return Speed::create(in, 2); },
+         [](Action* h, ActionInterval* in, Node*) {
+             auto* sp = static_cast<Speed*>(h);
+             sp->setInnerAction(in);
+             return sp->getInnerAction() == in;
+         }},
+        {"Ease", true, [](ActionInterval* in, Node*) -> Action* { return EaseSineIn::create(in); },
+         [](Action* h, ActionInterval* in, Node*) { return static_cast<ActionEase*>(h)->initWithAction(in); }},
+        {"TargetedAction", true, [](ActionInterval* in, Node* other) -> Action* { return TargetedAction::create(other, in); },
+         [](Action* h, ActionInterval* in, Node* other) { return static_cast<TargetedAction*>(h)->initWithTarget(other, in); }},
+    };
+    // A chain of nested sequences over a delay, `levels` deep.
+    auto chain = [](int levels) {
+        ActionInterval* a = DelayTime::create(0.01f);
+        for (int i = 1; i < levels; ++i) a = Sequence::create({a});
+        return a;
+    };
+    ActionInterval* deepest = chain(511);
+    deepest->retain();
+    ActionInterval* tooDeep = chain(512);
+    tooDeep->retain();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Running other;
+        zrtest::LogCapture log;
+        Action* holder = row.make(DelayTime::create(1), other.node);
+        ASSERT_NE(holder, nullptr);
+        holder->retain();
+        // Itself, directly.
+        if (row.interval) {
+            EXPECT_FALSE(row.change(holder, static_cast<ActionInterval*>(holder), other.node));
+            EXPECT_TRUE(log.contains(std::string(row.name == std::string("Ease") ? "ActionEase" : row.name) +
+                                     ": an action may not hold itself, directly or through others; the change is refused"));
+            Action* copy = holder->clone();
+            ASSERT_NE(copy, nullptr);
+        }
+        // Too deep, whether made or changed; at the limit, taken, cloned and run.
+        EXPECT_EQ(row.make(tooDeep, other.node), nullptr);
+        EXPECT_FALSE(row.change(holder, tooDeep, other.node));
+        EXPECT_TRUE(log.contains("an action tree deeper than 512 levels is refused"));
+        EXPECT_TRUE(row.change(holder, deepest, other.node));
+        Action* copy = holder->clone();
+        ASSERT_NE(copy, nullptr);
+        Running runner;
+        runner.node->runAction(copy);
+        Frames(3, 0.02f);
+        runner.node->stopAllActions();
+        EXPECT_TRUE(row.change(holder, DelayTime::create(1), other.node));
+        // Held by another: no change, not even a cycle through that one; free
+        // again once that one lets it go.
+        if (row.interval) {
+            Action* outer = Sequence::create({static_cast<FiniteTimeAction*>(holder)});
+            ASSERT_NE(outer, nullptr);
+            outer->retain();
+            EXPECT_FALSE(row.change(holder, DelayTime::create(1), other.node));
+            EXPECT_FALSE(row.change(holder, static_cast<ActionInterval*>(outer), other.node));
+            EXPECT_TRUE(log.contains("an action held by another keeps its inner actions; the change is refused"));
+            outer->release();
+            PoolManager::getInstance()->getCurrentPool()->clear();
+            EXPECT_TRUE(row.change(holder, DelayTime::create(1), other.node));
+        }
+        holder->release();
+    }
+    deepest->release();
+    tooDeep->release();
 }
 
 // A part that re-initialises (or swaps the inside of) the action running it:

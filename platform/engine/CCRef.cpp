@@ -33,7 +33,8 @@ Ref::~Ref() {
 }
 
 void Ref::retain() {
-    if (_referenceCount == 0) {
+    // An object waiting for its destruction is whole: taking it back keeps it.
+    if (_referenceCount == 0 && !_waitingForDestruction) {
         // Retaining an object that is being destroyed: a use-after-free in the making.
         log("Ref::retain: reference count is 0");
         std::abort();
@@ -41,14 +42,55 @@ void Ref::retain() {
     ++_referenceCount;
 }
 
+namespace {
+// Objects whose last reference went while another object's destruction ran on
+// this thread, in the order they went. The outermost release destroys them one
+// after the other, so a destructor that releases what it holds (a node its
+// user object, a sequence its part) never nests another: chains of any length
+// go in a loop instead of on the native stack. Until its turn a waiting object
+// is whole and may still be reached (a widget's children by its exit events):
+// one that was taken back meanwhile and is still owned at its turn lives on.
+// The waiting objects are linked through themselves, so the list needs no
+// memory of its own and nothing to destroy when the thread or program ends.
+struct PendingDestruction {
+    bool destroying;
+    Ref* first;
+    Ref* last;
+};
+thread_local PendingDestruction t_pending{false, nullptr, nullptr};
+}  // namespace
+
 void Ref::release() {
     if (_referenceCount == 0) {
         log("Ref::release: reference count is already 0");
         std::abort();
     }
     --_referenceCount;
-    if (_referenceCount == 0) delete this;
+    if (_referenceCount != 0 || _waitingForDestruction) return;
+    PendingDestruction& pending = t_pending;
+    if (pending.destroying) {
+        _waitingForDestruction = true;
+        _nextWaiting = nullptr;
+        if (pending.last != nullptr)
+            pending.last->_nextWaiting = this;
+        else
+            pending.first = this;
+        pending.last = this;
+        return;
+    }
+    pending.destroying = true;
+    destroy();
+    while (Ref* object = pending.first) {
+        pending.first = object->_nextWaiting;
+        if (pending.first == nullptr) pending.last = nullptr;
+        object->_nextWaiting = nullptr;
+        object->_waitingForDestruction = false;
+        if (object->_referenceCount == 0) object->destroy();
+    }
+    pending.destroying = false;
 }
+
+void Ref::destroy() { delete this; }
 
 Ref* Ref::autorelease() {
     PoolManager::getInstance()->getCurrentPool()->addObject(this);

@@ -12,8 +12,10 @@ class Ref {
 public:
     // Adds one owner.
     void retain();
-    // Drops one owner; the object deletes itself when the count reaches zero.
-    virtual void release();
+    // Drops one owner; the object is destroyed when the count reaches zero.
+    // Inside another object's destruction on the same thread, it is destroyed
+    // right after that one instead of inside it: destruction never nests.
+    void release();
     // Hands one owner to the current autorelease pool (released when the pool
     // is drained, once per frame by the Director). Returns this.
     Ref* autorelease();
@@ -50,8 +52,15 @@ protected:
     // A copy is a new object with its own single owner.
     Ref(const Ref&);
     Ref& operator=(const Ref&) { return *this; }
+    // Frees the object once its last owner went (a class kept in a pool of
+    // its own gives the memory back there).
+    virtual void destroy();
 
     unsigned int _referenceCount;
+    // Its count reached zero inside another object's destruction: it is
+    // destroyed right after that one (see release).
+    bool _waitingForDestruction = false;
+    Ref* _nextWaiting = nullptr;
     std::string _typeName;
     std::string _objectName;
 };

@@ -2,6 +2,7 @@
 // numbers, the log sink and message boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/CCAutoreleasePool.h"
 #include "engine/CCData.h"
@@ -51,6 +53,52 @@ private:
     Ref* _autoreleaseOnDeath;
 };
 
+// Holds the next object of a chain (and a second one, if given) and records
+// its death in order and how deep destructors nest.
+class Linked : public Ref {
+public:
+    Linked(Ref* next, std::vector<const Linked*>* deaths, Ref* second = nullptr)
+        : _next(next), _second(second), _deaths(deaths) {
+        if (_next != nullptr) _next->retain();
+        if (_second != nullptr) _second->retain();
+    }
+    ~Linked() override {
+        ++nesting;
+        deepest = std::max(deepest, nesting);
+        _deaths->push_back(this);
+        if (_next != nullptr) _next->release();
+        if (_second != nullptr) _second->release();
+        --nesting;
+    }
+    static inline int nesting = 0;
+    static inline int deepest = 0;
+
+private:
+    Ref* _next;
+    Ref* _second;
+    std::vector<const Linked*>* _deaths;
+};
+
+// Gives its part back when destroyed, then reaches it again (as a widget's
+// exit events reach its children) and, when asked, takes it back for good.
+class Toucher : public Ref {
+public:
+    Toucher(Ref* part, Ref** keep) : _part(part), _keep(keep) { _part->retain(); }
+    ~Toucher() override {
+        _part->release();
+        _part->retain();
+        _part->release();
+        if (_keep != nullptr) {
+            _part->retain();
+            *_keep = _part;
+        }
+    }
+
+private:
+    Ref* _part;
+    Ref** _keep;
+};
+
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -73,6 +121,62 @@ TEST(Ref, RetainReleaseDeletesAtZero) {
     EXPECT_EQ(deaths, 0);
     obj->release();
     EXPECT_EQ(deaths, 1);
+}
+
+// A release that reaches zero inside another object's destruction waits for
+// it: chains of any length go in a loop, never nesting destructors, and the
+// objects go in the order their last owner let them go.
+TEST(Ref, DestructionNeverNests) {
+    std::vector<const Linked*> deaths;
+    Linked::deepest = 0;
+    Linked* head = nullptr;
+    for (int i = 0; i < 200000; ++i) {
+        auto* link = new Linked(head, &deaths);
+        if (head != nullptr) head->release();
+        head = link;
+    }
+    head->release();
+    EXPECT_EQ(deaths.size(), 200000u);
+    EXPECT_EQ(Linked::deepest, 1);
+
+    deaths.clear();
+    auto* a = new Linked(nullptr, &deaths);
+    auto* b = new Linked(nullptr, &deaths);
+    auto* holder = new Linked(a, &deaths, b);
+    a->release();
+    b->release();
+    holder->release();
+    EXPECT_EQ(deaths, (std::vector<const Linked*>{holder, a, b}));
+
+    // A part waiting for its destruction is whole: reached again it goes once,
+    // after its holder; taken back for good it lives on.
+    deaths.clear();
+    auto* part = new Linked(nullptr, &deaths);
+    auto* toucherOnly = new Toucher(part, nullptr);
+    part->release();  // only the toucher holds it now
+    toucherOnly->release();
+    Ref* kept = nullptr;
+    auto* survivor = new Linked(nullptr, &deaths);
+    auto* toucher = new Toucher(survivor, &kept);
+    survivor->release();
+    toucher->release();
+    EXPECT_EQ(kept, survivor);
+    EXPECT_EQ(survivor->getReferenceCount(), 1u);
+    EXPECT_EQ(deaths, std::vector<const Linked*>{part});
+    kept->release();
+    EXPECT_EQ(deaths, (std::vector<const Linked*>{part, survivor}));
+
+    // Nodes holding each other as user objects: the same loop.
+    Node* top = nullptr;
+    for (int i = 0; i < 200000; ++i) {
+        auto* node = new Node();
+        node->setUserObject(top);
+        if (top != nullptr) top->release();
+        top = node;
+    }
+    const unsigned before = Ref::getTotalRefCount();
+    top->release();
+    EXPECT_EQ(before - Ref::getTotalRefCount(), 200000u);
 }
 
 TEST(AutoreleasePool, DrainReleasesOncePerAutorelease) {

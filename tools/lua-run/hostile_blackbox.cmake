@@ -321,6 +321,23 @@ local ok = pcall(print, v)
 print('print', ok, calls > 100)
 ]=])
 
+hostile_row("chains of 200000 user objects and of 200000 nested sequences, freed at the frame's end" 2 "chains\t200000\t512" [=[
+local p = cc.Node:create()
+local users = 0
+for i = 1, 200000 do
+  local c = cc.Node:create()
+  c:setUserObject(p)
+  p, users = c, users + 1
+end
+local a, levels = cc.DelayTime:create(0), 1
+for i = 1, 200000 do
+  local s = cc.Sequence:create({a})
+  if s == nil then break end
+  a, levels = s, levels + 1
+end
+function OnDone() print('chains', users, levels) end
+]=])
+
 # The director's managers and running actions: swapped or re-initialised from
 # their own callbacks, the running ones stay alive to the end of their pass.
 hostile_row("a scheduled function that swaps the scheduler" 3 "swaps\t1" [=[
@@ -352,6 +369,44 @@ s = cc.Sequence:create({cc.DelayTime:create(0.02), cc.CallFunc:create(function()
   cc.DelayTime:create(0.02)})
 n:runAction(s)
 function OnDone() print('reinit', tostring(ok)) end
+]=])
+hostile_row("actions that would hold themselves, directly or through others" 6 "cycles\tfalse\ttrue\tfalse\tfalse\tfalse\t1" [=[
+local n = cc.Node:create() cc.Director:getInstance():getRunningScene():addChild(n)
+local r = cc.Repeat:create(cc.DelayTime:create(0.01), 2)
+r:setInnerAction(r)
+local own = r:getInnerAction() == r
+local copy = r:clone() ~= nil
+local s = cc.Sequence:create({cc.DelayTime:create(0.01)})
+local took = s:init({s})
+n:runAction(s)
+local a = cc.Sequence:create({cc.DelayTime:create(0.01)})
+local b = cc.Sequence:create({a})
+local through = a:init({b})
+n:runAction(b)
+local f = cc.RepeatForever:create(cc.DelayTime:create(0.01))
+f:setInnerAction(cc.Sequence:create({f}))
+local through2 = tolua.type(f:getInnerAction()) ~= 'cc.DelayTime'
+local ran = 0
+n:runAction(cc.Sequence:create({cc.DelayTime:create(0.02), cc.CallFunc:create(function() ran = ran + 1 end)}))
+function OnDone() print('cycles', own, copy, took, through, through2, ran) end
+]=])
+
+# A script's own release from inside a method of the object it releases: the
+# object lives to the end of the call and goes after it.
+hostile_row("an action manager released by its own action" 1 "released\ttrue\tfalse" [=[
+local am = cc.ActionManager:new()
+local n = cc.Node:create() n:retain()
+local ran = false
+am:addAction(cc.CallFunc:create(function() ran = true am:release() end), n, false)
+am:update(0)
+print('released', ran, (pcall(am.getNumberOfRunningActions, am)))
+]=])
+hostile_row("an event dispatcher released by its own listener" 1 "released\t1\tfalse" [=[
+local ed = cc.EventDispatcher:new()
+local got = 0
+ed:addCustomEventListener('x', function() got = got + 1 ed:release() end)
+ed:dispatchCustomEvent('x')
+print('released', got, (pcall(ed.isEnabled, ed)))
 ]=])
 
 if(failures)
