@@ -249,25 +249,37 @@ TEST_F(BindingsTest, WrapperCasesGiveTheConventionsTexts) {
 // A method that calls back into the script keeps its receiver alive for the
 // call: the script's own release inside the callback takes effect when the
 // call returns (the object is gone then, and not before). The script sees its
-// own count only, and a call that fails gives its hold back.
-const BindingCase kReceiverHeldCases[] = {
-    {"local am = cc.ActionManager:new() local ran = false "
+// own count only, and a call that fails gives its hold back. The script's
+// reference is its own retain of a new object, taken before the frame's pool
+// let go of the object.
+struct ReceiverHeldCase {
+    const char* setup;
+    const char* code;
+    const char* expected;
+};
+const ReceiverHeldCase kReceiverHeldCases[] = {
+    {"am = cc.ActionManager:new() am:retain() return 1",
+     "local ran = false "
      "am:addAction(cc.CallFunc:create(function() ran = true am:release() end), cc.Node:create(), false) "
      "am:update(0) return tostring(ran) .. tostring(pcall(am.getNumberOfRunningActions, am))",
      "truefalse"},
-    {"local ed = cc.EventDispatcher:new() local got = 0 "
+    {"ed = cc.EventDispatcher:new() ed:retain() return 1",
+     "local got = 0 "
      "ed:addCustomEventListener('x', function() got = got + 1 ed:release() end) "
      "ed:dispatchCustomEvent('x') return got .. tostring(pcall(ed.isEnabled, ed))",
      "1false"},
-    {"local am = cc.ActionManager:new() local inside "
+    {"am = cc.ActionManager:new() am:retain() return 1",
+     "local inside "
      "am:addAction(cc.CallFunc:create(function() inside = am:getReferenceCount() end), cc.Node:create(), false) "
      "am:update(0) local after = am:getReferenceCount() am:release() "
      "return inside .. after .. tostring(pcall(am.getNumberOfRunningActions, am))",
      "11false"},
-    {"local ok = pcall(n.setPositionX, n, 'x') return tostring(ok) .. n:getReferenceCount()", "false1"},
+    {"return 1", "local ok = pcall(n.setPositionX, n, 'x') return tostring(ok) .. n:getReferenceCount()", "false1"},
 };
 TEST_F(BindingsTest, ReceiverOutlivesTheScriptsReleaseInItsOwnCall) {
-    for (const BindingCase& c : kReceiverHeldCases) {
+    for (const ReceiverHeldCase& c : kReceiverHeldCases) {
+        ASSERT_EQ(call(c.setup), "1") << c.setup;
+        drain();
         EXPECT_EQ(call(c.code), c.expected) << c.code;
         EXPECT_EQ(BindCallHolds(node), 0u);
     }

@@ -393,20 +393,25 @@ function OnDone() print('cycles', own, copy, took, through, through2, ran) end
 
 # A script's own release from inside a method of the object it releases: the
 # object lives to the end of the call and goes after it.
-hostile_row("an action manager released by its own action" 1 "released\ttrue\tfalse" [=[
-local am = cc.ActionManager:new()
+hostile_row("an action manager released by its own action" 2 "released\ttrue\tfalse" [=[
+local am = cc.ActionManager:new() am:retain()
 local n = cc.Node:create() n:retain()
 local ran = false
-am:addAction(cc.CallFunc:create(function() ran = true am:release() end), n, false)
-am:update(0)
-print('released', ran, (pcall(am.getNumberOfRunningActions, am)))
+-- After the frames: the script's own retain is the manager's only reference.
+function OnDone()
+  am:addAction(cc.CallFunc:create(function() ran = true am:release() end), n, false)
+  am:update(0)
+  print('released', ran, (pcall(am.getNumberOfRunningActions, am)))
+end
 ]=])
-hostile_row("an event dispatcher released by its own listener" 1 "released\t1\tfalse" [=[
-local ed = cc.EventDispatcher:new()
+hostile_row("an event dispatcher released by its own listener" 2 "released\t1\tfalse" [=[
+local ed = cc.EventDispatcher:new() ed:retain()
 local got = 0
-ed:addCustomEventListener('x', function() got = got + 1 ed:release() end)
-ed:dispatchCustomEvent('x')
-print('released', got, (pcall(ed.isEnabled, ed)))
+function OnDone()
+  ed:addCustomEventListener('x', function() got = got + 1 ed:release() end)
+  ed:dispatchCustomEvent('x')
+  print('released', got, (pcall(ed.isEnabled, ed)))
+end
 ]=])
 
 if(failures)
