@@ -214,7 +214,7 @@ void ZRItem::SortQuickBar() {
     std::vector<CGameItem> quick, rest;
     for (int32_t i = 0; i < usable; ++i) {
         CGameItem& cell = bag->m_items[static_cast<size_t>(i)];
-        const bool toQuick = static_cast<int32_t>(quick.size()) < q && (!cell.IsValid() || IsQuickBarItem(cell));
+        const bool toQuick = static_cast<int32_t>(quick.size()) < q && (cell.IsEmpty() || IsQuickBarItem(cell));
         (toQuick ? quick : rest).push_back(cell);
         cell.Clear();
     }

@@ -240,6 +240,21 @@ TEST_F(ItemSort, QuickBarOptionOnRedistributesQuickBarItems) {
     EXPECT_FALSE(bag->m_items[6].IsValid());
 }
 
+// An item whose template is not loaded is no empty cell: it stays with the
+// other items, after the sorted ones, and the quick bar keeps its empty cells.
+TEST_F(ItemSort, AnItemOfAnUnloadedTemplateIsNoEmptyQuickBarCell) {
+    values.SetBool("CXX-基础-整理快捷栏", true);
+    bag->m_items[7] = MakeItem(kSword, 1);
+    bag->m_items[9] = MakeItem(kHpPotion, 2);
+    bag->m_items[3] = MakeItem(kRing, 3);
+    bag->m_items[3].m_nTemplateIndex = 1 << 20;
+    ZRItem::SortQuickBar();
+    EXPECT_EQ(bag->m_items[0].m_data.m_nGuid, 2u);
+    for (int i = 1; i < 6; ++i) EXPECT_TRUE(bag->m_items[i].IsEmpty()) << i;
+    EXPECT_EQ(bag->m_items[6].m_data.m_nGuid, 1u);
+    EXPECT_EQ(bag->m_items[7].m_data.m_nGuid, 3u);
+}
+
 TEST_F(ItemSort, FewQuickBarItemsArePaddedWithEmptyCells) {
     values.SetBool("CXX-基础-整理快捷栏", true);
     bag->m_items[7] = MakeItem(kSword, 1);
