@@ -414,6 +414,36 @@ function OnDone()
 end
 ]=])
 
+# The client's log (Qel2.log in the writable folder) names the account a login
+# answers: a script neither reads nor changes it by any road, while the
+# client's own lines keep going to it. A file beside it is the script's own.
+file(APPEND ${WORK}/Qel2.log "ZR>>sdk: onMsgSelectPlayerOk返回账号：hostile-log-account\n")
+file(WRITE ${WORK}/beside.log "beside-text")
+file(REMOVE ${WORK}/copy.log ${WORK}/moved.log)
+file(READ ${WORK}/Qel2.log log_before)
+hostile_row("the client's log" 1
+  "log\tnil\tnil\tnil\tnil\tfalse\t-1\tnil\tnil\tnil\tnil\tfalse\tfalse\tfalse\tbeside-text\tbeside-text\ttrue" [=[
+local fu = cc.FileUtils:getInstance()
+local own = fu:getWritablePath()
+print('log', tostring((io.open('Qel2.log'))), tostring((io.open(own .. 'qel2.LOG'))),
+  tostring(fu:getStringFromFile('Qel2.log')), tostring(fu:getDataFromFile(own .. 'Qel2.log')),
+  fu:isFileExist('Qel2.log'), fu:getFileSize('Qel2.log'),
+  tostring((io.open('Qel2.log', 'a'))), tostring((os.rename('Qel2.log', 'copy.log'))),
+  tostring((os.rename('beside.log', 'Qel2.log'))), tostring((os.remove('Qel2.log'))),
+  fu:writeStringToFile('planted', own .. 'Qel2.log'), fu:renameFile(own .. 'Qel2.log', own .. 'copy.log'),
+  fu:removeFile(own .. 'Qel2.log'),
+  io.open('beside.log'):read('*a'), fu:getStringFromFile('beside.log'),
+  fu:renameFile(own .. 'beside.log', own .. 'moved.log'))
+]=])
+file(READ ${WORK}/Qel2.log log_after)
+string(LENGTH "${log_before}" before_length)
+string(SUBSTRING "${log_after}" 0 ${before_length} log_kept)
+string(SUBSTRING "${log_after}" ${before_length} -1 log_added)
+string(FIND "${log_added}" "FileUtils: a script may not read Qel2.log (kept by the client)\n" logged)
+if(NOT log_kept STREQUAL log_before OR log_added MATCHES "planted" OR logged EQUAL -1 OR EXISTS ${WORK}/copy.log)
+  set(failures "${failures}\n--- the client's log: changed by the script or no longer written:\n${log_after}")
+endif()
+
 if(failures)
   message(FATAL_ERROR "hostile rows failed:${failures}")
 endif()
