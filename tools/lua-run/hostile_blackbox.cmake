@@ -14,6 +14,8 @@ function(hostile_row name frames expected script)
   if(NOT rc EQUAL 0 OR at EQUAL -1 OR sanitizer)
     set(failures "${failures}\n--- ${name} (exit ${rc}): expected '${expected}'\n${out}\n${err}" PARENT_SCOPE)
   endif()
+  # The run's log as the client writes it (every log line reaches stderr).
+  set(row_log "${err}" PARENT_SCOPE)
 endfunction()
 
 # The scripts' file rule, one row per road out: a file outside the script
@@ -48,6 +50,7 @@ function(hostile_file_row name frames expected script)
   string(REPLACE "%OUT%" "${OUT}/" script "${script}")
   hostile_row("${name}" ${frames} "${expected}" "${script}")
   set(failures "${failures}" PARENT_SCOPE)
+  set(row_log "${row_log}" PARENT_SCOPE)
 endfunction()
 
 hostile_file_row("whether an outside file exists" 1 "exists\ttrue\ttrue\tfalse|-1|nil|nil|: No such file or directory" [=[
@@ -57,9 +60,41 @@ local function answers(name)
   return table.concat({tostring(fu:isFileExist(name)), tostring(fu:getFileSize(name)),
     tostring(fu:getStringFromFile(name)), tostring(f), err:sub(#name + 1)}, '|')
 end
-print('exists', answers('%OUT%secret.txt') == answers('%OUT%missing.txt'),
-  answers('%OUT%SECRET.TXT') == answers('%OUT%MISSING.TXT'), answers('%OUT%secret.txt'))
+local got = {}
+for _, name in ipairs({'secret.txt', 'missing.txt', 'SECRET.TXT', 'MISSING.TXT'}) do
+  print('probe', name)
+  got[name] = answers('%OUT%' .. name)
+end
+print('probe', 'end')
+print('exists', got['secret.txt'] == got['missing.txt'], got['SECRET.TXT'] == got['MISSING.TXT'], got['secret.txt'])
 ]=])
+# What the run logs about each name is the same too, but for the name: the
+# refusal, and no other line (a "No file found" for the missing one only).
+set(probes secret.txt missing.txt SECRET.TXT MISSING.TXT end)
+foreach(i RANGE 0 3)
+  math(EXPR next "${i} + 1")
+  list(GET probes ${i} probe)
+  list(GET probes ${next} probe_next)
+  string(FIND "${row_log}" "【LUA-print】probe\t${probe}\n" from)
+  string(FIND "${row_log}" "【LUA-print】probe\t${probe_next}\n" to)
+  set(probe_log_${i} "")
+  if(from EQUAL -1 OR to LESS from)
+    set(failures "${failures}\n--- whether an outside file exists: no log between the probes of ${probe} and ${probe_next}")
+    continue()
+  endif()
+  math(EXPR length "${to} - ${from}")
+  string(SUBSTRING "${row_log}" ${from} ${length} section)
+  string(REPLACE "${probe}" "NAME" section "${section}")
+  string(FIND "${section}" "FileUtils: a script may not read ${OUT}/NAME (outside the resource folders)\n" refused)
+  if(refused EQUAL -1)
+    set(failures "${failures}\n--- whether an outside file exists: no refusal logged for ${probe}:\n${section}")
+  endif()
+  set(probe_log_${i} "${section}")
+endforeach()
+if(NOT probe_log_0 STREQUAL probe_log_1 OR NOT probe_log_2 STREQUAL probe_log_3)
+  set(failures "${failures}\n--- whether an outside file exists: the logs differ:\n${probe_log_0}\n-- and --\n\
+${probe_log_1}\n-- upper case --\n${probe_log_2}\n-- and --\n${probe_log_3}")
+endif()
 hostile_file_row("the remembered login" 1 "login\t\tnil\tnil\tnil\tnil\topen" [=[
 local ud = cc.UserDefault:getInstance()
 local got = ud:getStringForKey('ZRLogin.Secret') .. ud:getStringForKey('ZRLogin.Account')
