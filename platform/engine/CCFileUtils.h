@@ -206,7 +206,8 @@ public:
     };
     // Files inside the folders that scripts may neither read nor change: the
     // client's private files (the settings store, which holds the remembered
-    // login, UserDefault::getStoreFiles). One list; the code that owns such a
+    // login, UserDefault::getStoreFiles, and the log, which names the account
+    // a login answers, getLogFiles). One list; the code that owns such a
     // file reads and writes it under PrivateFileAccess.
     std::vector<std::string> scriptPrivateFiles() const;
     // Lifts the private part of the rule on this thread for its lifetime

@@ -252,7 +252,12 @@ bool ScriptFilesDanglingLink(const std::string& path) {
 }
 }  // namespace
 
-std::vector<std::string> FileUtils::scriptPrivateFiles() const { return UserDefault::getStoreFiles(); }
+std::vector<std::string> FileUtils::scriptPrivateFiles() const {
+    std::vector<std::string> files = UserDefault::getStoreFiles();
+    const std::vector<std::string> logs = getLogFiles();
+    files.insert(files.end(), logs.begin(), logs.end());
+    return files;
+}
 
 FileUtils::PrivateFileAccess::PrivateFileAccess() { ++t_privateFileAccess; }
 

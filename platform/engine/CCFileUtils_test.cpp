@@ -395,6 +395,54 @@ TEST_F(FileUtilsTest, PlistReaderRefusesBadAndDeepDocuments) {
     EXPECT_FALSE(std::filesystem::exists(tmp.file("deep.plist")));
 }
 
+// The client's log names what a login answers: during a script call neither
+// the current log file nor the default one it replaced is read, found,
+// written, renamed or removed, by any name, while the client's own lines keep
+// going to it; a file beside it stays the script's.
+TEST_F(FileUtilsTest, TheLogFilesArePrivateToScripts) {
+    fu->setWritablePath(tmp.path());
+    const std::string log1 = tmp.path() + "/Qel2.log";
+    const std::string moved = tmp.path() + "/explicit.log";
+    cocos2d::log("account-value");
+    setLogFilePath(moved);
+    cocos2d::log("moved-account-value");
+    EXPECT_EQ(getLogFiles(), (std::vector<std::string>{moved, log1}));
+    tmp.write("beside.log", "mine");
+    {
+        zrtest::LogCapture capture;
+        FileUtils::ScriptConfinement script(true);
+        for (const std::string& name : {std::string("Qel2.log"), log1, tmp.path() + "/qel2.LOG",
+                                        std::string("explicit.log"), moved}) {
+            EXPECT_FALSE(fu->isFileExist(name)) << name;
+            EXPECT_EQ(fu->getStringFromFile(name), "") << name;
+            EXPECT_TRUE(fu->getDataFromFile(name).isNull()) << name;
+        }
+        for (const std::string& file : {log1, moved}) {
+            EXPECT_FALSE(fu->writeStringToFile("planted", file)) << file;
+            EXPECT_FALSE(fu->renameFile(file, tmp.path() + "/copy.log")) << file;
+            EXPECT_FALSE(fu->renameFile(tmp.path() + "/beside.log", file)) << file;
+            EXPECT_FALSE(fu->removeFile(file)) << file;
+        }
+        EXPECT_EQ(fu->getStringFromFile(tmp.path() + "/beside.log"), "mine");
+        cocos2d::log("during the call");
+        const std::vector<std::string> lines = capture.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "FileUtils: a script may not read " + log1 + " (kept by the client)"),
+                  3);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "FileUtils: a script may not change " + moved + " (kept by the client)"),
+                  4);
+    }
+    setLogFilePath("");
+    EXPECT_EQ(fu->getStringFromFile(log1), "account-value\n");
+    const std::string movedText = fu->getStringFromFile(moved);
+    EXPECT_EQ(movedText.rfind("moved-account-value\n", 0), 0u) << movedText;
+    EXPECT_NE(movedText.find("\nduring the call\n"), std::string::npos) << movedText;
+    EXPECT_EQ(movedText.find("planted"), std::string::npos) << movedText;
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("copy.log")));
+    EXPECT_EQ(fu->getStringFromFile(tmp.file("beside.log")), "mine");
+    setDefaultLogDirectory("");
+    EXPECT_EQ(getLogFiles(), std::vector<std::string>{});
+}
+
 // What scripts may touch: writes only inside the writable folder, reads only
 // under the resource folders; "..", NUL, relative writes and links out refused.
 TEST_F(FileUtilsTest, ScriptConfinementRefusesPathsLeadingOut) {

@@ -1,5 +1,6 @@
 #include "engine/CCLog.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -83,6 +84,15 @@ std::string getLogFilePath() {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.path;
+}
+
+std::vector<std::string> getLogFiles() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::vector<std::string> files;
+    for (const std::string& file : {s.path, s.explicitPath, s.defaultPath})
+        if (!file.empty() && std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    return files;
 }
 
 void setDefaultLogDirectory(const std::string& folder) {

@@ -3,6 +3,7 @@
 // log file is known, is appended to that file. Thread-safe.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace cocos2d {
 
@@ -15,6 +16,11 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // has been set (FileUtils::setWritablePath); before that stderr only.
 void setLogFilePath(const std::string& path);
 std::string getLogFilePath();
+// Every file the log writes to or wrote to by default: the current one and the
+// "<writable path>Qel2.log" one (left behind when an explicit path replaced it).
+// The log holds what the client keeps from scripts (the account a login
+// answers), so these are among the scripts' private files.
+std::vector<std::string> getLogFiles();
 
 // Called by FileUtils::setWritablePath: the folder of the default log file.
 void setDefaultLogDirectory(const std::string& folder);

@@ -2,18 +2,26 @@
 # zr-lua-run in a process of its own (a crash or a sanitizer report ends only
 # its row): the row's lines must be printed, the run must end with 0 and the
 # sanitizers must stay silent. Rows: name, frames after the script, the line
-# the script prints last (tab-separated values), the script.
+# the script prints last (tab-separated values), the script, and optionally
+# the tool's input steps after the frames (--do: "click X Y; frames N; ...").
 set(failures "")
 function(hostile_row name frames expected script)
   string(MAKE_C_IDENTIFIER "${name}" file)
   file(WRITE ${WORK}/${file}.lua "${script}")
-  execute_process(COMMAND ${TOOL} --frames ${frames} --root ${WORK} ${WORK}/${file}.lua WORKING_DIRECTORY ${WORK}
+  set(steps "")
+  if(ARGC GREATER 4)
+    set(steps "${ARGV4}")
+  endif()
+  execute_process(COMMAND ${TOOL} --frames ${frames} --do "${steps}" --root ${WORK} ${WORK}/${file}.lua
+    WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(FIND "${out}" "【LUA-print】${expected}\n" at)
   string(REGEX MATCH "AddressSanitizer|runtime error:|LeakSanitizer" sanitizer "${err}")
   if(NOT rc EQUAL 0 OR at EQUAL -1 OR sanitizer)
     set(failures "${failures}\n--- ${name} (exit ${rc}): expected '${expected}'\n${out}\n${err}" PARENT_SCOPE)
   endif()
+  # The run's log as the client writes it (every log line reaches stderr).
+  set(row_log "${err}" PARENT_SCOPE)
 endfunction()
 
 # The scripts' file rule, one row per road out: a file outside the script
@@ -48,6 +56,7 @@ function(hostile_file_row name frames expected script)
   string(REPLACE "%OUT%" "${OUT}/" script "${script}")
   hostile_row("${name}" ${frames} "${expected}" "${script}")
   set(failures "${failures}" PARENT_SCOPE)
+  set(row_log "${row_log}" PARENT_SCOPE)
 endfunction()
 
 hostile_file_row("whether an outside file exists" 1 "exists\ttrue\ttrue\tfalse|-1|nil|nil|: No such file or directory" [=[
@@ -57,9 +66,41 @@ local function answers(name)
   return table.concat({tostring(fu:isFileExist(name)), tostring(fu:getFileSize(name)),
     tostring(fu:getStringFromFile(name)), tostring(f), err:sub(#name + 1)}, '|')
 end
-print('exists', answers('%OUT%secret.txt') == answers('%OUT%missing.txt'),
-  answers('%OUT%SECRET.TXT') == answers('%OUT%MISSING.TXT'), answers('%OUT%secret.txt'))
+local got = {}
+for _, name in ipairs({'secret.txt', 'missing.txt', 'SECRET.TXT', 'MISSING.TXT'}) do
+  print('probe', name)
+  got[name] = answers('%OUT%' .. name)
+end
+print('probe', 'end')
+print('exists', got['secret.txt'] == got['missing.txt'], got['SECRET.TXT'] == got['MISSING.TXT'], got['secret.txt'])
 ]=])
+# What the run logs about each name is the same too, but for the name: the
+# refusal, and no other line (a "No file found" for the missing one only).
+set(probes secret.txt missing.txt SECRET.TXT MISSING.TXT end)
+foreach(i RANGE 0 3)
+  math(EXPR next "${i} + 1")
+  list(GET probes ${i} probe)
+  list(GET probes ${next} probe_next)
+  string(FIND "${row_log}" "【LUA-print】probe\t${probe}\n" from)
+  string(FIND "${row_log}" "【LUA-print】probe\t${probe_next}\n" to)
+  set(probe_log_${i} "")
+  if(from EQUAL -1 OR to LESS from)
+    set(failures "${failures}\n--- whether an outside file exists: no log between the probes of ${probe} and ${probe_next}")
+    continue()
+  endif()
+  math(EXPR length "${to} - ${from}")
+  string(SUBSTRING "${row_log}" ${from} ${length} section)
+  string(REPLACE "${probe}" "NAME" section "${section}")
+  string(FIND "${section}" "FileUtils: a script may not read ${OUT}/NAME (outside the resource folders)\n" refused)
+  if(refused EQUAL -1)
+    set(failures "${failures}\n--- whether an outside file exists: no refusal logged for ${probe}:\n${section}")
+  endif()
+  set(probe_log_${i} "${section}")
+endforeach()
+if(NOT probe_log_0 STREQUAL probe_log_1 OR NOT probe_log_2 STREQUAL probe_log_3)
+  set(failures "${failures}\n--- whether an outside file exists: the logs differ:\n${probe_log_0}\n-- and --\n\
+${probe_log_1}\n-- upper case --\n${probe_log_2}\n-- and --\n${probe_log_3}")
+endif()
 hostile_file_row("the remembered login" 1 "login\t\tnil\tnil\tnil\tnil\topen" [=[
 local ud = cc.UserDefault:getInstance()
 local got = ud:getStringForKey('ZRLogin.Secret') .. ud:getStringForKey('ZRLogin.Account')
@@ -412,6 +453,146 @@ function OnDone()
   ed:dispatchCustomEvent('x')
   print('released', got, (pcall(ed.isEnabled, ed)))
 end
+]=])
+
+# The client's log (Qel2.log in the writable folder) names the account a login
+# answers: a script neither reads nor changes it by any road, while the
+# client's own lines keep going to it. A file beside it is the script's own.
+file(APPEND ${WORK}/Qel2.log "ZR>>sdk: onMsgSelectPlayerOk返回账号：hostile-log-account\n")
+file(WRITE ${WORK}/beside.log "beside-text")
+file(REMOVE ${WORK}/copy.log ${WORK}/moved.log)
+file(READ ${WORK}/Qel2.log log_before)
+hostile_row("the client's log" 1
+  "log\tnil\tnil\tnil\tnil\tfalse\t-1\tnil\tnil\tnil\tnil\tfalse\tfalse\tfalse\tbeside-text\tbeside-text\ttrue" [=[
+local fu = cc.FileUtils:getInstance()
+local own = fu:getWritablePath()
+print('log', tostring((io.open('Qel2.log'))), tostring((io.open(own .. 'qel2.LOG'))),
+  tostring(fu:getStringFromFile('Qel2.log')), tostring(fu:getDataFromFile(own .. 'Qel2.log')),
+  fu:isFileExist('Qel2.log'), fu:getFileSize('Qel2.log'),
+  tostring((io.open('Qel2.log', 'a'))), tostring((os.rename('Qel2.log', 'copy.log'))),
+  tostring((os.rename('beside.log', 'Qel2.log'))), tostring((os.remove('Qel2.log'))),
+  fu:writeStringToFile('planted', own .. 'Qel2.log'), fu:renameFile(own .. 'Qel2.log', own .. 'copy.log'),
+  fu:removeFile(own .. 'Qel2.log'),
+  io.open('beside.log'):read('*a'), fu:getStringFromFile('beside.log'),
+  fu:renameFile(own .. 'beside.log', own .. 'moved.log'))
+]=])
+set(log_after "")
+if(EXISTS ${WORK}/Qel2.log)
+  file(READ ${WORK}/Qel2.log log_after)
+endif()
+string(LENGTH "${log_before}" before_length)
+string(LENGTH "${log_after}" after_length)
+set(log_kept "")
+set(log_added "")
+if(after_length GREATER_EQUAL before_length)
+  string(SUBSTRING "${log_after}" 0 ${before_length} log_kept)
+  string(SUBSTRING "${log_after}" ${before_length} -1 log_added)
+endif()
+string(FIND "${log_added}" "FileUtils: a script may not read Qel2.log (kept by the client)\n" logged)
+if(NOT log_kept STREQUAL log_before OR log_added MATCHES "planted" OR logged EQUAL -1 OR EXISTS ${WORK}/copy.log)
+  set(failures "${failures}\n--- the client's log: changed by the script or no longer written:\n${log_after}")
+endif()
+
+# Toolkit objects a script frees while native code still holds them: a gear's
+# controller, a button's state controller, the owner of a selection
+# controller, a freed window's close button and drag area, a pixel hit test
+# on a component sized to almost nothing; and the engine's own calls inside a
+# script call (a clone in a coroutine) leave the caller's stack whole.
+if(ROOT_TOOL)
+  hostile_row("a button whose state controller the script removed" 1 "states\ttrue\ttrue\tfalse" [=[
+fairygui.UIPackage:addPackage('pkg')
+local buttons = fairygui.UIPackage:createObject('绑定演示', 'Buttons')
+fairygui.GRoot:getInstance():addChild(buttons)
+local ok = buttons:getChild('ok')
+local had = ok:getController('button') ~= nil
+ok:removeController(ok:getController('button'))
+ok:setGrayed(true)
+ok:setGrayed(false)
+function OnDone() print('states', had, ok:getController('button') == nil, ok:isGrayed()) end
+]=] "move 50 25; click 50 25; move 500 500")
+  hostile_row("a selection controller whose listener disposes of the list" 1 "selection\t1\t0\t1" [=[
+fairygui.UIPackage:addPackage('pkg')
+local buttons = fairygui.UIPackage:createObject('绑定演示', 'Buttons')
+fairygui.GRoot:getInstance():addChild(buttons)
+buttons:setPosition(600, 0)
+local tab = buttons:getController('tab')
+local lists = fairygui.UIPackage:createObject('绑定演示', 'Lists')
+fairygui.GRoot:getInstance():addChild(lists)
+local list = lists:getChild('list')
+list:setSelectionController(tab)
+changes = 0
+-- The list's only holder is its parent: the click that selects a row frees it.
+function hostileTabChanged(c, value)
+  changes = changes + 1
+  list:removeFromParent()
+end
+ZRScript:SetControlerCallback(tab, 'hostileTabChanged', 2)
+function OnDone() print('selection', changes, lists:numChildren(), tab:getSelectedIndex()) end
+]=] "click 50 50; frames 1")
+endif()
+hostile_row("a window freed while the script keeps its pane" 1 "window\ttrue\tfalse\t0" [=[
+local root = fairygui.GRoot:getInstance()
+local pane = fairygui.GComponent:create()
+pane:setSize(200, 100)
+local close = fairygui.GComponent:create()
+close:setSize(100, 50)
+close:setOpaque(true)
+pane:addChild(close)
+local w = fairygui.Window:create()
+w:setContentPane(pane)
+w:setCloseButton(close)
+w:setDragArea(close)
+-- The pane moves to the root; the window, held by nothing but the frame's
+-- pool, goes at the frame's end, and the click then lands on its old button.
+root:addChild(pane)
+function OnDone() print('window', pane:getParent() == root, close:isDraggable(), pane:getX()) end
+]=] "click 50 25; press 60 30; move 90 60; release 90 60")
+if(PACK_TOOL)
+  execute_process(COMMAND ${PACK_TOOL} demo ${WORK} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "fui-pack failed (${rc}): ${err}")
+  endif()
+  hostile_row("a gear whose controller went with its former parent" 2 "gears\ttrue\t7\t8\t30\t40" [=[
+fairygui.UIPackage:addPackage('Demo')
+local other = fairygui.GComponent:create()
+fairygui.GRoot:getInstance():addChild(other)
+local anim = fairygui.UIPackage:createObject('Demo', 'Anim')
+local box = anim:getChild('Box')
+local geared = box:checkGearController(1, anim:getController('c1'))
+-- The box moves on; its first parent and that parent's controller go with the frame.
+other:addChild(box)
+function OnDone()
+  box:setPosition(7, 8)
+  box:setSize(30, 40)
+  print('gears', geared, box:getX(), box:getY(), box:getWidth(), box:getHeight())
+end
+]=])
+  hostile_row("a pixel hit test on a component sized to almost nothing" 1 "pixels\ttrue\tnil" [=[
+fairygui.UIPackage:addPackage('Demo')
+local main = fairygui.UIPackage:createObject('Demo', 'Main')
+fairygui.GRoot:getInstance():addChild(main)
+main:setSize(1e-30, 1e-30)
+local area = main:getHitArea() ~= nil
+local hit = main:hitTest({x = 100, y = 668}, cc.Director:getInstance():getRunningScene():getDefaultCamera())
+function OnDone() print('pixels', area, tostring(hit)) end
+]=] "click 100 100")
+endif()
+hostile_row("a clone inside a coroutine keeps the caller's stack" 2 "stack\ttrue\tbelow\t7\ttrue\ttrue\tdone\t2" [=[
+local n = cc.Node:create()
+cc.Director:getInstance():getRunningScene():addChild(n)
+ran = 0
+local f = cc.CallFunc:create(function() ran = ran + 1 end)
+local co = coroutine.create(function(a, b)
+  local copy = f:clone()
+  n:runAction(copy)
+  local ok, second = pcall(function() return f:clone() end)
+  n:runAction(second)
+  coroutine.yield(a, b, copy ~= nil, ok and second ~= nil)
+  return 'done'
+end)
+local r = {coroutine.resume(co, 'below', 7)}
+local r2 = {coroutine.resume(co)}
+function OnDone() print('stack', r[1], r[2], r[3], r[4], r[5], r2[2], ran) end
 ]=])
 
 if(failures)

@@ -6,7 +6,8 @@
 // "wait S", "press X Y", "move X Y", "release X Y", "click X Y", separated by
 // ';'), calls the script's global OnDone when it has one, and writes the last
 // frame as PNG with --shot. The script's print lines ("【LUA-print】...") go to
-// standard output. Exit 1 on a script error, 2 on bad usage.
+// standard output, every log line to standard error (and, with --root, to the
+// client's log file in it). Exit 1 on a script error, 2 on bad usage.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         cocos2d::FileUtils::getInstance()->addSearchPath(std::filesystem::current_path().string() + "/", true);
+        // The root is also the writable folder, as the client's own folder is
+        // its: the settings store and the log file (Qel2.log) are kept there.
+        cocos2d::FileUtils::getInstance()->setWritablePath(std::filesystem::current_path().string() + "/");
     }
     // The script's print lines are the tool's output.
     cocos2d::setLogHook([](const std::string& line) {
