@@ -427,6 +427,18 @@ end
 print('relations', moved, sized, chain[1]:getX(), again)
 ]=])
 
+# Repeats nested in Repeats share one step's budget of runs: a frame makes at
+# most 10,000 of them however deep the nesting; the rest waits for later frames.
+hostile_row("nested repeats of 4e9 zero-length runs each" 2 "repeats\t19996\tfalse\t2" [=[
+local n = cc.Node:create() cc.Director:getInstance():getRunningScene():addChild(n)
+local shown = cc.Repeat:create(cc.Repeat:create(cc.Repeat:create(cc.Show:create(), 4e9), 4e9), 4e9)
+n:runAction(shown)
+local calls = 0
+local counted = cc.CallFunc:create(function() calls = calls + 1 end)
+n:runAction(cc.Repeat:create(cc.Repeat:create(cc.Repeat:create(counted, 4e9), 4e9), 4e9))
+function OnDone() print('repeats', calls, shown:isDone(), n:getNumberOfRunningActions()) end
+]=])
+
 # A script's own release from inside a method of the object it releases: the
 # object lives to the end of the call and goes after it.
 hostile_row("an action manager released by its own action" 2 "released\ttrue\tfalse" [=[
