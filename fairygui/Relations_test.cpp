@@ -249,3 +249,56 @@ TEST(Relations, ManyRulesKeepTheirOrder) {
     obj->release();
     parent->release();
 }
+
+// A chain of siblings, each related to the next: moving or resizing the last
+// one passes down the chain one event inside the other. Past the toolkit's
+// nesting limit the chain stops following (the stack must not run out);
+// shorter chains follow to the end, and the dispatch works again afterwards.
+TEST(Relations, ChainsStopAtTheNestingLimit) {
+    const int limit = UIEventDispatcher::kMaxNestedDispatches;
+    struct Case {
+        const char* name;
+        int length;     // objects in the chain
+        bool resize;    // Width relations and a resize; else LeftToLeft and a move
+        int followers;  // objects that followed, counted from the moved one
+    };
+    const Case cases[] = {
+        {"short move", 100, false, 99},
+        {"short resize", 100, true, 99},
+        {"move at the limit", limit + 1, false, limit},
+        {"long move", 40000, false, limit},
+        {"long resize", 40000, true, limit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GComponent* parent = newComponent(100, 100);
+        std::vector<GObject*> chain;
+        for (int i = 0; i < c.length; ++i) {
+            chain.push_back(newObject(0, 0, 10, 10));
+            parent->addChild(chain.back());
+        }
+        for (int i = 0; i + 1 < c.length; ++i)
+            chain[i]->addRelation(chain[i + 1], c.resize ? RelationKind::Width : RelationKind::LeftToLeft);
+        for (int round = 1; round <= 2; ++round) {
+            GObject* last = chain.back();
+            if (c.resize) {
+                last->setSize(10 + round, 10);
+            } else {
+                last->setX(static_cast<float>(round));
+            }
+            int followed = 0;
+            for (int i = c.length - 2; i >= 0; --i) {
+                const float v = c.resize ? chain[i]->getWidth() - 10 : chain[i]->getX();
+                if (v != static_cast<float>(round)) break;
+                ++followed;
+            }
+            EXPECT_EQ(followed, c.followers) << "round " << round;
+            const float rest = c.resize ? chain[0]->getWidth() - 10 : chain[0]->getX();
+            EXPECT_EQ(rest, c.followers == c.length - 1 ? static_cast<float>(round) : 0.0f) << "round " << round;
+        }
+        // From the end: each removal then moves no other child.
+        for (int i = c.length - 1; i >= 0; --i) parent->removeChildAt(i);
+        parent->release();
+        for (GObject* o : chain) o->release();
+    }
+}

@@ -1,11 +1,19 @@
 #include "fairygui/UIEventDispatcher.h"
 
+#include "engine/CCLog.h"
 #include "fairygui/GObject.h"
 #include "fairygui/InputProcessor.h"
 
 namespace fairygui {
 
 const EventTag EventTag::None;
+
+namespace {
+
+// Dispatches running on this thread, over all dispatchers.
+thread_local int t_nestedDispatches = 0;
+
+}  // namespace
 
 UIEventDispatcher::UIEventDispatcher() = default;
 
@@ -182,6 +190,11 @@ void UIEventDispatcher::applyTouchCapture(int eventType, EventContext* context) 
 }
 
 void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
+    if (t_nestedDispatches >= kMaxNestedDispatches) {
+        cocos2d::log("UIEventDispatcher: events nested deeper than %d are not dispatched", kMaxNestedDispatches);
+        return;
+    }
+    ++t_nestedDispatches;
     retain();
     ++_dispatching;
     context->_sender = this;
@@ -251,6 +264,7 @@ void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
         }
         _emptyKeys = 0;
     }
+    --t_nestedDispatches;
     release();  // may destroy this dispatcher: nothing follows
 }
 

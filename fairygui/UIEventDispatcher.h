@@ -43,6 +43,13 @@ class GObject;
 
 class UIEventDispatcher : public cocos2d::Ref {
 public:
+    // Dispatches nested inside one another, counted over every dispatcher of
+    // the toolkit (a relation chain passes a move from object to object, each
+    // with its own dispatcher). One beyond is not run, with a log line: the
+    // native stack must not run out. Above the script calls' own depth, so
+    // that a script listener re-entering itself meets that one's Lua error.
+    static constexpr int kMaxNestedDispatches = 250;
+
     UIEventDispatcher();
     ~UIEventDispatcher() override;
 

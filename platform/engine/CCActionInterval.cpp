@@ -18,6 +18,48 @@ T* IntervalAutoreleased(T* action) {
 
 float IntervalLerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// Whole inner runs one step of the outermost Repeat may make, shared by the
+// Repeats nested in it (each inner Repeat's run counts too), so that a
+// script's nesting of huge counts of zero-length runs cannot multiply it:
+// the rest is spread over the next steps.
+constexpr int kRepeatRunsPerStep = 10000;
+
+struct RepeatStepBudget {
+    int nesting = 0;  // Repeat updates running on this thread
+    int left = 0;
+    // A Repeat stopped for want of budget with runs still due: the Repeats
+    // around it leave their own run open, to go on with it next step.
+    bool cut = false;
+};
+thread_local RepeatStepBudget t_repeatBudget;
+
+// One Repeat update: the outermost one fills the budget, and clears it at its end.
+class RepeatStepScope {
+public:
+    RepeatStepScope() {
+        if (t_repeatBudget.nesting++ == 0) {
+            t_repeatBudget.left = kRepeatRunsPerStep;
+            t_repeatBudget.cut = false;
+        }
+    }
+    ~RepeatStepScope() {
+        if (--t_repeatBudget.nesting == 0) t_repeatBudget.cut = false;
+    }
+    RepeatStepScope(const RepeatStepScope&) = delete;
+    RepeatStepScope& operator=(const RepeatStepScope&) = delete;
+
+    // Takes one run; false (marking the step cut) when none is left.
+    static bool take() {
+        if (t_repeatBudget.left <= 0) {
+            t_repeatBudget.cut = true;
+            return false;
+        }
+        --t_repeatBudget.left;
+        return true;
+    }
+    static bool cut() { return t_repeatBudget.cut; }
+};
+
 }  // namespace
 
 bool ActionInterval::initWithDuration(float d) {
@@ -878,9 +920,12 @@ void Repeat::update(float dt) {
     if (dt >= _nextDt) {
         // Runs that ended within this step; a script's huge count of
         // zero-length runs is spread over frames instead of hanging one.
-        int budget = 10000;
-        while (dt >= _nextDt && _total < _times && budget-- > 0) {
+        const RepeatStepScope scope;
+        while (dt >= _nextDt && _total < _times) {
+            if (!RepeatStepScope::take()) return;
             _inner->update(1.0f);
+            // An inner Repeat out of budget: this run goes on next step.
+            if (RepeatStepScope::cut()) return;
             ++_total;
             _inner->stop();
             _inner->startWithTarget(_target);

@@ -448,6 +448,45 @@ TEST(ActionEffectsTest, CompositesKeepOrderCountsAndTargets) {
     empty->release();
 }
 
+// Repeats nested in one another share one step's budget of 10,000 runs (an
+// inner Repeat's run counts as one too): whatever the nesting, a step makes
+// at most that many, and a run cut short goes on at the next step, so every
+// count is reached in the end. Nestings within the budget end in one step.
+TEST(ActionEffectsTest, NestedRepeatsShareOneStepsBudget) {
+    struct Row {
+        const char* name;
+        std::vector<unsigned int> times;  // outermost first
+        std::vector<int> perStep;         // inner calls each step makes
+        bool doneAfter;
+    };
+    const std::vector<Row> rows = {
+        {"one level", {4294967295u}, {10000, 10000}, false},
+        {"three huge levels", {4000000000u, 4000000000u, 4000000000u}, {9998, 9998, 9998}, false},
+        // 34 runs of the outer one drawn per step (one of them cut and taken
+        // again at the next), the rest inner calls: 30,000 in all.
+        {"two levels spread over steps", {100, 300}, {9966, 9966, 9966, 102}, true},
+        {"within the budget", {4, 3, 2}, {24}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Running r;
+        int calls = 0;
+        FiniteTimeAction* a = CallFunc::create([&calls] { ++calls; });
+        for (auto it = row.times.rbegin(); it != row.times.rend(); ++it) a = Repeat::create(a, *it);
+        a->retain();
+        a->startWithTarget(r.node);
+        std::vector<int> perStep;
+        for (size_t i = 0; i < row.perStep.size(); ++i) {
+            const int before = calls;
+            a->step(0.0f);
+            perStep.push_back(calls - before);
+        }
+        EXPECT_EQ(perStep, row.perStep);
+        EXPECT_EQ(a->isDone(), row.doneAfter);
+        a->release();
+    }
+}
+
 // Every holder of inner actions refuses, with a log line, to hold itself, to
 // take inner actions that make a tree deeper than 512 levels, and to change
 // its inner actions while another action holds it (its holder measured the

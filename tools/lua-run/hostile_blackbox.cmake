@@ -432,6 +432,54 @@ n:runAction(cc.Sequence:create({cc.DelayTime:create(0.02), cc.CallFunc:create(fu
 function OnDone() print('cycles', own, copy, took, through, through2, ran) end
 ]=])
 
+# Native work one script call or frame sets off: toolkit events passed from
+# object to object stop at a fixed nesting.
+hostile_row("a chain of 40000 related widgets moved and resized" 1 "relations\t250\t250\t0\t250" [=[
+local top = fairygui.GComponent:create()
+fairygui.GRoot:getInstance():addChild(top)
+local chain = {}
+for i = 1, 40000 do
+  chain[i] = fairygui.GComponent:create()
+  top:addChild(chain[i])
+end
+-- Each follows the next one's left edge (0) and width (14).
+for i = 1, 39999 do
+  chain[i]:addRelation(chain[i + 1], 0)
+  chain[i]:addRelation(chain[i + 1], 14)
+end
+chain[40000]:setPosition(1, 0)
+chain[40000]:setSize(chain[40000]:getWidth() + 1, chain[40000]:getHeight())
+local moved, sized = 0, 0
+for i = 39999, 1, -1 do
+  if chain[i]:getX() ~= 1 then break end
+  moved = moved + 1
+end
+for i = 39999, 1, -1 do
+  if chain[i]:getWidth() ~= chain[40000]:getWidth() then break end
+  sized = sized + 1
+end
+-- The next move is passed on as far again.
+chain[40000]:setPosition(2, 0)
+local again = 0
+for i = 39999, 1, -1 do
+  if chain[i]:getX() ~= 2 then break end
+  again = again + 1
+end
+print('relations', moved, sized, chain[1]:getX(), again)
+]=])
+
+# Repeats nested in Repeats share one step's budget of runs: a frame makes at
+# most 10,000 of them however deep the nesting; the rest waits for later frames.
+hostile_row("nested repeats of 4e9 zero-length runs each" 2 "repeats\t19996\tfalse\t2" [=[
+local n = cc.Node:create() cc.Director:getInstance():getRunningScene():addChild(n)
+local shown = cc.Repeat:create(cc.Repeat:create(cc.Repeat:create(cc.Show:create(), 4e9), 4e9), 4e9)
+n:runAction(shown)
+local calls = 0
+local counted = cc.CallFunc:create(function() calls = calls + 1 end)
+n:runAction(cc.Repeat:create(cc.Repeat:create(cc.Repeat:create(counted, 4e9), 4e9), 4e9))
+function OnDone() print('repeats', calls, shown:isDone(), n:getNumberOfRunningActions()) end
+]=])
+
 # A script's own release from inside a method of the object it releases: the
 # object lives to the end of the call and goes after it.
 hostile_row("an action manager released by its own action" 2 "released\ttrue\tfalse" [=[
