@@ -25,6 +25,7 @@
 #include "scene/ZRScene_Login.h"
 #include "scene/ZRScene_SelectEdition.h"
 #include "testing/LogCapture.h"
+#include "testing/LoopbackTcpPeer.h"
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 #include "testing/gateway/GameGatewayRules.h"
@@ -443,6 +444,52 @@ TEST(SelectPlayerFlow, AStartReplyBeforeTheDownloadsEndHoldsTheFramesUntilTheTab
         EXPECT_EQ(w.host.loads.load(), 0);
         w.clock.stepDirector(3, 0.02f);
         EXPECT_EQ(w.host.reloads, 1);
+    }
+}
+
+// The frames wait for the downloads of the first tables, and the gateway link
+// cannot get through: it cannot start a connect, or the server refuses it. The
+// link's failure notice ends the wait, once; its OK leaves the game.
+TEST(SelectPlayerFlow, AGatewayThatCannotGetThroughEndsTheWaitForTheFirstTables) {
+    const struct {
+        const char* what;
+        bool refused;  // else the connect cannot start
+    } cases[] = {{"cannot start", false}, {"refused", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWhileLoading g;
+        SelectWorld& w = g.w;
+        ASSERT_NO_FATAL_FAILURE(g.startWhileDownloading());
+        UIMessageBoxWnd::CloseCurrent();
+        ASSERT_NO_FATAL_FAILURE(g.startReply());
+        ASSERT_TRUE(g.peer.gateway().push(0, zrnettest::Message(1707002, 0, {})));
+        ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 1; }));
+        w.clock.stepDirector(3, 0.02f);
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+        zrtest::LoopbackTcpPeer refusing;
+        if (c.refused) {
+            ASSERT_TRUE(refusing.startRefusing());
+            g.cloud.Connect("127.0.0.1", refusing.port(), "pw");
+        } else {
+            EXPECT_FALSE(g.cloud.Connect("255.255.255.255", 7, "pw"));
+        }
+        ASSERT_TRUE(w.until([&] { return !w.boxText().empty(); }));
+        EXPECT_EQ(w.boxText(), "连接网关服务器失败！");
+        EXPECT_EQ(w.boxType(), 10);
+        // The frames still wait: the game cannot go on without its tables.
+        w.clock.stepDirector(3, 0.02f);
+        EXPECT_EQ(g.game->GetQueuedCount(), 1u);
+        EXPECT_EQ(w.host.reloads, 0);
+        // Shown once: a box closed stays closed while the link keeps failing.
+        UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(w.engine->exits, 0);
+        w.confirmBox();
+        EXPECT_EQ(w.engine->exits, 1);
+        UIMessageBoxWnd::CloseCurrent();
+        if (c.refused) g.cloud.Connect("127.0.0.1", refusing.port(), "pw");
+        w.clock.stepDirector(3, 0.02f);
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
     }
 }
 
