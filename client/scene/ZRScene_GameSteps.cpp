@@ -74,11 +74,15 @@ void ZRScene_Game::StepResourceConnections(uint32_t now, bool loaderRunning) {
     }
     io.gateway->SetState(ZRCloudTcp::kStateFinished);
     // The reload below reads the tables the frames waited for.
+    const bool wholeSetDue = m_bFirstTablesDue;
     m_bFirstTablesDue = false;
     ZRGameEntryHost* host = ZRGameEntryHost::Installed();
     if (host == nullptr) return;
     // A loader stopped earlier (the way back to the login) left the flag set.
     host->LoaderAbort().store(false);
+    // No load read every table: the reload reads them all, whatever single
+    // file an older change still names.
+    if (wholeSetDue) host->SetPendingFile("*");
     host->ReloadPendingTables();
 }
 

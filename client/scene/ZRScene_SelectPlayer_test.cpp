@@ -414,17 +414,23 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
 TEST(SelectPlayerFlow, AStartReplyBeforeTheDownloadsEndHoldsTheFramesUntilTheTablesAreRead) {
     // No loader ever ran, or the last one was stopped on a way back and left
     // a part of the tables.
+    // A single file an older change asked for may still be named: the reload
+    // that ends the wait reads the whole set all the same.
     const struct {
         const char* what;
         int32_t state;
         const char* error;
-    } cases[] = {{"never loaded", 0, ""}, {"stopped loader", ZRGameEntryHost::kLoaderDone, "终止加载！"}};
+        const char* olderRequest;
+    } cases[] = {{"never loaded", 0, "", ""},
+                 {"stopped loader", ZRGameEntryHost::kLoaderDone, "终止加载！", ""},
+                 {"failed loader, a file still named", ZRGameEntryHost::kLoaderDone, "装备表加载失败！", "Item.xlsx"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GameWhileLoading g;
         SelectWorld& w = g.w;
         w.host.state = c.state;
         w.host.error = c.error;
+        if (*c.olderRequest != 0) w.host.SetPendingFile(c.olderRequest);
         ASSERT_NO_FATAL_FAILURE(g.startWhileDownloading());
         UIMessageBoxWnd::CloseCurrent();
         ASSERT_NO_FATAL_FAILURE(g.startReply());
@@ -440,6 +446,7 @@ TEST(SelectPlayerFlow, AStartReplyBeforeTheDownloadsEndHoldsTheFramesUntilTheTab
         ASSERT_TRUE(g.cloud.Connect("127.0.0.1", g.resources.port(), "pw"));
         ASSERT_TRUE(w.until([&] { return w.host.reloads == 1 && g.game->GetQueuedCount() == 0; }));
         EXPECT_EQ(queuedAtReload, 1u) << "the frame came before the reload";
+        EXPECT_EQ(w.host.reloadedFiles, std::vector<std::string>{"*"});
         EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
         EXPECT_EQ(w.host.loads.load(), 0);
         w.clock.stepDirector(3, 0.02f);
