@@ -104,7 +104,7 @@ bool ZRScene_Game::FirstTablesDue() {
     if (state == ZRGameEntryHost::kLoaderRunning) return false;
     // A load that failed or was stopped (the way back to the login) left a
     // part of the tables: the whole set is due as if none had been read.
-    if (state == ZRGameEntryHost::kLoaderDone && host->LoaderError().empty()) return false;
+    if (state == ZRGameEntryHost::kLoaderDone && !ZRGameEntryHost::LoadLeftTablesOut(*host)) return false;
     return gateway->GetState() != ZRCloudTcp::kStateFinished;
 }
 

@@ -500,6 +500,46 @@ TEST(SelectPlayerFlow, AGatewayThatCannotGetThroughEndsTheWaitForTheFirstTables)
     }
 }
 
+// A load stopped on the way back to the login, or one that failed, left a
+// part of the tables. With no resource server configured the login's request
+// for the whole set moves nothing on the gateway link: the next role selection
+// starts the loader again. A load that read every table is not redone.
+TEST(SelectPlayerFlow, ALoadThatLeftTablesOutIsRedoneByTheNextRoleSelection) {
+    const struct {
+        const char* what;
+        bool stop;
+        const char* result;
+        int loads;
+    } cases[] = {{"stopped", true, "", 2}, {"failed", false, "装备表加载失败！", 2}, {"complete", false, "", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWhileLoading g;
+        ASSERT_NO_FATAL_FAILURE(g.enterTheGame());
+        SelectWorld& w = g.w;
+        w.host.result = c.result;
+        if (!c.stop) {
+            w.host.release();
+            ASSERT_TRUE(w.until([&] { return w.host.installs == 1; }));
+            UIMessageBoxWnd::CloseCurrent();
+        }
+        g.game->GotoLoginScene();
+        ASSERT_TRUE(w.until([&] { return dynamic_cast<ZRScene_Login*>(w.director()->getRunningScene()) != nullptr; }));
+        EXPECT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderDone);
+        // The login's reply asks for the whole set; the engine has no resource server.
+        ZRGameEntryHost::DownloadWholeConfigSet();
+        EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
+        w.host.blocking = false;
+        TestSelectPlayer* next = TestSelectPlayer::make(R"({"need_connect":"false"})");
+        ASSERT_NE(next, nullptr);
+        w.director()->replaceScene(next);
+        ASSERT_TRUE(w.until([&] { return w.director()->getRunningScene() == next; }));
+        w.clock.stepDirector(3, 0.02f);
+        ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
+        EXPECT_EQ(w.host.loads.load(), c.loads);
+        EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
+    }
+}
+
 // A loader that fails after the start went out: the game scene shows its
 // error once, as the role selection shows it at a start.
 TEST(SelectPlayerFlow, ALoaderFailingAfterTheStartShowsItsErrorInTheGameScene) {
