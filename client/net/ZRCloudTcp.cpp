@@ -123,6 +123,8 @@ void ZRCloudTcp::appWillTerminate()
 bool ZRCloudTcp::Connect(const std::string& host, int32_t port, const std::string& password)
 {
     bool started = false;
+    // A new start: what failed before it is forgotten.
+    m_nConnectFailures = 0;
     {
         // The worker reads host and port for its reconnects under the same lock.
         std::lock_guard<std::mutex> lock(m_clientMutex);
@@ -130,13 +132,26 @@ bool ZRCloudTcp::Connect(const std::string& host, int32_t port, const std::strin
         m_nPort = port;
         m_strPassword = password;
         started = m_pClient != nullptr && m_pClient->Connect(this, host.c_str(), uint16_t(port & 0xFFFF));
+        if (!started && m_pClient != nullptr) {
+            // The client dropped any earlier link before it tried: the link is
+            // down, and queued jobs reconnect it after the usual delay instead
+            // of waiting for good on a state the worker never acts in.
+            m_nLastActionTime.store(NowMs());
+            m_nState.store(kStateDisconnected);
+        }
     }
     if (started) {
         m_nState.store(kStateConnecting);
         return true;
     }
-    ReportConnectFailure();
+    NoteConnectFailure();
     return false;
+}
+
+void ZRCloudTcp::NoteConnectFailure()
+{
+    ++m_nConnectFailures;
+    ReportConnectFailure();
 }
 
 void ZRCloudTcp::ShowNotice(const std::string& text)
@@ -159,7 +174,7 @@ void ZRCloudTcp::ReportConnectFailure()
     if (ICloudNoticeHost* host = s_noticeHost.load())
         if (host->HasCurrentScene() && host->IsGameSceneCurrent())
             return;  // stays pending until a failure outside the game scene
-    ShowNotice(m_nGateway == 0 ? "连接微端服务器失败！" : "连接网关服务器失败！");
+    ShowNotice(GetConnectFailureText());
     m_bFailureNoticePending = false;
 }
 
@@ -190,12 +205,14 @@ void ZRCloudTcp::OnPassword(CBaseMessage& msg, tagMsgStatus&)
     m_bPasswordPending.store(false);
     switch (body.m_nCode) {
     case 0:
+        // Refused: the link stays open, and nothing more is sent on it.
         m_nState.store(kStateConnecting);
-        ReportConnectFailure();
+        NoteConnectFailure();
         break;
     case 1:
         m_nState.store(kStateLoggedIn);
         m_nLoginAttempts = 0;
+        m_nConnectFailures = 0;
         if (m_bFirstLogin) {
             LoadListFile();
             m_bFirstLogin = false;
@@ -607,7 +624,10 @@ void ZRCloudTcp::OnDisconnected(uint8_t)
     while (state != kStateGivenUp && !m_nState.compare_exchange_weak(state, kStateDisconnected)) {
     }
     ReturnUnfinishedJobs();
-    if (state != kStateGivenUp) ReportConnectFailure();
+    if (state == kStateGivenUp) return;
+    // A link that closes before its login never got through (refused, timed out).
+    if (state == kStateConnecting) NoteConnectFailure();
+    else ReportConnectFailure();
 }
 
 void ZRCloudTcp::SendBatch()
@@ -680,7 +700,7 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
             m_nState.compare_exchange_strong(connecting, kStateDisconnected);
             // The box belongs to the main thread: the notice goes there.
             ZRLOG("CLOUD_TCP", "%s重连失败", m_strDisplayName.c_str());
-            if (m_pClient != nullptr) m_pClient->PostToMainThread([this](ZRClient*) { ReportConnectFailure(); });
+            if (m_pClient != nullptr) m_pClient->PostToMainThread([this](ZRClient*) { NoteConnectFailure(); });
         }
         return;
     }

@@ -163,6 +163,16 @@ public:
     void SetState(int32_t s) { m_nState.store(s); }
     // Main thread: a later failure of the connection is announced again.
     void SetFailureNotice(bool pending) { m_bFailureNoticePending = pending; }
+    // Main thread: links that failed to log in since the last login or the last
+    // Connect: a connect that could not start or was refused, a link lost
+    // before its login, a password the server refused. What waits for this
+    // instance's files learns from it that they are not coming for now.
+    int32_t GetConnectFailures() const { return m_nConnectFailures; }
+    // The connect-failure text of this instance.
+    const char* GetConnectFailureText() const
+    {
+        return m_nGateway == 0 ? "连接微端服务器失败！" : "连接网关服务器失败！";
+    }
     int32_t GetGatewayFlag() const { return m_nGateway; }
     const std::string& GetDisplayName() const { return m_strDisplayName; }
     int32_t GetPort() const { return m_nPort; }
@@ -206,6 +216,8 @@ public:
 private:
     // The connect-failure box, once per instance and never over the game scene.
     void ReportConnectFailure();
+    // Main thread: a link that did not reach its login is counted, then reported.
+    void NoteConnectFailure();
     void ShowNotice(const std::string& text);
     // Main thread: jobs sent on a link that is gone, and those whose data was arriving,
     // go back to the front of the queue, oldest first; a job already sent kMaxJobSends
@@ -233,6 +245,7 @@ private:
     std::atomic<int32_t> m_nState{kStateNeverConnected};
     std::string m_strDisplayName;
     bool m_bFailureNoticePending = true;
+    int32_t m_nConnectFailures = 0;  // main thread
     std::string m_strHost;
     int32_t m_nPort = 0;
     std::string m_strPassword;

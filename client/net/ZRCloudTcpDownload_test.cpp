@@ -409,6 +409,81 @@ TEST(ZRCloudTcpLogin, AWorkerReconnectThatFailsAtOnceShowsTheFailureBox)
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
 }
 
+// A first connect that cannot even start leaves the link down, not "never
+// connected": the queued job has the worker try again after the delay.
+TEST(ZRCloudTcpLogin, AFirstConnectThatFailsAtOnceIsTriedAgainForTheQueuedJobs)
+{
+    zrtest::ManualClock clock(0);
+    CloudRig rig(1);
+    rig.cloud.appDidFinishLaunch();
+    rig.cloud.RequestFile("Item.xlsx");
+    rig.notices.game = true;  // the first failure's box waits
+    EXPECT_FALSE(rig.cloud.Connect("255.255.255.255", 7, "pw"));
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
+    EXPECT_EQ(rig.cloud.GetConnectFailures(), 1);
+    EXPECT_TRUE(rig.notices.Boxes().empty());
+    clock.advanceMs(ZRCloudTcp::kReconnectDelayMs);
+    ASSERT_TRUE(rig.WorkerCaughtUp());
+    EXPECT_EQ(rig.cloud.GetConnectFailures(), 1) << "tried again before the delay";
+    rig.notices.game = false;
+    clock.advanceMs(1);
+    ASSERT_TRUE(rig.Until([&] { return rig.cloud.GetConnectFailures() == 2; }));
+    EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"连接网关服务器失败！"});
+    EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateDisconnected);
+    EXPECT_FALSE(rig.cloud.IsIdle());
+}
+
+// Links that never logged in are counted, from the last Connect or login on:
+// a refused connect, a refused password; a link lost after its login is not.
+TEST(ZRCloudTcpLogin, ConnectFailuresCountLinksThatNeverLoggedIn)
+{
+    const struct {
+        const char* what;
+        int32_t passwordCode;  // -1: the peer refuses the connection
+        bool closeAfterLogin;
+        int32_t failures;
+    } rows[] = {
+        {"refused connection", -1, false, 1},
+        {"refused password", 0, false, 1},
+        {"lost after the login", 1, true, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        zrtest::ManualClock clock(0);  // no reconnect: the clock stands
+        CloudRig rig(1);
+        rig.cloud.appDidFinishLaunch();
+        zrtest::LoopbackTcpPeer refusing;
+        CloudServerPeer peer([&](CloudServerPeer::Session& s, const CloudServerPeer::Received& r) {
+            if (r.id == MSG_UPDATE_C_PASSWORD) {
+                CMSG_MS_UPDATE_PASSWORD reply;
+                reply.m_nCode = row.passwordCode;
+                s.Send(MSG_UPDATE_U_PASSWORD, reply);
+            } else if (r.id == MSG_UPDATE_C_LIST && row.closeAfterLogin) {
+                s.Close();
+            }
+        });
+        uint16_t port = 0;
+        if (row.passwordCode < 0) {
+            ASSERT_TRUE(refusing.startRefusing());
+            port = refusing.port();
+        } else {
+            ASSERT_TRUE(peer.start());
+            port = peer.port();
+        }
+        if (rig.cloud.Connect("127.0.0.1", port, "pw")) {
+            ASSERT_TRUE(rig.Until([&] {
+                return rig.cloud.GetConnectFailures() > 0 ||
+                       (row.closeAfterLogin && rig.cloud.GetState() == ZRCloudTcp::kStateDisconnected);
+            }));
+        }
+        ASSERT_TRUE(rig.WorkerCaughtUp());
+        EXPECT_EQ(rig.cloud.GetConnectFailures(), row.failures);
+        // A new start forgets what failed before it.
+        EXPECT_FALSE(rig.cloud.Connect("255.255.255.255", 7, "pw"));
+        EXPECT_EQ(rig.cloud.GetConnectFailures(), 1);
+    }
+}
+
 // A server that drops every link a file request reaches: the job fails at its
 // third send, and the failure box was shown once for the instance all the same.
 TEST(ZRCloudTcpLogin, TheFailureBoxShowsOncePerInstance)

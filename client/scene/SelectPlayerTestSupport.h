@@ -145,8 +145,11 @@ public:
     std::function<void()> duringReload;
     void ReloadPendingTables() override {
         ++reloads;
+        // What the reload reads: the file last named ("*": the whole set).
+        reloadedFiles.push_back(pendingFiles.empty() ? std::string() : pendingFiles.back());
         if (duringReload) duringReload();
     }
+    std::vector<std::string> reloadedFiles;
     void SetPendingFile(const std::string& name) override { pendingFiles.push_back(name); }
     std::vector<std::string> pendingFiles;
     int reloads = 0;

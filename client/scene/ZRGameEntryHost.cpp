@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "core/ZREngine.h"
+#include "net/ZRCloudTcp.h"
+#include "scene/ZRSceneIO.h"
 
 namespace {
 std::atomic<ZRGameEntryHost*> g_host{nullptr};
@@ -31,6 +33,18 @@ void ZRGameEntryHost::AbortAndWait(ZRGameEntryHost& host, int pollMs) {
         host.LoaderAbort().store(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
+}
+
+bool ZRGameEntryHost::LoadLeftTablesOut(ZRGameEntryHost& host) {
+    return host.LoaderState().load(std::memory_order_acquire) == kLoaderDone && !host.LoaderError().empty();
+}
+
+void ZRGameEntryHost::RedoIncompleteLoad() {
+    ZRGameEntryHost* host = Installed();
+    ZRCloudTcp* gateway = ZRSceneIO::Get().gateway;
+    if (host == nullptr || gateway == nullptr || !LoadLeftTablesOut(*host)) return;
+    // Only the scenes' mark: a link connecting for a new download keeps its state.
+    if (gateway->GetState() == ZRCloudTcp::kStateFinished) gateway->SetState(ZRCloudTcp::kStateDisconnected);
 }
 
 bool ZRGameEntryHost::SettleLoader() {

@@ -65,6 +65,14 @@ public:
     // Sets the abort flag and waits until the loader state has left 1, so a
     // loader thread never outlives what it reads.
     static void AbortAndWait(ZRGameEntryHost& host, int pollMs);
+    // Whether the host's last load, once ended, left tables out (it failed or
+    // was stopped): the whole set is due again. Only while the state is not 1.
+    static bool LoadLeftTablesOut(ZRGameEntryHost& host);
+    // The role selection's entry: a load that left tables out is redone. The
+    // gateway link's finished mark, set when that loader started, is taken
+    // back, so the next frame that finds the link idle starts the loader again
+    // (with no resource server nothing else moves the link).
+    static void RedoIncompleteLoad();
     // Whether the installed host's loader thread runs. Its acquire read of the
     // state hands over what the loader built once it says 2.
     static bool LoaderRunning();

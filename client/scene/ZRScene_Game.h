@@ -50,6 +50,7 @@ class Size;
 class CGameItem;
 struct GroundItem;
 class ZRMapLayer;
+class ZRCloudTcp;
 class UIMainModule;
 class UIScriptDlgWnd;
 class ZRActorObject;
@@ -217,6 +218,10 @@ public:
     // failed or was stopped) and the downloads they wait for still run (the
     // scene's entry asks).
     static bool FirstTablesDue();
+    // While the frames wait for the first tables: a gateway link that failed
+    // to log in since its start shows its failure notice, whose OK leaves the
+    // game (once per scene).
+    void EndWaitForUnreachableTables(ZRCloudTcp& gateway);
     // Installs the tables of a game-table loader that has ended and shows its
     // error when no start showed it. True while the loader still runs (the
     // frame's one read of its state).
@@ -961,6 +966,8 @@ private:
     // ended and no loader has read the game tables: the map server's frames
     // wait for the reload that follows the downloads.
     bool m_bFirstTablesDue = false;
+    // The wait above met a gateway link that cannot get through: its notice is up.
+    bool m_bTablesUnreachable = false;
     // A walk over the actor list: the snapshot is taken at the start, every
     // actor that leaves while a walk runs (walks nest) is noted, and the ones
     // sent back to their pool meanwhile are recycled when the outer walk ends.

@@ -67,15 +67,33 @@ void ZRScene_Game::StepResourceConnections(uint32_t now, bool loaderRunning) {
     // A pushed reload waits for a running loader: the loader's tables go in
     // place when it ends, and the newer file comes after them.
     if (loaderRunning) return;
-    if (io.gateway->GetState() == ZRCloudTcp::kStateFinished || !io.gateway->IsIdle()) return;
+    if (io.gateway->GetState() == ZRCloudTcp::kStateFinished) return;
+    if (!io.gateway->IsIdle()) {
+        if (m_bFirstTablesDue) EndWaitForUnreachableTables(*io.gateway);
+        return;
+    }
     io.gateway->SetState(ZRCloudTcp::kStateFinished);
     // The reload below reads the tables the frames waited for.
+    const bool wholeSetDue = m_bFirstTablesDue;
     m_bFirstTablesDue = false;
     ZRGameEntryHost* host = ZRGameEntryHost::Installed();
     if (host == nullptr) return;
     // A loader stopped earlier (the way back to the login) left the flag set.
     host->LoaderAbort().store(false);
+    // No load read every table: the reload reads them all, whatever single
+    // file an older change still names.
+    if (wholeSetDue) host->SetPendingFile("*");
     host->ReloadPendingTables();
+}
+
+void ZRScene_Game::EndWaitForUnreachableTables(ZRCloudTcp& gateway) {
+    if (m_bTablesUnreachable || gateway.GetConnectFailures() == 0) return;
+    m_bTablesUnreachable = true;
+    // The link keeps trying, but the frames cannot run without the tables:
+    // the failure it holds back over this scene is shown now, once, and its
+    // OK leaves the game as a lost connection that cannot come back does.
+    gateway.SetFailureNotice(false);
+    ShowTimeoutBox(gateway.GetConnectFailureText());
 }
 
 bool ZRScene_Game::FirstTablesDue() {
@@ -86,7 +104,7 @@ bool ZRScene_Game::FirstTablesDue() {
     if (state == ZRGameEntryHost::kLoaderRunning) return false;
     // A load that failed or was stopped (the way back to the login) left a
     // part of the tables: the whole set is due as if none had been read.
-    if (state == ZRGameEntryHost::kLoaderDone && host->LoaderError().empty()) return false;
+    if (state == ZRGameEntryHost::kLoaderDone && !ZRGameEntryHost::LoadLeftTablesOut(*host)) return false;
     return gateway->GetState() != ZRCloudTcp::kStateFinished;
 }
 

@@ -209,6 +209,7 @@ void ZRScene_SelectPlayer::onEnter() {
 
 void ZRScene_SelectPlayer::PrepareScreen() {
     if (ZRCloudTcp* first = ZRSceneIO::Get().resource) first->SetFailureNotice(true);
+    ZRGameEntryHost::RedoIncompleteLoad();
     SetVisible(kRestorePanel, false);
     SetVisible(HolderName(0).c_str(), true);
     SetVisible(HolderName(1).c_str(), true);

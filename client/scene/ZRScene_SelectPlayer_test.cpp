@@ -25,6 +25,7 @@
 #include "scene/ZRScene_Login.h"
 #include "scene/ZRScene_SelectEdition.h"
 #include "testing/LogCapture.h"
+#include "testing/LoopbackTcpPeer.h"
 #include "testing/OffscreenGL.h"
 #include "testing/SdlInput.h"
 #include "testing/gateway/GameGatewayRules.h"
@@ -413,17 +414,23 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
 TEST(SelectPlayerFlow, AStartReplyBeforeTheDownloadsEndHoldsTheFramesUntilTheTablesAreRead) {
     // No loader ever ran, or the last one was stopped on a way back and left
     // a part of the tables.
+    // A single file an older change asked for may still be named: the reload
+    // that ends the wait reads the whole set all the same.
     const struct {
         const char* what;
         int32_t state;
         const char* error;
-    } cases[] = {{"never loaded", 0, ""}, {"stopped loader", ZRGameEntryHost::kLoaderDone, "终止加载！"}};
+        const char* olderRequest;
+    } cases[] = {{"never loaded", 0, "", ""},
+                 {"stopped loader", ZRGameEntryHost::kLoaderDone, "终止加载！", ""},
+                 {"failed loader, a file still named", ZRGameEntryHost::kLoaderDone, "装备表加载失败！", "Item.xlsx"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GameWhileLoading g;
         SelectWorld& w = g.w;
         w.host.state = c.state;
         w.host.error = c.error;
+        if (*c.olderRequest != 0) w.host.SetPendingFile(c.olderRequest);
         ASSERT_NO_FATAL_FAILURE(g.startWhileDownloading());
         UIMessageBoxWnd::CloseCurrent();
         ASSERT_NO_FATAL_FAILURE(g.startReply());
@@ -439,10 +446,97 @@ TEST(SelectPlayerFlow, AStartReplyBeforeTheDownloadsEndHoldsTheFramesUntilTheTab
         ASSERT_TRUE(g.cloud.Connect("127.0.0.1", g.resources.port(), "pw"));
         ASSERT_TRUE(w.until([&] { return w.host.reloads == 1 && g.game->GetQueuedCount() == 0; }));
         EXPECT_EQ(queuedAtReload, 1u) << "the frame came before the reload";
+        EXPECT_EQ(w.host.reloadedFiles, std::vector<std::string>{"*"});
         EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
         EXPECT_EQ(w.host.loads.load(), 0);
         w.clock.stepDirector(3, 0.02f);
         EXPECT_EQ(w.host.reloads, 1);
+    }
+}
+
+// The frames wait for the downloads of the first tables, and the gateway link
+// cannot get through: it cannot start a connect, or the server refuses it. The
+// link's failure notice ends the wait, once; its OK leaves the game.
+TEST(SelectPlayerFlow, AGatewayThatCannotGetThroughEndsTheWaitForTheFirstTables) {
+    const struct {
+        const char* what;
+        bool refused;  // else the connect cannot start
+    } cases[] = {{"cannot start", false}, {"refused", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWhileLoading g;
+        SelectWorld& w = g.w;
+        ASSERT_NO_FATAL_FAILURE(g.startWhileDownloading());
+        UIMessageBoxWnd::CloseCurrent();
+        ASSERT_NO_FATAL_FAILURE(g.startReply());
+        ASSERT_TRUE(g.peer.gateway().push(0, zrnettest::Message(1707002, 0, {})));
+        ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 1; }));
+        w.clock.stepDirector(3, 0.02f);
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+        zrtest::LoopbackTcpPeer refusing;
+        if (c.refused) {
+            ASSERT_TRUE(refusing.startRefusing());
+            g.cloud.Connect("127.0.0.1", refusing.port(), "pw");
+        } else {
+            EXPECT_FALSE(g.cloud.Connect("255.255.255.255", 7, "pw"));
+        }
+        ASSERT_TRUE(w.until([&] { return !w.boxText().empty(); }));
+        EXPECT_EQ(w.boxText(), "连接网关服务器失败！");
+        EXPECT_EQ(w.boxType(), 10);
+        // The frames still wait: the game cannot go on without its tables.
+        w.clock.stepDirector(3, 0.02f);
+        EXPECT_EQ(g.game->GetQueuedCount(), 1u);
+        EXPECT_EQ(w.host.reloads, 0);
+        // Shown once: a box closed stays closed while the link keeps failing.
+        UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(w.engine->exits, 0);
+        w.confirmBox();
+        EXPECT_EQ(w.engine->exits, 1);
+        UIMessageBoxWnd::CloseCurrent();
+        if (c.refused) g.cloud.Connect("127.0.0.1", refusing.port(), "pw");
+        w.clock.stepDirector(3, 0.02f);
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    }
+}
+
+// A load stopped on the way back to the login, or one that failed, left a
+// part of the tables. With no resource server configured the login's request
+// for the whole set moves nothing on the gateway link: the next role selection
+// starts the loader again. A load that read every table is not redone.
+TEST(SelectPlayerFlow, ALoadThatLeftTablesOutIsRedoneByTheNextRoleSelection) {
+    const struct {
+        const char* what;
+        bool stop;
+        const char* result;
+        int loads;
+    } cases[] = {{"stopped", true, "", 2}, {"failed", false, "装备表加载失败！", 2}, {"complete", false, "", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWhileLoading g;
+        ASSERT_NO_FATAL_FAILURE(g.enterTheGame());
+        SelectWorld& w = g.w;
+        w.host.result = c.result;
+        if (!c.stop) {
+            w.host.release();
+            ASSERT_TRUE(w.until([&] { return w.host.installs == 1; }));
+            UIMessageBoxWnd::CloseCurrent();
+        }
+        g.game->GotoLoginScene();
+        ASSERT_TRUE(w.until([&] { return dynamic_cast<ZRScene_Login*>(w.director()->getRunningScene()) != nullptr; }));
+        EXPECT_EQ(w.host.state.load(), ZRGameEntryHost::kLoaderDone);
+        // The login's reply asks for the whole set; the engine has no resource server.
+        ZRGameEntryHost::DownloadWholeConfigSet();
+        EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
+        w.host.blocking = false;
+        TestSelectPlayer* next = TestSelectPlayer::make(R"({"need_connect":"false"})");
+        ASSERT_NE(next, nullptr);
+        w.director()->replaceScene(next);
+        ASSERT_TRUE(w.until([&] { return w.director()->getRunningScene() == next; }));
+        w.clock.stepDirector(3, 0.02f);
+        ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
+        EXPECT_EQ(w.host.loads.load(), c.loads);
+        EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateFinished);
     }
 }
 
