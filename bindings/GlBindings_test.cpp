@@ -156,9 +156,10 @@ TEST_F(GlBindingsTest, HandlerReceivesTransformAndFlagsAndIsReplaced) {
     run("node:release()");
 }
 
-// Commands above Z 0, and those made to wait, wait for the end of the frame
-// and run in Z order; the model-view stack holds the command's transform, and
-// a pop below it or a push left over never reach the stack beyond the command.
+// Commands above Z 0 wait for the end of the frame and run in Z order; the
+// model-view stack holds the command's transform, and a pop below it or a
+// push left over never reach the stack beyond the command. A command's owner
+// is held while it runs.
 TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
     RecordingRenderer renderer;
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
@@ -180,17 +181,21 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
         kmGLPushMatrix();
         kmGLTranslatef(1, 0, 0);
     };
+    Node* owner = Node::create();
+    owner->retain();
+    unsigned int heldWhileRunning = 0;
     now.init(0.0f);
-    now.func = [&] { order += "0;"; };
-    CustomCommand waiting;
-    waiting.init(0.0f, true);
-    waiting.func = [&] { order += "w;"; };
+    now.setOwner(owner);
+    now.func = [&] {
+        order += "0;";
+        heldWhileRunning = owner->getReferenceCount();
+    };
     renderer.addCommand(&late);
-    renderer.addCommand(&waiting);
     renderer.addCommand(&early);
     renderer.addCommand(&now);
     EXPECT_EQ(order, "0;");
-    EXPECT_EQ(renderer.getQueuedCommandCount(), 3u);
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 2u);
+    EXPECT_EQ(heldWhileRunning, owner->getReferenceCount() + 1);
     {
         CustomCommand gone;
         gone.init(9.0f);
@@ -198,17 +203,18 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
         renderer.addCommand(&gone);
     }
     renderer.endFrame();
-    EXPECT_EQ(order, "0;w;2:75");
+    EXPECT_EQ(order, "0;2:75");
     EXPECT_EQ(director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), depth);
+    owner->release();
 
     // A command queueing itself again, or a new one, while the queue runs: the
     // run ends, each runs once, and the next frame's start drops the rest.
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
     order.clear();
     CustomCommand again, spawned;
-    spawned.init(1.0f, true);
+    spawned.init(1.0f);
     spawned.func = [&] { order += "s;"; };
-    again.init(0.0f, true);
+    again.init(1.0f);
     again.func = [&] {
         order += "a;";
         renderer.addCommand(&again);
@@ -220,32 +226,28 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
     EXPECT_EQ(renderer.getQueuedCommandCount(), 2u);
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
     EXPECT_EQ(renderer.getQueuedCommandCount(), 0u);
+
+    // One at Z 0 adding itself while it runs never runs inside itself: it
+    // waits for the end of the frame, and what that run adds is dropped.
+    order.clear();
+    CustomCommand self;
+    self.init(0.0f);
+    self.func = [&] {
+        order += "n;";
+        renderer.addCommand(&self);
+    };
+    renderer.addCommand(&self);
+    EXPECT_EQ(order, "n;");
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 1u);
+    renderer.endFrame();
+    EXPECT_EQ(order, "n;n;");
+    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 0u);
 }
 
-// The recording renderer keeps a GLNode's command where it ran: never inside
-// the visit, every one after the quads in global Z order (equal orders in
-// arrival order), each with the node's transform and its handler called
-// right then.
-TEST_F(GlBindingsTest, RecordingRendererKeepsGlNodeCommandsInGlobalOrder) {
-    run("order = '' root = cc.Node:create() root:retain() "
-        "local function gl(name, z, x) local n = cc.GLNode:create() n:setGlobalZOrder(z) n:setPosition(x, 1) "
-        "  n:registerScriptDrawHandler(function(t) order = order .. name .. t[13] .. ';' end) return n end "
-        "local function quad(x) local q = cc.LayerColor:create({r = 255, g = 0, b = 0, a = 255}, 4, 4) "
-        "  q:setPosition(x, 0) return q end "
-        "root:addChild(gl('high', 3, 30)) root:addChild(quad(10)) root:addChild(gl('zero', 0, 5)) "
-        "root:addChild(gl('one', 1, 40)) root:addChild(quad(20)) root:addChild(gl('alsoOne', 1, 50))");
-    lua_getglobal(L, "root");
-    auto* root = static_cast<Node*>(tolua_tousertype(L, -1, nullptr));
-    lua_settop(L, 0);
-    ASSERT_NE(root, nullptr);
-    RecordingRenderer renderer;
-    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
-    root->visit(&renderer, AffineTransform::IDENTITY);
-    EXPECT_EQ(text("order"), "");
-    EXPECT_EQ(renderer.getQueuedCommandCount(), 4u);
-    renderer.endFrame();
-    EXPECT_EQ(text("order"), "zero5;one40;alsoOne50;high30;");
-    // Quads are told apart by their left edge, commands by Z and x.
+// The quads and commands of a recording, as "Q<left edge>" and
+// "C<global Z>@<x of the transform>".
+std::string Recorded(const RecordingRenderer& renderer) {
     std::string seen;
     for (const RecordingRenderer::Command& c : renderer.getCommands()) {
         if (c.type == RecordingRenderer::CommandType::QUAD)
@@ -254,52 +256,198 @@ TEST_F(GlBindingsTest, RecordingRendererKeepsGlNodeCommandsInGlobalOrder) {
             seen += "C" + std::to_string(static_cast<int>(c.globalOrder)) + "@" +
                     std::to_string(static_cast<int>(c.transform.m[12])) + " ";
     }
-    EXPECT_EQ(seen, "Q10 Q20 C0@5 C1@40 C1@50 C3@30 ");
-    ASSERT_EQ(renderer.getCustomCommands().size(), 4u);
-    EXPECT_NE(renderer.getCustomCommands()[0].custom, nullptr);
-    // A new frame drops commands that never ran; nothing runs twice.
-    root->visit(&renderer, AffineTransform::IDENTITY);
-    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
-    renderer.endFrame();
-    EXPECT_EQ(renderer.getCustomCommands().size(), 0u);
-    EXPECT_EQ(text("order"), "zero5;one40;alsoOne50;high30;");
-    run("root:release()");
+    return seen;
 }
 
-// A handler that removes its own node (held by its parent alone) runs after
-// the visit, so the visit never walks a freed node; it still draws, once.
-TEST_F(GlBindingsTest, AHandlerRemovingItsOwnNodeDrawsAndFreesItAfterTheVisit) {
-    run("calls, seen = 0, nil root = cc.Node:create() root:retain() "
-        "local node = cc.GLNode:create() node:setPosition(6, 1) root:addChild(node) node:addChild(cc.Node:create()) "
-        "node:registerScriptDrawHandler(function(t) calls = calls + 1 seen = t[13] node:removeFromParent() end)");
-    drain();  // the parent alone holds the node
-    lua_getglobal(L, "root");
-    auto* root = static_cast<Node*>(tolua_tousertype(L, -1, nullptr));
+Node* GlobalNode(lua_State* L, const char* name) {
+    lua_getglobal(L, name);
+    auto* node = static_cast<Node*>(tolua_tousertype(L, -1, nullptr));
     lua_settop(L, 0);
+    return node;
+}
+
+// The recording renderer keeps a GLNode's command where it ran: at global Z
+// 0 or below in visiting order, between the quads visited around it and
+// with its handler called right then; above 0 after the quads in global Z
+// order (equal orders in arrival order); each with the node's transform.
+TEST_F(GlBindingsTest, RecordingRendererKeepsGlNodeCommandsInVisitingOrder) {
+    run("order = '' root = cc.Node:create() root:retain() "
+        "local function gl(name, z, x) local n = cc.GLNode:create() n:setGlobalZOrder(z) n:setPosition(x, 1) "
+        "  n:registerScriptDrawHandler(function(t) order = order .. name .. t[13] .. ';' end) return n end "
+        "local function quad(x) local q = cc.LayerColor:create({r = 255, g = 0, b = 0, a = 255}, 4, 4) "
+        "  q:setPosition(x, 0) return q end "
+        "root:addChild(gl('high', 3, 30)) root:addChild(quad(10)) root:addChild(gl('zero', 0, 5)) "
+        "root:addChild(gl('one', 1, 40)) root:addChild(quad(20)) root:addChild(gl('below', -1, 15)) "
+        "root:addChild(gl('alsoOne', 1, 50))");
+    Node* root = GlobalNode(L, "root");
     ASSERT_NE(root, nullptr);
     RecordingRenderer renderer;
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
     root->visit(&renderer, AffineTransform::IDENTITY);
-    EXPECT_EQ(number("calls"), 0);
+    EXPECT_EQ(text("order"), "zero5;below15;");
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 3u);
     renderer.endFrame();
+    EXPECT_EQ(text("order"), "zero5;below15;one40;alsoOne50;high30;");
+    EXPECT_EQ(Recorded(renderer), "Q10 C0@5 Q20 C-1@15 C1@40 C1@50 C3@30 ");
+    ASSERT_EQ(renderer.getCustomCommands().size(), 5u);
+    EXPECT_NE(renderer.getCustomCommands()[0].custom, nullptr);
+    // A new frame drops the queued commands that never ran; nothing runs twice.
+    root->visit(&renderer, AffineTransform::IDENTITY);
+    renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    renderer.endFrame();
+    EXPECT_EQ(renderer.getCustomCommands().size(), 0u);
+    EXPECT_EQ(text("order"), "zero5;below15;one40;alsoOne50;high30;zero5;below15;");
+    run("root:release()");
+}
+
+// A GLNode inside a clipping parent is clipped like the quads beside it: its
+// handler runs with the parent's clip in effect, a sibling outside the
+// parent's without. Real pixels: only the part of the triangle inside.
+TEST_F(GlBindingsTest, AGlNodeInsideAClippingParentIsClipped) {
+    run("calls = 0 root = cc.Node:create() root:retain() "
+        "clip = cc.ClippingRectangleNode:create({x = 0, y = 0, width = 32, height = 64}) root:addChild(clip) "
+        "inside = cc.GLNode:create() clip:addChild(inside) "
+        "clip:addChild(cc.LayerColor:create({r = 0, g = 0, b = 255, a = 255}, 4, 4)) "
+        "outside = cc.GLNode:create() root:addChild(outside)");
+    Node* root = GlobalNode(L, "root");
+    ASSERT_NE(root, nullptr);
+    RecordingRenderer renderer;
+    renderer.beginFrame(Size(64, 64), Rect(0, 0, 64, 64));
+    root->visit(&renderer, AffineTransform::IDENTITY);
+    renderer.endFrame();
+    const std::vector<RecordingRenderer::Command> quads = renderer.getQuads();
+    const std::vector<RecordingRenderer::Command> customs = renderer.getCustomCommands();
+    ASSERT_EQ(quads.size(), 1u);
+    ASSERT_EQ(customs.size(), 2u);
+    EXPECT_TRUE(customs[0].scissorEnabled);
+    EXPECT_EQ(customs[0].scissor, Rect(0, 0, 32, 64));
+    EXPECT_EQ(customs[0].scissor, quads[0].scissor);
+    EXPECT_FALSE(customs[1].scissorEnabled);
+
+    zrtest::OffscreenGL view(64, 64);
+    if (!view.ready()) GTEST_SKIP() << "no offscreen GL context";
+    run(kTriangleScript);
+    run("inside:registerScriptDrawHandler(triangle)");
+    zrtest::PixelImage shot = view.renderNode(root);
     EXPECT_EQ(number("calls"), 1);
-    EXPECT_EQ(number("seen"), 6);
-    EXPECT_EQ(root->getChildrenCount(), 0u);
-    ASSERT_EQ(renderer.getCustomCommands().size(), 1u);
-    EXPECT_EQ(renderer.getCustomCommands()[0].transform.m[12], 6.0f);
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(24, 20), Color4B(255, 0, 0, 255), 8));
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(40, 20), Color4B(0, 0, 0, 255), 8));
+    // The same node outside the clip draws the whole triangle.
+    run("inside:retain() inside:removeFromParent() root:addChild(inside) inside:release()");
+    zrtest::PixelImage whole = view.renderNode(root);
+    EXPECT_EQ(number("calls"), 2);
+    EXPECT_TRUE(zrtest::PixelImage::near(whole.colourAt(40, 20), Color4B(255, 0, 0, 255), 8));
+    run("root:release()");
+}
+
+// A handler that removes its own node, or the node's parent (held by their
+// parent alone): at Z 0 the handler runs inside the visit, the removed node
+// finishes its visit (what it holds still drawn, the node still usable in
+// the handler), then goes; above Z 0 it runs from the frame's queue and the
+// node goes after its handler. The handler runs once; the rest of the tree
+// is drawn.
+TEST_F(GlBindingsTest, AHandlerRemovingItsOwnNodeDrawsAndFreesItAfterTheVisit) {
+    struct Case {
+        const char* name;
+        float z;
+        const char* victim;        // what the handler removes
+        int callsAtVisit;
+        std::string drawn;         // what the frame drew
+        unsigned int goneAtVisit;  // objects freed by the end of the visit
+        unsigned int goneAtEnd;    // ... and of the frame
+    };
+    const Case cases[] = {
+        {"own node at Z 0", 0.0f, "node", 1, "C0@6 Q7 Q9 Q30 ", 2, 2},
+        {"its parent at Z 0", 0.0f, "parent", 1, "C0@6 Q7 Q9 Q30 ", 4, 4},
+        {"own node at Z 2", 2.0f, "node", 0, "Q7 Q9 Q30 C2@6 ", 0, 2},
+        {"its parent at Z 2", 2.0f, "parent", 0, "Q7 Q9 Q30 C2@6 ", 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // root: parent (node (a quad at 1 drawn after the node's own
+        // drawing), a quad at 9), a quad at 30.
+        run("calls, seen = 0, nil root = cc.Node:create() root:retain() "
+            "local parent = cc.Node:create() root:addChild(parent) "
+            "local node = cc.GLNode:create() node:setPosition(6, 1) node:setGlobalZOrder(" +
+            std::to_string(c.z) + ") parent:addChild(node) " +
+            "local mine = cc.LayerColor:create({r = 0, g = 0, b = 255, a = 255}, 4, 4) mine:setPosition(1, 0) "
+            "node:addChild(mine, 1) "
+            "local after = cc.LayerColor:create({r = 0, g = 255, b = 0, a = 255}, 4, 4) after:setPosition(9, 0) "
+            "parent:addChild(after) "
+            "local last = cc.LayerColor:create({r = 255, g = 0, b = 0, a = 255}, 4, 4) last:setPosition(30, 0) "
+            "root:addChild(last) "
+            "node:registerScriptDrawHandler(function(t) calls = calls + 1 " +
+            c.victim + ":removeFromParent() seen = node:getPositionX() end)");
+        drain();  // the parents alone hold the nodes
+        Node* root = GlobalNode(L, "root");
+        ASSERT_NE(root, nullptr);
+        const unsigned int live = Ref::getTotalRefCount();
+        RecordingRenderer renderer;
+        renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+        root->visit(&renderer, AffineTransform::IDENTITY);
+        EXPECT_EQ(number("calls"), c.callsAtVisit);
+        EXPECT_EQ(live - Ref::getTotalRefCount(), c.goneAtVisit);
+        renderer.endFrame();
+        EXPECT_EQ(number("calls"), 1);
+        EXPECT_EQ(number("seen"), 6);
+        EXPECT_EQ(Recorded(renderer), c.drawn);
+        EXPECT_EQ(live - Ref::getTotalRefCount(), c.goneAtEnd);
+        EXPECT_EQ(root->getChildrenCount(), std::string(c.victim) == "node" ? 2u : 1u);
+        run("root:release()");
+    }
 
     // Real pixels: the red triangle of a handler that removes its node.
     zrtest::OffscreenGL view(64, 64);
     if (!view.ready()) GTEST_SKIP() << "no offscreen GL context";
     run(kTriangleScript);
-    run("local node = cc.GLNode:create() root:addChild(node) "
+    run("root = cc.Node:create() root:retain() local node = cc.GLNode:create() root:addChild(node) "
         "node:registerScriptDrawHandler(function(...) triangle(...) node:removeFromParent() end)");
     drain();
+    Node* root = GlobalNode(L, "root");
+    ASSERT_NE(root, nullptr);
     zrtest::PixelImage shot = view.renderNode(root);
     EXPECT_EQ(number("calls"), 1);
     EXPECT_EQ(root->getChildrenCount(), 0u);
     EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(32, 27), Color4B(255, 0, 0, 255), 8));
     run("root:release()");
+}
+
+// A handler that draws its own node again, or visits the tree it is in: the
+// command never runs inside itself; it waits for the end of the frame, what
+// that run adds is dropped, and the frame ends.
+TEST_F(GlBindingsTest, AHandlerDrawingItsOwnNodeAgainEndsTheFrame) {
+    struct Case {
+        const char* again;
+        float z;
+        int callsAtVisit;
+        int callsAtEnd;
+    };
+    const Case cases[] = {
+        {"node:draw()", 0.0f, 1, 2},
+        {"root:visit()", 0.0f, 1, 2},
+        {"node:draw()", 2.0f, 0, 1},
+        {"root:visit()", -1.0f, 1, 2},
+    };
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    ASSERT_NE(renderer, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.again) + " at Z " + std::to_string(c.z));
+        run("calls = 0 root = cc.Node:create() root:retain() node = cc.GLNode:create() root:addChild(node) "
+            "node:setGlobalZOrder(" + std::to_string(c.z) + ") "
+            "node:registerScriptDrawHandler(function() calls = calls + 1 " + c.again + " end)");
+        Node* root = GlobalNode(L, "root");
+        ASSERT_NE(root, nullptr);
+        renderer->beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+        root->visit(renderer, AffineTransform::IDENTITY);
+        EXPECT_EQ(number("calls"), c.callsAtVisit);
+        renderer->endFrame();
+        EXPECT_EQ(number("calls"), c.callsAtEnd);
+        EXPECT_EQ(renderer->getQueuedCommandCount(), 1u);
+        renderer->beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+        EXPECT_EQ(renderer->getQueuedCommandCount(), 0u);
+        renderer->endFrame();
+        run("root:release() root, node = nil, nil");
+    }
 }
 
 // Real pixels: a red triangle through "gl", then the renderer's own quad

@@ -46,9 +46,12 @@ void GLNode::draw(Renderer* renderer, const AffineTransform& t) {
 
 void GLNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (renderer == nullptr) return;
-    // The handler runs from the frame's queue, after the visit: it may remove
-    // this node or its parents, which the visit still walks.
-    _customCommand.init(_globalZOrder, true);
+    // At Z 0 or below the handler runs right here, in visiting order and
+    // inside the clip in effect. It may remove this node or its parents: the
+    // visits hold the nodes they walk, and the renderer holds this node (the
+    // command's owner) while its command runs.
+    _customCommand.init(_globalZOrder);
+    _customCommand.setOwner(this);
     _customCommand.setTransform(transform);
     _customCommand.func = [this, transform, flags] { callDrawHandler(transform, flags); };
     renderer->addCommand(&_customCommand);

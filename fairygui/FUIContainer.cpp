@@ -228,19 +228,15 @@ void FUIContainer::visitStencil(Renderer* renderer, const AffineTransform& paren
     if (!_visible || _children.empty()) return;
     StencilClippingSupport& sc = *_stencilClippingSupport;
     const AffineTransform world = getNodeToParentAffineTransform().concat(parentTransform);
-    // Keep the stencil alive should drawing drop its other owners.
-    Node* stencil = sc.stencil;
-    stencil->retain();
     sc.stencilStateManager.onBeforeVisit(renderer);
-    stencil->visit(renderer, world);
+    visitHeld(sc.stencil, renderer, world);
     sc.stencilStateManager.onAfterDrawStencil(renderer);
     sortAllChildren();
     size_t i = 0;
-    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i) _children[i]->visit(renderer, world);
+    while (i < _children.size() && _children[i]->getLocalZOrder() < 0) i = visitChildAt(_children, i, renderer, world);
     draw(renderer, world);
-    for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
+    while (i < _children.size()) i = visitChildAt(_children, i, renderer, world);
     sc.stencilStateManager.onAfterVisit(renderer);
-    stencil->release();
 }
 
 // ---------------------------------------------------------------- inner container

@@ -82,18 +82,15 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
         return;
     }
     const AffineTransform world = getNodeToParentAffineTransform().concat(parentTransform);
-    Node* stencil = _stencil;
-    stencil->retain();  // drawing must not drop the stencil under us
     _stencilStateManager.onBeforeVisit(renderer);
-    stencil->visit(renderer, world);
+    visitHeld(_stencil, renderer, world);
     _stencilStateManager.onAfterDrawStencil(renderer);
     sortAllChildren();
     size_t i = 0;
-    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i) _children[i]->visit(renderer, world);
+    while (i < _children.size() && _children[i]->getLocalZOrder() < 0) i = visitChildAt(_children, i, renderer, world);
     draw(renderer, world);
-    for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
+    while (i < _children.size()) i = visitChildAt(_children, i, renderer, world);
     _stencilStateManager.onAfterVisit(renderer);
-    stencil->release();
 }
 
 // ---- ClippingRectangleNode ----

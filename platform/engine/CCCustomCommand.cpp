@@ -10,10 +10,7 @@ CustomCommand::~CustomCommand() {
     if (_queuedIn != nullptr) _queuedIn->removeCommand(this);
 }
 
-void CustomCommand::init(float globalZOrder, bool waits) {
-    _globalOrder = globalZOrder;
-    _waits = waits;
-}
+void CustomCommand::init(float globalZOrder) { _globalOrder = globalZOrder; }
 
 void CustomCommand::execute() {
     if (!func) return;

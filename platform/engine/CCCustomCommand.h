@@ -4,12 +4,13 @@
 //
 // Order: a command of global Z 0 or below runs at once, after what the
 // renderer has batched, so it keeps its place among the nodes drawn in
-// visiting order; one above 0 waits for the end of the frame (or a read of
-// the pixels) and runs after everything else in global Z order, equal orders
-// in arrival order. A command made to wait does so at any global Z: it never
-// runs inside the visit that queued it (a script's draw handler may remove
-// the very node being visited). The model-view stack holds the command's transform while
-// it runs; the GL renderer puts its own state back after each command.
+// visiting order (and the clip in effect there); one above 0 waits for the
+// end of the frame (or a read of the pixels) and runs after everything else
+// in global Z order, equal orders in arrival order. A command added again
+// while it runs (a draw handler drawing its own node) never runs inside
+// itself: it waits in the queue. The model-view stack holds the command's
+// transform while it runs; the GL renderer puts its own state back after
+// each command.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 namespace cocos2d {
 
+class Ref;
 class Renderer;
 
 class CustomCommand {
@@ -29,11 +31,16 @@ public:
     CustomCommand(const CustomCommand&) = delete;
     CustomCommand& operator=(const CustomCommand&) = delete;
 
-    // The global Z order the renderer sorts by, and whether the command waits
-    // for the frame's queue even at global Z 0 or below.
-    void init(float globalZOrder, bool waits = false);
+    // The global Z order the renderer places the command by.
+    void init(float globalZOrder);
     float getGlobalOrder() const { return _globalOrder; }
-    bool waitsForQueue() const { return _waits; }
+    // The object the command is a member of (null: none). The renderer
+    // retains it while the command runs, so a function that drops the
+    // owner's last reference (a draw handler removing its node) does not
+    // destroy the running command; a queued command is not retained (the
+    // owner's destruction takes it off the queue).
+    void setOwner(Ref* owner) { _owner = owner; }
+    Ref* getOwner() const { return _owner; }
     // The model-view matrix in effect while func runs (node to world).
     void setTransform(const Mat4& transform) { _transform = transform; }
     const Mat4& getTransform() const { return _transform; }
@@ -47,7 +54,7 @@ public:
 private:
     friend class Renderer;
     float _globalOrder = 0.0f;
-    bool _waits = false;
+    Ref* _owner = nullptr;
     Mat4 _transform;
     Renderer* _queuedIn = nullptr;
     // When it was queued, counted by its renderer: a frame's queue runs only

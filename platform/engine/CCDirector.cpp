@@ -612,8 +612,8 @@ void Director::drawFrame() {
         renderer->beginFrame(win, Rect(0.0f, 0.0f, win.width, win.height));
     }
     renderer->clear(_clearColor);
-    if (_runningScene != nullptr) _runningScene->visit(renderer, AffineTransform::IDENTITY);
-    if (_notificationNode != nullptr) _notificationNode->visit(renderer, AffineTransform::IDENTITY);
+    if (_runningScene != nullptr) Node::visitHeld(_runningScene, renderer, AffineTransform::IDENTITY);
+    if (_notificationNode != nullptr) Node::visitHeld(_notificationNode, renderer, AffineTransform::IDENTITY);
     renderer->endFrame();
     // Screen captures read the frame here, before the swap.
     if (gl) dispatchCustomEvent(utils::kEventAfterDraw);

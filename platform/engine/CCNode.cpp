@@ -1189,15 +1189,16 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     const AffineTransform world = getNodeToParentAffineTransform().concat(parentTransform);
     sortAllChildren();
     size_t i = 0;
-    // Index-based: drawing must not change the tree, but a bad draw() must not crash either.
-    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
+    // Index-based, bounds read again after each child: a script's draw
+    // handler runs inside the visit and may add or remove children.
+    while (i < _children.size() && _children[i]->_localZOrder < 0) i = visitChildAt(_children, i, renderer, world);
     draw(renderer, world);
-    for (; i < _children.size(); ++i) {
+    while (i < _children.size()) {
         // A frame reaches hundreds of nodes whose memory the previous steps
         // have pushed out of the cache: ask for the next one while this one
         // is drawn (only a hint; nothing is read through it).
         if (i + 1 < _children.size()) _children[i + 1]->prefetchLines();
-        _children[i]->visit(renderer, world);
+        i = visitChildAt(_children, i, renderer, world);
     }
 }
 

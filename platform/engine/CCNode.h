@@ -378,6 +378,25 @@ public:
     // the subtree as a root at the parent's world transform.
     void draw();
     void visit();
+    // Every visit of a child (or a scene) goes through here: the node is held
+    // for its own visit, because drawing runs script draw handlers that may
+    // remove it, or its parent, from the tree. A node removed so finishes its
+    // visit and goes after it.
+    static void visitHeld(Node* node, Renderer* renderer, const AffineTransform& parentTransform) {
+        node->retain();
+        node->visit(renderer, parentTransform);
+        node->release();
+    }
+    // One step of a loop over children (index-based, its bounds read again
+    // before each step): visits children[i] held and gives the index of the
+    // next child. A child removed during its visit (or one before it) moves
+    // the next one down to i, which is then not skipped.
+    static size_t visitChildAt(const std::vector<Node*>& children, size_t i, Renderer* renderer,
+                               const AffineTransform& parentTransform) {
+        Node* child = children[i];
+        visitHeld(child, renderer, parentTransform);
+        return i < children.size() && children[i] == child ? i + 1 : i;
+    }
 
     // Levels a tree may have (the scene one of them). Drawing and the life
     // cycle walk a tree recursively; an ASan build's 8 MB stack ran out at

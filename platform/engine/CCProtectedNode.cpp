@@ -141,12 +141,12 @@ void ProtectedNode::visit(Renderer* renderer, const AffineTransform& parentTrans
     sortAllProtectedChildren();
     size_t i = 0;
     size_t j = 0;
-    for (; j < _protectedChildren.size() && _protectedChildren[j]->getLocalZOrder() < 0; ++j)
-        _protectedChildren[j]->visit(renderer, world);
-    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i) _children[i]->visit(renderer, world);
+    while (j < _protectedChildren.size() && _protectedChildren[j]->getLocalZOrder() < 0)
+        j = visitChildAt(_protectedChildren, j, renderer, world);
+    while (i < _children.size() && _children[i]->getLocalZOrder() < 0) i = visitChildAt(_children, i, renderer, world);
     draw(renderer, world);
-    for (; j < _protectedChildren.size(); ++j) _protectedChildren[j]->visit(renderer, world);
-    for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
+    while (j < _protectedChildren.size()) j = visitChildAt(_protectedChildren, j, renderer, world);
+    while (i < _children.size()) i = visitChildAt(_children, i, renderer, world);
 }
 
 void ProtectedNode::onEnter() {

@@ -15,6 +15,7 @@
 #include "engine/CCGLEntries.h"
 #include "engine/CCGLProgram.h"
 #include "engine/CCLog.h"
+#include "engine/CCRef.h"
 #include "engine/CCTexture2D.h"
 
 namespace cocos2d {
@@ -189,8 +190,12 @@ void Renderer::endFrame() {
 void Renderer::addCommand(CustomCommand* command) {
     if (command == nullptr) return;
     if (command->_queuedIn != nullptr) command->_queuedIn->removeCommand(command);
-    if (command->getGlobalOrder() <= 0.0f && !command->waitsForQueue()) {
-        runCommand(command);
+    // Added again while it runs (its draw handler drawing its node again): it
+    // waits in the queue, so it never runs inside itself.
+    const bool running =
+        std::find(_runningCommands.begin(), _runningCommands.end(), command) != _runningCommands.end();
+    if (command->getGlobalOrder() <= 0.0f && !running) {
+        runHeld(command);
         return;
     }
     auto at = std::upper_bound(_queuedCommands.begin(), _queuedCommands.end(), command,
@@ -211,6 +216,18 @@ void Renderer::removeCommand(CustomCommand* command) {
 
 void Renderer::runCommand(CustomCommand* command) { command->execute(); }
 
+void Renderer::runHeld(CustomCommand* command) {
+    // The function may drop the owner's last reference (a draw handler
+    // removing its own node): the owner, and with it the command, lives
+    // until the run is over.
+    Ref* owner = command->_owner;
+    if (owner != nullptr) owner->retain();
+    _runningCommands.push_back(command);
+    runCommand(command);
+    _runningCommands.pop_back();
+    if (owner != nullptr) owner->release();
+}
+
 void Renderer::runQueuedCommands() {
     // Taken one by one: a command may queue or drop others while it runs. What
     // is queued during the run (a draw handler drawing its own node again)
@@ -223,7 +240,7 @@ void Renderer::runQueuedCommands() {
         CustomCommand* c = *next;
         _queuedCommands.erase(next);
         c->_queuedIn = nullptr;
-        runCommand(c);
+        runHeld(c);
     }
 }
 
@@ -814,6 +831,8 @@ void RecordingRenderer::runCommand(CustomCommand* command) {
     c.custom = command;
     c.globalOrder = command->getGlobalOrder();
     c.transform = command->getTransform();
+    c.scissorEnabled = !_scissorStack.empty();
+    if (c.scissorEnabled) c.scissor = _scissorStack.back();
     _commands.push_back(std::move(c));
     Renderer::runCommand(command);
 }

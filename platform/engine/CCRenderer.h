@@ -123,10 +123,10 @@ public:
     const BlendFunc& getDrawBlend() const { return _drawBlend; }
 
     // Custom commands (CCCustomCommand.h): global Z 0 or below runs at once,
-    // after what is batched; above 0, or made to wait, waits for the end of
-    // the frame (or a pixel read) and runs in global Z order, equal orders in
-    // arrival order.
-    // The command is not retained: it takes itself off the queue when it goes.
+    // after what is batched; above 0, or added again while it runs, waits for
+    // the end of the frame (or a pixel read) and runs in global Z order, equal
+    // orders in arrival order. The command's owner is held while it runs.
+    // A queued command is not retained: it takes itself off the queue when it goes.
     void addCommand(CustomCommand* command);
     // Takes back a command that has not run yet.
     void removeCommand(CustomCommand* command);
@@ -169,9 +169,16 @@ protected:
     unsigned int _quads = 0;
     GLProgram* _drawProgram = nullptr;  // not retained: valid while the drawing node lives
     BlendFunc _drawBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    // Commands that wait (above global Z 0, or made to), sorted by global Z.
+    // Commands that wait (above global Z 0, or added while they ran), sorted
+    // by global Z.
     std::vector<CustomCommand*> _queuedCommands;
     uint64_t _queueSerial = 0;
+
+private:
+    // The one way a command runs: its owner held, and known as running.
+    void runHeld(CustomCommand* command);
+    // The commands running now, innermost last (compared, never dereferenced).
+    std::vector<const CustomCommand*> _runningCommands;
 };
 
 // OpenGL 2.1 / GLSL 1.20. Needs a current context for its whole life (create it
@@ -246,7 +253,7 @@ public:
         Color4F clearColor;            // CLEAR colour
         GLProgram* program = nullptr;  // QUAD: the program asked for (null: the renderer's own)
         BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;  // QUAD
-        bool scissorEnabled = false;   // QUAD / SCISSOR: clip in effect
+        bool scissorEnabled = false;   // QUAD / SCISSOR / CUSTOM: clip in effect
         Rect scissor;                  // world units
         StencilState stencil;          // QUAD / STENCIL: stencil test in effect
         // TRIANGLES: world positions, colours, texture coordinates, indices;

@@ -126,7 +126,7 @@ void TransitionScene::visit(Renderer* renderer, const AffineTransform& parentTra
 void TransitionScene::drawScenes(Renderer* renderer, const AffineTransform& transform) {
     // Kinds without a drawn effect show the outgoing scene, then the incoming one.
     Scene* shown = getProgress() >= 1.0f ? _inScene : _outScene;
-    if (shown != nullptr) shown->visit(renderer, transform);
+    if (shown != nullptr) visitHeld(shown, renderer, transform);
 }
 
 // ---------------------------------------------------------------- oriented
@@ -209,11 +209,11 @@ void TransitionMoveInL::startEffect() {
 
 void TransitionMoveInL::drawScenes(Renderer* renderer, const AffineTransform& transform) {
     const float t = getProgress();
-    if (_outScene != nullptr && t < 1.0f) _outScene->visit(renderer, transform);
+    if (_outScene != nullptr && t < 1.0f) visitHeld(_outScene, renderer, transform);
     if (_inScene == nullptr) return;
     const Vec2 start = startPosition();
     _inScene->setPosition(Vec2(start.x * (1.0f - t), start.y * (1.0f - t)));
-    _inScene->visit(renderer, transform);
+    visitHeld(_inScene, renderer, transform);
 }
 
 Vec2 TransitionSlideInL::startPosition() const { return Vec2(-TransitionWindow().width, 0.0f); }
@@ -235,11 +235,11 @@ void TransitionSlideInL::drawScenes(Renderer* renderer, const AffineTransform& t
     const Vec2 start = startPosition();
     if (_outScene != nullptr && t < 1.0f) {
         _outScene->setPosition(Vec2(-start.x * t, -start.y * t));
-        _outScene->visit(renderer, transform);
+        visitHeld(_outScene, renderer, transform);
     }
     if (_inScene == nullptr) return;
     _inScene->setPosition(Vec2(start.x * (1.0f - t), start.y * (1.0f - t)));
-    _inScene->visit(renderer, transform);
+    visitHeld(_inScene, renderer, transform);
 }
 
 // ---------------------------------------------------------------- eased actions
@@ -292,25 +292,25 @@ bool TransitionFade::initWithDuration(float t, Scene* scene) { return initWithDu
 void TransitionFade::drawScenes(Renderer* renderer, const AffineTransform& transform) {
     const float t = getProgress();
     Scene* shown = t < 0.5f ? _outScene : _inScene;
-    if (shown != nullptr) shown->visit(renderer, transform);
+    if (shown != nullptr) visitHeld(shown, renderer, transform);
     // The colour covers the outgoing scene more and more, then uncovers the incoming one.
     const float cover = t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f;
     const Size win = TransitionWindow();
     LayerColor* layer = LayerColor::create(Color4B(_color.r, _color.g, _color.b, 255), win.width, win.height);
     layer->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(cover, 0.0f, 1.0f) * 255.0f)));
-    layer->visit(renderer, transform);
+    visitHeld(layer, renderer, transform);
 }
 
 // ---------------------------------------------------------------- cross-fade
 
 void TransitionCrossFade::drawScenes(Renderer* renderer, const AffineTransform& transform) {
     const float t = getProgress();
-    if (_outScene != nullptr && t < 1.0f) _outScene->visit(renderer, transform);
+    if (_outScene != nullptr && t < 1.0f) visitHeld(_outScene, renderer, transform);
     if (_inScene == nullptr) return;
     std::vector<std::pair<Node*, bool>> saved;
     TransitionCascadeAll(_inScene, saved);
     _inScene->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(t, 0.0f, 1.0f) * 255.0f)));
-    _inScene->visit(renderer, transform);
+    visitHeld(_inScene, renderer, transform);
     _inScene->setOpacity(255);
     for (auto& [node, flag] : saved) node->setCascadeOpacityEnabled(flag);
 }
