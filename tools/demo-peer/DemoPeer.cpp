@@ -776,11 +776,12 @@ struct DemoPeer::Impl {
         if (DescribeActionRequest(in, action) || DescribeCombatRequest(in, combat, action) || DescribeQuestRequest(in, action) ||
             DescribeHuntRequest(in, action)) {
             line(action.clientLine);
-            for (size_t i = 0; i < action.replies.size(); ++i) {
-                if (i < action.replyLines.size()) line(action.replyLines[i]);
-                if (!send(c, *action.replies[i])) return false;
-            }
+            // Recorded before any reply can reach the client: whoever sees a
+            // reply also finds its lines and the note.
+            for (size_t i = 0; i < action.replies.size() && i < action.replyLines.size(); ++i) line(action.replyLines[i]);
             if (!action.note.empty()) line(action.note);
+            for (size_t i = 0; i < action.replies.size(); ++i)
+                if (!send(c, *action.replies[i])) return false;
             // A chat line is echoed and may also be the word that asks the question.
             in.SetReadPos(bodyStart);
             if (!validationRule(c, in)) return false;
