@@ -18,11 +18,6 @@ namespace {
 
 bool SameItem(const CGameItem& a, const CGameItem& b) { return &a == &b || a.m_data.m_nGuid == b.m_data.m_nGuid; }
 
-bool IsQuickBarItem(const CGameItem& item) {
-    const tagItemTemplate* tpl = item.GetTemplate();
-    return tpl != nullptr && tpl->m_wQuickBar != 0;
-}
-
 CGameItem* WornTable(bool hero) { return hero ? g_EquipItemsSecond : g_EquipItems; }
 
 // The carried item is dropped when it is this item.
@@ -136,7 +131,7 @@ bool ZRItem::AddItemToBag(const CGameItem& item) {
         }
     }
     if (!placed) {
-        const int32_t start = IsQuickBarItem(item) ? 0 : bag->m_quickBarCount;
+        const int32_t start = item.IsQuickBarItem() ? 0 : bag->m_quickBarCount;
         const int32_t end = bag->GetMaxIndexUsable();
         const int32_t asked = item.m_bySlot;
         if (asked >= start && asked < end && !cells[static_cast<size_t>(asked)].IsValid()) {

@@ -19,11 +19,6 @@
 
 namespace {
 
-bool IsQuickBarItem(const CGameItem& item) {
-    const tagItemTemplate* tpl = item.GetTemplate();
-    return tpl != nullptr && tpl->m_wQuickBar != 0;
-}
-
 // The first empty cell of [from, end); -1 when none.
 int32_t FirstEmpty(const CGameItem* cells, int32_t from, int32_t end) {
     for (int32_t i = std::max(0, from); i < end; ++i) {
@@ -57,7 +52,7 @@ void ZRItem::RefreshBagItems(const std::vector<CGameItem>& items) {
         const int32_t p = item.m_bySlot;
         bool placed = false;
         if (p < usable && p < q) {
-            if (!cells[static_cast<size_t>(p)].IsValid() && IsQuickBarItem(item)) placed = true;
+            if (!cells[static_cast<size_t>(p)].IsValid() && item.IsQuickBarItem()) placed = true;
         } else if (p < usable) {
             if (p < size && !cells[static_cast<size_t>(p)].IsValid()) placed = true;
         }
@@ -214,7 +209,7 @@ void ZRItem::SortQuickBar() {
     std::vector<CGameItem> quick, rest;
     for (int32_t i = 0; i < usable; ++i) {
         CGameItem& cell = bag->m_items[static_cast<size_t>(i)];
-        const bool toQuick = static_cast<int32_t>(quick.size()) < q && (cell.IsEmpty() || IsQuickBarItem(cell));
+        const bool toQuick = static_cast<int32_t>(quick.size()) < q && (cell.IsEmpty() || cell.IsQuickBarItem());
         (toQuick ? quick : rest).push_back(cell);
         cell.Clear();
     }
