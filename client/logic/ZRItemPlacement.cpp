@@ -134,12 +134,12 @@ bool ZRItem::AddItemToBag(const CGameItem& item) {
         const int32_t start = item.IsQuickBarItem() ? 0 : bag->m_quickBarCount;
         const int32_t end = bag->GetMaxIndexUsable();
         const int32_t asked = item.m_bySlot;
-        if (asked >= start && asked < end && !cells[static_cast<size_t>(asked)].IsValid()) {
+        if (asked >= start && asked < end && cells[static_cast<size_t>(asked)].IsEmpty()) {
             cells[static_cast<size_t>(asked)].CopyFrom(&item);
         } else {
             int32_t free = -1;
             for (int32_t i = std::max(0, start); i < end; ++i) {
-                if (!cells[static_cast<size_t>(i)].IsValid()) {
+                if (cells[static_cast<size_t>(i)].IsEmpty()) {
                     free = i;
                     break;
                 }
@@ -171,12 +171,12 @@ bool ZRItem::AddItemToStorage(const CGameItem& item) {
     const int32_t first = page * kStoragePageSize;
     const int32_t end = first + kStoragePageSize;
     const int32_t asked = item.m_bySlot;
-    if (asked >= first && asked < end && !g_ItemList[asked].IsValid()) {
+    if (asked >= first && asked < end && g_ItemList[asked].IsEmpty()) {
         g_ItemList[asked].CopyFrom(&item);
     } else {
         int32_t free = -1;
         for (int32_t i = first; i < end; ++i) {
-            if (!g_ItemList[i].IsValid()) {
+            if (g_ItemList[i].IsEmpty()) {
                 free = i;
                 break;
             }
@@ -203,12 +203,12 @@ bool ZRItem::AddItemToHeroBag(const CGameItem& item) {
     }
     if (!placed) {
         const int32_t asked = item.m_bySlot;
-        if (asked < OpenHeroBagCells() && !g_HeroItems[asked].IsValid()) {
+        if (asked < OpenHeroBagCells() && g_HeroItems[asked].IsEmpty()) {
             g_HeroItems[asked].CopyFrom(&item);
         } else {
             int32_t free = -1;
             for (int32_t i = 0; i < kHeroBagCellCount; ++i) {
-                if (!g_HeroItems[i].IsValid()) {
+                if (g_HeroItems[i].IsEmpty()) {
                     free = i;
                     break;
                 }
@@ -431,7 +431,7 @@ int32_t ZRItem::CountFreeBagCells() {
     if (bag == nullptr) return 0;
     int32_t n = 0;
     for (int32_t i = std::max(0, bag->m_quickBarCount); i < bag->GetMaxIndexUsable(); ++i) {
-        if (!bag->m_items[static_cast<size_t>(i)].IsValid()) ++n;
+        if (bag->m_items[static_cast<size_t>(i)].IsEmpty()) ++n;
     }
     return n;
 }

@@ -130,20 +130,25 @@ TEST_F(ItemPlacement, BagArrivalRules) {
         uint8_t asked;
         int32_t expectCell;
         bool sent;  // the cell is told to the server (fallback only)
+        int32_t unloadedAt = -1;  // a cell holding an item of a template not loaded
     } cases[] = {
         {"quick-bar item, free quick-bar cell asked", kHpPotion, 2, 2, false},
         {"non-quick-bar item asking a quick-bar cell", kScroll, 2, 6, true},
         {"asked main cell free", kSword, 20, 20, false},
         {"asked cell past the usable cells", kSword, 46, 6, true},
         {"no asked cell", kRing, 255, 6, true},
+        {"asked cell holds an item of an unloaded template", kSword, 20, 6, true, 20},
+        {"first free cell holds an item of an unloaded template", kRing, 255, 7, true, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bag->ClearAllItem();
+        if (c.unloadedAt >= 0) bag->m_items[c.unloadedAt] = MakeUnloadedItem(499, static_cast<uint8_t>(c.unloadedAt));
         RequestPeer peer(c.sent ? 1 : 0);
         const CGameItem item = MakeItem(c.templateId, 500, 1, c.asked);
         EXPECT_TRUE(ZRItem::AddItemToBag(item));
         EXPECT_EQ(bag->m_items[c.expectCell].m_data.m_nGuid, 500u);
+        if (c.unloadedAt >= 0) EXPECT_EQ(bag->m_items[c.unloadedAt].m_data.m_nGuid, 499u);
         EXPECT_EQ(bag->m_items[c.expectCell].m_bySlot, c.expectCell);
         if (c.sent) {
             const auto& got = peer.Messages();
@@ -200,18 +205,21 @@ TEST_F(ItemPlacement, StorageArrivalStaysOnTheCurrentPage) {
     // Asked cell on the current page and free: no message.
     EXPECT_TRUE(ZRItem::AddItemToStorage(MakeItem(kSword, 800, 1, 60)));
     EXPECT_EQ(g_ItemList[60].m_data.m_nGuid, 800u);
-    // Asked cell on another page: the first free cell of the current page, sent.
+    // Asked cell on another page: the first free cell of the current page, sent;
+    // an item of an unloaded template holds its cell.
+    g_ItemList[50] = MakeUnloadedItem(799, 50);
     EXPECT_TRUE(ZRItem::AddItemToStorage(MakeItem(kSword, 801, 1, 5)));
-    EXPECT_EQ(g_ItemList[50].m_data.m_nGuid, 801u);
+    EXPECT_EQ(g_ItemList[50].m_data.m_nGuid, 799u);
+    EXPECT_EQ(g_ItemList[51].m_data.m_nGuid, 801u);
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 1u);
     CMSG_CLIENT_UPDATE_ITEM_INDEX body;
     RequestPeer::Decode(got[0], body);
     EXPECT_EQ(body.m_nContainer, 2);
-    EXPECT_EQ(body.m_vecEntries[0].m_byIndex, 50);
+    EXPECT_EQ(body.m_vecEntries[0].m_byIndex, 51);
     // A full current page refuses although other pages have room.
     for (int32_t i = 50; i < 100; ++i)
-        if (!g_ItemList[i].IsValid()) g_ItemList[i] = MakeItem(kRing, 900 + i);
+        if (g_ItemList[i].IsEmpty()) g_ItemList[i] = MakeItem(kRing, 900 + i);
     SetItemRequestSocket(nullptr);
     EXPECT_FALSE(ZRItem::AddItemToStorage(MakeItem(kSword, 802, 1, 0)));
     EXPECT_FALSE(g_ItemList[0].IsValid());
@@ -221,16 +229,19 @@ TEST_F(ItemPlacement, HeroBagArrivalUsesTheOpenCellCountClampedToTheTable) {
     values.SetInt("LUA-英雄背包当前格子数", 10);
     EXPECT_TRUE(ZRItem::AddItemToHeroBag(MakeItem(kRing, 1100, 1, 5)));
     EXPECT_EQ(g_HeroItems[5].m_data.m_nGuid, 1100u);
-    // At or above the open count: the first free cell from 0.
+    // At or above the open count: the first free cell from 0; an item of an
+    // unloaded template holds its cell.
+    g_HeroItems[0] = MakeUnloadedItem(1099, 0);
     EXPECT_TRUE(ZRItem::AddItemToHeroBag(MakeItem(kRing, 1101, 1, 12)));
-    EXPECT_EQ(g_HeroItems[0].m_data.m_nGuid, 1101u);
+    EXPECT_EQ(g_HeroItems[0].m_data.m_nGuid, 1099u);
+    EXPECT_EQ(g_HeroItems[1].m_data.m_nGuid, 1101u);
     EXPECT_TRUE(host.Called("RefreshHeroBagWindow"));
     // A script that sets more cells than the table has cannot send an index past it.
     values.SetInt("LUA-英雄背包当前格子数", 400);
     EXPECT_TRUE(ZRItem::AddItemToHeroBag(MakeItem(kRing, 1102, 1, 200)));
-    EXPECT_EQ(g_HeroItems[1].m_data.m_nGuid, 1102u);
+    EXPECT_EQ(g_HeroItems[2].m_data.m_nGuid, 1102u);
     for (CGameItem& c : g_HeroItems)
-        if (!c.IsValid()) c = MakeItem(kSword, 1200);
+        if (c.IsEmpty()) c = MakeItem(kSword, 1200);
     EXPECT_FALSE(ZRItem::AddItemToHeroBag(MakeItem(kRing, 1103)));
 }
 
@@ -324,16 +335,17 @@ TEST_F(ItemPlacement, TheAddItemMessageAsksTheOldCellAndRaisesBagUpdate) {
     CMSG_MS_ADDITEM message;
     message.m_byNotice = 1;
     message.m_item = MakeItem(kSword, 77, 1, 30);
+    bag->m_items[40] = MakeUnloadedItem(76, 40);  // no free cell
     items->OnBagItemArrived(message);
     EXPECT_EQ(bag->m_items[15].m_data.m_nGuid, 77u);
     ASSERT_EQ(host.notices.size(), 1u);
     EXPECT_EQ(host.notices[0], "rich:木剑 被发现");
     EXPECT_TRUE(host.Called("NewItem 77"));
     EXPECT_TRUE(host.Called("RedPoint"));
-    EXPECT_TRUE(host.Called("BAG_UPDATE 39 木剑 77"));
+    EXPECT_TRUE(host.Called("BAG_UPDATE 38 木剑 77"));
     // A bag with no room still runs the notice and the event.
     for (int32_t i = 6; i < 46; ++i)
-        if (!bag->m_items[i].IsValid()) bag->m_items[i] = MakeItem(kRing, 2000 + i);
+        if (bag->m_items[i].IsEmpty()) bag->m_items[i] = MakeItem(kRing, 2000 + i);
     host.calls.clear();
     settings.m_setupJson.ui_main.skip_left_top = true;
     message.m_item = MakeItem(kScroll, 0xFFFFFFFFFFFFFFFFull);
