@@ -42,7 +42,7 @@ int32_t ZRBag::GetMaxIndexUsable() const {
 bool ZRBag::IsFull(bool withQuickBar) const {
     const int32_t end = GetMaxIndexUsable();
     for (int32_t i = std::max(0, GetIndexStart(withQuickBar)); i < end; ++i) {
-        if (!m_items[static_cast<size_t>(i)].IsValid()) return false;
+        if (m_items[static_cast<size_t>(i)].IsEmpty()) return false;
     }
     return true;
 }

@@ -90,7 +90,7 @@ bool ZRStorage::IsCurPageFull(int32_t page) const {
     // nothing is dropped onto it.
     if (!ValidPage(page)) return true;
     for (int32_t i = 0; i < kPageCapacity; ++i)
-        if (!g_ItemList[page * kPageCapacity + i].IsValid()) return false;
+        if (g_ItemList[page * kPageCapacity + i].IsEmpty()) return false;
     return true;
 }
 

@@ -130,6 +130,7 @@ TEST_F(StorageTest, ContainerLookupStaysInsideItsTables) {
 
 TEST_F(StorageTest, PagesOutsideTheThreeNeverIndexAnything) {
     for (int32_t i = 0; i < 50; ++i) g_ItemList[50 + i] = MakeItem(kSunWater, 1000 + i);
+    g_ItemList[70] = MakeUnloadedItem(1020, 70);  // holds its cell without a template
     EXPECT_FALSE(storage.IsCurPageFull(0));
     EXPECT_TRUE(storage.IsCurPageFull(1));
     EXPECT_TRUE(storage.IsCurPageFull(3));
