@@ -16,6 +16,8 @@
 
 namespace {
 
+// Matched on every cell holding an item, one whose template is not loaded too:
+// its id is known without the template.
 bool SameItem(const CGameItem& a, const CGameItem& b) { return &a == &b || a.m_data.m_nGuid == b.m_data.m_nGuid; }
 
 CGameItem* WornTable(bool hero) { return hero ? g_EquipItemsSecond : g_EquipItems; }
@@ -124,7 +126,7 @@ bool ZRItem::AddItemToBag(const CGameItem& item) {
     std::vector<CGameItem>& cells = bag->m_items;
     bool placed = false;
     for (CGameItem& cell : cells) {
-        if (cell.IsValid() && SameItem(cell, item)) {
+        if (!cell.IsEmpty() && SameItem(cell, item)) {
             if (&cell != &item) cell.CopyFrom(&item);
             placed = true;
             break;
@@ -160,7 +162,7 @@ bool ZRItem::AddItemToBag(const CGameItem& item) {
 bool ZRItem::AddItemToStorage(const CGameItem& item) {
     if (!item.IsValid()) return false;
     for (CGameItem& cell : g_ItemList) {
-        if (cell.IsValid() && SameItem(cell, item)) {
+        if (!cell.IsEmpty() && SameItem(cell, item)) {
             if (&cell != &item) cell.CopyFrom(&item);
             ClearCarriedIfSame(item);
             return true;
@@ -195,7 +197,7 @@ bool ZRItem::AddItemToHeroBag(const CGameItem& item) {
     if (!item.IsValid()) return false;
     bool placed = false;
     for (CGameItem& cell : g_HeroItems) {
-        if (cell.IsValid() && SameItem(cell, item)) {
+        if (!cell.IsEmpty() && SameItem(cell, item)) {
             if (&cell != &item) cell.CopyFrom(&item);
             placed = true;
             break;
@@ -239,7 +241,7 @@ void ZRItem::UpdateItem(const CGameItem& item, bool hero) {
     ItemHost& host = GetItemHost();
     if (host.IsHeroBagOpen()) {
         for (CGameItem& cell : g_HeroItems) {
-            if (cell.IsValid() && SameItem(cell, item)) {
+            if (!cell.IsEmpty() && SameItem(cell, item)) {
                 cell.CopyFrom(&item);
                 host.RefreshHeroBagWindow();
                 break;
@@ -252,7 +254,7 @@ void ZRItem::UpdateItem(const CGameItem& item, bool hero) {
 bool ZRItem::UpdateWornItem(const CGameItem& item, bool hero) {
     CGameItem* table = WornTable(hero);
     for (int32_t slot = 0; slot < kEquipSlotCount; ++slot) {
-        if (table[slot].IsValid() && SameItem(table[slot], item)) {
+        if (!table[slot].IsEmpty() && SameItem(table[slot], item)) {
             table[slot].CopyFrom(&item);
             RefreshZodiacBox(hero);
             return true;
@@ -267,7 +269,7 @@ void ZRItem::RefreshZodiacBox(bool hero) {
 
 bool ZRItem::RemoveFromHeroBag(uint64_t itemId) {
     for (CGameItem& cell : g_HeroItems) {
-        if (cell.IsValid() && cell.m_data.m_nGuid == itemId) {
+        if (!cell.IsEmpty() && cell.m_data.m_nGuid == itemId) {
             cell.Clear();
             ItemHost& host = GetItemHost();
             if (host.IsHeroBagOpen()) host.RefreshHeroBagWindow();
@@ -280,7 +282,7 @@ bool ZRItem::RemoveFromHeroBag(uint64_t itemId) {
 bool ZRItem::RemoveWornItem(uint64_t itemId, bool hero) {
     CGameItem* table = WornTable(hero);
     for (int32_t slot = 0; slot < kEquipSlotCount; ++slot) {
-        if (table[slot].IsValid() && table[slot].m_data.m_nGuid == itemId) {
+        if (!table[slot].IsEmpty() && table[slot].m_data.m_nGuid == itemId) {
             table[slot].Clear();
             RefreshZodiacBox(hero);
             return true;
@@ -292,7 +294,7 @@ bool ZRItem::RemoveWornItem(uint64_t itemId, bool hero) {
 bool ZRItem::RemoveFromStall(uint64_t itemId) {
     CGameItem* cell = GetItemHost().FindStallItem(itemId);
     if (cell == nullptr) return false;
-    if (cell->IsValid()) cell->Clear();
+    if (!cell->IsEmpty()) cell->Clear();
     return true;
 }
 

@@ -1,5 +1,7 @@
 // Pending item requests and the placement of single items: arrival in the bag,
 // the storage and the hero bag, replacement, removal, stack counts and swaps.
+#include <functional>
+
 #include "ItemTestSupport.h"
 #include "core/ZRText.h"
 #include "logic/BagCellsTestSupport.h"
@@ -422,6 +424,68 @@ TEST_F(ItemPlacement, UpdatesAndRemovalsReachBagWornStallAndHeroTables) {
     ZRItem::RemoveItems({7}, true, true);  // keep worn
     EXPECT_FALSE(g_HeroItems[4].IsValid());
     EXPECT_TRUE(g_EquipItemsSecond[1].IsValid());
+}
+
+// An item whose template is not loaded is still found by its id: a server delete
+// empties its cell, an update or a new copy of it overwrites that cell rather
+// than leaving a stale copy beside it.
+TEST_F(ItemPlacement, ACellHoldingAnItemOfAnUnloadedTemplateIsFoundById) {
+    constexpr uint64_t kId = 700;
+    const CGameItem loaded = MakeItem(kSword, kId, 5, 3);
+    host.stall.resize(1);
+    auto copies = [this] {
+        int n = 0;
+        auto count = [&n](const CGameItem* cells, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+                if (!cells[i].IsEmpty() && cells[i].m_data.m_nGuid == kId) ++n;
+        };
+        count(bag->m_items.data(), bag->m_items.size());
+        count(g_ItemList, kStorageCellCount);
+        count(g_HeroItems, kHeroBagCellCount);
+        count(g_EquipItems, kEquipSlotCount);
+        count(g_EquipItemsSecond, kEquipSlotCount);
+        count(host.stall.data(), host.stall.size());
+        return n;
+    };
+    struct Case {
+        const char* what;
+        CGameItem* cell;
+        std::function<void()> act;
+        bool emptied;  // else overwritten with the loaded item
+    } cases[] = {
+        {"bag delete", &bag->m_items[10], [] { ZRItem::RemoveItems({kId}, false, false); }, true},
+        {"stall delete", &host.stall[0], [] { ZRItem::RemoveItems({kId}, false, false); }, true},
+        {"worn delete", &g_EquipItems[1], [] { ZRItem::RemoveItems({kId}, false, false); }, true},
+        {"hero bag delete", &g_HeroItems[4], [] { ZRItem::RemoveItems({kId}, false, true); }, true},
+        {"hero worn delete", &g_EquipItemsSecond[1], [] { ZRItem::RemoveItems({kId}, false, true); }, true},
+        {"bag update", &bag->m_items[10], [&] { ZRItem::UpdateItem(loaded, false); }, false},
+        {"worn update", &g_EquipItems[1], [&] { ZRItem::UpdateItem(loaded, false); }, false},
+        {"hero bag update", &g_HeroItems[4], [&] { ZRItem::UpdateItem(loaded, true); }, false},
+        {"hero worn update", &g_EquipItemsSecond[1], [&] { ZRItem::UpdateItem(loaded, true); }, false},
+        {"bag arrival", &bag->m_items[10], [&] { EXPECT_TRUE(ZRItem::AddItemToBag(loaded)); }, false},
+        {"storage arrival", &g_ItemList[60], [&] { EXPECT_TRUE(ZRItem::AddItemToStorage(loaded)); }, false},
+        {"hero bag arrival", &g_HeroItems[4], [&] { EXPECT_TRUE(ZRItem::AddItemToHeroBag(loaded)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bag->ClearAllItem();
+        host.stall[0].Clear();
+        for (CGameItem& cell : g_HeroItems) cell.Clear();
+        for (CGameItem& cell : g_ItemList) cell.Clear();
+        for (CGameItem& cell : g_EquipItems) cell.Clear();
+        for (CGameItem& cell : g_EquipItemsSecond) cell.Clear();
+        *c.cell = MakeUnloadedItem(kId);
+        ASSERT_EQ(copies(), 1);
+        c.act();
+        if (c.emptied) {
+            EXPECT_TRUE(c.cell->IsEmpty());
+            EXPECT_EQ(copies(), 0);
+        } else {
+            EXPECT_TRUE(c.cell->IsValid());
+            EXPECT_EQ(c.cell->m_data.m_nCount, 5);
+            EXPECT_EQ(copies(), 1);
+        }
+    }
 }
 
 TEST_F(ItemPlacement, TheViewedPlayersMapAndArrayAgreeAfterASync) {
