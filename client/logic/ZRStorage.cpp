@@ -145,6 +145,9 @@ void ZRStorage::OnSlotClick(int32_t column, int32_t page) {
     CGameItem carried = *carriedPtr;
     const int32_t source = host.CarriedSourceType();
     if (source == kStorageContainer) {
+        // An item whose template is not loaded holds its cell and cannot be
+        // carried: the drop is refused and the carried item stays carried.
+        if (!present && !cell.IsEmpty()) return;
         if (present) {
             // The merge is tried with the carried item itself: the item service
             // hides the carried icon when it merges that very item.

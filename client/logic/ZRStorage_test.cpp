@@ -195,6 +195,12 @@ TEST_F(StorageTest, ClickPicksUpSwapsAndDropsInsideTheWarehouse) {
     EXPECT_EQ(g_ItemList[1].m_bySlot, 1);
     ASSERT_NE(trade.carried, nullptr);
     EXPECT_EQ(trade.carried->m_data.m_nGuid, 502u);
+    // Onto a cell holding an item of an unloaded template: refused, still carried.
+    g_ItemList[2] = MakeUnloadedItem(503, 2);
+    buttons[2]->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(g_ItemList[2].m_data.m_nGuid, 503u);
+    ASSERT_NE(trade.carried, nullptr);
+    EXPECT_EQ(trade.carried->m_data.m_nGuid, 502u);
     // Onto the empty cell: placed, carrying ends.
     buttons[0]->dispatchEvent(fairygui::UIEventType::Click);
     EXPECT_EQ(g_ItemList[0].m_data.m_nGuid, 502u);
