@@ -162,7 +162,7 @@ void UIMainModule::UpdateBars(uint32_t t) {
         int empty = 0;
         const int32_t last = bag.GetMaxIndexUsable();
         for (int32_t i = bag.m_quickBarCount; i < last && empty < 10; ++i)
-            if (!bag.m_items[static_cast<size_t>(i)].IsValid()) ++empty;
+            if (bag.m_items[static_cast<size_t>(i)].IsEmpty()) ++empty;
         if (empty < 10 && !recycle.empty()) {
             local list = local::makeArray();
             for (int32_t id : recycle) list.push(local(id));

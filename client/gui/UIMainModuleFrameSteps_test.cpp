@@ -53,6 +53,7 @@ public:
     }
     std::vector<MainScreenPartyMember> GetPartyMembers() override { return party; }
     int32_t GetBonusPoints() override { return bonus; }
+    std::vector<int32_t> GetRecycleItems() override { return recycle; }
 
     uint32_t frame = 1000;
     bool mapLoaded = true;
@@ -62,6 +63,7 @@ public:
     float pointerX = 12.6f, pointerY = 40.2f;
     std::vector<MainScreenPartyMember> party;
     int32_t bonus = 0;
+    std::vector<int32_t> recycle;
 };
 
 // A one-colour picture with its texture, as the icon service gives it.
@@ -206,6 +208,37 @@ TEST_F(MainScreenFrame, OnlyTheQuickBarSlotsAndTheCarriedSlotAreRedrawn) {
     EXPECT_EQ(levels[1]->getText(), "");  // slot 5: the last of the quick bar
     EXPECT_EQ(levels[2]->getText(), "stale");  // slot 6: the bag, not redrawn here
     bag.m_itemComps.Resize(0);
+}
+
+// Automatic recycling asks the scripts once fewer than 10 bag cells are free; a
+// cell holding an item whose template is not loaded is not free.
+TEST_F(MainScreenFrame, TheRecycleCheckCountsOnlyCellsHoldingNoItem) {
+    struct Case {
+        const char* what;
+        int32_t unloaded;  // bag cells 6.. holding an item of an unloaded template
+        bool asked;
+    } cases[] = {
+        {"twelve free cells", 0, false},
+        {"two free cells, ten holding unloaded items", 10, true},
+    };
+    ZRBag& bag = protection->m_bag;
+    bag.SetNum(6, 12, 0);
+    bag.SetEquipRecycle({});
+    ASSERT_TRUE(bag.IsAutoRecycleOn());
+    game.recycle = {7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CGameItem& cell : bag.m_items) cell.Clear();
+        for (int32_t i = 0; i < c.unloaded; ++i) {
+            CGameItem& cell = bag.m_items[static_cast<size_t>(6 + i)];
+            cell.m_nTemplateIndex = 1 << 20;
+            cell.m_data.m_nGuid = static_cast<uint64_t>(100 + i);
+            ASSERT_FALSE(cell.IsValid());
+        }
+        module->m_recycleCheckTime = 0;
+        module->UpdateBars(5000);
+        EXPECT_EQ(module->m_recycleCheckTime, c.asked ? 5000u : 0u);
+    }
 }
 
 TEST_F(MainScreenFrame, PartyRowsTakeThePlayerAloneOrEachMember) {

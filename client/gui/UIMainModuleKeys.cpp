@@ -299,8 +299,7 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
         UIItemComp::SetItem(comp, &record, -1);
         return false;
     }
-    const tagItemTemplate* tpl = m_movingItem.GetTemplate();
-    if (tpl == nullptr || tpl->m_wQuickBar == 0) return false;
+    if (!m_movingItem.IsQuickBarItem()) return false;
     const int32_t type = m_uiMovingItemBox != nullptr ? m_uiMovingItemBox->m_nWindowValue1 : -1;
     const int32_t origin = m_uiMovingItemBox != nullptr ? m_uiMovingItemBox->m_nWindowValue2 : -1;
     if (type == 25) {

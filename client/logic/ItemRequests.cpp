@@ -107,7 +107,7 @@ void SendBagItemIndexes(ZRBag& bag) {
     body.m_nContainer = 1;
     for (size_t i = 0; i < bag.m_items.size(); ++i) {
         CGameItem& item = bag.m_items[i];
-        if (!item.IsValid()) continue;
+        if (item.IsEmpty()) continue;
         item.m_bySlot = static_cast<uint8_t>(i);
         body.m_vecEntries.push_back({item.m_data.m_nGuid, item.m_bySlot});
     }

@@ -40,8 +40,9 @@ void SendDealTry(const std::string& name);
 void SendUpdateItemIndex(int32_t container, uint64_t itemId, int32_t index);
 // 1602008 with a copy of the pairs.
 void SendUpdateItemIndexList(int32_t container, const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>& entries);
-// 1602008, container 1: every valid bag record in bag order is numbered afresh
-// (slot byte := its index) and sent.
+// 1602008, container 1: every bag record holding an item, in bag order, is
+// numbered afresh (slot byte := its index) and sent; an item whose template is
+// not loaded too, since its id and cell are known without it.
 void SendBagItemIndexes(ZRBag& bag);
 // 1602014 / 1602144: count, item name, item id; the id then joins the item
 // service's dropping set.

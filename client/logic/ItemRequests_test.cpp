@@ -32,6 +32,13 @@ TEST_F(ItemRequests, CellIndexesForBagStorageAndHeroBag) {
          },
          1,
          {{30, 3}, {31, 20}}},
+        {"an item of an unloaded template is renumbered too",
+         [this] {
+             bag->m_items[25] = MakeUnloadedItem(32, 9);
+             SendBagItemIndexes(*bag);
+         },
+         1,
+         {{30, 3}, {31, 20}, {32, 25}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -45,6 +52,7 @@ TEST_F(ItemRequests, CellIndexesForBagStorageAndHeroBag) {
         EXPECT_EQ(body.m_vecEntries, c.entries);
     }
     EXPECT_EQ(bag->m_items[3].m_bySlot, 3);  // numbered afresh
+    EXPECT_EQ(bag->m_items[25].m_bySlot, 25);
 }
 
 TEST_F(ItemRequests, ItemNamesAreTheTemplateKeyInGb18030OrEmpty) {

@@ -97,6 +97,19 @@ inline CGameItem MakeItem(int32_t templateId, uint64_t guid, int32_t count = 1, 
     return item;
 }
 
+// An item of a template this client has not loaded (a newer server's): it holds
+// its cell although it is not valid.
+inline CGameItem MakeUnloadedItem(uint64_t guid, uint8_t slot = 255) {
+    CGameItem item;
+    item.m_nTemplateIndex = 1 << 20;
+    item.m_data.m_nGuid = guid;
+    item.m_data.m_nCount = 1;
+    item.m_bySlot = slot;
+    EXPECT_FALSE(item.IsValid());
+    EXPECT_FALSE(item.IsEmpty());
+    return item;
+}
+
 // A player actor the item rules read (job, gender, level, dead flag).
 struct ItemTestActor : ZRActorObject {
     ItemTestActor() : ZRActorObject(kKindHuman) {}

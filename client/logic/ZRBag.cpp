@@ -42,7 +42,7 @@ int32_t ZRBag::GetMaxIndexUsable() const {
 bool ZRBag::IsFull(bool withQuickBar) const {
     const int32_t end = GetMaxIndexUsable();
     for (int32_t i = std::max(0, GetIndexStart(withQuickBar)); i < end; ++i) {
-        if (!m_items[static_cast<size_t>(i)].IsValid()) return false;
+        if (m_items[static_cast<size_t>(i)].IsEmpty()) return false;
     }
     return true;
 }
@@ -120,9 +120,13 @@ CGameItem* ZRBag::GetMyBagItemByItemIndex(const CGameItem* item, bool withQuickB
 }
 
 bool ZRBag::RemoveItemById(uint64_t id) {
-    CGameItem* item = FindItemById(id);
-    if (item == nullptr) return false;
-    item->Clear();
+    // Every cell holding an item counts, one whose template is not loaded too: the
+    // server's delete must not leave a stale copy behind.
+    if (id == 0) return false;
+    auto it = std::find_if(m_items.begin(), m_items.end(),
+                           [id](const CGameItem& cell) { return !cell.IsEmpty() && cell.m_data.m_nGuid == id; });
+    if (it == m_items.end()) return false;
+    it->Clear();
     ItemHost& host = GetItemHost();
     if (host.HasBagView()) RefreshItems(true, host.IsBagShow());
     return true;
@@ -131,7 +135,7 @@ bool ZRBag::RemoveItemById(uint64_t id) {
 bool ZRBag::UpdateItemById(const CGameItem& item) {
     for (size_t i = 0; i < m_items.size(); ++i) {
         CGameItem& cell = m_items[i];
-        if (!cell.IsValid() || !SameItem(cell, item)) continue;
+        if (cell.IsEmpty() || !SameItem(cell, item)) continue;
         if (&cell != &item) cell.CopyFrom(&item);
         cell.m_bySlot = static_cast<uint8_t>(i);
         RefreshItems(true, true);

@@ -178,6 +178,9 @@ bool ZRBag::ClickItemByIndex(int32_t index, float x, float y, bool doubleClick) 
             case 15:
             case 40: {
                 if (source == 0 && carried.GetTemplateName() == kGoldName) return false;
+                // An item whose template is not loaded holds its cell and cannot be
+                // carried: the drop is refused and the carried item stays carried.
+                if (!cell.IsEmpty() && !cell.IsValid()) return false;
                 if (cell.IsValid()) {
                     // The carried item itself, so that its icon hides while the merge waits.
                     if (items != nullptr && items->SendItemSumCount(0, cell, *carriedPtr)) return false;

@@ -272,6 +272,15 @@ TEST_F(BagCells, MergeBeforeSwap) {
     ASSERT_NE(host.carried, nullptr);
     EXPECT_EQ(host.carried->m_data.m_nGuid, 2u);
     EXPECT_EQ(host.carried->m_bySlot, 21);
+    // A cell holding an item of an unloaded template is neither written over nor
+    // swapped: the carried item stays carried.
+    bag->m_items[12] = MakeUnloadedItem(5, 12);
+    host.calls.clear();
+    bag->ClickItemByIndex(12, 0, 0, false);
+    EXPECT_EQ(bag->m_items[12].m_data.m_nGuid, 5u);
+    ASSERT_NE(host.carried, nullptr);
+    EXPECT_EQ(host.carried->m_data.m_nGuid, 2u);
+    EXPECT_FALSE(host.Called("ClearMovingItem"));
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 2u);
     CBaseMessage merge;

@@ -109,6 +109,9 @@ TEST_F(BagService, FullnessIgnoresTheQuickBarWhenAsked) {
     EXPECT_FALSE(bag->IsFull(true));
     bag->m_items[20].Clear();
     EXPECT_FALSE(bag->IsFull(false));
+    // An item whose template is not loaded still takes its cell.
+    bag->m_items[20] = MakeUnloadedItem(120, 20);
+    EXPECT_TRUE(bag->IsFull(false));
 }
 
 TEST_F(BagService, LookupsByIdAndByRememberedSlot) {

@@ -157,6 +157,9 @@ bool ZRHeroBag::ClickItem(int32_t cell, float x, float y) {
         }
         case kHeroBagContainer: {
             if (item == nullptr) return false;
+            // An item whose template is not loaded holds its cell and cannot be
+            // carried: the drop is refused and the carried item stays carried.
+            if (!item->IsEmpty() && !item->IsValid()) return false;
             if (item->IsValid()) {
                 // The carried item itself, so that its icon hides while the merge waits.
                 if (items != nullptr && items->SendItemSumCount(kHeroBagContainer, *item, *carried)) return false;

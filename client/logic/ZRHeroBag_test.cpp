@@ -86,6 +86,15 @@ TEST_F(HeroBagWindow, PickUpPutDownAndSwap) {
     EXPECT_EQ(host.carried->m_data.m_nGuid, 77u);
     EXPECT_EQ(host.carriedType, 2);
     EXPECT_EQ(host.carriedCell, 9);
+    // A cell holding an item of an unloaded template is neither written over nor
+    // swapped: the carried ring stays carried.
+    g_HeroItems[11] = MakeUnloadedItem(99, 11);
+    host.calls.clear();
+    EXPECT_FALSE(heroBag.ClickItem(11, 0, 0));
+    EXPECT_EQ(g_HeroItems[11].m_data.m_nGuid, 99u);
+    ASSERT_NE(host.carried, nullptr);
+    EXPECT_EQ(host.carried->m_data.m_nGuid, 77u);
+    EXPECT_FALSE(host.Called("ClearMovingItem"));
 
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 2u);

@@ -16,12 +16,9 @@
 
 namespace {
 
+// Matched on every cell holding an item, one whose template is not loaded too:
+// its id is known without the template.
 bool SameItem(const CGameItem& a, const CGameItem& b) { return &a == &b || a.m_data.m_nGuid == b.m_data.m_nGuid; }
-
-bool IsQuickBarItem(const CGameItem& item) {
-    const tagItemTemplate* tpl = item.GetTemplate();
-    return tpl != nullptr && tpl->m_wQuickBar != 0;
-}
 
 CGameItem* WornTable(bool hero) { return hero ? g_EquipItemsSecond : g_EquipItems; }
 
@@ -129,22 +126,22 @@ bool ZRItem::AddItemToBag(const CGameItem& item) {
     std::vector<CGameItem>& cells = bag->m_items;
     bool placed = false;
     for (CGameItem& cell : cells) {
-        if (cell.IsValid() && SameItem(cell, item)) {
+        if (!cell.IsEmpty() && SameItem(cell, item)) {
             if (&cell != &item) cell.CopyFrom(&item);
             placed = true;
             break;
         }
     }
     if (!placed) {
-        const int32_t start = IsQuickBarItem(item) ? 0 : bag->m_quickBarCount;
+        const int32_t start = item.IsQuickBarItem() ? 0 : bag->m_quickBarCount;
         const int32_t end = bag->GetMaxIndexUsable();
         const int32_t asked = item.m_bySlot;
-        if (asked >= start && asked < end && !cells[static_cast<size_t>(asked)].IsValid()) {
+        if (asked >= start && asked < end && cells[static_cast<size_t>(asked)].IsEmpty()) {
             cells[static_cast<size_t>(asked)].CopyFrom(&item);
         } else {
             int32_t free = -1;
             for (int32_t i = std::max(0, start); i < end; ++i) {
-                if (!cells[static_cast<size_t>(i)].IsValid()) {
+                if (cells[static_cast<size_t>(i)].IsEmpty()) {
                     free = i;
                     break;
                 }
@@ -165,7 +162,7 @@ bool ZRItem::AddItemToBag(const CGameItem& item) {
 bool ZRItem::AddItemToStorage(const CGameItem& item) {
     if (!item.IsValid()) return false;
     for (CGameItem& cell : g_ItemList) {
-        if (cell.IsValid() && SameItem(cell, item)) {
+        if (!cell.IsEmpty() && SameItem(cell, item)) {
             if (&cell != &item) cell.CopyFrom(&item);
             ClearCarriedIfSame(item);
             return true;
@@ -176,12 +173,12 @@ bool ZRItem::AddItemToStorage(const CGameItem& item) {
     const int32_t first = page * kStoragePageSize;
     const int32_t end = first + kStoragePageSize;
     const int32_t asked = item.m_bySlot;
-    if (asked >= first && asked < end && !g_ItemList[asked].IsValid()) {
+    if (asked >= first && asked < end && g_ItemList[asked].IsEmpty()) {
         g_ItemList[asked].CopyFrom(&item);
     } else {
         int32_t free = -1;
         for (int32_t i = first; i < end; ++i) {
-            if (!g_ItemList[i].IsValid()) {
+            if (g_ItemList[i].IsEmpty()) {
                 free = i;
                 break;
             }
@@ -200,7 +197,7 @@ bool ZRItem::AddItemToHeroBag(const CGameItem& item) {
     if (!item.IsValid()) return false;
     bool placed = false;
     for (CGameItem& cell : g_HeroItems) {
-        if (cell.IsValid() && SameItem(cell, item)) {
+        if (!cell.IsEmpty() && SameItem(cell, item)) {
             if (&cell != &item) cell.CopyFrom(&item);
             placed = true;
             break;
@@ -208,12 +205,12 @@ bool ZRItem::AddItemToHeroBag(const CGameItem& item) {
     }
     if (!placed) {
         const int32_t asked = item.m_bySlot;
-        if (asked < OpenHeroBagCells() && !g_HeroItems[asked].IsValid()) {
+        if (asked < OpenHeroBagCells() && g_HeroItems[asked].IsEmpty()) {
             g_HeroItems[asked].CopyFrom(&item);
         } else {
             int32_t free = -1;
             for (int32_t i = 0; i < kHeroBagCellCount; ++i) {
-                if (!g_HeroItems[i].IsValid()) {
+                if (g_HeroItems[i].IsEmpty()) {
                     free = i;
                     break;
                 }
@@ -244,7 +241,7 @@ void ZRItem::UpdateItem(const CGameItem& item, bool hero) {
     ItemHost& host = GetItemHost();
     if (host.IsHeroBagOpen()) {
         for (CGameItem& cell : g_HeroItems) {
-            if (cell.IsValid() && SameItem(cell, item)) {
+            if (!cell.IsEmpty() && SameItem(cell, item)) {
                 cell.CopyFrom(&item);
                 host.RefreshHeroBagWindow();
                 break;
@@ -257,7 +254,7 @@ void ZRItem::UpdateItem(const CGameItem& item, bool hero) {
 bool ZRItem::UpdateWornItem(const CGameItem& item, bool hero) {
     CGameItem* table = WornTable(hero);
     for (int32_t slot = 0; slot < kEquipSlotCount; ++slot) {
-        if (table[slot].IsValid() && SameItem(table[slot], item)) {
+        if (!table[slot].IsEmpty() && SameItem(table[slot], item)) {
             table[slot].CopyFrom(&item);
             RefreshZodiacBox(hero);
             return true;
@@ -272,7 +269,7 @@ void ZRItem::RefreshZodiacBox(bool hero) {
 
 bool ZRItem::RemoveFromHeroBag(uint64_t itemId) {
     for (CGameItem& cell : g_HeroItems) {
-        if (cell.IsValid() && cell.m_data.m_nGuid == itemId) {
+        if (!cell.IsEmpty() && cell.m_data.m_nGuid == itemId) {
             cell.Clear();
             ItemHost& host = GetItemHost();
             if (host.IsHeroBagOpen()) host.RefreshHeroBagWindow();
@@ -285,7 +282,7 @@ bool ZRItem::RemoveFromHeroBag(uint64_t itemId) {
 bool ZRItem::RemoveWornItem(uint64_t itemId, bool hero) {
     CGameItem* table = WornTable(hero);
     for (int32_t slot = 0; slot < kEquipSlotCount; ++slot) {
-        if (table[slot].IsValid() && table[slot].m_data.m_nGuid == itemId) {
+        if (!table[slot].IsEmpty() && table[slot].m_data.m_nGuid == itemId) {
             table[slot].Clear();
             RefreshZodiacBox(hero);
             return true;
@@ -297,7 +294,7 @@ bool ZRItem::RemoveWornItem(uint64_t itemId, bool hero) {
 bool ZRItem::RemoveFromStall(uint64_t itemId) {
     CGameItem* cell = GetItemHost().FindStallItem(itemId);
     if (cell == nullptr) return false;
-    if (cell->IsValid()) cell->Clear();
+    if (!cell->IsEmpty()) cell->Clear();
     return true;
 }
 
@@ -436,7 +433,7 @@ int32_t ZRItem::CountFreeBagCells() {
     if (bag == nullptr) return 0;
     int32_t n = 0;
     for (int32_t i = std::max(0, bag->m_quickBarCount); i < bag->GetMaxIndexUsable(); ++i) {
-        if (!bag->m_items[static_cast<size_t>(i)].IsValid()) ++n;
+        if (bag->m_items[static_cast<size_t>(i)].IsEmpty()) ++n;
     }
     return n;
 }

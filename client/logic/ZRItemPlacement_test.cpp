@@ -1,5 +1,7 @@
 // Pending item requests and the placement of single items: arrival in the bag,
 // the storage and the hero bag, replacement, removal, stack counts and swaps.
+#include <functional>
+
 #include "ItemTestSupport.h"
 #include "core/ZRText.h"
 #include "logic/BagCellsTestSupport.h"
@@ -130,20 +132,25 @@ TEST_F(ItemPlacement, BagArrivalRules) {
         uint8_t asked;
         int32_t expectCell;
         bool sent;  // the cell is told to the server (fallback only)
+        int32_t unloadedAt = -1;  // a cell holding an item of a template not loaded
     } cases[] = {
         {"quick-bar item, free quick-bar cell asked", kHpPotion, 2, 2, false},
         {"non-quick-bar item asking a quick-bar cell", kScroll, 2, 6, true},
         {"asked main cell free", kSword, 20, 20, false},
         {"asked cell past the usable cells", kSword, 46, 6, true},
         {"no asked cell", kRing, 255, 6, true},
+        {"asked cell holds an item of an unloaded template", kSword, 20, 6, true, 20},
+        {"first free cell holds an item of an unloaded template", kRing, 255, 7, true, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bag->ClearAllItem();
+        if (c.unloadedAt >= 0) bag->m_items[c.unloadedAt] = MakeUnloadedItem(499, static_cast<uint8_t>(c.unloadedAt));
         RequestPeer peer(c.sent ? 1 : 0);
         const CGameItem item = MakeItem(c.templateId, 500, 1, c.asked);
         EXPECT_TRUE(ZRItem::AddItemToBag(item));
         EXPECT_EQ(bag->m_items[c.expectCell].m_data.m_nGuid, 500u);
+        if (c.unloadedAt >= 0) EXPECT_EQ(bag->m_items[c.unloadedAt].m_data.m_nGuid, 499u);
         EXPECT_EQ(bag->m_items[c.expectCell].m_bySlot, c.expectCell);
         if (c.sent) {
             const auto& got = peer.Messages();
@@ -200,18 +207,21 @@ TEST_F(ItemPlacement, StorageArrivalStaysOnTheCurrentPage) {
     // Asked cell on the current page and free: no message.
     EXPECT_TRUE(ZRItem::AddItemToStorage(MakeItem(kSword, 800, 1, 60)));
     EXPECT_EQ(g_ItemList[60].m_data.m_nGuid, 800u);
-    // Asked cell on another page: the first free cell of the current page, sent.
+    // Asked cell on another page: the first free cell of the current page, sent;
+    // an item of an unloaded template holds its cell.
+    g_ItemList[50] = MakeUnloadedItem(799, 50);
     EXPECT_TRUE(ZRItem::AddItemToStorage(MakeItem(kSword, 801, 1, 5)));
-    EXPECT_EQ(g_ItemList[50].m_data.m_nGuid, 801u);
+    EXPECT_EQ(g_ItemList[50].m_data.m_nGuid, 799u);
+    EXPECT_EQ(g_ItemList[51].m_data.m_nGuid, 801u);
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 1u);
     CMSG_CLIENT_UPDATE_ITEM_INDEX body;
     RequestPeer::Decode(got[0], body);
     EXPECT_EQ(body.m_nContainer, 2);
-    EXPECT_EQ(body.m_vecEntries[0].m_byIndex, 50);
+    EXPECT_EQ(body.m_vecEntries[0].m_byIndex, 51);
     // A full current page refuses although other pages have room.
     for (int32_t i = 50; i < 100; ++i)
-        if (!g_ItemList[i].IsValid()) g_ItemList[i] = MakeItem(kRing, 900 + i);
+        if (g_ItemList[i].IsEmpty()) g_ItemList[i] = MakeItem(kRing, 900 + i);
     SetItemRequestSocket(nullptr);
     EXPECT_FALSE(ZRItem::AddItemToStorage(MakeItem(kSword, 802, 1, 0)));
     EXPECT_FALSE(g_ItemList[0].IsValid());
@@ -221,16 +231,19 @@ TEST_F(ItemPlacement, HeroBagArrivalUsesTheOpenCellCountClampedToTheTable) {
     values.SetInt("LUA-英雄背包当前格子数", 10);
     EXPECT_TRUE(ZRItem::AddItemToHeroBag(MakeItem(kRing, 1100, 1, 5)));
     EXPECT_EQ(g_HeroItems[5].m_data.m_nGuid, 1100u);
-    // At or above the open count: the first free cell from 0.
+    // At or above the open count: the first free cell from 0; an item of an
+    // unloaded template holds its cell.
+    g_HeroItems[0] = MakeUnloadedItem(1099, 0);
     EXPECT_TRUE(ZRItem::AddItemToHeroBag(MakeItem(kRing, 1101, 1, 12)));
-    EXPECT_EQ(g_HeroItems[0].m_data.m_nGuid, 1101u);
+    EXPECT_EQ(g_HeroItems[0].m_data.m_nGuid, 1099u);
+    EXPECT_EQ(g_HeroItems[1].m_data.m_nGuid, 1101u);
     EXPECT_TRUE(host.Called("RefreshHeroBagWindow"));
     // A script that sets more cells than the table has cannot send an index past it.
     values.SetInt("LUA-英雄背包当前格子数", 400);
     EXPECT_TRUE(ZRItem::AddItemToHeroBag(MakeItem(kRing, 1102, 1, 200)));
-    EXPECT_EQ(g_HeroItems[1].m_data.m_nGuid, 1102u);
+    EXPECT_EQ(g_HeroItems[2].m_data.m_nGuid, 1102u);
     for (CGameItem& c : g_HeroItems)
-        if (!c.IsValid()) c = MakeItem(kSword, 1200);
+        if (c.IsEmpty()) c = MakeItem(kSword, 1200);
     EXPECT_FALSE(ZRItem::AddItemToHeroBag(MakeItem(kRing, 1103)));
 }
 
@@ -324,16 +337,17 @@ TEST_F(ItemPlacement, TheAddItemMessageAsksTheOldCellAndRaisesBagUpdate) {
     CMSG_MS_ADDITEM message;
     message.m_byNotice = 1;
     message.m_item = MakeItem(kSword, 77, 1, 30);
+    bag->m_items[40] = MakeUnloadedItem(76, 40);  // no free cell
     items->OnBagItemArrived(message);
     EXPECT_EQ(bag->m_items[15].m_data.m_nGuid, 77u);
     ASSERT_EQ(host.notices.size(), 1u);
     EXPECT_EQ(host.notices[0], "rich:木剑 被发现");
     EXPECT_TRUE(host.Called("NewItem 77"));
     EXPECT_TRUE(host.Called("RedPoint"));
-    EXPECT_TRUE(host.Called("BAG_UPDATE 39 木剑 77"));
+    EXPECT_TRUE(host.Called("BAG_UPDATE 38 木剑 77"));
     // A bag with no room still runs the notice and the event.
     for (int32_t i = 6; i < 46; ++i)
-        if (!bag->m_items[i].IsValid()) bag->m_items[i] = MakeItem(kRing, 2000 + i);
+        if (bag->m_items[i].IsEmpty()) bag->m_items[i] = MakeItem(kRing, 2000 + i);
     host.calls.clear();
     settings.m_setupJson.ui_main.skip_left_top = true;
     message.m_item = MakeItem(kScroll, 0xFFFFFFFFFFFFFFFFull);
@@ -410,6 +424,68 @@ TEST_F(ItemPlacement, UpdatesAndRemovalsReachBagWornStallAndHeroTables) {
     ZRItem::RemoveItems({7}, true, true);  // keep worn
     EXPECT_FALSE(g_HeroItems[4].IsValid());
     EXPECT_TRUE(g_EquipItemsSecond[1].IsValid());
+}
+
+// An item whose template is not loaded is still found by its id: a server delete
+// empties its cell, an update or a new copy of it overwrites that cell rather
+// than leaving a stale copy beside it.
+TEST_F(ItemPlacement, ACellHoldingAnItemOfAnUnloadedTemplateIsFoundById) {
+    constexpr uint64_t kId = 700;
+    const CGameItem loaded = MakeItem(kSword, kId, 5, 3);
+    host.stall.resize(1);
+    auto copies = [this] {
+        int n = 0;
+        auto count = [&n](const CGameItem* cells, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+                if (!cells[i].IsEmpty() && cells[i].m_data.m_nGuid == kId) ++n;
+        };
+        count(bag->m_items.data(), bag->m_items.size());
+        count(g_ItemList, kStorageCellCount);
+        count(g_HeroItems, kHeroBagCellCount);
+        count(g_EquipItems, kEquipSlotCount);
+        count(g_EquipItemsSecond, kEquipSlotCount);
+        count(host.stall.data(), host.stall.size());
+        return n;
+    };
+    struct Case {
+        const char* what;
+        CGameItem* cell;
+        std::function<void()> act;
+        bool emptied;  // else overwritten with the loaded item
+    } cases[] = {
+        {"bag delete", &bag->m_items[10], [] { ZRItem::RemoveItems({kId}, false, false); }, true},
+        {"stall delete", &host.stall[0], [] { ZRItem::RemoveItems({kId}, false, false); }, true},
+        {"worn delete", &g_EquipItems[1], [] { ZRItem::RemoveItems({kId}, false, false); }, true},
+        {"hero bag delete", &g_HeroItems[4], [] { ZRItem::RemoveItems({kId}, false, true); }, true},
+        {"hero worn delete", &g_EquipItemsSecond[1], [] { ZRItem::RemoveItems({kId}, false, true); }, true},
+        {"bag update", &bag->m_items[10], [&] { ZRItem::UpdateItem(loaded, false); }, false},
+        {"worn update", &g_EquipItems[1], [&] { ZRItem::UpdateItem(loaded, false); }, false},
+        {"hero bag update", &g_HeroItems[4], [&] { ZRItem::UpdateItem(loaded, true); }, false},
+        {"hero worn update", &g_EquipItemsSecond[1], [&] { ZRItem::UpdateItem(loaded, true); }, false},
+        {"bag arrival", &bag->m_items[10], [&] { EXPECT_TRUE(ZRItem::AddItemToBag(loaded)); }, false},
+        {"storage arrival", &g_ItemList[60], [&] { EXPECT_TRUE(ZRItem::AddItemToStorage(loaded)); }, false},
+        {"hero bag arrival", &g_HeroItems[4], [&] { EXPECT_TRUE(ZRItem::AddItemToHeroBag(loaded)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bag->ClearAllItem();
+        host.stall[0].Clear();
+        for (CGameItem& cell : g_HeroItems) cell.Clear();
+        for (CGameItem& cell : g_ItemList) cell.Clear();
+        for (CGameItem& cell : g_EquipItems) cell.Clear();
+        for (CGameItem& cell : g_EquipItemsSecond) cell.Clear();
+        *c.cell = MakeUnloadedItem(kId);
+        ASSERT_EQ(copies(), 1);
+        c.act();
+        if (c.emptied) {
+            EXPECT_TRUE(c.cell->IsEmpty());
+            EXPECT_EQ(copies(), 0);
+        } else {
+            EXPECT_TRUE(c.cell->IsValid());
+            EXPECT_EQ(c.cell->m_data.m_nCount, 5);
+            EXPECT_EQ(copies(), 1);
+        }
+    }
 }
 
 TEST_F(ItemPlacement, TheViewedPlayersMapAndArrayAgreeAfterASync) {

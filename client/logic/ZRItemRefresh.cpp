@@ -19,15 +19,11 @@
 
 namespace {
 
-bool IsQuickBarItem(const CGameItem& item) {
-    const tagItemTemplate* tpl = item.GetTemplate();
-    return tpl != nullptr && tpl->m_wQuickBar != 0;
-}
-
-// The first empty cell of [from, end); -1 when none.
+// The first cell of [from, end) that holds no item; -1 when none. An item whose
+// template is not loaded still holds its cell.
 int32_t FirstEmpty(const CGameItem* cells, int32_t from, int32_t end) {
     for (int32_t i = std::max(0, from); i < end; ++i) {
-        if (!cells[i].IsValid()) return i;
+        if (cells[i].IsEmpty()) return i;
     }
     return -1;
 }
@@ -57,9 +53,9 @@ void ZRItem::RefreshBagItems(const std::vector<CGameItem>& items) {
         const int32_t p = item.m_bySlot;
         bool placed = false;
         if (p < usable && p < q) {
-            if (!cells[static_cast<size_t>(p)].IsValid() && IsQuickBarItem(item)) placed = true;
+            if (cells[static_cast<size_t>(p)].IsEmpty() && item.IsQuickBarItem()) placed = true;
         } else if (p < usable) {
-            if (p < size && !cells[static_cast<size_t>(p)].IsValid()) placed = true;
+            if (p < size && cells[static_cast<size_t>(p)].IsEmpty()) placed = true;
         }
         if (placed)
             cells[static_cast<size_t>(p)].CopyFrom(&item);
@@ -85,7 +81,7 @@ void ZRItem::RefreshStorageItems(const std::vector<CGameItem>& items) {
     std::vector<size_t> overflow;
     for (size_t k = 0; k < items.size(); ++k) {
         const int32_t p = items[k].m_bySlot;
-        if (p < openCells && p <= kStorageCellCount - 1 && !g_ItemList[p].IsValid())
+        if (p < openCells && p <= kStorageCellCount - 1 && g_ItemList[p].IsEmpty())
             g_ItemList[p].CopyFrom(&items[k]);
         else
             overflow.push_back(k);
@@ -112,7 +108,7 @@ void ZRItem::RefreshHeroBagItems(const std::vector<CGameItem>& items) {
     std::vector<size_t> overflow;
     for (size_t k = 0; k < items.size(); ++k) {
         const int32_t p = items[k].m_bySlot;
-        if (p < kHeroBagCellCount && !g_HeroItems[p].IsValid())
+        if (p < kHeroBagCellCount && g_HeroItems[p].IsEmpty())
             g_HeroItems[p].CopyFrom(&items[k]);
         else
             overflow.push_back(k);
@@ -146,7 +142,7 @@ void ZRItem::OnStorageItemsMessage(const CMSG_MS_ITEMS& message) {
     m_bStorageSortRequest = false;
     std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> entries;
     for (int32_t i = 0; i < kStorageCellCount; ++i) {
-        if (!g_ItemList[i].IsValid()) continue;
+        if (g_ItemList[i].IsEmpty()) continue;
         g_ItemList[i].m_bySlot = static_cast<uint8_t>(i);
         entries.push_back({g_ItemList[i].m_data.m_nGuid, static_cast<uint8_t>(i)});
     }
@@ -171,7 +167,7 @@ void ZRItem::OnHeroBagItemsMessage(const CMSG_MS_ITEMS& message) {
     // The server learns the hero bag's numbering every time.
     std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> entries;
     for (int32_t i = 0; i < kHeroBagCellCount; ++i) {
-        if (!g_HeroItems[i].IsValid()) continue;
+        if (g_HeroItems[i].IsEmpty()) continue;
         g_HeroItems[i].m_bySlot = static_cast<uint8_t>(i);
         entries.push_back({g_HeroItems[i].m_data.m_nGuid, static_cast<uint8_t>(i)});
     }
@@ -214,7 +210,7 @@ void ZRItem::SortQuickBar() {
     std::vector<CGameItem> quick, rest;
     for (int32_t i = 0; i < usable; ++i) {
         CGameItem& cell = bag->m_items[static_cast<size_t>(i)];
-        const bool toQuick = static_cast<int32_t>(quick.size()) < q && (cell.IsEmpty() || IsQuickBarItem(cell));
+        const bool toQuick = static_cast<int32_t>(quick.size()) < q && (cell.IsEmpty() || cell.IsQuickBarItem());
         (toQuick ? quick : rest).push_back(cell);
         cell.Clear();
     }

@@ -1,5 +1,6 @@
 // Full refreshes of bag, storage and hero bag with their overflow rules, and
 // the sorting of the bag and of a storage page.
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -48,6 +49,20 @@ TEST_F(ItemRefresh, BagListPlacesAskedCellsThenOverflows) {
     EXPECT_FALSE(bag->m_items[0].IsValid());
 }
 
+// An item of a template not loaded holds its cell: neither an item asking the
+// same cell nor an overflowing one is written over it.
+TEST_F(ItemRefresh, BagListNeverWritesOverAnItemOfAnUnloadedTemplate) {
+    std::vector<CGameItem> list = {
+        MakeUnloadedItem(1, 10),
+        MakeItem(kSword, 2, 1, 10),
+        MakeUnloadedItem(3, 6),     // the first cell an overflow would take
+        MakeItem(kRing, 4, 1, 200),
+    };
+    ZRItem::RefreshBagItems(list);
+    const std::pair<int32_t, uint64_t> expect[] = {{10, 1}, {6, 3}, {7, 2}, {8, 4}};
+    for (auto [cell, guid] : expect) EXPECT_EQ(bag->m_items[cell].m_data.m_nGuid, guid) << cell;
+}
+
 TEST_F(ItemRefresh, NothingHappensWithoutMainModuleOrPlayer) {
     bag->m_items[9] = MakeItem(kSword, 1, 1, 9);
     host.localPlayer = false;
@@ -62,6 +77,7 @@ TEST_F(ItemRefresh, StorageListOverflowRules) {
         int32_t pages;
         std::vector<std::pair<uint64_t, uint8_t>> list;  // (guid, asked cell)
         std::vector<std::pair<uint64_t, int32_t>> expect;  // (guid, cell); cell -1: left out
+        std::vector<uint64_t> unloaded = {};  // guids whose template is not loaded
     };
     std::vector<Case> cases = {
         {"own cell taken: first free after it", 2, {{1, 20}, {2, 20}}, {{1, 20}, {2, 21}}},
@@ -69,17 +85,24 @@ TEST_F(ItemRefresh, StorageListOverflowRules) {
         {"own cell taken, the next free cell lies on an unopened page", 2, {{6, 99}, {7, 99}}, {{6, 99}, {7, 100}}},
         {"own cell taken and all later full: left out although earlier cells are free", 3,
          {{4, 149}, {5, 149}}, {{4, 149}, {5, -1}}},
+        {"an item of an unloaded template holds its cell", 2, {{8, 30}, {9, 30}, {10, 31}, {11, 120}},
+         {{8, 30}, {10, 31}, {9, 32}, {11, 50}}, {8, 10}},
+        {"an item of an unloaded template holds a cell of the current page", 2, {{12, 50}, {13, 120}},
+         {{12, 50}, {13, 51}}, {12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.storagePages = c.pages;
         std::vector<CGameItem> list;
-        for (auto [guid, cell] : c.list) list.push_back(MakeItem(kRing, guid, 1, cell));
+        for (auto [guid, cell] : c.list) {
+            const bool unloaded = std::find(c.unloaded.begin(), c.unloaded.end(), guid) != c.unloaded.end();
+            list.push_back(unloaded ? MakeUnloadedItem(guid, cell) : MakeItem(kRing, guid, 1, cell));
+        }
         ZRItem::RefreshStorageItems(list);
         for (auto [guid, cell] : c.expect) {
             CGameItem* found = ZRItem::FindStorageItem(guid);
             if (cell < 0)
-                EXPECT_TRUE(found == nullptr || !found->IsValid()) << guid;
+                EXPECT_TRUE(found == nullptr || found->IsEmpty()) << guid;
             else
                 EXPECT_EQ(found, &g_ItemList[cell]) << guid;
         }
@@ -98,8 +121,9 @@ TEST_F(ItemRefresh, StorageListOverflowRules) {
 }
 
 TEST_F(ItemRefresh, HeroBagListWithCellsOf40OrMore) {
+    // Item 5's template is not loaded: it holds cell 10, item 6 overflows.
     std::vector<CGameItem> list = {MakeItem(kRing, 1, 1, 3), MakeItem(kRing, 2, 1, 3), MakeItem(kRing, 3, 1, 40),
-                                   MakeItem(kRing, 4, 1, 255)};
+                                   MakeItem(kRing, 4, 1, 255), MakeUnloadedItem(5, 10), MakeItem(kRing, 6, 1, 10)};
     zrtest::LogCapture log;
     ZRItem::RefreshHeroBagItems(list);
     EXPECT_TRUE(log.contains("ZR>>LOGIC>> 刷新英雄背包逻辑"));
@@ -107,26 +131,32 @@ TEST_F(ItemRefresh, HeroBagListWithCellsOf40OrMore) {
     EXPECT_EQ(g_HeroItems[0].m_data.m_nGuid, 2u);
     EXPECT_EQ(g_HeroItems[1].m_data.m_nGuid, 3u);
     EXPECT_EQ(g_HeroItems[2].m_data.m_nGuid, 4u);
+    EXPECT_EQ(g_HeroItems[10].m_data.m_nGuid, 5u);
+    EXPECT_EQ(g_HeroItems[4].m_data.m_nGuid, 6u);
 }
 
 TEST_F(ItemRefresh, ASortedBagListIsRenumberedAndSentWithContainer1) {
     CMSG_MS_ITEMS message;
     message.m_bySort = 1;
-    message.m_vecItems = {MakeItem(kSword, 11, 1, 30), MakeItem(kRing, 12, 1, 20), MakeItem(kSword, 13, 1, 9)};
+    message.m_vecItems = {MakeItem(kSword, 11, 1, 30), MakeItem(kRing, 12, 1, 20), MakeItem(kSword, 13, 1, 9),
+                          MakeUnloadedItem(14, 8)};
     RequestPeer peer(1);
     items->OnBagItemsMessage(message);
-    // Sorted by type (ring 15 after weapon 10), then id, from Q on.
+    // Sorted by type (ring 15 after weapon 10), then id, from Q on; the item of
+    // an unloaded template after them, numbered like the others.
     EXPECT_EQ(bag->m_items[6].m_data.m_nGuid, 13u);
     EXPECT_EQ(bag->m_items[7].m_data.m_nGuid, 11u);
     EXPECT_EQ(bag->m_items[8].m_data.m_nGuid, 12u);
+    EXPECT_EQ(bag->m_items[9].m_data.m_nGuid, 14u);
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 1u);
     CMSG_CLIENT_UPDATE_ITEM_INDEX body;
     EXPECT_EQ(RequestPeer::Decode(got[0], body), 1602008);
     EXPECT_EQ(body.m_nContainer, 1);
-    const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> expect = {{13, 6}, {11, 7}, {12, 8}};
+    const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> expect = {{13, 6}, {11, 7}, {12, 8}, {14, 9}};
     EXPECT_EQ(body.m_vecEntries, expect);
     EXPECT_EQ(bag->m_items[7].m_bySlot, 7);
+    EXPECT_EQ(bag->m_items[9].m_bySlot, 9);
     EXPECT_FALSE(items->m_bBagSortRequest);
     EXPECT_TRUE(host.Called("ClearMovingItem"));
     EXPECT_TRUE(host.Called("RefreshRefineWindow"));
@@ -136,7 +166,8 @@ TEST_F(ItemRefresh, ARequestedStorageSortRenumbersAllCellsWithContainer2) {
     items->m_bStorageSortRequest = true;
     host.storagePage = 0;
     CMSG_MS_ITEMS message;
-    message.m_vecItems = {MakeItem(kRing, 21, 1, 4), MakeItem(kSword, 22, 1, 9), MakeItem(kRing, 23, 1, 120)};
+    message.m_vecItems = {MakeItem(kRing, 21, 1, 4), MakeItem(kSword, 22, 1, 9), MakeItem(kRing, 23, 1, 120),
+                          MakeUnloadedItem(24, 7)};
     RequestPeer peer(1);
     items->OnStorageItemsMessage(message);
     const auto& got = peer.Messages();
@@ -144,7 +175,7 @@ TEST_F(ItemRefresh, ARequestedStorageSortRenumbersAllCellsWithContainer2) {
     CMSG_CLIENT_UPDATE_ITEM_INDEX body;
     EXPECT_EQ(RequestPeer::Decode(got[0], body), 1602008);
     EXPECT_EQ(body.m_nContainer, 2);
-    const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> expect = {{22, 0}, {21, 1}, {23, 120}};
+    const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> expect = {{22, 0}, {21, 1}, {24, 2}, {23, 120}};
     EXPECT_EQ(body.m_vecEntries, expect);
     EXPECT_FALSE(items->m_bStorageSortRequest);
 }
@@ -160,7 +191,7 @@ TEST_F(ItemRefresh, HeroBagListIsAlwaysRenumberedWithContainer3AndItsCapacityKep
         host.calls.clear();
         CMSG_MS_ITEMS message;
         message.m_wValue = capacity;
-        message.m_vecItems = {MakeItem(kRing, 31, 1, 5), MakeItem(kSword, 32, 1, 2)};
+        message.m_vecItems = {MakeItem(kRing, 31, 1, 5), MakeItem(kSword, 32, 1, 2), MakeUnloadedItem(33, 7)};
         RequestPeer peer(3, MSG_C2MS_NORMAL_WANTMINIMAP);
         // The hero bag window's refresh asks for the sorted list.
         if (capacity == 30) heroBag.SendRefreshHeroBag();
@@ -180,8 +211,8 @@ TEST_F(ItemRefresh, HeroBagListIsAlwaysRenumberedWithContainer3AndItsCapacityKep
         EXPECT_EQ(body.m_nContainer, 3);
         // Sorted (the weapon first) only when asked; numbered by cell either way.
         const std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry> expect =
-            capacity == 30 ? std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{32, 0}, {31, 1}}
-                           : std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{32, 2}, {31, 5}};
+            capacity == 30 ? std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{32, 0}, {31, 1}, {33, 2}}
+                           : std::vector<CMSG_CLIENT_UPDATE_ITEM_INDEX::Entry>{{32, 2}, {31, 5}, {33, 7}};
         EXPECT_EQ(body.m_vecEntries, expect) << capacity;
         EXPECT_FALSE(items->m_bHeroBagSortRequest);
         EXPECT_EQ(values.GetInt("LUA-英雄背包当前格子数"), capacity);

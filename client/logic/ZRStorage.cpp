@@ -90,7 +90,7 @@ bool ZRStorage::IsCurPageFull(int32_t page) const {
     // nothing is dropped onto it.
     if (!ValidPage(page)) return true;
     for (int32_t i = 0; i < kPageCapacity; ++i)
-        if (!g_ItemList[page * kPageCapacity + i].IsValid()) return false;
+        if (g_ItemList[page * kPageCapacity + i].IsEmpty()) return false;
     return true;
 }
 
@@ -145,6 +145,9 @@ void ZRStorage::OnSlotClick(int32_t column, int32_t page) {
     CGameItem carried = *carriedPtr;
     const int32_t source = host.CarriedSourceType();
     if (source == kStorageContainer) {
+        // An item whose template is not loaded holds its cell and cannot be
+        // carried: the drop is refused and the carried item stays carried.
+        if (!present && !cell.IsEmpty()) return;
         if (present) {
             // The merge is tried with the carried item itself: the item service
             // hides the carried icon when it merges that very item.

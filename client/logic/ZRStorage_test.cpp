@@ -130,6 +130,7 @@ TEST_F(StorageTest, ContainerLookupStaysInsideItsTables) {
 
 TEST_F(StorageTest, PagesOutsideTheThreeNeverIndexAnything) {
     for (int32_t i = 0; i < 50; ++i) g_ItemList[50 + i] = MakeItem(kSunWater, 1000 + i);
+    g_ItemList[70] = MakeUnloadedItem(1020, 70);  // holds its cell without a template
     EXPECT_FALSE(storage.IsCurPageFull(0));
     EXPECT_TRUE(storage.IsCurPageFull(1));
     EXPECT_TRUE(storage.IsCurPageFull(3));
@@ -192,6 +193,12 @@ TEST_F(StorageTest, ClickPicksUpSwapsAndDropsInsideTheWarehouse) {
     buttons[1]->dispatchEvent(fairygui::UIEventType::Click);
     EXPECT_EQ(g_ItemList[1].m_data.m_nGuid, 501u);
     EXPECT_EQ(g_ItemList[1].m_bySlot, 1);
+    ASSERT_NE(trade.carried, nullptr);
+    EXPECT_EQ(trade.carried->m_data.m_nGuid, 502u);
+    // Onto a cell holding an item of an unloaded template: refused, still carried.
+    g_ItemList[2] = MakeUnloadedItem(503, 2);
+    buttons[2]->dispatchEvent(fairygui::UIEventType::Click);
+    EXPECT_EQ(g_ItemList[2].m_data.m_nGuid, 503u);
     ASSERT_NE(trade.carried, nullptr);
     EXPECT_EQ(trade.carried->m_data.m_nGuid, 502u);
     // Onto the empty cell: placed, carrying ends.

@@ -134,6 +134,8 @@ public:
     bool IsRestoreItem() const;
     bool HasStore() const;
     bool IsAmulet() const;
+    // The template marks it for the bag's quick-bar cells; false without a template.
+    bool IsQuickBarItem() const;
     int32_t GetPowderKind() const;      // 1 grey, 2 yellow, 0 none
     int32_t GetZodiacSlot() const;      // 30..41, else 87
     bool HasAttr(int32_t code) const;

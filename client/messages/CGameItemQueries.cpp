@@ -236,6 +236,11 @@ bool CGameItem::HasStore() const { return InInstanceOrTemplate(*this, kAttrStore
 
 bool CGameItem::IsAmulet() const { return InInstanceOrTemplate(*this, kAttrAmulet); }
 
+bool CGameItem::IsQuickBarItem() const {
+    const tagItemTemplate* t = GetTemplate();
+    return t != nullptr && t->m_wQuickBar != 0;
+}
+
 int32_t CGameItem::GetPowderKind() const {
     if (InInstanceOrTemplate(*this, kAttrGreyPowder)) return 1;
     if (InInstanceOrTemplate(*this, kAttrYellowPowder)) return 2;

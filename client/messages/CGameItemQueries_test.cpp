@@ -40,6 +40,7 @@ TEST_F(ItemQueries, EmptyItemAnswersItsSentinels) {
     EXPECT_FALSE(item.IsStackable());
     EXPECT_FALSE(item.IsValid());
     EXPECT_FALSE(item.IsUpgradableType());
+    EXPECT_FALSE(item.IsQuickBarItem());
     EXPECT_EQ(item.SetStackCount(5), 0);
     int32_t mode = 7;
     EXPECT_EQ(item.GetNameColor(mode), 0u);
@@ -189,6 +190,9 @@ TEST_F(ItemQueries, FlagsNamesAndColours) {
     EXPECT_EQ(item.GetIcon(), 77);
     EXPECT_EQ(item.GetPowderKind(), 2);
     EXPECT_TRUE(item.IsUpgradableType());
+    EXPECT_FALSE(item.IsQuickBarItem());
+    zodiac.m_wQuickBar = 1;
+    EXPECT_TRUE(item.IsQuickBarItem());
     int32_t mode = -1;
     EXPECT_EQ(item.GetNameColor(mode), 255u);
     EXPECT_EQ(mode, 0);

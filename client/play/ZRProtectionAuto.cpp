@@ -241,7 +241,7 @@ void ZRProtection::CheckHeroRecall(uint32_t now) {
 void ZRProtection::RefillQuickBarSlot(const std::string& name, int32_t slot) {
     ZRBag* bag = ZRBag::GetInstance();
     if (name.empty() || bag == nullptr || slot < 0 || slot >= bag->GetIndexMaxAll()) return;
-    if (bag->m_items[size_t(slot)].IsValid()) return;
+    if (!bag->m_items[size_t(slot)].IsEmpty()) return;
     const ZRProtectItem* entry = nullptr;
     for (const std::vector<ZRProtectItem>* list : {&m_listHP, &m_listMP, &m_listSpecial, &m_listReel,
                                                    &m_listPushHotKeys}) {

@@ -372,6 +372,13 @@ TEST(ProtectionRules, QuickBarRefillMovesASingleOrOpensABundle) {
     EXPECT_TRUE(p.m_bag.m_items[16].IsValid());
     p.RefillQuickBarSlot("魔法药水", 3);
     EXPECT_FALSE(p.m_bag.m_items[3].IsValid());
+    // A slot holding an item whose template is not loaded is occupied too.
+    p.m_bag.m_items[5] = ProtItem(11, 7);
+    p.m_bag.m_items[5].m_nTemplateIndex = 1 << 20;
+    ASSERT_FALSE(p.m_bag.m_items[5].IsValid());
+    p.RefillQuickBarSlot("金创药", 5);
+    EXPECT_EQ(p.m_bag.m_items[5].m_data.m_nGuid, 7u);
+    EXPECT_TRUE(p.m_bag.m_items[16].IsValid());
 
     // No single left: the bundle is used (quick bar included).
     p.m_bag.m_items[16].Clear();

@@ -377,9 +377,8 @@ void ZRScene_Game::onMsgEatOk(CBaseMessage& message, tagMsgStatus&) {
     if (ok.m_nValue > 0 && r != nullptr) {
         r->m_item.SetStackCount(ok.m_nValue);
         int32_t slot = r->m_nAskedSlot;
-        const tagItemTemplate* tpl = r->m_item.GetTemplate();
         const int32_t quickBar = bag != nullptr ? bag->m_quickBarCount : 0;
-        if (slot >= quickBar && r->m_item.IsValid() && tpl != nullptr && tpl->m_wQuickBar != 0) {
+        if (slot >= quickBar && r->m_item.IsQuickBarItem()) {
             // A quick-bar item goes to the first free slot from the quick bar on.
             r->m_nAskedSlot = -1;
             slot = 255;
