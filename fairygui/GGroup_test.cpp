@@ -248,6 +248,48 @@ TEST(GGroup, NestingIsBounded) {
     }
 }
 
+// A group outside a component joins no group: its members elsewhere could not
+// be counted, and chains of such groups would pass the limit once added.
+TEST(GGroup, GroupOutsideAComponentJoinsNone) {
+    auto* parent = new GComponent();
+    parent->init();
+    std::vector<GGroup*> loose;
+    for (int i = 0; i < 3; ++i) {
+        auto* g = new GGroup();
+        g->init();
+        loose.push_back(g);
+    }
+    // Members in the component nest in the first loose group up to the limit.
+    std::vector<GGroup*> members;
+    for (int i = 0; i < GGroup::kMaxNesting; ++i) {
+        auto* g = new GGroup();
+        g->init();
+        parent->addChild(g);
+        members.push_back(g);
+    }
+    for (int i = 0; i + 1 < GGroup::kMaxNesting; ++i) members[i]->setGroup(members[i + 1]);
+    members.back()->setGroup(loose[0]);
+    ASSERT_EQ(members.back()->getGroup(), loose[0]);
+    loose[0]->setGroup(loose[1]);
+    loose[1]->setGroup(loose[2]);
+    EXPECT_EQ(loose[0]->getGroup(), nullptr);
+    EXPECT_EQ(loose[1]->getGroup(), nullptr);
+    // Added to the component, the first one is counted with its members.
+    parent->addChild(loose[0]);
+    parent->addChild(loose[1]);
+    loose[0]->setGroup(loose[1]);
+    EXPECT_EQ(loose[0]->getGroup(), nullptr);
+    // A plain object outside a component still joins.
+    auto* plain = new GObject();
+    plain->init();
+    plain->setGroup(loose[1]);
+    EXPECT_EQ(plain->getGroup(), loose[1]);
+    plain->release();
+    for (GGroup* g : members) g->release();
+    for (GGroup* g : loose) g->release();
+    parent->release();
+}
+
 // A package's groups keep the same limit: each of 100 groups names the next one
 // as its group, and the join past the limit is left out.
 TEST(GGroup, PackageNestingIsBounded) {

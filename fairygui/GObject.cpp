@@ -359,7 +359,7 @@ int NestingAfterJoin(const GGroup* group, const GObject* obj) {
     for (const GObject* g = group; g != nullptr && outward <= GGroup::kMaxNesting; g = g->getGroup()) ++outward;
     int inward = 0;
     const GComponent* parent = obj->getParent();
-    if (outward <= GGroup::kMaxNesting && IsLiveComponent(parent) && dynamic_cast<const GGroup*>(obj) != nullptr) {
+    if (outward <= GGroup::kMaxNesting && dynamic_cast<const GGroup*>(obj) != nullptr) {
         for (const GObject* sibling : parent->getChildren()) {
             int levels = 0;
             for (const GObject* g = sibling->getGroup(); g != nullptr && levels <= GGroup::kMaxNesting; g = g->getGroup()) {
@@ -375,10 +375,16 @@ int NestingAfterJoin(const GGroup* group, const GObject* obj) {
 }
 
 // Whether `obj` may join `group`: no loop of groups and no chain deeper than
-// the limit; a refused deep join is logged.
+// the limit; a refused deep join is logged. A group outside a component joins
+// none: the members nested in it could not be counted, and it would take them
+// along into the component it is added to.
 bool MayJoinGroup(const GGroup* group, const GObject* obj) {
     if (group == nullptr) return true;
     if (GroupChainHas(group, obj)) return false;
+    if (dynamic_cast<const GGroup*>(obj) != nullptr && !IsLiveComponent(obj->getParent())) {
+        cocos2d::log("GObject: a group outside a component joins no group");
+        return false;
+    }
     if (NestingAfterJoin(group, obj) <= GGroup::kMaxNesting) return true;
     cocos2d::log("GObject: groups nested deeper than %d are not joined", GGroup::kMaxNesting);
     return false;
