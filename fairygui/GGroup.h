@@ -16,6 +16,10 @@ public:
     GGroup();
     ~GGroup() override;
 
+    // The most groups an object sits in, one inside the other: moving, sizing and
+    // showing a group pass through its member groups one nested call each.
+    static constexpr int kMaxNesting = 64;
+
     GroupLayoutType getLayout() const { return _layout; }
     void setLayout(GroupLayoutType value);
     int getColumnGap() const { return _columnGap; }

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "FuiPack.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/UIPackage.h"
 #include "testing/ManualClock.h"
+#include "testing/TempDir.h"
 
 using namespace fairygui;
 
@@ -176,4 +182,159 @@ TEST(GGroup, MemberOutlivingItsComponentForgetsTheGroup) {
     member->setVisible(false);
     EXPECT_FALSE(member->internalVisible() && member->effectiveShown());
     member->release();
+}
+
+// Groups nest at most GGroup::kMaxNesting deep: a join that would put an object
+// inside more groups is refused, whichever end of the chain is built first.
+TEST(GGroup, NestingIsBounded) {
+    static_assert(GGroup::kMaxNesting == 64);
+    struct Row {
+        const char* name;
+        bool outerFirst;
+        int count;
+        int deepest;
+        int refused;
+    };
+    const Row rows[] = {
+        {"inner groups join first", false, 100, 64, 1},
+        {"outer groups join first", true, 100, 64, 1},
+        {"a chain exactly at the limit", false, 65, 64, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* parent = new GComponent();
+        parent->init();
+        std::vector<GGroup*> groups;
+        for (int i = 0; i < row.count; ++i) {
+            auto* g = new GGroup();
+            g->init();
+            parent->addChild(g);
+            groups.push_back(g);
+        }
+        int refused = 0;
+        for (int k = 0; k + 1 < row.count; ++k) {
+            const int i = row.outerFirst ? row.count - 2 - k : k;
+            groups[i]->setGroup(groups[i + 1]);
+            if (groups[i]->getGroup() == nullptr) ++refused;
+        }
+        EXPECT_EQ(refused, row.refused);
+        int deepest = 0;
+        GGroup* innermost = nullptr;
+        for (GGroup* g : groups) {
+            int depth = 0;
+            for (const GObject* o = g->getGroup(); o != nullptr; o = o->getGroup()) ++depth;
+            if (depth > deepest) {
+                deepest = depth;
+                innermost = g;
+            }
+        }
+        EXPECT_EQ(deepest, row.deepest);
+        ASSERT_NE(innermost, nullptr);
+        // A plain object joins the innermost group only while the chain has room.
+        auto* member = new GObject();
+        member->init();
+        parent->addChild(member);
+        member->setGroup(innermost);
+        EXPECT_EQ(member->getGroup(), nullptr);
+        // Moving the outermost group moves the whole chain down to the innermost.
+        GObject* outermost = innermost;
+        while (outermost->getGroup() != nullptr) outermost = outermost->getGroup();
+        outermost->setPosition(7, 9);
+        EXPECT_FLOAT_EQ(innermost->getX(), 7);
+        EXPECT_FLOAT_EQ(innermost->getY(), 9);
+        member->release();
+        for (GGroup* g : groups) g->release();
+        parent->release();
+    }
+}
+
+// A group outside a component joins no group: its members elsewhere could not
+// be counted, and chains of such groups would pass the limit once added.
+TEST(GGroup, GroupOutsideAComponentJoinsNone) {
+    auto* parent = new GComponent();
+    parent->init();
+    std::vector<GGroup*> loose;
+    for (int i = 0; i < 3; ++i) {
+        auto* g = new GGroup();
+        g->init();
+        loose.push_back(g);
+    }
+    // Members in the component nest in the first loose group up to the limit.
+    std::vector<GGroup*> members;
+    for (int i = 0; i < GGroup::kMaxNesting; ++i) {
+        auto* g = new GGroup();
+        g->init();
+        parent->addChild(g);
+        members.push_back(g);
+    }
+    for (int i = 0; i + 1 < GGroup::kMaxNesting; ++i) members[i]->setGroup(members[i + 1]);
+    members.back()->setGroup(loose[0]);
+    ASSERT_EQ(members.back()->getGroup(), loose[0]);
+    loose[0]->setGroup(loose[1]);
+    loose[1]->setGroup(loose[2]);
+    EXPECT_EQ(loose[0]->getGroup(), nullptr);
+    EXPECT_EQ(loose[1]->getGroup(), nullptr);
+    // Added to the component, the first one is counted with its members.
+    parent->addChild(loose[0]);
+    parent->addChild(loose[1]);
+    loose[0]->setGroup(loose[1]);
+    EXPECT_EQ(loose[0]->getGroup(), nullptr);
+    // A plain object outside a component still joins.
+    auto* plain = new GObject();
+    plain->init();
+    plain->setGroup(loose[1]);
+    EXPECT_EQ(plain->getGroup(), loose[1]);
+    plain->release();
+    for (GGroup* g : members) g->release();
+    for (GGroup* g : loose) g->release();
+    parent->release();
+}
+
+// A package's groups keep the same limit: each of 100 groups names the next one
+// as its group, and the join past the limit is left out.
+TEST(GGroup, PackageNestingIsBounded) {
+    zrtest::ManualClock clock;
+    zrtest::TempDir dir;
+    fuipack::Package p;
+    p.id = "grp00001";
+    p.name = "Grp";
+    fuipack::Component chain;
+    chain.width = 400;
+    chain.height = 300;
+    constexpr int kCount = 100;
+    for (int i = 0; i < kCount; ++i) {
+        fuipack::Child group;
+        group.kind = 5;
+        group.id = "n" + std::to_string(i);
+        group.name = "g" + std::to_string(i);
+        group.group = i + 1 < kCount ? i + 1 : -1;
+        group.extra.u8(0).i32(0).i32(0).u8(0).u8(0).u16(0xFFFF);
+        chain.children.push_back(group);
+    }
+    fuipack::Item item;
+    item.type = 3;
+    item.id = "chain";
+    item.name = "Chain";
+    item.objectKind = 9;
+    item.data = fuipack::writeComponent(p.strings, chain);
+    p.items = {item};
+    const std::vector<uint8_t> bytes = fuipack::writePackage(p);
+    std::ofstream(dir.file("Grp.fui"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_NE(UIPackage::addPackage(dir.file("Grp")), nullptr);
+    auto* made = dynamic_cast<GComponent*>(UIPackage::createObject("Grp", "Chain"));
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->numChildren(), kCount);
+    int deepest = 0;
+    for (int i = 0; i < kCount; ++i) {
+        int depth = 0;
+        for (const GObject* o = made->getChildAt(i)->getGroup(); o != nullptr; o = o->getGroup()) ++depth;
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_EQ(deepest, GGroup::kMaxNesting);
+    EXPECT_EQ(made->getChildAt(GGroup::kMaxNesting - 1)->getGroup(), made->getChildAt(GGroup::kMaxNesting));
+    EXPECT_EQ(made->getChildAt(GGroup::kMaxNesting)->getGroup(), nullptr);
+    EXPECT_EQ(made->getChildAt(GGroup::kMaxNesting + 1)->getGroup(), made->getChildAt(GGroup::kMaxNesting + 2));
+    UIPackage::removePackage("Grp");
+    clock.stepDirector();  // the made component goes with the frame's pool
 }

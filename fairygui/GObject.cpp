@@ -326,9 +326,19 @@ void GObject::setVisible(bool value) {
     if (_group != nullptr && _group->isExcludeInvisibles()) _group->setBoundsChangedFlag(false);
 }
 
-bool GObject::internalVisible() const { return _internalVisible && (_group == nullptr || _group->internalVisible()); }
+// Both walk the group chain in a loop: a chain through other components is not
+// bounded by the nesting limit, which counts the members in the same component.
+bool GObject::internalVisible() const {
+    for (const GObject* o = this; o != nullptr; o = o->_group)
+        if (!o->_internalVisible) return false;
+    return true;
+}
 
-bool GObject::effectiveShown() const { return _visible && (_group == nullptr || _group->effectiveShown()); }
+bool GObject::effectiveShown() const {
+    for (const GObject* o = this; o != nullptr; o = o->_group)
+        if (!o->_visible) return false;
+    return true;
+}
 
 namespace {
 
@@ -340,11 +350,51 @@ bool GroupChainHas(const GGroup* group, const GObject* obj) {
     return false;
 }
 
+// How many groups the deepest object would sit in once `obj` joins `group`:
+// the groups from `group` outward, plus the levels of the members nested in
+// `obj` among its siblings (members move, size and show through their own
+// component). Counted in loops, each walk stopping past the limit.
+int NestingAfterJoin(const GGroup* group, const GObject* obj) {
+    int outward = 0;
+    for (const GObject* g = group; g != nullptr && outward <= GGroup::kMaxNesting; g = g->getGroup()) ++outward;
+    int inward = 0;
+    const GComponent* parent = obj->getParent();
+    if (outward <= GGroup::kMaxNesting && dynamic_cast<const GGroup*>(obj) != nullptr) {
+        for (const GObject* sibling : parent->getChildren()) {
+            int levels = 0;
+            for (const GObject* g = sibling->getGroup(); g != nullptr && levels <= GGroup::kMaxNesting; g = g->getGroup()) {
+                ++levels;
+                if (g == obj) {
+                    inward = std::max(inward, levels);
+                    break;
+                }
+            }
+        }
+    }
+    return outward + inward;
+}
+
+// Whether `obj` may join `group`: no loop of groups and no chain deeper than
+// the limit; a refused deep join is logged. A group outside a component joins
+// none: the members nested in it could not be counted, and it would take them
+// along into the component it is added to.
+bool MayJoinGroup(const GGroup* group, const GObject* obj) {
+    if (group == nullptr) return true;
+    if (GroupChainHas(group, obj)) return false;
+    if (dynamic_cast<const GGroup*>(obj) != nullptr && !IsLiveComponent(obj->getParent())) {
+        cocos2d::log("GObject: a group outside a component joins no group");
+        return false;
+    }
+    if (NestingAfterJoin(group, obj) <= GGroup::kMaxNesting) return true;
+    cocos2d::log("GObject: groups nested deeper than %d are not joined", GGroup::kMaxNesting);
+    return false;
+}
+
 }  // namespace
 
 void GObject::setGroup(GGroup* group) {
     if (_group == group) return;
-    if (GroupChainHas(group, this)) return;
+    if (!MayJoinGroup(group, this)) return;
     if (_group != nullptr) _group->setBoundsChangedFlag(false);
     _group = group;
     if (_group != nullptr) _group->setBoundsChangedFlag(false);
@@ -651,8 +701,9 @@ void GObject::loadLateSetup(ByteBuffer* buffer, int entryStart) {
     if (groupIndex >= 0) {
         GGroup* group = nullptr;
         if (IsLiveComponent(_parent)) group = dynamic_cast<GGroup*>(_parent->getChildAt(groupIndex));
-        // Damaged data may name the object itself or a group inside it.
-        if (!GroupChainHas(group, this)) _group = group;
+        // Damaged data may name the object itself, a group inside it or a chain
+        // of groups deeper than the limit.
+        if (MayJoinGroup(group, this)) _group = group;
     }
     if (!buffer->seek(entryStart, 2)) return;
     const int count = buffer->readInt16();

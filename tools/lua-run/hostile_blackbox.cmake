@@ -468,6 +468,39 @@ end
 print('relations', moved, sized, chain[1]:getX(), again)
 ]=])
 
+# Groups nest at most 64 deep: a join past it is refused with a log line, so a
+# chain of groups in one component is built, moved and sized in bounded time
+# and stack (each join still walks the siblings once per nested level).
+hostile_row("a chain of 2000 nested groups moved and resized" 1 "groups\t64\t1969\t5\t6\ttrue" [=[
+local top = fairygui.GComponent:create()
+fairygui.GRoot:getInstance():addChild(top)
+local g = {}
+for i = 1, 2000 do
+  g[i] = fairygui.GGroup:create()
+  g[i]:setLayout(1)
+  top:addChild(g[i])
+end
+for i = 1, 1999 do g[i]:setGroup(g[i + 1]) end
+local deepest, joined = 0, 0
+for i = 1, 2000 do
+  local depth, o = 0, g[i]:getGroup()
+  while o do
+    depth = depth + 1
+    o = o:getGroup()
+  end
+  deepest = math.max(deepest, depth)
+  if g[i]:getGroup() then joined = joined + 1 end
+end
+-- The first chain is g[1] inside g[2] ... inside g[65].
+g[65]:setPosition(5, 6)
+g[65]:setSize(300, 40)
+print('groups', deepest, joined, g[1]:getX(), g[1]:getY(), g[1]:getGroup() == g[2])
+]=])
+string(FIND "${row_log}" "GObject: groups nested deeper than 64 are not joined" refused_log)
+if(refused_log EQUAL -1)
+  set(failures "${failures}\n--- a chain of 2000 nested groups: no log line for the refused joins\n${row_log}")
+endif()
+
 # Repeats nested in Repeats share one step's budget of runs: a frame makes at
 # most 10,000 of them however deep the nesting; the rest waits for later frames.
 hostile_row("nested repeats of 4e9 zero-length runs each" 2 "repeats\t19996\tfalse\t2" [=[
