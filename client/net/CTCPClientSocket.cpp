@@ -151,12 +151,14 @@ void CTCPClientSocket::RecvPump()
     if (fd < 0)
         return;
 
-    if (AdaptersLost()) {
+    // Only a link in use is closed for want of an adapter: a socket made and
+    // not yet connecting has nothing to lose, and its connect must still start.
+    const int32_t state = m_nState.load();
+    if ((state == kSocketConnecting || state == kSocketConnected) && AdaptersLost()) {
         CloseAndNotify(kSocketIdle, kCloseNetworkError);
         return;
     }
 
-    const int32_t state = m_nState.load();
     if (state == kSocketConnecting) {
         if (!m_bConnectFailed) {
             const int ev = os::PollNow(fd, os::kPollOut);
