@@ -464,6 +464,8 @@ ssize_t ActionManager::getNumberOfRunningActions() const {
 }
 
 void ActionManager::update(float dt) {
+    // One budget of zero-length Repeat runs for all the actions of this tick.
+    const ActionStepBudget budget;
     _updating = true;
     // Actions added during the walk start next frame.
     const size_t count = _entries.size();

@@ -22,7 +22,7 @@ protected:
     void appendInnerActions(std::vector<const Action*>& out) const override;
     // The inner action at the eased time (nothing without one).
     void updateInner(float easedTime) {
-        if (_inner != nullptr) _inner->update(easedTime);
+        if (_inner != nullptr) _runsHeld = updateHolding(_inner, easedTime);
     }
     ActionInterval* _inner = nullptr;
 };

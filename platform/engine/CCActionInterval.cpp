@@ -18,49 +18,61 @@ T* IntervalAutoreleased(T* action) {
 
 float IntervalLerp(float a, float b, float t) { return a + (b - a) * t; }
 
-// Whole inner runs one step of the outermost Repeat may make, shared by the
-// Repeats nested in it (each inner Repeat's run counts too), so that a
-// script's nesting of huge counts of zero-length runs cannot multiply it:
-// the rest is spread over the next steps.
+// Whole inner runs one step of the actions may make, shared by every Repeat
+// in it (an inner Repeat's run counts as one too), so that a script's huge
+// counts of zero-length runs cannot hang a frame however they are nested,
+// grouped or spread over actions: the rest is spread over the next steps.
 constexpr int kRepeatRunsPerStep = 10000;
 
 struct RepeatStepBudget {
-    int nesting = 0;  // Repeat updates running on this thread
+    int nesting = 0;  // open steps on this thread
     int left = 0;
-    // A Repeat stopped for want of budget with runs still due: the Repeats
-    // around it leave their own run open, to go on with it next step.
+    unsigned long long step = 0;  // number of the open step
+    // A Repeat stopped for want of budget with runs still due, within the
+    // inner action being watched (see ActionInterval::updateHolding).
     bool cut = false;
 };
 thread_local RepeatStepBudget t_repeatBudget;
 
-// One Repeat update: the outermost one fills the budget, and clears it at its end.
-class RepeatStepScope {
-public:
-    RepeatStepScope() {
-        if (t_repeatBudget.nesting++ == 0) {
-            t_repeatBudget.left = kRepeatRunsPerStep;
-            t_repeatBudget.cut = false;
-        }
+// Takes one run for a Repeat; false (marking the step cut) when none is left.
+// A Repeat making its first run of the step gets it even from a spent budget:
+// at most one per Repeat, so the step stays bounded.
+bool TakeRepeatRun(unsigned long long& lastRunStep) {
+    RepeatStepBudget& b = t_repeatBudget;
+    if (b.left > 0) {
+        --b.left;
+    } else if (lastRunStep == b.step) {
+        b.cut = true;
+        return false;
     }
-    ~RepeatStepScope() {
-        if (--t_repeatBudget.nesting == 0) t_repeatBudget.cut = false;
-    }
-    RepeatStepScope(const RepeatStepScope&) = delete;
-    RepeatStepScope& operator=(const RepeatStepScope&) = delete;
-
-    // Takes one run; false (marking the step cut) when none is left.
-    static bool take() {
-        if (t_repeatBudget.left <= 0) {
-            t_repeatBudget.cut = true;
-            return false;
-        }
-        --t_repeatBudget.left;
-        return true;
-    }
-    static bool cut() { return t_repeatBudget.cut; }
-};
+    lastRunStep = b.step;
+    return true;
+}
 
 }  // namespace
+
+ActionStepBudget::ActionStepBudget() {
+    if (t_repeatBudget.nesting++ == 0) {
+        t_repeatBudget.left = kRepeatRunsPerStep;
+        t_repeatBudget.cut = false;
+        ++t_repeatBudget.step;
+    }
+}
+
+ActionStepBudget::~ActionStepBudget() {
+    if (--t_repeatBudget.nesting == 0) t_repeatBudget.cut = false;
+}
+
+bool ActionInterval::updateHolding(FiniteTimeAction* inner, float time) {
+    // Watches this inner action alone: a cut before it (a sibling's) is kept
+    // for the callers above, and this one's is added to it.
+    const bool before = t_repeatBudget.cut;
+    t_repeatBudget.cut = false;
+    inner->update(time);
+    const bool cut = t_repeatBudget.cut;
+    t_repeatBudget.cut = before || cut;
+    return cut;
+}
 
 bool ActionInterval::initWithDuration(float d) {
     // A zero duration would divide by zero: the smallest positive one instead.
@@ -75,9 +87,11 @@ void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     _elapsed = 0.0f;
     _firstTick = true;
+    _runsHeld = false;
 }
 
 void ActionInterval::step(float dt) {
+    const ActionStepBudget budget;
     if (_firstTick) {
         _firstTick = false;
         _elapsed = 0.0f;
@@ -848,6 +862,8 @@ void RepeatForever::stop() {
 
 void RepeatForever::step(float dt) {
     if (_inner == nullptr) return;
+    // Its up to three inner steps are one step.
+    const ActionStepBudget budget;
     _inner->step(dt);
     if (!_inner->isDone()) return;
     const float duration = _inner->getDuration();
@@ -916,24 +932,23 @@ void Repeat::stop() {
 
 void Repeat::update(float dt) {
     if (_inner == nullptr || _total >= _times) return;
+    const ActionStepBudget budget;
     const float slice = 1.0f / static_cast<float>(_times);
     if (dt >= _nextDt) {
         // Runs that ended within this step; a script's huge count of
         // zero-length runs is spread over frames instead of hanging one.
-        const RepeatStepScope scope;
         while (dt >= _nextDt && _total < _times) {
-            if (!RepeatStepScope::take()) return;
-            _inner->update(1.0f);
+            if (!TakeRepeatRun(_lastRunStep)) return;
             // An inner Repeat out of budget: this run goes on next step.
-            if (RepeatStepScope::cut()) return;
+            if (updateHolding(_inner, 1.0f)) return;
             ++_total;
             _inner->stop();
             _inner->startWithTarget(_target);
             _nextDt = slice * static_cast<float>(_total + 1);
         }
-        if (_total < _times && dt < 1.0f) _inner->update(dt * static_cast<float>(_times) - static_cast<float>(_total));
+        if (_total < _times && dt < 1.0f) updateHolding(_inner, dt * static_cast<float>(_times) - static_cast<float>(_total));
     } else {
-        _inner->update(std::fmod(dt * static_cast<float>(_times), 1.0f));
+        updateHolding(_inner, std::fmod(dt * static_cast<float>(_times), 1.0f));
     }
 }
 
@@ -1055,6 +1070,7 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::update(float time) {
+    _runsHeld = false;
     const float now = time * _duration;
     float begin = 0.0f;
     for (size_t i = 0; i < _index; ++i) begin += _parts[i]->getDuration();
@@ -1067,14 +1083,18 @@ void Sequence::update(float time) {
         const float d = part->getDuration();
         const float local = d > 0.0f ? (now - begin) / d : 1.0f;
         if (local >= 1.0f || time >= 1.0f) {
-            part->update(1.0f);
+            // Runs held over: the part neither ends nor is passed this step.
+            if (updateHolding(part, 1.0f)) {
+                _runsHeld = true;
+                break;
+            }
             part->stop();
             _finished[_index] = true;
             begin += d;
             ++_index;
             continue;
         }
-        part->update(std::max(local, 0.0f));
+        _runsHeld = updateHolding(part, std::max(local, 0.0f));
         break;
     }
 }
@@ -1133,12 +1153,17 @@ void Spawn::startWithTarget(Node* target) {
 }
 
 void Spawn::update(float time) {
+    _runsHeld = false;
     const float now = time * _duration;
     for (size_t i = 0; i < _parts.size(); ++i) {
         if (_finished[i]) continue;
         const float d = _parts[i]->getDuration();
         const float local = d > 0.0f ? std::min(now / d, 1.0f) : 1.0f;
-        _parts[i]->update(time >= 1.0f ? 1.0f : local);
+        // A part holding runs over stays unfinished; the others go on.
+        if (updateHolding(_parts[i], time >= 1.0f ? 1.0f : local)) {
+            _runsHeld = true;
+            continue;
+        }
         if (local >= 1.0f || time >= 1.0f) {
             _parts[i]->stop();
             _finished[i] = true;
@@ -1200,8 +1225,11 @@ void TargetedAction::stop() {
 
 void TargetedAction::update(float time) {
     // The forced target died: the inner action has nothing left to act on.
-    if (!_started || _forcedTarget == nullptr) return;
-    _action->update(time);
+    if (!_started || _forcedTarget == nullptr) {
+        _runsHeld = false;
+        return;
+    }
+    _runsHeld = updateHolding(_action, time);
 }
 
 }  // namespace cocos2d

@@ -28,13 +28,27 @@ T* MadeWithDuration(Args&&... args) {
     return a;
 }
 
+// One step of the actions (an action manager's tick, or an action stepped on
+// its own): every Repeat in it, at any depth and in any action, draws its
+// zero-length runs from one budget, so that a script's nesting, grouping or
+// spreading of huge counts over many actions cannot multiply the calls a frame
+// makes. Steps opened inside an open one join it.
+class ActionStepBudget {
+public:
+    ActionStepBudget();
+    ~ActionStepBudget();
+    ActionStepBudget(const ActionStepBudget&) = delete;
+    ActionStepBudget& operator=(const ActionStepBudget&) = delete;
+};
+
 // Stepped by the action manager: the first step is time 0, done once the
-// elapsed time reaches the duration.
+// elapsed time reaches the duration (and no Repeat inside it is holding runs
+// over to the next step).
 class ActionInterval : public FiniteTimeAction {
 public:
     ActionInterval* clone() const override = 0;
     bool initWithDuration(float d);
-    bool isDone() const override { return _elapsed >= _duration; }
+    bool isDone() const override { return _elapsed >= _duration && !_runsHeld; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     float getElapsed() const { return _elapsed; }
@@ -43,8 +57,15 @@ public:
     virtual float getAmplitudeRate() { return 0; }
 
 protected:
+    // Updates an inner action; true when a Repeat inside it ran out of the
+    // step's budget with runs still due: the caller then neither finishes nor
+    // skips past it, so the runs go on at the next step.
+    static bool updateHolding(FiniteTimeAction* inner, float time);
+
     float _elapsed = 0.0f;
     bool _firstTick = true;
+    // The last update left an inner Repeat's runs for the next step.
+    bool _runsHeld = false;
 };
 
 // Moves by a delta (z included) over the duration.
@@ -457,6 +478,10 @@ protected:
     unsigned int _times = 0;
     unsigned int _total = 0;
     float _nextDt = 0;
+    // The step (by its number) in which this Repeat last made a run: one that
+    // has made none yet in a step may make one even when the budget is spent,
+    // so another action's huge count cannot stall it.
+    unsigned long long _lastRunStep = 0;
 };
 
 // Calls a function once.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,116 @@ TEST(ActionEffectsTest, NestedRepeatsShareOneStepsBudget) {
         EXPECT_EQ(perStep, row.perStep);
         EXPECT_EQ(a->isDone(), row.doneAfter);
         a->release();
+    }
+}
+
+// The budget belongs to the action manager's tick: every Repeat in it, inside
+// groups, eases, speeds, targeted actions or on other nodes, draws from the
+// same 10,000 runs (a Repeat that made no run yet in the tick still makes
+// one, so no action is stalled by another's). A part cut short keeps its
+// runs, and whatever holds it waits for it instead of ending or passing it,
+// while the time of the timed parts goes on.
+TEST(ActionEffectsTest, RepeatsInGroupsDrawOnTheTicksBudgetAndLoseNoRun) {
+    using Calls = std::function<void()>;
+    struct Row {
+        const char* name;
+        int nodes;  // each runs its own copy
+        std::function<Action*(Node* other, const Calls& f, const Calls& g)> make;
+        std::vector<int> perFrame;  // calls of f each frame makes, all nodes together
+        int fBeforeG;               // calls of f before g first ran
+        int gFrame;                 // frame (from 1) in which g first ran, 0: never
+        bool doneAfter;
+    };
+    auto hugeTimed = [](const Calls& f) {
+        return Repeat::create(Sequence::create({DelayTime::create(1e-6f), CallFunc::create(f)}), 4000000000u);
+    };
+    const std::vector<Row> rows = {
+        // Each part has 20,000 runs due per frame; the first part makes all
+        // the budget allows, the 999 others one each.
+        {"a Repeat of a Spawn of 1000 Repeats of tiny runs", 1,
+         [&](Node*, const Calls& f, const Calls&) -> Action* {
+             std::vector<FiniteTimeAction*> parts;
+             for (int i = 0; i < 1000; ++i) parts.push_back(hugeTimed(f));
+             return Repeat::create(Spawn::create(parts), 2);
+         },
+         {0, 10999, 10999}, -1, 0, false},
+        {"a Sequence of 20,000 zero-length runs, then g", 1,
+         [](Node*, const Calls& f, const Calls& g) -> Action* {
+             return Sequence::create({Repeat::create(CallFunc::create(f), 20000), CallFunc::create(g)});
+         },
+         {10000, 10000, 0}, 20000, 2, true},
+        {"a top-level Spawn of Repeats", 1,
+         [](Node*, const Calls& f, const Calls&) -> Action* {
+             return Spawn::create({Repeat::create(CallFunc::create(f), 4000000000u),
+                                   Repeat::create(CallFunc::create(f), 4000000000u),
+                                   Repeat::create(CallFunc::create(f), 4000000000u)});
+         },
+         {10002, 10002}, -1, 0, false},
+        {"fifty nodes running one each", 50,
+         [](Node*, const Calls& f, const Calls&) -> Action* { return Repeat::create(CallFunc::create(f), 4000000000u); },
+         {10049, 10049}, -1, 0, false},
+        {"a speed, an ease and a targeted action around cut parts", 1,
+         [](Node* other, const Calls& f, const Calls& g) -> Action* {
+             return Speed::create(Sequence::create({EaseSineIn::create(Repeat::create(CallFunc::create(f), 15000)),
+                                                    TargetedAction::create(other, Repeat::create(CallFunc::create(f), 15000)),
+                                                    CallFunc::create(g)}),
+                                  2.0f);
+         },
+         {10000, 10000, 10000, 0}, 30000, 3, true},
+        // The delay counts from the Sequence's start, not from the end of the
+        // runs held over: it ends in the third frame as it would without them.
+        {"a timed part after a cut one keeps its time", 1,
+         [](Node*, const Calls& f, const Calls& g) -> Action* {
+             return Sequence::create(
+                 {Repeat::create(CallFunc::create(f), 20000), DelayTime::create(0.03f), CallFunc::create(g)});
+         },
+         {10000, 10000, 0, 0}, 20000, 3, true},
+        // A run of the forever one ends only once its runs are all made.
+        {"a RepeatForever around a cut part", 1,
+         [](Node*, const Calls& f, const Calls& g) -> Action* {
+             return RepeatForever::create(
+                 Sequence::create({Repeat::create(CallFunc::create(f), 15000), CallFunc::create(g)}));
+         },
+         {10000, 10000, 10000}, 15000, 2, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Running other;
+        std::vector<std::unique_ptr<Running>> nodes;
+        int calls = 0;
+        int fBeforeG = -1;
+        int frame = 0;
+        int gFrame = 0;
+        const Calls f = [&calls] { ++calls; };
+        const Calls g = [&] {
+            if (fBeforeG >= 0) return;
+            fBeforeG = calls;
+            gFrame = frame;
+        };
+        std::vector<Action*> actions;
+        for (int i = 0; i < row.nodes; ++i) {
+            nodes.push_back(std::make_unique<Running>());
+            Action* a = row.make(other.node, f, g);
+            ASSERT_NE(a, nullptr);
+            a->retain();
+            actions.push_back(a);
+            nodes.back()->node->runAction(a);
+        }
+        std::vector<int> perFrame;
+        for (size_t i = 0; i < row.perFrame.size(); ++i) {
+            ++frame;
+            const int before = calls;
+            Frames(1, 0.02f);
+            perFrame.push_back(calls - before);
+        }
+        EXPECT_EQ(perFrame, row.perFrame);
+        EXPECT_EQ(fBeforeG, row.fBeforeG);
+        EXPECT_EQ(gFrame, row.gFrame);
+        for (Action* a : actions) {
+            EXPECT_EQ(a->isDone(), row.doneAfter);
+            a->release();
+        }
+        for (auto& n : nodes) n->node->stopAllActions();
     }
 }
 

@@ -501,16 +501,30 @@ if(refused_log EQUAL -1)
   set(failures "${failures}\n--- a chain of 2000 nested groups: no log line for the refused joins\n${row_log}")
 endif()
 
-# Repeats nested in Repeats share one step's budget of runs: a frame makes at
-# most 10,000 of them however deep the nesting; the rest waits for later frames.
-hostile_row("nested repeats of 4e9 zero-length runs each" 2 "repeats\t19996\tfalse\t2" [=[
-local n = cc.Node:create() cc.Director:getInstance():getRunningScene():addChild(n)
-local shown = cc.Repeat:create(cc.Repeat:create(cc.Repeat:create(cc.Show:create(), 4e9), 4e9), 4e9)
-n:runAction(shown)
-local calls = 0
+# Every Repeat of a frame's action step, nested in Repeats, Sequences or
+# Spawns or run on other nodes, draws on one budget of 10,000 runs (a Repeat
+# making its first run of the frame still makes it); a run cut short goes on
+# in the next frame, and the actions around it wait for it. Two frames: the
+# 20,000 runs of the Sequence all come, then g; the 4e9 nest and each of the
+# Spawn's 1000 Repeats (time 0 in the first frame) get one run a frame.
+hostile_row("nested repeats of 4e9 zero-length runs each" 2 "repeats\t20000\t20000\t1002\t0\t1\t1" [=[
+local scene = cc.Director:getInstance():getRunningScene()
+local n = {}
+for i = 1, 3 do n[i] = cc.Node:create() scene:addChild(n[i]) end
+local runs, gAt, calls = 0, -1, 0
+n[1]:runAction(cc.Sequence:create(cc.Repeat:create(cc.CallFunc:create(function() runs = runs + 1 end), 20000),
+  cc.CallFunc:create(function() gAt = runs end)))
 local counted = cc.CallFunc:create(function() calls = calls + 1 end)
-n:runAction(cc.Repeat:create(cc.Repeat:create(cc.Repeat:create(counted, 4e9), 4e9), 4e9))
-function OnDone() print('repeats', calls, shown:isDone(), n:getNumberOfRunningActions()) end
+n[2]:runAction(cc.Repeat:create(cc.Repeat:create(cc.Repeat:create(counted, 4e9), 4e9), 4e9))
+local p = {}
+for i = 1, 1000 do
+  p[i] = cc.Repeat:create(cc.Sequence:create(cc.DelayTime:create(1e-6), cc.CallFunc:create(function() calls = calls + 1 end)), 4e9)
+end
+n[3]:runAction(cc.Repeat:create(cc.Spawn:create(p), 2))
+function OnDone()
+  print('repeats', runs, gAt, calls, n[1]:getNumberOfRunningActions(), n[2]:getNumberOfRunningActions(),
+    n[3]:getNumberOfRunningActions())
+end
 ]=])
 
 # A script's own release from inside a method of the object it releases: the
