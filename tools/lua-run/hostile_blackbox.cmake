@@ -4,7 +4,10 @@
 # sanitizers must stay silent. Rows: name, frames after the script, the line
 # the script prints last (tab-separated values), the script, and optionally
 # the tool's input steps after the frames (--do: "click X Y; frames N; ...").
+# A row that has not ended after row_timeout seconds is stopped and fails
+# under its own name.
 set(failures "")
+set(row_timeout 120)
 function(hostile_row name frames expected script)
   string(MAKE_C_IDENTIFIER "${name}" file)
   file(WRITE ${WORK}/${file}.lua "${script}")
@@ -13,15 +16,18 @@ function(hostile_row name frames expected script)
     set(steps "${ARGV4}")
   endif()
   execute_process(COMMAND ${TOOL} --frames ${frames} --do "${steps}" --root ${WORK} ${WORK}/${file}.lua
-    WORKING_DIRECTORY ${WORK}
+    WORKING_DIRECTORY ${WORK} TIMEOUT ${row_timeout}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(row_log "${err}" PARENT_SCOPE)
+  if(rc STREQUAL "Process terminated due to timeout")
+    set(failures "${failures}\n--- ${name}: no end after ${row_timeout} s\n${out}\n${err}" PARENT_SCOPE)
+    return()
+  endif()
   string(FIND "${out}" "【LUA-print】${expected}\n" at)
   string(REGEX MATCH "AddressSanitizer|runtime error:|LeakSanitizer" sanitizer "${err}")
   if(NOT rc EQUAL 0 OR at EQUAL -1 OR sanitizer)
     set(failures "${failures}\n--- ${name} (exit ${rc}): expected '${expected}'\n${out}\n${err}" PARENT_SCOPE)
   endif()
-  # The run's log as the client writes it (every log line reaches stderr).
-  set(row_log "${err}" PARENT_SCOPE)
 endfunction()
 
 # The scripts' file rule, one row per road out: a file outside the script
@@ -642,6 +648,17 @@ local r = {coroutine.resume(co, 'below', 7)}
 local r2 = {coroutine.resume(co)}
 function OnDone() print('stack', r[1], r[2], r[3], r[4], r[5], r2[2], ran) end
 ]=])
+
+# A row that never ends stops after its time and names itself (a short time here).
+set(failures_before "${failures}")
+set(row_timeout 5)
+hostile_row("a script that never ends" 1 "never" "while true do end")
+set(row_timeout 120)
+string(FIND "${failures}" "\n--- a script that never ends: no end after 5 s\n" named)
+set(failures "${failures_before}")
+if(named EQUAL -1)
+  set(failures "${failures}\n--- a script that never ends: not stopped or not named")
+endif()
 
 if(failures)
   message(FATAL_ERROR "hostile rows failed:${failures}")
