@@ -706,6 +706,22 @@ print('moved', fu:getWritablePath() == own .. 'moved/', roads(own))
 ")
 log_refusals("the client's log left behind by a moved writable folder" "Qel2.log;${WORK}/Qel2.log;qel2.LOG")
 
+# A combo box whose state controller the script removed: hovering, opening
+# and greying it afterwards touch no freed controller.
+if(PACK_TOOL)
+  hostile_row("a combo box whose state controller the script removed" 1 "combo states\ttrue\ttrue\tfalse" [=[
+fairygui.UIPackage:addPackage('Demo')
+local menus = fairygui.UIPackage:createObject('Demo', 'Menus')
+fairygui.GRoot:getInstance():addChild(menus)
+local combo = menus:getChild('combo')
+local had = combo:getController('button') ~= nil
+combo:removeController(combo:getController('button'))
+combo:setGrayed(true)
+combo:setGrayed(false)
+function OnDone() print('combo states', had, combo:getController('button') == nil, combo:isGrayed()) end
+]=] "move 50 20; click 50 20; move 500 500; click 600 600")
+endif()
+
 # A row that never ends stops after its time and names itself (a short time here).
 set(failures_before "${failures}")
 set(row_timeout 5)
