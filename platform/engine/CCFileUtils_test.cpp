@@ -406,7 +406,9 @@ TEST_F(FileUtilsTest, TheLogFilesArePrivateToScripts) {
     cocos2d::log("account-value");
     setLogFilePath(moved);
     cocos2d::log("moved-account-value");
-    EXPECT_EQ(getLogFiles(), (std::vector<std::string>{moved, log1}));
+    const std::vector<std::string> files = getLogFiles();
+    ASSERT_GE(files.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(files.begin(), files.begin() + 2), (std::vector<std::string>{moved, log1}));
     tmp.write("beside.log", "mine");
     {
         zrtest::LogCapture capture;
@@ -439,8 +441,55 @@ TEST_F(FileUtilsTest, TheLogFilesArePrivateToScripts) {
     EXPECT_EQ(movedText.find("planted"), std::string::npos) << movedText;
     EXPECT_FALSE(std::filesystem::exists(tmp.file("copy.log")));
     EXPECT_EQ(fu->getStringFromFile(tmp.file("beside.log")), "mine");
+    // Written to once, a file stays the client's for the rest of the process.
     setDefaultLogDirectory("");
-    EXPECT_EQ(getLogFiles(), std::vector<std::string>{});
+    EXPECT_EQ(getLogFilePath(), "");
+    const std::vector<std::string> after = getLogFiles();
+    for (const std::string& file : {log1, moved})
+        EXPECT_NE(std::find(after.begin(), after.end(), file), after.end()) << file;
+}
+
+// The writable folder moved (a script may move it into a folder of its own),
+// the log it left behind still names the account, this session's lines and
+// earlier sessions': no road a script has reads or finds it, while a file
+// beside it stays readable.
+TEST_F(FileUtilsTest, TheLogLeftBehindByAMovedWritableFolderStaysPrivate) {
+    const std::string old = tmp.path() + "/";
+    fu->setWritablePath(old);
+    fu->setSearchPaths({old});
+    cocos2d::log("old-account-value");
+    tmp.write("beside.log", "mine");
+    const std::string moved = tmp.mkdir("x") + "/";
+    fu->setWritablePath(moved);
+    EXPECT_EQ(getLogFilePath(), moved + "Qel2.log");
+    {
+        zrtest::LogCapture capture;
+        FileUtils::ScriptConfinement script(true);
+        fu->setFilenameLookupDictionary(ValueMap{{"a.txt", Value("Qel2.log")}, {"b.txt", Value("beside.log")}});
+        const std::string names[] = {"Qel2.log", old + "Qel2.log", "./Qel2.log", "qel2.LOG", old + "QEL2.log", "a.txt"};
+        for (const std::string& name : names) {
+            EXPECT_FALSE(fu->isFileExist(name)) << name;
+            EXPECT_EQ(fu->getFileSize(name), -1) << name;
+            EXPECT_EQ(fu->fullPathForFilename(name), "") << name;
+            EXPECT_EQ(fu->getStringFromFile(name), "") << name;
+            EXPECT_TRUE(fu->getDataFromFile(name).isNull()) << name;
+        }
+        // The controls: the same roads to the file beside it, by the same spellings.
+        for (const std::string& name : {std::string("beside.log"), old + "beside.log", std::string("./beside.log"),
+                                        std::string("BESIDE.log"), old + "Beside.LOG", std::string("b.txt")}) {
+            EXPECT_TRUE(fu->isFileExist(name)) << name;
+            EXPECT_EQ(fu->getStringFromFile(name), "mine") << name;
+        }
+        const std::vector<std::string> lines = capture.lines();
+        for (const std::string& name : names)
+            EXPECT_GE(std::count(lines.begin(), lines.end(), "FileUtils: a script may not read " +
+                                                                  (name == "a.txt" ? std::string("Qel2.log") : name) +
+                                                                  " (kept by the client)"),
+                      4)
+                << name;
+    }
+    setDefaultLogDirectory("");
+    EXPECT_EQ(fu->getStringFromFile(old + "Qel2.log"), "old-account-value\n");
 }
 
 // What scripts may touch: writes only inside the writable folder, reads only

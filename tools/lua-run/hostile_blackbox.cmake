@@ -4,7 +4,10 @@
 # sanitizers must stay silent. Rows: name, frames after the script, the line
 # the script prints last (tab-separated values), the script, and optionally
 # the tool's input steps after the frames (--do: "click X Y; frames N; ...").
+# A row that has not ended after row_timeout seconds is stopped and fails
+# under its own name.
 set(failures "")
+set(row_timeout 120)
 function(hostile_row name frames expected script)
   string(MAKE_C_IDENTIFIER "${name}" file)
   file(WRITE ${WORK}/${file}.lua "${script}")
@@ -13,15 +16,18 @@ function(hostile_row name frames expected script)
     set(steps "${ARGV4}")
   endif()
   execute_process(COMMAND ${TOOL} --frames ${frames} --do "${steps}" --root ${WORK} ${WORK}/${file}.lua
-    WORKING_DIRECTORY ${WORK}
+    WORKING_DIRECTORY ${WORK} TIMEOUT ${row_timeout}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(row_log "${err}" PARENT_SCOPE)
+  if(rc STREQUAL "Process terminated due to timeout")
+    set(failures "${failures}\n--- ${name}: no end after ${row_timeout} s\n${out}\n${err}" PARENT_SCOPE)
+    return()
+  endif()
   string(FIND "${out}" "【LUA-print】${expected}\n" at)
   string(REGEX MATCH "AddressSanitizer|runtime error:|LeakSanitizer" sanitizer "${err}")
   if(NOT rc EQUAL 0 OR at EQUAL -1 OR sanitizer)
     set(failures "${failures}\n--- ${name} (exit ${rc}): expected '${expected}'\n${out}\n${err}" PARENT_SCOPE)
   endif()
-  # The run's log as the client writes it (every log line reaches stderr).
-  set(row_log "${err}" PARENT_SCOPE)
 endfunction()
 
 # The scripts' file rule, one row per road out: a file outside the script
@@ -689,6 +695,90 @@ local r = {coroutine.resume(co, 'below', 7)}
 local r2 = {coroutine.resume(co)}
 function OnDone() print('stack', r[1], r[2], r[3], r[4], r[5], r2[2], ran) end
 ]=])
+
+# The client's log by other names and after the writable folder moved on:
+# every road a script has (io.open, the file readers and finders) is refused
+# for the log the client writes now and for the one it left behind, which still
+# holds this session's and earlier sessions' lines; the same roads by the same
+# spellings read a file beside it. The case-insensitive lookup finds a name in
+# another letter case here: the beside file's controls read through it, and the
+# log's refusal is logged under that spelling (so the log was found, not missed).
+file(WRITE ${WORK}/near.log "near-text")
+file(REMOVE_RECURSE ${WORK}/moved)
+set(log_roads [=[
+local fu = cc.FileUtils:getInstance()
+local own = fu:getWritablePath()
+local function none(v) return v == nil or v == '' end
+local function refused(name)
+  local f = io.open(name)
+  if f then f:close() end
+  return f == nil and not fu:isFileExist(name) and fu:getFileSize(name) == -1 and none(fu:getStringFromFile(name))
+    and fu:getDataFromFile(name) == nil and none(fu:fullPathForFilename(name))
+end
+local function read(name)
+  local f = io.open(name)
+  local text = f and f:read('*a')
+  if f then f:close() end
+  return text == 'near-text' and fu:isFileExist(name) and fu:getStringFromFile(name) == 'near-text'
+end
+local function roads(at)
+  fu:setFilenameLookupDictionary({['a.txt'] = 'Qel2.log', ['b.txt'] = 'near.log'})
+  local got = {}
+  for _, name in ipairs({'Qel2.log', at .. 'Qel2.log', './Qel2.log', 'qel2.LOG', at .. 'QEL2.log', 'a.txt'}) do
+    got[#got + 1] = tostring(refused(name))
+  end
+  for _, name in ipairs({'near.log', at .. 'near.log', './near.log', 'NEAR.log', at .. 'Near.LOG', 'b.txt'}) do
+    got[#got + 1] = tostring(read(name))
+  end
+  return table.concat(got, ' ')
+end
+]=])
+set(all_roads "true true true true true true true true true true true true")
+function(log_refusals name names)
+  foreach(probe IN LISTS names)
+    string(FIND "${row_log}" "FileUtils: a script may not read ${probe} (kept by the client)\n" refusal)
+    if(refusal EQUAL -1)
+      set(failures "${failures}\n--- ${name}: no refusal of ${probe} logged\n${row_log}" PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+hostile_row("the client's log by other names" 1 "names\t${all_roads}" "${log_roads}
+print('names', roads(own))
+")
+log_refusals("the client's log by other names" "qel2.LOG;${WORK}/QEL2.log")
+hostile_row("the client's log left behind by a moved writable folder" 1 "moved\ttrue\t${all_roads}" "${log_roads}
+fu:createDirectory(own .. 'moved/')
+fu:setWritablePath(own .. 'moved/')
+print('moved', fu:getWritablePath() == own .. 'moved/', roads(own))
+")
+log_refusals("the client's log left behind by a moved writable folder" "Qel2.log;${WORK}/Qel2.log;qel2.LOG")
+
+# A combo box whose state controller the script removed: hovering, opening
+# and greying it afterwards touch no freed controller.
+if(PACK_TOOL)
+  hostile_row("a combo box whose state controller the script removed" 1 "combo states\ttrue\ttrue\tfalse" [=[
+fairygui.UIPackage:addPackage('Demo')
+local menus = fairygui.UIPackage:createObject('Demo', 'Menus')
+fairygui.GRoot:getInstance():addChild(menus)
+local combo = menus:getChild('combo')
+local had = combo:getController('button') ~= nil
+combo:removeController(combo:getController('button'))
+combo:setGrayed(true)
+combo:setGrayed(false)
+function OnDone() print('combo states', had, combo:getController('button') == nil, combo:isGrayed()) end
+]=] "move 50 20; click 50 20; move 500 500; click 600 600")
+endif()
+
+# A row that never ends stops after its time and names itself (a short time here).
+set(failures_before "${failures}")
+set(row_timeout 5)
+hostile_row("a script that never ends" 1 "never" "while true do end")
+set(row_timeout 120)
+string(FIND "${failures}" "\n--- a script that never ends: no end after 5 s\n" named)
+set(failures "${failures_before}")
+if(named EQUAL -1)
+  set(failures "${failures}\n--- a script that never ends: not stopped or not named")
+endif()
 
 if(failures)
   message(FATAL_ERROR "hostile rows failed:${failures}")
