@@ -3,12 +3,15 @@
 // the error texts, the size checks and the draw primitives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bindings/BindingTestSupport.h"
 #include "bindings/GlBindings.h"
 #include "bindings/runtime/tolua_fix.h"
+#include "engine/CCAutoreleasePool.h"
+#include "engine/CCClippingNode.h"
 #include "engine/CCCustomCommand.h"
 #include "engine/CCDirector.h"
 #include "engine/CCDrawPrimitives.h"
@@ -16,7 +19,12 @@
 #include "engine/CCRenderer.h"
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
+#include "engine/CCStencilStateManager.h"
+#include "engine/CCTransition.h"
 #include "engine/CCkmGL.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UIWidget.h"
+#include "fairygui/FUIContainer.h"
 #include "script/ScriptHandlerMgr.h"
 #include "script/ScriptTestSupport.h"
 #include "testing/OffscreenGL.h"
@@ -413,20 +421,23 @@ TEST_F(GlBindingsTest, AHandlerRemovingItsOwnNodeDrawsAndFreesItAfterTheVisit) {
 }
 
 // A handler that draws its own node again, or visits the tree it is in: the
-// command never runs inside itself; it waits for the end of the frame, what
-// that run adds is dropped, and the frame ends.
+// command never runs inside itself; a draw waits for the end of the frame,
+// what that run adds is dropped, and the frame ends. A visit of a node being
+// visited (the tree the handler is in) does nothing.
 TEST_F(GlBindingsTest, AHandlerDrawingItsOwnNodeAgainEndsTheFrame) {
     struct Case {
         const char* again;
         float z;
         int callsAtVisit;
         int callsAtEnd;
+        unsigned int queuedAtEnd;
     };
     const Case cases[] = {
-        {"node:draw()", 0.0f, 1, 2},
-        {"root:visit()", 0.0f, 1, 2},
-        {"node:draw()", 2.0f, 0, 1},
-        {"root:visit()", -1.0f, 1, 2},
+        {"node:draw()", 0.0f, 1, 2, 1},
+        {"root:visit()", 0.0f, 1, 1, 0},
+        {"node:visit()", 0.0f, 1, 1, 0},
+        {"node:draw()", 2.0f, 0, 1, 1},
+        {"root:visit()", -1.0f, 1, 1, 0},
     };
     Renderer* renderer = Director::getInstance()->getRenderer();
     ASSERT_NE(renderer, nullptr);
@@ -438,15 +449,241 @@ TEST_F(GlBindingsTest, AHandlerDrawingItsOwnNodeAgainEndsTheFrame) {
         Node* root = GlobalNode(L, "root");
         ASSERT_NE(root, nullptr);
         renderer->beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
-        root->visit(renderer, AffineTransform::IDENTITY);
+        Node::visitHeld(root, renderer, AffineTransform::IDENTITY);
         EXPECT_EQ(number("calls"), c.callsAtVisit);
         renderer->endFrame();
         EXPECT_EQ(number("calls"), c.callsAtEnd);
-        EXPECT_EQ(renderer->getQueuedCommandCount(), 1u);
+        EXPECT_EQ(renderer->getQueuedCommandCount(), c.queuedAtEnd);
         renderer->beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
         EXPECT_EQ(renderer->getQueuedCommandCount(), 0u);
         renderer->endFrame();
         run("root:release() root, node = nil, nil");
+    }
+}
+
+// The containers a GL node may sit in, each with its own walk over its
+// children (and clip): a Z 0 handler inside removes its own node or that
+// container. Each draws on after it (the quad beside the container), the
+// handler runs once, the removed node goes after the frame, and the clips
+// are all given back.
+struct GlContainerCase {
+    const char* name;
+    // The container, holding the GL node as a direct child.
+    std::function<Node*(Node* gl)> make;
+    // Through the director (its running scene drawn by drawScene), else a
+    // root visited with a recording renderer.
+    bool director = false;
+};
+
+std::vector<GlContainerCase> GlContainerCases() {
+    auto stencilShape = [] { return LayerColor::create(Color4B(255, 255, 255, 255), 50, 50); };
+    return {
+        {"ui widget (protected node)",
+         [](Node* gl) {
+             ui::Widget* w = ui::Widget::create();
+             w->addChild(gl);
+             return static_cast<Node*>(w);
+         }},
+        {"stencil clipping node",
+         [stencilShape](Node* gl) {
+             ClippingNode* c = ClippingNode::create(stencilShape());
+             c->addChild(gl);
+             return static_cast<Node*>(c);
+         }},
+        {"stencil layout",
+         [](Node* gl) {
+             ui::Layout* l = ui::Layout::create();
+             l->setContentSize(Size(50, 50));
+             l->setClippingType(ui::Layout::ClippingType::STENCIL);
+             l->setClippingEnabled(true);
+             l->addChild(gl);
+             return static_cast<Node*>(l);
+         }},
+        {"scissor layout",
+         [](Node* gl) {
+             ui::Layout* l = ui::Layout::create();
+             l->setContentSize(Size(50, 50));
+             l->setClippingType(ui::Layout::ClippingType::SCISSOR);
+             l->setClippingEnabled(true);
+             l->addChild(gl);
+             return static_cast<Node*>(l);
+         }},
+        {"rectangle container",
+         [](Node* gl) {
+             fairygui::FUIContainer* f = fairygui::FUIContainer::create();
+             f->setClippingEnabled(true);
+             f->setClippingRegion(Rect(0, 0, 50, 50));
+             f->addChild(gl);
+             return static_cast<Node*>(f);
+         }},
+        {"stencil container",
+         [stencilShape](Node* gl) {
+             fairygui::FUIContainer* f = fairygui::FUIContainer::create();
+             f->setStencil(stencilShape());
+             f->addChild(gl);
+             return static_cast<Node*>(f);
+         }},
+        {"running scene (director frame)",
+         [](Node* gl) {
+             Node* layer = Node::create();
+             layer->addChild(gl);
+             return layer;
+         },
+         true},
+        {"cross-fade's incoming scene",
+         [](Node* gl) {
+             Node* layer = Node::create();
+             layer->addChild(gl);
+             return layer;
+         },
+         true},
+    };
+}
+
+// What one frame of a container case drew (as Recorded gives it) and how
+// many objects the frame freed.
+struct ContainerFrame {
+    std::string drawn;
+    unsigned int gone = 0;
+};
+
+// Draws `top` once (see GlContainerCase) with a quad at x 30 after it, the
+// nodes held by their parents alone.
+ContainerFrame DrawContainerFrame(const GlContainerCase& c, Node* top, Node* root) {
+    ContainerFrame frame;
+    LayerColor* last = LayerColor::create(Color4B(255, 0, 0, 255), 4, 4);
+    last->setPosition(Vec2(30, 0));
+    if (!c.director) {
+        root->addChild(top);
+        root->addChild(last);
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        const unsigned int live = Ref::getTotalRefCount();
+        RecordingRenderer renderer;
+        renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+        Node::visitHeld(root, &renderer, AffineTransform::IDENTITY);
+        renderer.endFrame();
+        frame.gone = live - Ref::getTotalRefCount();
+        frame.drawn = Recorded(renderer);
+        return frame;
+    }
+    Director* director = Director::getInstance();
+    auto* recording = dynamic_cast<RecordingRenderer*>(director->getRenderer());
+    if (recording == nullptr) {
+        frame.drawn = "no recording renderer";
+        return frame;
+    }
+    Scene* scene = Scene::create();
+    scene->addChild(top);
+    scene->addChild(last);
+    if (std::string(c.name).find("cross-fade") != std::string::npos) {
+        director->runWithScene(TransitionCrossFade::create(1.0f, scene));
+    } else {
+        director->runWithScene(scene);
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    const unsigned int live = Ref::getTotalRefCount();
+    director->mainLoop(0.0f);  // the scene switched in, then drawn
+    frame.gone = live - Ref::getTotalRefCount();
+    frame.drawn = Recorded(*recording);
+    return frame;
+}
+
+TEST_F(GlBindingsTest, AHandlerRemovingItsNodeOrItsContainerInsideEachWalk) {
+    for (const GlContainerCase& c : GlContainerCases()) {
+        for (const bool parent : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (parent ? ", handler removes the container" : ", handler removes its node"));
+            run(std::string("calls, seen = 0, -1 local node = cc.GLNode:create() node:setPosition(6, 1) glnode = node "
+                            "node:registerScriptDrawHandler(function() calls = calls + 1 ") +
+                (parent ? "node:getParent()" : "node") + ":removeFromParent() seen = node:getPositionX() end)");
+            Node* gl = GlobalNode(L, "glnode");
+            ASSERT_NE(gl, nullptr);
+            run("glnode = nil");
+            Node* root = Node::create();
+            root->retain();
+            Node* top = c.make(gl);
+            ASSERT_NE(top, nullptr);
+            const ContainerFrame frame = DrawContainerFrame(c, top, root);
+            EXPECT_EQ(number("calls"), 1);
+            EXPECT_EQ(number("seen"), 6);
+            EXPECT_NE(frame.drawn.find("C0@6 "), std::string::npos) << frame.drawn;
+            EXPECT_NE(frame.drawn.find("Q30 "), std::string::npos) << frame.drawn;
+            // The node (and the container with it) went once the frame was over.
+            EXPECT_GE(frame.gone, parent ? 2u : 1u);
+            EXPECT_EQ(StencilStateManager::getActiveLayers(), 0);
+            if (c.director) {
+                Director::getInstance()->end();
+                Director::getInstance()->mainLoop(0.0f);
+            }
+            root->release();
+        }
+    }
+}
+
+// A handler that visits its container again, or the whole tree, frame after
+// frame: a node being visited is not visited again, so the handler runs once
+// a frame and every clip is given back at its end (no stencil bit, scissor
+// or stencil test left over, however many frames).
+TEST_F(GlBindingsTest, AHandlerVisitingItsContainerAgainLeavesNoClipBehind) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    ASSERT_NE(renderer, nullptr);
+    for (const GlContainerCase& c : GlContainerCases()) {
+        if (c.director) continue;
+        SCOPED_TRACE(c.name);
+        run("calls = 0 root = cc.Node:create() root:retain() node = cc.GLNode:create() "
+            "node:registerScriptDrawHandler(function() calls = calls + 1 node:getParent():visit() root:visit() end)");
+        Node* root = GlobalNode(L, "root");
+        Node* gl = GlobalNode(L, "node");
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(gl, nullptr);
+        root->addChild(c.make(gl));
+        for (int frame = 1; frame <= 10; ++frame) {
+            renderer->beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+            Node::visitHeld(root, renderer, AffineTransform::IDENTITY);
+            renderer->endFrame();
+            EXPECT_EQ(number("calls"), frame);
+            EXPECT_EQ(StencilStateManager::getActiveLayers(), 0);
+            EXPECT_FALSE(renderer->isScissorEnabled());
+            EXPECT_FALSE(renderer->getStencilState().enabled);
+        }
+        run("root:release() root, node = nil, nil");
+    }
+}
+
+// A handler that adds a child below its node and looks a child up: the
+// lookup does not reorder the children the visit is walking, so each
+// sibling is drawn once and the frame ends; the next visit draws them in
+// their new order.
+TEST_F(GlBindingsTest, ALookupInAHandlerDoesNotReorderTheWalk) {
+    struct Case {
+        const char* lookup;
+    };
+    const Case cases[] = {{"p:getChildByName('x')"}, {"p:getChildByTag(7)"}, {"p:getChildren()"}, {"p:sortAllChildren()"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lookup);
+        run(std::string("calls = 0 root = cc.Node:create() root:retain() local p = cc.Node:create() root:addChild(p) "
+                        "local node = cc.GLNode:create() node:setPosition(6, 1) p:addChild(node) "
+                        "local function quad(x) local q = cc.LayerColor:create({r = 255, g = 0, b = 0, a = 255}, 4, 4) "
+                        "  q:setPosition(x, 0) return q end "
+                        "p:addChild(quad(10)) p:addChild(quad(20)) "
+                        "node:registerScriptDrawHandler(function() calls = calls + 1 "
+                        "  local below = cc.LayerColor:create({r = 0, g = 0, b = 255, a = 255}, 4, 4) "
+                        "  below:setPosition(40 + calls, 0) p:addChild(below, -1) ") +
+            c.lookup + " end)");
+        Node* root = GlobalNode(L, "root");
+        ASSERT_NE(root, nullptr);
+        RecordingRenderer renderer;
+        renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+        Node::visitHeld(root, &renderer, AffineTransform::IDENTITY);
+        renderer.endFrame();
+        EXPECT_EQ(number("calls"), 1);
+        // The child added during the walk is drawn at its end, once.
+        EXPECT_EQ(Recorded(renderer), "C0@6 Q10 Q20 Q41 ");
+        renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+        Node::visitHeld(root, &renderer, AffineTransform::IDENTITY);
+        renderer.endFrame();
+        EXPECT_EQ(number("calls"), 2);
+        EXPECT_EQ(Recorded(renderer), "Q41 C0@6 Q10 Q20 Q42 ");
+        run("root:release() root = nil");
     }
 }
 

@@ -478,12 +478,22 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (_parent != nullptr) _parent->removeChild(this, cleanup);
 }
 
-void Node::sortAllChildren() const {
-    if (!_childrenDirty) return;
-    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+void Node::sortByOrder(std::vector<Node*>& nodes) {
+    std::stable_sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) {
         if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
     });
+}
+
+void Node::sortAllChildren() const {
+    if (!_childrenDirty || _visiting) return;
+    sortByOrder(_children);
+    _childrenDirty = false;
+}
+
+void Node::sortChildrenForVisit() {
+    if (!_childrenDirty) return;
+    sortByOrder(_children);
     _childrenDirty = false;
 }
 
@@ -1207,7 +1217,7 @@ void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t) {
-    if (renderer != nullptr) visit(renderer, NodeAffineFromMat4(parentTransform));
+    if (renderer != nullptr) visitHeld(this, renderer, NodeAffineFromMat4(parentTransform));
 }
 
 void Node::draw() {
@@ -1218,7 +1228,7 @@ void Node::draw() {
 void Node::visit() {
     Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
     if (renderer == nullptr) return;
-    visit(renderer, _parent != nullptr ? _parent->getNodeToWorldAffineTransform() : AffineTransform::IDENTITY);
+    visitHeld(this, renderer, _parent != nullptr ? _parent->getNodeToWorldAffineTransform() : AffineTransform::IDENTITY);
 }
 
 }  // namespace cocos2d

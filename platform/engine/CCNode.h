@@ -65,6 +65,10 @@ public:
     // The scene at the root of the node's tree, or null.
     Scene* getScene() const;
     virtual void reorderChild(Node* child, int localZOrder);
+    // Sorts the children if their order changed. Not while the node is
+    // visited: the walk goes over them by index, so a lookup from a draw
+    // handler must not reorder them under it (siblings drawn twice or not
+    // at all); they are sorted before the node's next visit.
     void sortAllChildren() const;
     // Nodes in a running scene, program-wide.
     static int getAttachedNodeCount();
@@ -381,12 +385,22 @@ public:
     // Every visit of a child (or a scene) goes through here: the node is held
     // for its own visit, because drawing runs script draw handlers that may
     // remove it, or its parent, from the tree. A node removed so finishes its
-    // visit and goes after it.
+    // visit and goes after it. A node already being visited is not visited
+    // again (a handler visiting its own node or an ancestor): a clip's saved
+    // state is per node, and a second walk would draw the handler again.
+    // Its children are sorted here, before the walk; while it is walked
+    // they keep their order (see sortAllChildren).
     static void visitHeld(Node* node, Renderer* renderer, const AffineTransform& parentTransform) {
+        if (node->_visiting) return;
         node->retain();
+        node->sortChildrenForVisit();
+        node->_visiting = true;
         node->visit(renderer, parentTransform);
+        node->_visiting = false;
         node->release();
     }
+    // Whether the node is being visited (its subtree walked) right now.
+    bool isVisiting() const { return _visiting; }
     // One step of a loop over children (index-based, its bounds read again
     // before each step): visits children[i] held and gives the index of the
     // next child. A child removed during its visit (or one before it) moves
@@ -432,6 +446,10 @@ protected:
 public:
 
 protected:
+    // Sorts what the node's visit walks, before the walk starts (visitHeld).
+    virtual void sortChildrenForVisit();
+    // Orders nodes by local z-order, equal ones by order of arrival.
+    static void sortByOrder(std::vector<Node*>& nodes);
     // The node's own, else the Director's (made on demand).
     Scheduler* scheduler() const;
     ActionManager* actionManager() const;
@@ -483,6 +501,7 @@ protected:
     uint8_t _displayedOpacity = 255;
     bool _cascadeOpacityEnabled = false;
     mutable bool _childrenDirty = false;
+    bool _visiting = false;  // set by visitHeld while the subtree is walked
     // The next line: the kept planar transform with everything it is made
     // from, so a visit after a move reads and writes one line for it.
     mutable AffineTransform _planarCache;

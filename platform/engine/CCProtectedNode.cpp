@@ -106,18 +106,15 @@ void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder) {
 }
 
 void ProtectedNode::sortAllProtectedChildren() {
+    if (!_reorderProtectedChildDirty || isVisiting()) return;
+    sortByOrder(_protectedChildren);
+    _reorderProtectedChildDirty = false;
+}
+
+void ProtectedNode::sortChildrenForVisit() {
+    Node::sortChildrenForVisit();
     if (!_reorderProtectedChildDirty) return;
-    // The order of arrival is private to the node; its own sort keeps equal
-    // z-orders stable, so sort through a scratch parent list.
-    std::vector<Node*> saved;
-    saved.swap(_children);
-    const bool savedDirty = _childrenDirty;
-    _children = _protectedChildren;
-    _childrenDirty = true;
-    Node::sortAllChildren();
-    _protectedChildren = _children;
-    _children.swap(saved);
-    _childrenDirty = savedDirty;
+    sortByOrder(_protectedChildren);
     _reorderProtectedChildDirty = false;
 }
 

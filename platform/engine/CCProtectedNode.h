@@ -23,7 +23,8 @@ public:
     virtual void removeAllProtectedChildren();
     virtual void removeAllProtectedChildrenWithCleanup(bool cleanup);
     virtual void reorderProtectedChild(Node* child, int localZOrder);
-    // Sorted by local z-order, stable by order of arrival.
+    // Sorted by local z-order, stable by order of arrival; like the
+    // children, not while the node is visited.
     virtual void sortAllProtectedChildren();
     const std::vector<Node*>& getProtectedChildren();
 
@@ -42,6 +43,8 @@ public:
     void setCameraMask(unsigned short mask, bool applyChildren = true) override;
 
 protected:
+    void sortChildrenForVisit() override;
+
     std::vector<Node*> _protectedChildren;  // retained
     bool _reorderProtectedChildDirty = false;
 };

@@ -186,9 +186,12 @@ void RenderTexture::begin() {
         if (ensureTarget()) glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     }
     if (renderer != nullptr) {
+        // A frame of its own inside whatever frame is drawing (a draw handler
+        // may fill the texture): the outer frame's state and queue come back
+        // at end().
         const Size design = Director::getInstance()->getWinSize();
-        renderer->beginFrame(design.width > 0 && design.height > 0 ? design : Size(_width, _height),
-                             Rect(0.0f, 0.0f, static_cast<float>(_width), static_cast<float>(_height)));
+        renderer->beginNestedFrame(design.width > 0 && design.height > 0 ? design : Size(_width, _height),
+                                   Rect(0.0f, 0.0f, static_cast<float>(_width), static_cast<float>(_height)));
         renderer->clear(Color4F(0, 0, 0, 0));
     }
 }
@@ -199,8 +202,10 @@ void RenderTexture::end() {
     Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
     std::vector<uint8_t> bottomUp;
     if (renderer != nullptr) {
-        renderer->endFrame();
+        // The read runs what the texture's frame queued, before the outer
+        // frame's state comes back.
         if (CurrentGLRenderer() != nullptr && _fbo != 0) bottomUp = renderer->readPixels(0, 0, _width, _height);
+        renderer->endNestedFrame();
     }
     if (CurrentGLRenderer() != nullptr) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_previousFbo));
     const size_t row = static_cast<size_t>(_width) * 4;

@@ -5,8 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "engine/CCCustomCommand.h"
 #include "engine/CCDirector.h"
 #include "engine/CCFileUtils.h"
 #include "engine/CCLayerColor.h"
@@ -74,4 +77,51 @@ TEST(RenderTexture, DrawsOffscreenAndSavesAPrivatePng) {
     EXPECT_EQ(opaque.getPixelRGBA(5, 3) & 0xFF, 0xFFu);
     block->release();
     files->setWritablePath(oldWritable);
+}
+
+// A render texture filled inside a frame (from a draw handler): its frame is
+// nested in the outer one, which keeps its design size, viewport, clip,
+// stencil state and queued commands; what the texture's frame queued runs
+// at its end, the outer frame's commands at the outer end.
+TEST(RenderTexture, AFrameInsideAFrameGivesTheOuterFrameItsStateBack) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    ASSERT_NE(renderer, nullptr);
+    std::string ran;
+    CustomCommand outer;
+    outer.init(2.0f);
+    outer.func = [&] { ran += "outer;"; };
+    CustomCommand inner;
+    inner.init(1.0f);
+    inner.func = [&] { ran += "inner;"; };
+    StencilState stencil;
+    stencil.enabled = true;
+    stencil.writeMask = 1;
+
+    renderer->beginFrame(Size(100, 50), Rect(0, 0, 200, 100));
+    renderer->pushScissor(Rect(10, 10, 20, 20));
+    renderer->setStencilState(stencil);
+    renderer->addCommand(&outer);
+    RenderTexture* rt = RenderTexture::create(8, 8);
+    ASSERT_NE(rt, nullptr);
+    rt->begin();
+    EXPECT_TRUE(renderer->inNestedFrame());
+    EXPECT_FALSE(renderer->isScissorEnabled());
+    EXPECT_FALSE(renderer->getStencilState().enabled);
+    EXPECT_EQ(renderer->getViewport(), Rect(0, 0, 8, 8));
+    renderer->addCommand(&inner);
+    EXPECT_EQ(renderer->getQueuedCommandCount(), 2u);
+    rt->end();
+    EXPECT_EQ(ran, "inner;");
+    EXPECT_FALSE(renderer->inNestedFrame());
+    EXPECT_EQ(renderer->getQueuedCommandCount(), 1u);
+    EXPECT_EQ(renderer->getDesignSize(), Size(100, 50));
+    EXPECT_EQ(renderer->getViewport(), Rect(0, 0, 200, 100));
+    EXPECT_TRUE(renderer->isScissorEnabled());
+    EXPECT_EQ(renderer->getScissorRect(), Rect(10, 10, 20, 20));
+    EXPECT_TRUE(renderer->getStencilState().enabled);
+    EXPECT_EQ(renderer->getStencilState().writeMask, 1u);
+    renderer->popScissor();
+    renderer->setStencilState(StencilState());
+    renderer->endFrame();
+    EXPECT_EQ(ran, "inner;outer;");
 }

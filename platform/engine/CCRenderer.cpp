@@ -173,6 +173,8 @@ Renderer::~Renderer() { dropQueuedCommands(); }
 void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
     // Commands left from a frame that never ended are not run a frame late.
     dropQueuedCommands();
+    _nestedFrames.clear();
+    _queueFloor = 0;
     _designSize = designSize;
     _viewport = viewport;
     _scissorStack.clear();
@@ -185,6 +187,37 @@ void Renderer::endFrame() {
     flush();
     runQueuedCommands();
     flush();
+}
+
+void Renderer::beginNestedFrame(const Size& designSize, const Rect& viewport) {
+    // What is batched was meant for the outer frame.
+    flush();
+    _nestedFrames.push_back(OuterFrame{_designSize, _viewport, _scissorStack, _stencil, _queueFloor});
+    _queueFloor = _queueSerial;
+    _designSize = designSize;
+    _viewport = viewport;
+    _scissorStack.clear();
+    _stencil = StencilState();
+    applyViewport();
+    applyScissor();
+    applyStencil();
+}
+
+void Renderer::endNestedFrame() {
+    if (_nestedFrames.empty()) return;
+    flush();
+    runQueuedCommands();
+    flush();
+    OuterFrame outer = std::move(_nestedFrames.back());
+    _nestedFrames.pop_back();
+    _designSize = outer.designSize;
+    _viewport = outer.viewport;
+    _scissorStack = std::move(outer.scissorStack);
+    _stencil = outer.stencil;
+    _queueFloor = outer.queueFloor;
+    applyViewport();
+    applyScissor();
+    applyStencil();
 }
 
 void Renderer::addCommand(CustomCommand* command) {
@@ -232,10 +265,13 @@ void Renderer::runQueuedCommands() {
     // Taken one by one: a command may queue or drop others while it runs. What
     // is queued during the run (a draw handler drawing its own node again)
     // waits for the next frame's start, which drops it: the run always ends.
+    // An outer frame's commands (queued at or before the floor) wait for it.
     const uint64_t last = _queueSerial;
+    const uint64_t floor = _queueFloor;
     for (;;) {
-        auto next = std::find_if(_queuedCommands.begin(), _queuedCommands.end(),
-                                 [last](const CustomCommand* c) { return c->_queuedSerial <= last; });
+        auto next = std::find_if(_queuedCommands.begin(), _queuedCommands.end(), [last, floor](const CustomCommand* c) {
+            return c->_queuedSerial > floor && c->_queuedSerial <= last;
+        });
         if (next == _queuedCommands.end()) return;
         CustomCommand* c = *next;
         _queuedCommands.erase(next);
@@ -423,8 +459,7 @@ void GLRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
     RendererStates().erase(this);
     _batchBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     Renderer::beginFrame(designSize, viewport);
-    glViewport(static_cast<GLint>(viewport.origin.x), static_cast<GLint>(viewport.origin.y),
-               static_cast<GLsizei>(viewport.size.width), static_cast<GLsizei>(viewport.size.height));
+    applyViewport();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -590,6 +625,11 @@ std::vector<uint8_t> GLRenderer::readPixels(int x, int y, int width, int height)
     return pixels;
 }
 
+void GLRenderer::applyViewport() {
+    glViewport(static_cast<GLint>(_viewport.origin.x), static_cast<GLint>(_viewport.origin.y),
+               static_cast<GLsizei>(_viewport.size.width), static_cast<GLsizei>(_viewport.size.height));
+}
+
 void GLRenderer::applyScissor() {
     if (_scissorStack.empty()) {
         glDisable(GL_SCISSOR_TEST);
@@ -683,8 +723,7 @@ void GLRenderer::restoreStateAfterCommand(int framebuffer, int texture) {
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glViewport(static_cast<GLint>(_viewport.origin.x), static_cast<GLint>(_viewport.origin.y),
-               static_cast<GLsizei>(_viewport.size.width), static_cast<GLsizei>(_viewport.size.height));
+    applyViewport();
     // Scissor and stencil as the renderer has them.
     applyScissor();
     applyStencil();

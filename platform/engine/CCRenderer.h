@@ -135,6 +135,14 @@ public:
     // Sends everything batched so far.
     virtual void flush() = 0;
     virtual void endFrame();
+    // A frame drawn inside the frame (a render texture filled from a draw
+    // handler): the outer frame's design size, viewport, clips and stencil
+    // state are set aside and its queued commands keep waiting for it.
+    // endNestedFrame runs what the nested frame queued, then gives the outer
+    // frame its state back. beginFrame forgets unfinished nested frames.
+    void beginNestedFrame(const Size& designSize, const Rect& viewport);
+    void endNestedFrame();
+    bool inNestedFrame() const { return !_nestedFrames.empty(); }
     // RGBA8 bytes of the framebuffer rectangle (pixels, origin bottom left),
     // rows from the bottom up, as glReadPixels gives them. Flushes first.
     // Empty when there is nothing to read (recording renderer).
@@ -150,6 +158,8 @@ public:
 protected:
     virtual void applyScissor() = 0;
     virtual void applyStencil() = 0;
+    // Puts the viewport in effect on the surface (nothing to do off GL).
+    virtual void applyViewport() {}
     // Runs one custom command's function with its transform on the
     // model-view stack.
     virtual void runCommand(CustomCommand* command);
@@ -173,6 +183,17 @@ protected:
     // by global Z.
     std::vector<CustomCommand*> _queuedCommands;
     uint64_t _queueSerial = 0;
+    // Commands queued at or before this serial belong to an outer frame:
+    // the innermost frame's run leaves them queued.
+    uint64_t _queueFloor = 0;
+    struct OuterFrame {
+        Size designSize;
+        Rect viewport;
+        std::vector<Rect> scissorStack;
+        StencilState stencil;
+        uint64_t queueFloor = 0;
+    };
+    std::vector<OuterFrame> _nestedFrames;  // innermost last
 
 private:
     // The one way a command runs: its owner held, and known as running.
@@ -209,6 +230,7 @@ public:
 protected:
     void applyScissor() override;
     void applyStencil() override;
+    void applyViewport() override;
     // Flushes first; afterwards puts back the GL state the batches rely on.
     void runCommand(CustomCommand* command) override;
 

@@ -66,7 +66,7 @@ void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4*) {
         AffineTransformMake(eyeTransform.m[0], eyeTransform.m[1], eyeTransform.m[4], eyeTransform.m[5],
                             eyeTransform.m[12], eyeTransform.m[13]);
     _cameraOrderDirty = false;
-    visit(renderer, eye.invert());
+    visitHeld(this, renderer, eye.invert());
 }
 
 }  // namespace cocos2d

@@ -26,8 +26,10 @@ T* TransitionMade(T* transition, bool ok) {
 }
 
 // Every node below `root` (itself included) passes its opacity on while the
-// cross-fade draws it; the flags are put back afterwards.
+// cross-fade draws it; the flags are put back afterwards. Each node is held
+// until then: a draw handler in the scene may remove it during the visit.
 void TransitionCascadeAll(Node* root, std::vector<std::pair<Node*, bool>>& saved) {
+    root->retain();
     saved.emplace_back(root, root->isCascadeOpacityEnabled());
     root->setCascadeOpacityEnabled(true);
     for (Node* child : root->getChildren()) TransitionCascadeAll(child, saved);
@@ -312,7 +314,10 @@ void TransitionCrossFade::drawScenes(Renderer* renderer, const AffineTransform& 
     _inScene->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(t, 0.0f, 1.0f) * 255.0f)));
     visitHeld(_inScene, renderer, transform);
     _inScene->setOpacity(255);
-    for (auto& [node, flag] : saved) node->setCascadeOpacityEnabled(flag);
+    for (auto& [node, flag] : saved) {
+        node->setCascadeOpacityEnabled(flag);
+        node->release();
+    }
 }
 
 // ---------------------------------------------------------------- page turn
