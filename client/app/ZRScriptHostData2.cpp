@@ -201,7 +201,8 @@ bool ZRScriptHostImpl::IsBagFull(bool withQuickBar) {
 }
 
 bool ZRScriptHostImpl::IsHeroBagFull() {
-    return std::all_of(std::begin(g_HeroItems), std::end(g_HeroItems), [](const CGameItem& item) { return item.IsValid(); });
+    // The arrivals' rule: a cell holding an item whose template is not loaded is taken.
+    return std::none_of(std::begin(g_HeroItems), std::end(g_HeroItems), [](const CGameItem& item) { return item.IsEmpty(); });
 }
 
 void ZRScriptHostImpl::HeroUseCarriedItem() {

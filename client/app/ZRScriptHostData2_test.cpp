@@ -207,6 +207,17 @@ TEST_F(ScriptHostData2, RecycleModeLocksOnlyValidItemsAndUnlockFreesEmptySlots) 
     container.m_bag.m_items.push_back(CGameItem());
     EXPECT_FALSE(script.PlayerBagIsFull());
     EXPECT_TRUE(script.IsBagFullMy(false));  // the free cell lies in the quick bar
+
+    // The hero bag is full when every cell holds an item, one whose template is
+    // not loaded too: an arrival finds no room there either.
+    for (CGameItem& cell : g_HeroItems) cell = Item(3, 40);
+    EXPECT_TRUE(script.HeroBagIsFull());
+    g_HeroItems[kHeroBagCellCount - 1].m_nTemplateIndex = 1 << 20;
+    ASSERT_FALSE(g_HeroItems[kHeroBagCellCount - 1].IsValid());
+    EXPECT_TRUE(script.HeroBagIsFull());
+    g_HeroItems[kHeroBagCellCount - 1].Clear();
+    EXPECT_FALSE(script.HeroBagIsFull());
+    for (CGameItem& cell : g_HeroItems) cell.Clear();
 }
 
 TEST_F(ScriptHostData2, ItemSlotsOfContainersAndEquipmentWindows) {

@@ -148,9 +148,10 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
     case 15: {
         ZRBag* bag = ZRBag::GetInstance();
         if (bag == nullptr || !bag->IsInRange(slot, true)) break;
-        // A slot that meanwhile holds another item keeps it; ours goes to a free cell.
+        // A slot that meanwhile holds another item (one whose template is not
+        // loaded too) keeps it; ours goes to a free cell.
         const CGameItem& there = bag->m_items[static_cast<size_t>(slot)];
-        if (there.IsValid() && there.m_data.m_nGuid != item.m_data.m_nGuid) {
+        if (!there.IsEmpty() && there.m_data.m_nGuid != item.m_data.m_nGuid) {
             ZRItem::AddItemToBag(item);
             break;
         }

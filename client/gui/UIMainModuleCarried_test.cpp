@@ -64,6 +64,17 @@ TEST_F(CarriedScreen, PuttingBackIntoTheBagRedrawsThatCell) {
     module->RestoreMovingItem(0);
     EXPECT_EQ(bag.m_items[7].m_data.m_nGuid, 501u);
     EXPECT_EQ(cell->GetItem(), &bag.m_items[7]);
+    // A cell that meanwhile holds an item whose template is not loaded keeps it;
+    // ours goes to a free cell.
+    bag.m_items[8].m_nTemplateIndex = 1 << 20;
+    bag.m_items[8].m_data.m_nGuid = 700;
+    bag.m_items[8].m_bySlot = 8;
+    ASSERT_FALSE(bag.m_items[8].IsValid());
+    module->SetMovingItem(Potion(502), 0, 8);
+    module->RestoreMovingItem(0);
+    EXPECT_EQ(bag.m_items[8].m_data.m_nGuid, 700u);
+    EXPECT_EQ(bag.m_items[8].m_nTemplateIndex, 1 << 20);
+    EXPECT_EQ(BagCopies(502), 1);
     bag.m_itemComps.Resize(0);
     button->release();
 }

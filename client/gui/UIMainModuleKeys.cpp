@@ -288,6 +288,8 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
     if (comp == nullptr) return false;
     CGameItem& record = bag->m_items[static_cast<size_t>(slot)];
     const bool present = record.IsValid();
+    // An item whose template is not loaded holds its slot but cannot be carried.
+    const bool unloaded = !present && !record.IsEmpty();
     if (!m_movingItem.IsValid()) {
         if (!present) return false;
         if (m_bShiftDown) {
@@ -303,7 +305,7 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
     const int32_t type = m_uiMovingItemBox != nullptr ? m_uiMovingItemBox->m_nWindowValue1 : -1;
     const int32_t origin = m_uiMovingItemBox != nullptr ? m_uiMovingItemBox->m_nWindowValue2 : -1;
     if (type == 25) {
-        if (present) {
+        if (present || unloaded) {
             RestoreMovingItem();
             return false;
         }
@@ -316,6 +318,8 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
         return false;
     }
     if (type != 0 && type != 15) return false;
+    // Neither written over nor swapped: the carried item stays carried.
+    if (unloaded) return false;
     if (present) {
         ZRItem* items = ZRItem::GetInstance();
         if (items != nullptr && items->SendItemSumCount(0, record, m_movingItem)) return false;

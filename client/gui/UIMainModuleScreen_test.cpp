@@ -393,6 +393,28 @@ TEST_F(MainScreen, AnItemCarriedFromAScriptDialogGoesBackAs1603008) {
     // Out of the quick bar's range: the index error is logged with the slot array's name.
     EXPECT_FALSE(module->onQuickBarClick(6, false));
     EXPECT_TRUE(log.contains(protection->m_bag.m_itemComps.GetName() + ": 下标越界！"));
+    // A slot holding an item whose template is not loaded: nothing to pick up, a
+    // carried bag or quick-bar item is neither stored over it nor swapped, and a
+    // script dialog's item goes back to its box.
+    CGameItem& unloaded = protection->m_bag.m_items[3];
+    unloaded.m_nTemplateIndex = 1 << 20;
+    unloaded.m_data.m_nGuid = 700;
+    unloaded.m_bySlot = 3;
+    ASSERT_FALSE(unloaded.IsValid());
+    EXPECT_FALSE(module->onQuickBarClick(3, false));
+    EXPECT_TRUE(module->m_movingItem.IsEmpty());
+    for (const int32_t type : {0, 15, 25}) {
+        SCOPED_TRACE(type);
+        potion.m_bySlot = 4;
+        module->SetMovingItem(potion, type, 4);
+        RequestPeer peer(1);
+        EXPECT_FALSE(module->onQuickBarClick(3, true));
+        EXPECT_TRUE(peer.Messages().empty());
+        EXPECT_EQ(unloaded.m_data.m_nGuid, 700u);
+        EXPECT_EQ(unloaded.m_nTemplateIndex, 1 << 20);
+        EXPECT_EQ(module->m_movingItem.IsEmpty(), type == 25);
+        module->ClearMovingItem();
+    }
     ItemTemplates().Clear();
 }
 

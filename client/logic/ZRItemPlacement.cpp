@@ -423,7 +423,7 @@ CGameItem* ZRItem::FindHeroBagItem(uint64_t itemId) {
 
 CGameItem* ZRItem::FindStorageItem(uint64_t itemId) {
     for (CGameItem& cell : g_ItemList) {
-        if (cell.m_data.m_nGuid == itemId) return &cell;
+        if (!cell.IsEmpty() && cell.m_data.m_nGuid == itemId) return &cell;
     }
     return nullptr;
 }

@@ -157,12 +157,8 @@ void ZRScene_Game::OnDelStorageItem(CBaseMessage& message, tagMsgStatus&) {
     CMSG_MS_DELITEM del;
     del.Read(message);
     const uint64_t id = del.m_item.m_data.m_nGuid;
-    for (CGameItem& cell : g_ItemList) {
-        if (cell.IsValid() && cell.m_data.m_nGuid == id) {
-            cell.Clear();
-            break;
-        }
-    }
+    // An item whose template is not loaded goes too: it holds its cell until deleted.
+    if (CGameItem* cell = ZRItem::FindStorageItem(id)) cell->Clear();
     if (g_pProtection != nullptr) g_pProtection->m_storage.RefreshOpenWindow();
     EndCarrying(id);
 }

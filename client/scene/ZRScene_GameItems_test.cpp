@@ -728,6 +728,11 @@ TEST_F(GameItems, StorageChangesRedrawTheShownStorageWindowOnly) {
         Dispatch(1703025, &del);
         ASSERT_FALSE(g_ItemList[2].IsValid());
         EXPECT_EQ(title(2), shown ? "" : "x3");
+        // An item whose template is not loaded is deleted by its id as well.
+        g_ItemList[5] = MakeUnloadedItem(603, 5);
+        del.m_item = MakeUnloadedItem(603, 5);
+        Dispatch(1703025, &del);
+        EXPECT_TRUE(g_ItemList[5].IsEmpty());
     }
     storage.m_slots[0].Resize(0);
     for (fairygui::GButton* button : buttons) button->release();
