@@ -163,6 +163,11 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
     }
     case 2:
         if (slot < 0 || slot >= kHeroBagCellCount) break;
+        // As in the bag: a cell that meanwhile holds another item keeps it.
+        if (!g_HeroItems[slot].IsEmpty() && g_HeroItems[slot].m_data.m_nGuid != item.m_data.m_nGuid) {
+            ZRItem::AddItemToHeroBag(item);
+            break;
+        }
         g_HeroItems[slot] = item;
         if (g_pProtection != nullptr && UIGet_HeroBag() != nullptr) g_pProtection->m_heroBag.UpdateUIItemComp();
         break;

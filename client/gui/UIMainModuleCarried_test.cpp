@@ -75,6 +75,15 @@ TEST_F(CarriedScreen, PuttingBackIntoTheBagRedrawsThatCell) {
     EXPECT_EQ(bag.m_items[8].m_data.m_nGuid, 700u);
     EXPECT_EQ(bag.m_items[8].m_nTemplateIndex, 1 << 20);
     EXPECT_EQ(BagCopies(502), 1);
+    // The hero bag likewise: the item in the cell stays, ours takes a free one.
+    g_HeroItems[3] = Potion(701);
+    module->SetMovingItem(Potion(503), 2, 3);
+    module->RestoreMovingItem(0);
+    EXPECT_EQ(g_HeroItems[3].m_data.m_nGuid, 701u);
+    int heroCopies = 0;
+    for (const CGameItem& hero : g_HeroItems)
+        if (hero.m_data.m_nGuid == 503u) ++heroCopies;
+    EXPECT_EQ(heroCopies, 1);
     bag.m_itemComps.Resize(0);
     button->release();
 }
