@@ -192,8 +192,12 @@ void ZRCloudTcp::SendPassword()
         return;
     }
     m_bPasswordPending.store(false);
-    ShowNotice(m_strDisplayName + "验证失败，请重启游戏尝试！");
+    ShowNotice(GetVerificationFailureText());
     m_nState.store(kStateGivenUp);
+    // Counted with the links that did not get through; its own box is up, and
+    // no link follows on this instance: the connect-failure box never comes.
+    m_bFailureNoticePending = false;
+    NoteConnectFailure();
     // Nothing is sent on this instance any more: what waits for its jobs goes on without them.
     FailAllJobs();
 }
@@ -230,6 +234,11 @@ void ZRCloudTcp::OnPassword(CBaseMessage& msg, tagMsgStatus&)
         SendPassword();
         break;
     default:
+        // A code the client does not know logs nobody in: taken as a refusal,
+        // so what waits for this link's files learns that they are not coming.
+        ZRLOG("CLOUD_TCP", "%s密码验证应答未知：%d", m_strDisplayName.c_str(), body.m_nCode);
+        m_nState.store(kStateConnecting);
+        NoteConnectFailure();
         break;
     }
 }
@@ -588,8 +597,9 @@ void ZRCloudTcp::ReturnUnfinishedJobs()
     }
     if (failed.empty()) return;
     NoteFailedJobs(failed);
-    // The box is shown once per instance: a failure after it was shown is only logged.
-    ReportConnectFailure();
+    // Jobs given up are a failure of the link like one that cannot log in; the
+    // box is shown once per instance: a failure after it was shown is only logged.
+    NoteConnectFailure();
 }
 
 void ZRCloudTcp::FailAllJobs()
@@ -665,7 +675,7 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
         if (m_bPasswordPending.load() &&
             static_cast<int32_t>(ElapsedMs(now, m_nPasswordSentAt.load())) > static_cast<int32_t>(kJobDeadlineMs)) {
             ZRLOG("CLOUD_TCP", "%s密码验证无应答，重新连接", m_strDisplayName.c_str());
-            CloseUnansweredLink(now);
+            CloseUnansweredLink(now, true);
         }
         return;
     }
@@ -706,7 +716,7 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
     }
     if (JobsPastDeadline(now)) {
         ZRLOG("CLOUD_TCP", "%s应答超时，重新连接", m_strDisplayName.c_str());
-        CloseUnansweredLink(now);
+        CloseUnansweredLink(now, false);
         return;
     }
     if (!queued) {
@@ -728,15 +738,19 @@ void ZRCloudTcp::NetworkPass(uint32_t now)
     SendBatch();
 }
 
-void ZRCloudTcp::CloseUnansweredLink(uint32_t now)
+void ZRCloudTcp::CloseUnansweredLink(uint32_t now, bool beforeLogin)
 {
     // The server stopped answering on this link: close it without events, and let
-    // the main thread take the jobs back; the queue then reconnects it.
+    // the main thread take the jobs back; the queue then reconnects it. A link
+    // closed before its login never got through, as one the server closes.
     {
         std::lock_guard<std::mutex> lock(m_clientMutex);
         if (m_pClient != nullptr) {
             m_pClient->Shutdown();
-            m_pClient->PostToMainThread([this](ZRClient*) { ReturnUnfinishedJobs(); });
+            m_pClient->PostToMainThread([this, beforeLogin](ZRClient*) {
+                ReturnUnfinishedJobs();
+                if (beforeLogin) NoteConnectFailure();
+            });
         }
     }
     m_bPasswordPending.store(false);

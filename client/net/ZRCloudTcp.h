@@ -163,11 +163,15 @@ public:
     void SetState(int32_t s) { m_nState.store(s); }
     // Main thread: a later failure of the connection is announced again.
     void SetFailureNotice(bool pending) { m_bFailureNoticePending = pending; }
-    // Main thread: links that failed to log in since the last login or the last
-    // Connect: a connect that could not start or was refused, a link lost
-    // before its login, a password the server refused. What waits for this
-    // instance's files learns from it that they are not coming for now.
+    // Main thread: failures of the link since the last login or the last
+    // Connect: a connect that could not start or was refused, a link lost or
+    // left unanswered before its login, a password the server refused or
+    // answered with an unknown code, the verification given up, jobs given up
+    // after their last send. What waits for this instance's files learns from
+    // it that they are not coming for now.
     int32_t GetConnectFailures() const { return m_nConnectFailures; }
+    // The verification-failure text of this instance (after the last login attempt).
+    std::string GetVerificationFailureText() const { return m_strDisplayName + "验证失败，请重启游戏尝试！"; }
     // The connect-failure text of this instance.
     const char* GetConnectFailureText() const
     {
@@ -229,8 +233,9 @@ private:
     void NoteFailedJobs(const std::vector<CloudJob>& failed);
     // Network worker: true when a sent job or the transfers passed their deadline.
     bool JobsPastDeadline(uint32_t now);
-    // Network worker: closes the link without events and leaves it disconnected.
-    void CloseUnansweredLink(uint32_t now);
+    // Network worker: closes the link without events and leaves it disconnected;
+    // a link closed before its login counts as a failure on the main thread.
+    void CloseUnansweredLink(uint32_t now, bool beforeLogin);
     // Main thread, on giving up: queued and sent jobs fail, so nothing waits on them.
     void FailAllJobs();
     void CompleteTransfer(Request& request);

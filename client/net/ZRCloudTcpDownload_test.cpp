@@ -334,11 +334,20 @@ TEST(ZRCloudTcpLogin, AnUnansweredPasswordIsSentAgainThenGivesUp)
     ASSERT_TRUE(rig.WorkerCaughtUp());
     EXPECT_EQ(rig.cloud.GetState(), ZRCloudTcp::kStateConnecting);
     EXPECT_EQ(peer.AcceptedCount(), 1);
+    EXPECT_EQ(rig.cloud.GetConnectFailures(), 0);
+    // The link closed at the deadline never got through: it counts, and the
+    // failure box shows as for a link the server closes.
+    ASSERT_TRUE(rig.UntilTicking(clock, 1000, [&] { return rig.cloud.GetConnectFailures() == 1; }));
+    EXPECT_EQ(peer.MessagesOf(MSG_UPDATE_C_PASSWORD).size(), 1u);
+    EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"连接网关服务器失败！"});
     ASSERT_TRUE(rig.UntilTicking(clock, 1000, [&] { return rig.cloud.GetState() == ZRCloudTcp::kStateGivenUp; }));
     const auto passwords = peer.MessagesOf(MSG_UPDATE_C_PASSWORD);
     ASSERT_EQ(passwords.size(), size_t(ZRCloudTcp::kMaxLoginAttempts));
     for (size_t i = 0; i < passwords.size(); ++i) EXPECT_EQ(passwords[i].connection, int(i));  // each on a new link
-    EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"TCP微端服务器（网关）验证失败，请重启游戏尝试！"});
+    EXPECT_EQ(rig.notices.Boxes(), (std::vector<std::string>{"连接网关服务器失败！",
+                                                              "TCP微端服务器（网关）验证失败，请重启游戏尝试！"}));
+    // Three links closed unanswered, then the verification given up.
+    EXPECT_EQ(rig.cloud.GetConnectFailures(), 4);
     EXPECT_TRUE(rig.cloud.IsIdle());
     EXPECT_TRUE(rig.cloud.GetQueuedJobs().empty());
     EXPECT_TRUE(peer.MessagesOf(MSG_UPDATE_C_FILE).empty());
@@ -434,7 +443,9 @@ TEST(ZRCloudTcpLogin, AFirstConnectThatFailsAtOnceIsTriedAgainForTheQueuedJobs)
 }
 
 // Links that never logged in are counted, from the last Connect or login on:
-// a refused connect, a refused password; a link lost after its login is not.
+// a refused connect, a refused password, a password answered with a code the
+// client does not know (nobody is logged in by it); a link lost after its
+// login is not.
 TEST(ZRCloudTcpLogin, ConnectFailuresCountLinksThatNeverLoggedIn)
 {
     const struct {
@@ -445,6 +456,7 @@ TEST(ZRCloudTcpLogin, ConnectFailuresCountLinksThatNeverLoggedIn)
     } rows[] = {
         {"refused connection", -1, false, 1},
         {"refused password", 0, false, 1},
+        {"unknown password code", 7, false, 1},
         {"lost after the login", 1, true, 0},
     };
     for (const auto& row : rows) {
@@ -982,6 +994,8 @@ TEST(ZRCloudTcpJobs, AJobTheServerNeverAnswersIsSentAgainThenFails)
     }
     EXPECT_TRUE(rig.cloud.GetQueuedJobs().empty());
     EXPECT_EQ(rig.notices.Boxes(), std::vector<std::string>{"连接网关服务器失败！"});
+    // Each link logged in, but the job given up is a failure of the link all the same.
+    EXPECT_EQ(rig.cloud.GetConnectFailures(), 1);
 }
 
 // The worker's times are differences on the 32-bit clock: a wrap stalls nothing.

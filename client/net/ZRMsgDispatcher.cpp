@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/ZRDirection.h"
+#include "core/ZRLog.h"
 #include "os/ByteOrder.h"
 
 namespace {
@@ -97,8 +98,11 @@ bool ZRMsgDispatcher::Enqueue(const uint8_t* bytes, int32_t length, uint32_t arr
         std::copy(bytes, bytes + length, entry.begin() + 4);
 
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (m_nQueuedBytes + charge > kMaxQueuedBytes)
+    if (m_nQueuedBytes + charge > kMaxQueuedBytes) {
+        // The socket goes on with its next message: the loss is never silent.
+        ZRLOG("NETWORK", "接收队列已满，丢弃消息：%d(%d字节)", length >= 4 ? LoadI32(bytes) : 0, length);
         return false;
+    }
     m_nQueuedBytes += charge;
     m_queue.push_back(std::move(entry));
     return true;

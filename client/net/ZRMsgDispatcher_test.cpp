@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "net/NetTestSupport.h"
+#include "testing/LogCapture.h"
 
 using namespace zrnettest;
 
@@ -294,9 +295,12 @@ TEST(ZRMsgDispatcher, TheReceiveQueueIsBounded)
     TestDispatcher d;
     const Bytes big = Message(1702001, 0, Bytes(0x20000 - 12, 1));
     size_t accepted = 0;
+    zrtest::LogCapture log;
     while (d.Feed(big) && accepted < 10000)
         ++accepted;
     EXPECT_EQ(accepted, ZRMsgDispatcher::kMaxQueuedBytes / (big.size() + 4 + ZRMsgDispatcher::kQueueEntryCharge));
+    // The message the full queue refused is named in the log.
+    EXPECT_TRUE(log.contains("接收队列已满，丢弃消息：1702001(131072字节)"));
     d.ProcessMessages(0);  // 129 popped make room again
     EXPECT_TRUE(d.Feed(big));
 }

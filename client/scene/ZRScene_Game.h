@@ -219,9 +219,19 @@ public:
     // scene's entry asks).
     static bool FirstTablesDue();
     // While the frames wait for the first tables: a gateway link that failed
-    // to log in since its start shows its failure notice, whose OK leaves the
-    // game (once per scene).
-    void EndWaitForUnreachableTables(ZRCloudTcp& gateway);
+    // since its start or last login (it could not log in, or gave up jobs)
+    // shows its failure notice, whose OK leaves the game (once per scene). True
+    // from then on: the frames keep waiting under the notice.
+    bool EndWaitForUnreachableTables(ZRCloudTcp& gateway);
+    // While the frames wait for the first tables and no failure ended the
+    // wait, an on-screen line tells the player so (it takes no input); it goes
+    // when the wait ends.
+    void StepTablesWaitLine(uint32_t now, float dt);
+    static constexpr const char* kTablesWaitText = "正在下载游戏配置，请稍候...";
+    // The centre notice lines; an id no server line uses (the server's lines
+    // wait with the frames, and this one goes before they come).
+    static constexpr int32_t kTablesWaitLineType = 5;
+    static constexpr int32_t kTablesWaitLineId = INT32_MIN;
     // Installs the tables of a game-table loader that has ended and shows its
     // error when no start showed it. True while the loader still runs (the
     // frame's one read of its state).
@@ -968,6 +978,8 @@ private:
     bool m_bFirstTablesDue = false;
     // The wait above met a gateway link that cannot get through: its notice is up.
     bool m_bTablesUnreachable = false;
+    // The on-screen line of the wait is up.
+    bool m_bTablesWaitShown = false;
     // A walk over the actor list: the snapshot is taken at the start, every
     // actor that leaves while a walk runs (walks nest) is noted, and the ones
     // sent back to their pool meanwhile are recycled when the outer walk ends.

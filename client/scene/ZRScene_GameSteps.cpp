@@ -68,10 +68,10 @@ void ZRScene_Game::StepResourceConnections(uint32_t now, bool loaderRunning) {
     // place when it ends, and the newer file comes after them.
     if (loaderRunning) return;
     if (io.gateway->GetState() == ZRCloudTcp::kStateFinished) return;
-    if (!io.gateway->IsIdle()) {
-        if (m_bFirstTablesDue) EndWaitForUnreachableTables(*io.gateway);
-        return;
-    }
+    // Before the idle test: a link that gave up its jobs is idle too, and the
+    // world must not start without the tables it failed to bring.
+    if (m_bFirstTablesDue && EndWaitForUnreachableTables(*io.gateway)) return;
+    if (!io.gateway->IsIdle()) return;
     io.gateway->SetState(ZRCloudTcp::kStateFinished);
     // The reload below reads the tables the frames waited for.
     const bool wholeSetDue = m_bFirstTablesDue;
@@ -86,14 +86,32 @@ void ZRScene_Game::StepResourceConnections(uint32_t now, bool loaderRunning) {
     host->ReloadPendingTables();
 }
 
-void ZRScene_Game::EndWaitForUnreachableTables(ZRCloudTcp& gateway) {
-    if (m_bTablesUnreachable || gateway.GetConnectFailures() == 0) return;
+bool ZRScene_Game::EndWaitForUnreachableTables(ZRCloudTcp& gateway) {
+    if (m_bTablesUnreachable) return true;
+    if (gateway.GetConnectFailures() == 0) return false;
     m_bTablesUnreachable = true;
-    // The link keeps trying, but the frames cannot run without the tables:
+    // The link may keep trying, but the frames cannot run without the tables:
     // the failure it holds back over this scene is shown now, once, and its
-    // OK leaves the game as a lost connection that cannot come back does.
+    // OK leaves the game as a lost connection that cannot come back does. A
+    // link that gave up its verification says so (its own box is replaced).
     gateway.SetFailureNotice(false);
-    ShowTimeoutBox(gateway.GetConnectFailureText());
+    const std::string text = gateway.GetState() == ZRCloudTcp::kStateGivenUp ? gateway.GetVerificationFailureText()
+                                                                                : gateway.GetConnectFailureText();
+    ShowTimeoutBox(text.c_str());
+    return true;
+}
+
+void ZRScene_Game::StepTablesWaitLine(uint32_t now, float dt) {
+    const bool waiting = m_bFirstTablesDue && !m_bTablesUnreachable;
+    if (waiting == m_bTablesWaitShown && !waiting) return;
+    if (waiting != m_bTablesWaitShown) {
+        if (waiting) AddShowMsg(kTablesWaitLineId, kTablesWaitLineType, kTablesWaitText, kShowMsgForever);
+        else ClearShowMsg(kTablesWaitLineId);
+        m_bTablesWaitShown = waiting;
+    }
+    // Frame step 22 draws the lines once the log-on has made the player; the
+    // frames that would make it wait, so until then they are drawn here.
+    if (g_pLocalPlayer == nullptr) UpdateShowMsgs(now, dt);
 }
 
 bool ZRScene_Game::FirstTablesDue() {

@@ -18,7 +18,9 @@
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRFileLoadNotify.h"
 #include "core/ZRText.h"
+#include "fairygui/FUIRichText.h"
 #include "gui/UIMainModule.h"
+#include "messages/MsgUpdate.h"
 #include "net/ZRCloudTcp.h"
 #include "scene/RoleTexts.h"
 #include "scene/ZRScene_Game.h"
@@ -408,6 +410,15 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
     EXPECT_TRUE(w.host.pendingFiles.empty()) << "the change sent during the load asked for the set";
 }
 
+// Whether the game scene shows the on-screen line of the wait for the first tables.
+bool TablesWaitLineShown(ZRScene_Game& game) {
+    for (cocos2d::Node* line : game.m_ShowMsgLines[ZRScene_Game::kTablesWaitLineType]) {
+        auto* text = dynamic_cast<fairygui::FUIRichText*>(line);
+        if (text != nullptr && text->isVisible() && text->getText() == ZRScene_Game::kTablesWaitText) return true;
+    }
+    return false;
+}
+
 // The start reply comes before the configuration downloads end: no loader
 // has run, so the map server's frames wait until the downloads end and the
 // reload that follows them has read the tables.
@@ -440,6 +451,9 @@ TEST(SelectPlayerFlow, AStartReplyBeforeTheDownloadsEndHoldsTheFramesUntilTheTab
         w.clock.stepDirector(5, 0.02f);
         EXPECT_EQ(g.game->GetQueuedCount(), 1u) << "a frame was handled before the tables were read";
         EXPECT_EQ(w.host.reloads, 0);
+        // The player sees that the game waits; no box stands in the way.
+        EXPECT_TRUE(TablesWaitLineShown(*g.game));
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
         // The downloads end: the reload reads the tables, then the frame comes.
         size_t queuedAtReload = 0;
         w.host.duringReload = [&] { queuedAtReload = g.game->GetQueuedCount(); };
@@ -451,38 +465,72 @@ TEST(SelectPlayerFlow, AStartReplyBeforeTheDownloadsEndHoldsTheFramesUntilTheTab
         EXPECT_EQ(w.host.loads.load(), 0);
         w.clock.stepDirector(3, 0.02f);
         EXPECT_EQ(w.host.reloads, 1);
+        EXPECT_FALSE(TablesWaitLineShown(*g.game));
     }
 }
 
 // The frames wait for the downloads of the first tables, and the gateway link
-// cannot get through: it cannot start a connect, or the server refuses it. The
-// link's failure notice ends the wait, once; its OK leaves the game.
+// cannot get through: it cannot start a connect, the server refuses it or
+// answers its password with a code nobody knows, leaves the password
+// unanswered, or logs it in and never delivers the files (each job fails at its
+// last send, and the link is idle). While the frames wait the player sees a
+// line that says so; the link's failure notice ends the wait, once, in place
+// of the line; its OK leaves the game.
 TEST(SelectPlayerFlow, AGatewayThatCannotGetThroughEndsTheWaitForTheFirstTables) {
+    enum Road { kCannotStart, kRefused, kUnknownCode, kPasswordUnanswered, kFilesNeverDelivered };
     const struct {
         const char* what;
-        bool refused;  // else the connect cannot start
-    } cases[] = {{"cannot start", false}, {"refused", true}};
+        Road road;
+    } cases[] = {{"cannot start", kCannotStart},
+                 {"refused", kRefused},
+                 {"unknown password code", kUnknownCode},
+                 {"password never answered", kPasswordUnanswered},
+                 {"files never delivered", kFilesNeverDelivered}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GameWhileLoading g;
         SelectWorld& w = g.w;
         ASSERT_NO_FATAL_FAILURE(g.startWhileDownloading());
+        // Over the gateway rules the start installed.
+        if (c.road == kUnknownCode || c.road == kPasswordUnanswered) {
+            g.resources.on(2101001, [road = c.road](zrtest::GatewayRequest&, zrtest::GatewayReply& reply) {
+                if (road == kPasswordUnanswered) return;
+                CBaseMessage m(2102001);
+                CMSG_MS_UPDATE_PASSWORD body;
+                body.m_nCode = 7;
+                body.Write(m);
+                reply.send(m);
+            });
+        }
+        if (c.road == kFilesNeverDelivered)
+            g.resources.on(2101003, [](zrtest::GatewayRequest&, zrtest::GatewayReply&) {});
         UIMessageBoxWnd::CloseCurrent();
         ASSERT_NO_FATAL_FAILURE(g.startReply());
         ASSERT_TRUE(g.peer.gateway().push(0, zrnettest::Message(1707002, 0, {})));
         ASSERT_TRUE(w.until([&] { return g.game->GetQueuedCount() == 1; }));
         w.clock.stepDirector(3, 0.02f);
         EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+        EXPECT_TRUE(TablesWaitLineShown(*g.game));
         zrtest::LoopbackTcpPeer refusing;
-        if (c.refused) {
+        if (c.road == kRefused) {
             ASSERT_TRUE(refusing.startRefusing());
             g.cloud.Connect("127.0.0.1", refusing.port(), "pw");
-        } else {
+        } else if (c.road == kCannotStart) {
             EXPECT_FALSE(g.cloud.Connect("255.255.255.255", 7, "pw"));
+        } else {
+            ASSERT_TRUE(g.cloud.Connect("127.0.0.1", g.resources.port(), "pw"));
         }
-        ASSERT_TRUE(w.until([&] { return !w.boxText().empty(); }));
+        // The link's own deadlines run on the clock; it stands while a link logs in.
+        ASSERT_TRUE(w.until([&] {
+            if (c.road == kPasswordUnanswered ||
+                (c.road == kFilesNeverDelivered && g.cloud.GetState() != ZRCloudTcp::kStateConnecting))
+                w.clock.advanceMs(5000);
+            return UIMessageBoxWnd::GetCurrent() != nullptr;
+        }));
         EXPECT_EQ(w.boxText(), "连接网关服务器失败！");
         EXPECT_EQ(w.boxType(), 10);
+        EXPECT_FALSE(TablesWaitLineShown(*g.game));
+        if (c.road == kFilesNeverDelivered) EXPECT_TRUE(g.cloud.IsIdle());
         // The frames still wait: the game cannot go on without its tables.
         w.clock.stepDirector(3, 0.02f);
         EXPECT_EQ(g.game->GetQueuedCount(), 1u);
@@ -494,9 +542,10 @@ TEST(SelectPlayerFlow, AGatewayThatCannotGetThroughEndsTheWaitForTheFirstTables)
         w.confirmBox();
         EXPECT_EQ(w.engine->exits, 1);
         UIMessageBoxWnd::CloseCurrent();
-        if (c.refused) g.cloud.Connect("127.0.0.1", refusing.port(), "pw");
+        if (c.road == kRefused) g.cloud.Connect("127.0.0.1", refusing.port(), "pw");
         w.clock.stepDirector(3, 0.02f);
         EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+        EXPECT_FALSE(TablesWaitLineShown(*g.game));
     }
 }
 
