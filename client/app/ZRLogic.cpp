@@ -359,6 +359,9 @@ void ZRLogic::ReloadPendingTables() {
     if (pendingFile == "*") {
         m_strReloadResult = LoadGameTables();
         InstallLoadedTables();
+        // A read of the whole set stands for the loader's: its failure is shown
+        // as a loader's is, and its success ends an earlier load's error.
+        ZRGameEntryHost::WholeSetRead(*this, m_strReloadResult);
     } else {
         m_strReloadResult = ReloadClientFile();
     }

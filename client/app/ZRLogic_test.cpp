@@ -541,6 +541,33 @@ TEST(LogicHub, AReloadPutsTheLoadersWaitingTablesInPlaceFirst) {
     l.LoaderState().store(ZRGameEntryHost::kLoaderDone);
 }
 
+// A reload of the whole set is the last load: a failure waits to be shown as
+// a loader's does (and leaves the tables due again); a success clears the
+// error an earlier load left, so nothing redoes a complete load.
+TEST(LogicHub, AWholeSetReloadReportsLikeTheLoader) {
+    Hub hub;
+    ZRLogic& l = *hub.logic;
+    std::vector<std::string> ran;
+    ZRGameEntryHost::ForgetLoaderError();
+    l.LoaderState().store(0);
+    Script(l, ran, {"equip"});
+    l.pendingFile = "*";
+    l.ReloadPendingTables();
+    EXPECT_EQ(l.m_strReloadResult, "装备表加载失败！");
+    EXPECT_EQ(l.LoaderError(), "装备表加载失败！");
+    EXPECT_TRUE(ZRGameEntryHost::LoadLeftTablesOut(l));
+    EXPECT_TRUE(ZRGameEntryHost::TakeUnshownLoaderError());
+    EXPECT_FALSE(ZRGameEntryHost::TakeUnshownLoaderError());  // shown once
+
+    Script(l, ran, {});
+    l.pendingFile = "*";
+    l.ReloadPendingTables();
+    EXPECT_TRUE(l.m_strReloadResult.empty());
+    EXPECT_TRUE(l.LoaderError().empty());
+    EXPECT_FALSE(ZRGameEntryHost::LoadLeftTablesOut(l));
+    EXPECT_FALSE(ZRGameEntryHost::TakeUnshownLoaderError());
+}
+
 TEST(LogicHub, RandomNamesUseTheTablesOfTheSex) {
     const auto parts = [](int32_t t) {
         std::set<std::string> s;

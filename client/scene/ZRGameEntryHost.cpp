@@ -68,6 +68,13 @@ void ZRGameEntryHost::LoaderErrorShown() {
     g_errorShown = true;
 }
 
+void ZRGameEntryHost::WholeSetRead(ZRGameEntryHost& host, const std::string& error) {
+    host.LoaderError() = error;
+    host.LoaderState().store(kLoaderDone, std::memory_order_release);
+    g_errorShown = false;
+    g_errorUnshown = !error.empty();
+}
+
 void ZRGameEntryHost::ForgetLoaderError() {
     g_errorUnshown = false;
     g_errorShown = false;

@@ -90,4 +90,8 @@ public:
     static void LoaderErrorShown();
     // A new loader starts: the last one's error is forgotten.
     static void ForgetLoaderError();
+    // Main thread, no loader running: a reload read the whole set on the main
+    // thread. It counts as the last load: its error (empty when every table
+    // was read) replaces the loader's and, when not empty, waits to be shown.
+    static void WholeSetRead(ZRGameEntryHost& host, const std::string& error);
 };
