@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/CCLog.h"
 #include "engine/EventToLuaTrans.h"
 #include "fairygui/ByteBuffer.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/NestingGuard.h"
 #include "fairygui/Transition.h"
 #include "fairygui/UIPackage.h"
 #include "fairygui/WeakControllerPtr.h"
@@ -168,6 +170,14 @@ GController::~GController() {
 
 void GController::setSelectedIndex(int value, bool triggerEvent) {
     if (_selectedIndex == value) return;
+    // A page change runs the actions, and a change-page action turns the next
+    // controller at once: the chain nests no deeper than other toolkit work.
+    const NestingGuard nesting;
+    if (!nesting.entered()) {
+        cocos2d::log("GController: '%s' keeps its page: controller changes nested deeper than %d", name.c_str(),
+                     NestingGuard::kMaxNesting);
+        return;
+    }
     _previousIndex = _selectedIndex;
     _selectedIndex = value;
     changing = true;

@@ -9,6 +9,7 @@
 #include "fairygui/GComponent.h"
 #include "fairygui/GObject.h"
 #include "fairygui/GTween.h"
+#include "fairygui/NestingGuard.h"
 
 namespace fairygui {
 
@@ -87,13 +88,21 @@ void Transition::playReverse(int times, float delay, PlayCompleteCallback callba
     commonPlay(times, delay, 0, -1, std::move(callback), true);
 }
 
-void Transition::commonPlay(int times, float delay, float startTime, float endTime, PlayCompleteCallback callback,
+bool Transition::commonPlay(int times, float delay, float startTime, float endTime, PlayCompleteCallback callback,
                             bool reverse) {
     // Only a play that would start at once comes back into this start without
     // end; a delayed one is scheduled like any other.
     if (_starting && delay == 0) {
         cocos2d::log("FairyGUI: transition '%s' is already starting; a nested play of it is ignored", name.c_str());
-        return;
+        return false;
+    }
+    // A play that starts at once runs its items here, and an item may play the
+    // next transition at once: the chain nests no deeper than other toolkit work.
+    const NestingGuard nesting;
+    if (delay == 0 && !nesting.entered()) {
+        cocos2d::log("FairyGUI: transition '%s' is not played: transitions nested deeper than %d", name.c_str(),
+                     NestingGuard::kMaxNesting);
+        return false;
     }
     const bool wasStarting = _starting;
     _starting = true;
@@ -167,6 +176,7 @@ void Transition::commonPlay(int times, float delay, float startTime, float endTi
         });
     }
     _starting = wasStarting;
+    return true;
 }
 
 void Transition::onStartDelayElapsed() {
@@ -755,7 +765,7 @@ void Transition::applyValue(TransitionItem* item) {
                 if (v.stopTime >= 0 && (e < 0 || e > v.stopTime)) e = v.stopTime;
                 v.trans->setTimeScale(_timeScale);
                 std::weak_ptr<bool> alive = _alive;
-                v.trans->commonPlay(v.playTimes, 0, s, e,
+                const bool started = v.trans->commonPlay(v.playTimes, 0, s, e,
                                     [this, alive]() {
                                         auto token = alive.lock();
                                         if (!token || !*token) return;
@@ -763,6 +773,8 @@ void Transition::applyValue(TransitionItem* item) {
                                         finishIfAllDone();
                                     },
                                     _reversed);
+                // A refused play never calls back: it is not waited for.
+                if (!started) --_pendingItems;
             }
             break;
         case Kind::Shake:

@@ -165,7 +165,9 @@ public:
     bool isAutoPlay() const { return _autoPlay; }
 
 private:
-    void commonPlay(int times, float delay, float startTime, float endTime, PlayCompleteCallback callback,
+    // False when the play was refused (nested too deep, or this one already
+    // starting): nothing changed and the callback will not be called.
+    bool commonPlay(int times, float delay, float startTime, float endTime, PlayCompleteCallback callback,
                     bool reverse);
     void onStartDelayElapsed();
     void startPlayback();

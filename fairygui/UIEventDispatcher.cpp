@@ -3,17 +3,11 @@
 #include "engine/CCLog.h"
 #include "fairygui/GObject.h"
 #include "fairygui/InputProcessor.h"
+#include "fairygui/NestingGuard.h"
 
 namespace fairygui {
 
 const EventTag EventTag::None;
-
-namespace {
-
-// Dispatches running on this thread, over all dispatchers.
-thread_local int t_nestedDispatches = 0;
-
-}  // namespace
 
 UIEventDispatcher::UIEventDispatcher() = default;
 
@@ -190,15 +184,23 @@ void UIEventDispatcher::applyTouchCapture(int eventType, EventContext* context) 
 }
 
 void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
-    if (t_nestedDispatches >= kMaxNestedDispatches) {
+    const NestingGuard nesting;
+    if (!nesting.entered()) {
         cocos2d::log("UIEventDispatcher: events nested deeper than %d are not dispatched", kMaxNestedDispatches);
         return;
     }
-    ++t_nestedDispatches;
+    // Ends the dispatch however it is left, also by an exception out of a
+    // listener: the depth, the held reference and the nesting count come back.
+    struct Finish {
+        UIEventDispatcher* self;
+        bool metRemoved = false;
+        ~Finish() { self->endDispatch(metRemoved); }
+    };
     retain();
     ++_dispatching;
+    Finish finish{this};
+    bool& metRemoved = finish.metRemoved;
     context->_sender = this;
-    bool metRemoved = false;
     const size_t count = _slots.size();
     const int64_t key = eventType;
     if (_hasSubjects) {
@@ -249,6 +251,9 @@ void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
             callListener(slot->entry.get(), eventType, context);
         }
     }
+}
+
+void UIEventDispatcher::endDispatch(bool metRemoved) {
     --_dispatching;
     if (_dispatching == 0 && !_retired.empty()) _retired.clear();
     // Entries met emptied, or emptied during this dispatch (a listener that
@@ -264,7 +269,6 @@ void UIEventDispatcher::runListeners(int eventType, EventContext* context) {
         }
         _emptyKeys = 0;
     }
-    --t_nestedDispatches;
     release();  // may destroy this dispatcher: nothing follows
 }
 

@@ -13,6 +13,7 @@
 #include "engine/CCRef.h"
 #include "engine/CCValue.h"
 #include "fairygui/EventContext.h"
+#include "fairygui/NestingGuard.h"
 #include "fairygui/UIEventType.h"
 
 namespace fairygui {
@@ -45,10 +46,10 @@ class UIEventDispatcher : public cocos2d::Ref {
 public:
     // Dispatches nested inside one another, counted over every dispatcher of
     // the toolkit (a relation chain passes a move from object to object, each
-    // with its own dispatcher). One beyond is not run, with a log line: the
-    // native stack must not run out. Above the script calls' own depth, so
-    // that a script listener re-entering itself meets that one's Lua error.
-    static constexpr int kMaxNestedDispatches = 250;
+    // with its own dispatcher) together with the toolkit's other nested work
+    // (NestingGuard). One beyond is not run, with a log line: the native stack
+    // must not run out.
+    static constexpr int kMaxNestedDispatches = NestingGuard::kMaxNesting;
 
     UIEventDispatcher();
     ~UIEventDispatcher() override;
@@ -126,6 +127,8 @@ private:
     // Sets the slot's key, keeping the count of empty slots.
     void setKey(Slot& slot, int64_t key);
     void callListener(ListenerEntry* entry, int eventType, EventContext* context);
+    // The end of runListeners: one dispatch fewer, erasures, the reference back.
+    void endDispatch(bool metRemoved);
     void applyTouchCapture(int eventType, EventContext* context);
     // Replaces the listener of that type and tag (a tag given) or adds one.
     void putListener(int eventType, const EventCallback& callback, const EventTag& tag, const GObject* subject,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,25 @@ TEST(UIEventDispatcher, NestedDispatchErasesOnlyAtDepthZero) {
     EXPECT_EQ(inner, 0);
     EXPECT_EQ(entriesInside, 2u);
     EXPECT_EQ(d->getListenerEntryCount(), 1u);
+    d->release();
+}
+
+// An exception out of a listener ends the dispatch as a return would: the
+// nesting count, the dispatch depth and the held reference all come back, so
+// later dispatches run and removals erase at once.
+TEST(UIEventDispatcher, ListenerExceptionEndsTheDispatch) {
+    Dispatcher* d = new Dispatcher();
+    int ran = 0;
+    d->addEventListener(1, [&](EventContext*) {
+        ++ran;
+        throw std::runtime_error("listener");
+    });
+    const int times = UIEventDispatcher::kMaxNestedDispatches + 10;
+    for (int i = 0; i < times; ++i) EXPECT_THROW(d->dispatchEvent(1), std::runtime_error);
+    EXPECT_EQ(ran, times);
+    d->removeEventListener(1);
+    EXPECT_EQ(d->getListenerEntryCount(), 0u);
+    EXPECT_EQ(d->getReferenceCount(), 1u);
     d->release();
 }
 

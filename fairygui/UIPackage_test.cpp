@@ -5,11 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "FuiPack.h"
 #include "fairygui/ByteBuffer.h"
+#include "fairygui/GComponent.h"
+#include "fairygui/GController.h"
+#include "fairygui/NestingGuard.h"
 #include "fairygui/PackageItem.h"
+#include "fairygui/Transition.h"
 #include "testing/LogCapture.h"
+#include "testing/ManualClock.h"
+#include "testing/TempDir.h"
 
 using namespace fairygui;
 
@@ -97,4 +105,69 @@ TEST(UIPackageFile, DamagedCopiesAreRefused) {
     EXPECT_TRUE(read(pkg, bytes));
     EXPECT_EQ(pkg->getItems().size(), 1u);
     pkg->release();
+}
+
+namespace {
+
+// A chains package of `count` links, loaded from a file and its component made.
+struct Chains {
+    zrtest::TempDir dir;
+    GComponent* com = nullptr;
+    explicit Chains(int count) {
+        const std::vector<uint8_t> bytes = fuipack::writeChainsPackage(count);
+        dir.write("Chains.fui", std::string(bytes.begin(), bytes.end()));
+        if (UIPackage::addPackage(dir.file("Chains")) != nullptr)
+            com = dynamic_cast<GComponent*>(UIPackage::createObject("Chains", "Chains"));
+    }
+    ~Chains() { UIPackage::removePackage("Chains"); }
+};
+
+}  // namespace
+
+// A package's transitions playing one another at once, and its controllers
+// turning one another, nest no deeper than the toolkit's other nested work:
+// the link past the limit is refused with a log line and the rest of the
+// chain stays as it was; a short chain runs to its end without a line.
+TEST(UIPackageFile, ChainsOfTransitionsAndControllersStopAtTheNestingLimit) {
+    constexpr int kLimit = NestingGuard::kMaxNesting;
+    struct Row {
+        int count;
+        int reached;  // links a play or a page change reaches
+    };
+    for (const Row& row : {Row{10, 10}, Row{20000, kLimit}}) {
+        SCOPED_TRACE(row.count);
+        zrtest::ManualClock clock;
+        Chains chains(row.count);
+        ASSERT_NE(chains.com, nullptr);
+        ASSERT_EQ(chains.com->getTransitions().size(), static_cast<size_t>(row.count));
+        const std::string past = std::to_string(row.reached);
+
+        zrtest::LogCapture transitions;
+        int completed = 0;
+        chains.com->getTransition("t0")->play([&] { ++completed; });
+        EXPECT_EQ(completed, 1);  // the refused link is not waited for
+        EXPECT_EQ(transitions.count("not played: transitions nested deeper than"), row.reached < row.count ? 1u : 0u);
+        if (row.reached < row.count)
+            EXPECT_TRUE(transitions.hasLine("FairyGUI: transition 't" + past +
+                                            "' is not played: transitions nested deeper than " +
+                                            std::to_string(kLimit)));
+
+        zrtest::LogCapture controllers;
+        chains.com->getController("c0")->setSelectedIndex(1);
+        for (int i : {0, row.reached - 1})
+            EXPECT_EQ(chains.com->getController("c" + std::to_string(i))->getSelectedIndex(), 1) << i;
+        if (row.reached < row.count) {
+            EXPECT_EQ(chains.com->getController("c" + past)->getSelectedIndex(), 0);
+            EXPECT_EQ(chains.com->getController("c" + std::to_string(row.count - 1))->getSelectedIndex(), 0);
+            EXPECT_TRUE(controllers.hasLine("GController: 'c" + past +
+                                            "' keeps its page: controller changes nested deeper than " +
+                                            std::to_string(kLimit)));
+        } else {
+            EXPECT_EQ(controllers.count("nested deeper than"), 0u);
+        }
+        // The next change starts from the top again and goes as far.
+        chains.com->getController("c0")->setSelectedIndex(0);
+        EXPECT_EQ(chains.com->getController("c" + std::to_string(row.reached - 1))->getSelectedIndex(), 0);
+        clock.stepDirector();  // the made component goes with the frame's pool
+    }
 }

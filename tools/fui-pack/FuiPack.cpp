@@ -44,6 +44,10 @@ Bytes& Bytes::sub(const std::vector<uint8_t>& b) { return i32(static_cast<int32_
 std::vector<uint8_t> blocks(const std::vector<Bytes>& parts, bool wideOffsets) {
     Bytes out;
     const int count = static_cast<int>(parts.size());
+    // Offsets past 16 bits need the wide table whatever the caller asked.
+    int total = 2 + 2 * count;
+    for (const Bytes& b : parts) total += b.size();
+    if (total > 0xFFFF) wideOffsets = true;
     out.u8(count).u8(wideOffsets ? 2 : 1);
     int offset = 2 + (wideOffsets ? 4 : 2) * count;
     for (const Bytes& b : parts) {
@@ -160,7 +164,25 @@ std::vector<uint8_t> writeComponent(Strings& s, const Component& c) {
         cb1.u16(static_cast<int>(ctl.pages.size()));
         for (const auto& page : ctl.pages) cb1.u16(s.ref(page.first)).u16(s.ref(page.second));
         cb1.u8(0);  // home page: the first
-        const std::vector<uint8_t> entry = blocks({cb0, cb1});
+        Bytes cb2;
+        if (!ctl.actions.empty()) {
+            cb2.u16(static_cast<int>(ctl.actions.size()));
+            for (const ControllerAction& a : ctl.actions) {
+                Bytes ab;
+                ab.u8(a.type);
+                for (const auto* list : {&a.fromPages, &a.toPages}) {
+                    ab.u16(static_cast<int>(list->size()));
+                    for (const std::string& page : *list) ab.u16(s.ref(page));
+                }
+                if (a.type == 0) {
+                    ab.u16(s.ref(a.transition)).i32(a.playTimes).f32(a.delay).u8(a.stopOnExit ? 1 : 0);
+                } else {
+                    ab.u16(s.ref(a.objectId)).u16(s.ref(a.controller)).u16(s.ref(a.targetPage));
+                }
+                cb2.u16(ab.size()).raw(ab.v);
+            }
+        }
+        const std::vector<uint8_t> entry = ctl.actions.empty() ? blocks({cb0, cb1}) : blocks({cb0, cb1, cb2});
         b1.u16(static_cast<int>(entry.size())).raw(entry);
     }
     Bytes b2;
@@ -684,6 +706,51 @@ bool writeDemo(const std::string& dir, std::string* error) {
     image->release();
     if (!ok && error) *error = "cannot write " + dir + "/Demo_atlas1.png";
     return ok;
+}
+
+}  // namespace fuipack
+
+namespace fuipack {
+
+std::vector<uint8_t> writeChainsPackage(int count) {
+    Package p;
+    p.version = 2;
+    p.id = "chains01";
+    p.name = "Chains";
+    Component chains;
+    chains.width = 100;
+    chains.height = 100;
+    for (int i = 0; i < count; ++i) {
+        const std::string next = std::to_string(i + 1 < count ? i + 1 : i);
+        Transition t;
+        t.name = "t" + std::to_string(i);
+        if (i + 1 < count) {
+            TransitionItem play;
+            play.type = 10;  // plays a transition
+            play.value.u16(p.strings.ref("t" + next)).i32(1);
+            t.items.push_back(play);
+        }
+        chains.transitions.push_back(t);
+        Controller c;
+        c.name = "c" + std::to_string(i);
+        c.pages = {{"0", "first"}, {"1", "second"}};
+        if (i + 1 < count) {
+            ControllerAction turn;
+            turn.type = 1;
+            turn.controller = "c" + next;
+            turn.targetPage = "~1";
+            c.actions.push_back(turn);
+        }
+        chains.controllers.push_back(c);
+    }
+    Item item;
+    item.type = 3;
+    item.id = "chain0";
+    item.name = "Chains";
+    item.objectKind = 9;
+    item.data = writeComponent(p.strings, chains);
+    p.items = {item};
+    return writePackage(p);
 }
 
 }  // namespace fuipack

@@ -26,7 +26,8 @@ struct Bytes {
 };
 
 // A block table (count, offset width, one offset per block) followed by the
-// blocks; an empty block is written as absent (offset 0).
+// blocks; an empty block is written as absent (offset 0). Blocks reaching
+// past 16-bit offsets get the wide table.
 std::vector<uint8_t> blocks(const std::vector<Bytes>& parts, bool wideOffsets = false);
 
 // The package's string list; `ref` gives a string's index, adding it once.
@@ -138,9 +139,28 @@ struct Child {
     std::vector<Bytes> moreBlocks;
 };
 
+// One action of a controller, run when its page changes from one of
+// `fromPages` to one of `toPages` (empty: any page). Type 0 plays a
+// transition of the controller's component, type 1 turns another controller
+// (of the child `objectId`, empty: the same component) to `targetPage` ("~1"
+// the same index, "~2" the page of the same name).
+struct ControllerAction {
+    int type = 1;
+    std::vector<std::string> fromPages, toPages;
+    std::string transition;
+    int playTimes = 1;
+    float delay = 0;
+    bool stopOnExit = false;
+    std::string objectId, controller, targetPage;
+};
+
 struct Controller {
+    Controller() = default;
+    Controller(std::string name_, std::vector<std::pair<std::string, std::string>> pages_)
+        : name(std::move(name_)), pages(std::move(pages_)) {}
     std::string name;
     std::vector<std::pair<std::string, std::string>> pages;  // id, name
+    std::vector<ControllerAction> actions;                   // none: no block 2
 };
 
 struct Component {
@@ -321,6 +341,12 @@ Bytes loaderBlock(Strings& s, const LoaderSetup& v);
 // "contentArea", with a "button" above them.
 // False with `error` set when a file cannot be written.
 bool writeDemo(const std::string& dir, std::string* error);
+
+// The package "Chains" (id "chains01") with the component "Chains": `count`
+// transitions t0, t1 ..., each but the last playing the next one at its start,
+// and `count` controllers c0, c1 ... of two pages, each but the last turning
+// the next one to its own page index (hostile chains of toolkit work).
+std::vector<uint8_t> writeChainsPackage(int count);
 
 // Adds the demo's "Buttons" (push, check, radio and scale buttons, a label)
 // and "Bars" (a progress bar at 50 %, a slider at 3 of 10, a reversed

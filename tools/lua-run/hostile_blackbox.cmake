@@ -474,6 +474,40 @@ end
 print('relations', moved, sized, chain[1]:getX(), again)
 ]=])
 
+# A package's transitions that play one another at once, and its controllers
+# that turn one another, nest no deeper than events: a script writes such a
+# package (20000 links each, our package writer's bytes) into its writable
+# folder and loads it; the link past the limit is refused with a log line.
+if(PACK_TOOL)
+  execute_process(COMMAND ${PACK_TOOL} chains ${WORK}/chains.bin 20000 RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "fui-pack chains failed (${rc}): ${err}")
+  endif()
+  hostile_row("a package's chains of 20000 transitions and of 20000 controllers" 1 "chains\tfalse\t1\t1\t0\t0" [=[
+local from = io.open('chains.bin', 'rb')
+local bytes = from:read('*a')
+from:close()
+local to = io.open('Chains.fui', 'wb')
+to:write(bytes)
+to:close()
+fairygui.UIPackage:addPackage('Chains')
+local com = fairygui.UIPackage:createObject('Chains', 'Chains')
+fairygui.GRoot:getInstance():addChild(com)
+com:getTransition('t0'):play()
+com:getController('c0'):setSelectedIndex(1)
+print('chains', com:getTransition('t0'):isPlaying(), com:getController('c0'):getSelectedIndex(),
+  com:getController('c249'):getSelectedIndex(), com:getController('c250'):getSelectedIndex(),
+  com:getController('c19999'):getSelectedIndex())
+]=])
+  foreach(line "FairyGUI: transition 't250' is not played: transitions nested deeper than 250"
+      "GController: 'c250' keeps its page: controller changes nested deeper than 250")
+    string(FIND "${row_log}" "${line}" refused_log)
+    if(refused_log EQUAL -1)
+      set(failures "${failures}\n--- a package's chains: no line '${line}'\n${row_log}")
+    endif()
+  endforeach()
+endif()
+
 # Groups nest at most 64 deep: a join past it is refused with a log line, so a
 # chain of groups in one component is built, moved and sized in bounded time
 # and stack (each join still walks the siblings once per nested level).
