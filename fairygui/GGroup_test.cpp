@@ -248,8 +248,9 @@ TEST(GGroup, NestingIsBounded) {
     }
 }
 
-// A group outside a component joins no group: its members elsewhere could not
-// be counted, and chains of such groups would pass the limit once added.
+// Only a group of the object's own component is joined: a loose group or one
+// of another component could go away while a member still names it, and the
+// members nested in a loose group could not be counted against the limit.
 TEST(GGroup, GroupOutsideAComponentJoinsNone) {
     auto* parent = new GComponent();
     parent->init();
@@ -268,23 +269,38 @@ TEST(GGroup, GroupOutsideAComponentJoinsNone) {
         members.push_back(g);
     }
     for (int i = 0; i + 1 < GGroup::kMaxNesting; ++i) members[i]->setGroup(members[i + 1]);
+    // A group outside the component is not joined (it could go away while the
+    // member still names it), nor does a loose group join a loose group.
     members.back()->setGroup(loose[0]);
-    ASSERT_EQ(members.back()->getGroup(), loose[0]);
+    EXPECT_EQ(members.back()->getGroup(), nullptr);
     loose[0]->setGroup(loose[1]);
     loose[1]->setGroup(loose[2]);
     EXPECT_EQ(loose[0]->getGroup(), nullptr);
     EXPECT_EQ(loose[1]->getGroup(), nullptr);
-    // Added to the component, the first one is counted with its members.
-    parent->addChild(loose[0]);
-    parent->addChild(loose[1]);
-    loose[0]->setGroup(loose[1]);
-    EXPECT_EQ(loose[0]->getGroup(), nullptr);
-    // A plain object outside a component still joins.
+    // A plain object outside a component joins none either.
     auto* plain = new GObject();
     plain->init();
     plain->setGroup(loose[1]);
-    EXPECT_EQ(plain->getGroup(), loose[1]);
+    EXPECT_EQ(plain->getGroup(), nullptr);
+    // Nor a group of another component.
+    auto* other = new GComponent();
+    other->init();
+    other->addChild(loose[2]);
+    members.back()->setGroup(loose[2]);
+    EXPECT_EQ(members.back()->getGroup(), nullptr);
+    // In the component, the chain is counted with its members: one more group
+    // is past the limit.
+    parent->addChild(loose[0]);
+    members.back()->setGroup(loose[0]);
+    EXPECT_EQ(members.back()->getGroup(), loose[0]);
+    parent->addChild(loose[1]);
+    loose[0]->setGroup(loose[1]);
+    EXPECT_EQ(loose[0]->getGroup(), nullptr);
+    // A member that leaves the component lets go of its group.
+    parent->removeChild(members.front());
+    EXPECT_EQ(members.front()->getGroup(), nullptr);
     plain->release();
+    other->release();
     for (GGroup* g : members) g->release();
     for (GGroup* g : loose) g->release();
     parent->release();

@@ -375,14 +375,15 @@ int NestingAfterJoin(const GGroup* group, const GObject* obj) {
 }
 
 // Whether `obj` may join `group`: no loop of groups and no chain deeper than
-// the limit; a refused deep join is logged. A group outside a component joins
-// none: the members nested in it could not be counted, and it would take them
-// along into the component it is added to.
+// the limit; a refused deep join is logged. Only a group of the object's own
+// component is joined: the component clears a member's link when either of
+// them leaves it, so no member keeps a group that went away, and the members
+// nested in a joining group can be counted.
 bool MayJoinGroup(const GGroup* group, const GObject* obj) {
     if (group == nullptr) return true;
     if (GroupChainHas(group, obj)) return false;
-    if (dynamic_cast<const GGroup*>(obj) != nullptr && !IsLiveComponent(obj->getParent())) {
-        cocos2d::log("GObject: a group outside a component joins no group");
+    if (!IsLiveComponent(obj->getParent()) || group->getParent() != obj->getParent()) {
+        cocos2d::log("GObject: only a group of the object's own component is joined");
         return false;
     }
     if (NestingAfterJoin(group, obj) <= GGroup::kMaxNesting) return true;

@@ -567,7 +567,9 @@ void FileUtils::setWritablePath(const std::string& writablePath) {
         std::lock_guard<std::mutex> lock(_mutex);
         _writablePath = path;
     }
-    setDefaultLogDirectory(path);
+    // A script moving the folder does not move the log: lines written where a
+    // later session no longer lists them private would be readable then.
+    if (!scriptCallRunning()) setDefaultLogDirectory(path);
 }
 
 void FileUtils::setPopupNotify(bool notify) {

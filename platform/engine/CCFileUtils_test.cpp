@@ -492,6 +492,21 @@ TEST_F(FileUtilsTest, TheLogLeftBehindByAMovedWritableFolderStaysPrivate) {
     EXPECT_EQ(fu->getStringFromFile(old + "Qel2.log"), "old-account-value\n");
 }
 
+// A script moving the writable folder leaves the log where it is: lines it
+// moved elsewhere would be in no later session's private list.
+TEST_F(FileUtilsTest, AScriptMovingTheWritableFolderLeavesTheLogWhereItIs) {
+    const std::string old = tmp.path() + "/";
+    fu->setWritablePath(old);
+    const std::string moved = tmp.mkdir("y") + "/";
+    {
+        FileUtils::ScriptConfinement script(true);
+        fu->setWritablePath(moved);
+    }
+    EXPECT_EQ(fu->getWritablePath(), moved);
+    EXPECT_EQ(getLogFilePath(), old + "Qel2.log");
+    setDefaultLogDirectory("");
+}
+
 // What scripts may touch: writes only inside the writable folder, reads only
 // under the resource folders; "..", NUL, relative writes and links out refused.
 TEST_F(FileUtilsTest, ScriptConfinementRefusesPathsLeadingOut) {

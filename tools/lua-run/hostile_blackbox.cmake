@@ -541,6 +541,30 @@ if(refused_log EQUAL -1)
   set(failures "${failures}\n--- a chain of 2000 nested groups: no log line for the refused joins\n${row_log}")
 endif()
 
+# Only a group of the object's own component is joined: a loose group, or one
+# its component lets go of, would otherwise be freed while a member names it.
+hostile_row("a member of a group that went away" 2 "loose\ttrue\ttrue" [=[
+local top = fairygui.GComponent:create()
+fairygui.GRoot:getInstance():addChild(top)
+local x = fairygui.GGraph:create()
+top:addChild(x)
+x:setGroup(fairygui.GGroup:create())
+local c1, c2 = fairygui.GComponent:create(), fairygui.GComponent:create()
+top:addChild(c1)
+top:addChild(c2)
+local y = fairygui.GGraph:create()
+c1:addChild(y)
+local g = fairygui.GGroup:create()
+c2:addChild(g)
+y:setGroup(g)
+c2:removeChild(g)
+function OnDone()
+  x:setPosition(5, 5)
+  y:setPosition(6, 6)
+  print('loose', x:getGroup() == nil, y:getGroup() == nil)
+end
+]=])
+
 # Every Repeat of a frame's action step, nested in Repeats, Sequences or
 # Spawns or run on other nodes, draws on one budget of 10,000 runs (a Repeat
 # making its first run of the frame still makes it); a run cut short goes on
