@@ -215,6 +215,8 @@ TEST_F(ItemDrop, ConfirmationsRefusalsAndTheChatLine) {
     items->PendingDrop(true) = MakeItem(kHpPotion, 73, 9);
     items->OnDropSuccess(73, 2, true);
     ASSERT_NE(ZRItem::FindHeroBagItem(73), nullptr);
+    // An empty cell's reset id (0) names no item.
+    EXPECT_EQ(ZRItem::FindHeroBagItem(0), nullptr);
     EXPECT_EQ(ZRItem::FindHeroBagItem(73)->m_data.m_nCount, 7);
     EXPECT_EQ(host.chat.back(), "英雄丢弃叠加物品[金创药]的数量2");
     // An unknown id: nothing.

@@ -416,7 +416,7 @@ void SwapGameItems(CGameItem& a, CGameItem& b) {
 
 CGameItem* ZRItem::FindHeroBagItem(uint64_t itemId) {
     for (CGameItem& cell : g_HeroItems) {
-        if (cell.m_data.m_nGuid == itemId) return &cell;
+        if (!cell.IsEmpty() && cell.m_data.m_nGuid == itemId) return &cell;
     }
     return nullptr;
 }

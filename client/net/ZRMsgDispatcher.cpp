@@ -99,7 +99,8 @@ bool ZRMsgDispatcher::Enqueue(const uint8_t* bytes, int32_t length, uint32_t arr
 
     std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_nQueuedBytes + charge > kMaxQueuedBytes) {
-        // The socket goes on with its next message: the loss is never silent.
+        // Refused: the socket closes the link (it cannot stay in step without
+        // this message), and the loss is logged.
         ZRLOG("NETWORK", "接收队列已满，丢弃消息：%d(%d字节)", length >= 4 ? LoadI32(bytes) : 0, length);
         return false;
     }
