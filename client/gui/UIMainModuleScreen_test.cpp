@@ -407,9 +407,14 @@ TEST_F(MainScreen, AnItemCarriedFromAScriptDialogGoesBackAs1603008) {
         SCOPED_TRACE(type);
         potion.m_bySlot = 4;
         module->SetMovingItem(potion, type, 4);
-        RequestPeer peer(1);
+        // A marker sent after the click ends the requests: "nothing sent" needs no time-out.
+        constexpr int32_t kEndOfRequests = 1;
+        RequestPeer peer(2, kEndOfRequests);
         EXPECT_FALSE(module->onQuickBarClick(3, true));
-        EXPECT_TRUE(peer.Messages().empty());
+        ASSERT_TRUE(SendGameMessage(kEndOfRequests, nullptr, nullptr));
+        const auto& messages = peer.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(RequestPeer::IdOf(messages[0]), kEndOfRequests);
         EXPECT_EQ(unloaded.m_data.m_nGuid, 700u);
         EXPECT_EQ(unloaded.m_nTemplateIndex, 1 << 20);
         EXPECT_EQ(module->m_movingItem.IsEmpty(), type == 25);
