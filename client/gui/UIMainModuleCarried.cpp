@@ -143,6 +143,9 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
     const int32_t type = m_uiMovingItemBox != nullptr ? m_uiMovingItemBox->m_nWindowValue1 : -1;
     const int32_t slot = m_uiMovingItemBox != nullptr ? m_uiMovingItemBox->m_nWindowValue2 : -1;
     const CGameItem item = m_movingItem;
+    // Wherever a put-back falls back on a free bag or hero bag cell and finds
+    // none, the item stays in the hand: cleared, it would be shown nowhere until
+    // the next full list.
     switch (type) {
     case 0:
     case 15: {
@@ -150,22 +153,26 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         if (bag == nullptr || !bag->IsInRange(slot, true)) break;
         // A slot that meanwhile holds another item (one whose template is not
         // loaded too) keeps it; ours goes to a free cell.
+        int32_t cell = slot;
         const CGameItem& there = bag->m_items[static_cast<size_t>(slot)];
         if (!there.IsEmpty() && there.m_data.m_nGuid != item.m_data.m_nGuid) {
-            ZRItem::AddItemToBag(item);
-            break;
+            if (!ZRItem::AddItemToBag(item)) return;
+            const CGameItem* placed = bag->FindItemById(item.m_data.m_nGuid);
+            cell = placed != nullptr ? static_cast<int32_t>(placed - bag->m_items.data()) : -1;
+        } else {
+            // Stored, the server told, and shown in its cell.
+            bag->PlaceItemInBagSlot(slot, item);
         }
-        // Stored, the server told, and shown in its cell.
-        bag->PlaceItemInBagSlot(slot, item);
+        // Either way the put-back is stamped with the cell it went to.
         s_nPutBackTick = NowMs();
-        s_nPutBackSlot = slot;
+        s_nPutBackSlot = cell;
         break;
     }
     case 2:
         if (slot < 0 || slot >= kHeroBagCellCount) break;
         // As in the bag: a cell that meanwhile holds another item keeps it.
         if (!g_HeroItems[slot].IsEmpty() && g_HeroItems[slot].m_data.m_nGuid != item.m_data.m_nGuid) {
-            ZRItem::AddItemToHeroBag(item);
+            if (!ZRItem::AddItemToHeroBag(item)) return;
             break;
         }
         g_HeroItems[slot] = item;
@@ -201,7 +208,7 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         if (g_pProtection != nullptr && UIGet_UpgradeEquip() != nullptr) {
             ZRUpgradeEquip& upgrade = g_pProtection->m_upgradeEquip;
             if (!CarriedFitsRecord(upgrade.m_item, item)) {
-                ZRItem::AddItemToBag(item);
+                if (!ZRItem::AddItemToBag(item)) return;
                 break;
             }
             upgrade.m_item = item;
@@ -212,7 +219,7 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         if (slot >= 0 && slot < ZRRefine::kSlots) {
             CGameItem& entry = g_RefineEntries[slot].m_item;
             if (!CarriedFitsRecord(entry, item)) {
-                ZRItem::AddItemToBag(item);
+                if (!ZRItem::AddItemToBag(item)) return;
                 break;
             }
             entry = item;
@@ -234,7 +241,7 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
             comp = g_pProtection->m_mail.m_writeSlots.At(slot);
         const CGameItem* shown = comp != nullptr ? comp->GetItem() : nullptr;
         if (comp == nullptr || (shown != nullptr && shown->IsValid())) {
-            ZRItem::AddItemToBag(item);
+            if (!ZRItem::AddItemToBag(item)) return;
             break;
         }
         CGameItem& own = g_pProtection->m_mail.m_items[slot];
@@ -248,7 +255,7 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         ZRAuction* auction = g_pProtection != nullptr ? &g_pProtection->m_auction : nullptr;
         UIItemComp* comp = auction != nullptr ? auction->m_operatorSlots.At(1) : nullptr;
         if (comp == nullptr || !CarriedFitsRecord(auction->m_operatorItems[1], item)) {
-            ZRItem::AddItemToBag(item);
+            if (!ZRItem::AddItemToBag(item)) return;
             break;
         }
         auction->m_operatorItems[1] = item;
@@ -260,7 +267,7 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         ZRTrade* market = g_pProtection != nullptr ? &g_pProtection->m_trade : nullptr;
         UIItemComp* comp = market != nullptr && slot >= 0 && slot < ZRTrade::kSlots ? market->m_sell.At(slot) : nullptr;
         if (comp == nullptr || !CarriedFitsRecord(market->m_items[slot], item)) {
-            ZRItem::AddItemToBag(item);
+            if (!ZRItem::AddItemToBag(item)) return;
             break;
         }
         market->m_items[slot] = item;
@@ -274,7 +281,7 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         const bool inRange = stall != nullptr && slot >= 0 && size_t(slot) < stall->m_ownGoods.size();
         UIItemComp* comp = inRange ? stall->m_ownSlots.At(slot) : nullptr;
         if (comp == nullptr || !CarriedFitsRecord(stall->m_ownGoods[size_t(slot)], item)) {
-            ZRItem::AddItemToBag(item);
+            if (!ZRItem::AddItemToBag(item)) return;
             break;
         }
         stall->m_ownGoods[size_t(slot)] = item;

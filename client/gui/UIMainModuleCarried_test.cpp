@@ -291,6 +291,57 @@ TEST_F(CarriedScreen, AKeyOfAnotherItemLeavesTheHandAndAnOccupiedBagSlotIsKept) 
     EXPECT_TRUE(module->m_movingItem.IsEmpty());
 }
 
+// A put-back that falls back on a free bag or hero bag cell and finds none keeps
+// the item in the hand, unstamped; once a bag cell is free the item lands there
+// and the put-back is stamped with that cell.
+TEST_F(CarriedScreen, APutBackFindingNoFreeCellKeepsTheItemInTheHand) {
+    ZRBag& bag = protection->m_bag;
+    for (size_t i = 0; i < bag.m_items.size(); ++i) {
+        bag.m_items[i] = Potion(1000 + i);
+        bag.m_items[i].m_bySlot = static_cast<uint8_t>(i);
+    }
+    for (int32_t i = 0; i < kHeroBagCellCount; ++i) g_HeroItems[i] = Potion(2000 + uint64_t(i));
+    g_RefineEntries[1].m_item = Potion(3000);
+    const auto heroCopies = [](uint64_t id) {
+        int n = 0;
+        for (const CGameItem& hero : g_HeroItems)
+            if (hero.m_data.m_nGuid == id) ++n;
+        return n;
+    };
+    // Bag and quick-bar cells, a hero bag cell, a refine entry holding another
+    // item, and stall, mail, auction and consignment slots that do not exist.
+    const struct {
+        int32_t type, slot;
+    } cases[] = {{0, 7}, {15, 2}, {2, 3}, {22, 1}, {17, 2}, {27, 0}, {39, 1}, {40, 0}};
+    uint64_t id = 500;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        UIMainModule::s_nPutBackTick = 0;
+        module->SetMovingItem(Potion(++id), c.type, c.slot);
+        module->RestoreMovingItem(0);
+        EXPECT_EQ(module->m_movingItem.m_data.m_nGuid, id);
+        EXPECT_TRUE(module->m_uiMovingItemButton->isVisible());
+        EXPECT_EQ(BagCopies(id), 0);
+        EXPECT_EQ(heroCopies(id), 0);
+        EXPECT_EQ(UIMainModule::s_nPutBackTick, 0u);
+        EXPECT_EQ(UIMainModule::s_nPutBackSlot, -1);
+        module->ClearMovingItem();
+    }
+    EXPECT_EQ(bag.m_items[7].m_data.m_nGuid, 1007u);
+    EXPECT_EQ(g_HeroItems[3].m_data.m_nGuid, 2003u);
+    EXPECT_EQ(g_RefineEntries[1].m_item.m_data.m_nGuid, 3000u);
+
+    bag.m_items[20] = CGameItem();
+    module->SetMovingItem(Potion(++id), 0, 7);
+    module->RestoreMovingItem(0);
+    EXPECT_TRUE(module->m_movingItem.IsEmpty());
+    EXPECT_EQ(bag.m_items[7].m_data.m_nGuid, 1007u);
+    EXPECT_EQ(bag.m_items[20].m_data.m_nGuid, id);
+    EXPECT_EQ(UIMainModule::s_nPutBackSlot, 20);
+    EXPECT_EQ(UIMainModule::s_nPutBackTick, UIMainModule::NowMs());
+    g_RefineEntries[1].m_item = CGameItem();
+}
+
 TEST_F(CarriedScreen, TheCarriedButtonShowsTheIdOnlyWithTheSetting) {
     ASSERT_NE(module->m_uiMovingItemIdx, nullptr);
     module->SetMovingItem(Potion(123456789012ull), 0, 7);

@@ -305,7 +305,10 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
     const int32_t type = m_uiMovingItemBox != nullptr ? m_uiMovingItemBox->m_nWindowValue1 : -1;
     const int32_t origin = m_uiMovingItemBox != nullptr ? m_uiMovingItemBox->m_nWindowValue2 : -1;
     if (type == 25) {
-        if (present || unloaded) {
+        // A taken slot (one holding an item whose template is not loaded too)
+        // sends a script dialog's item back to its box; only a free one asks the
+        // server for it.
+        if (!record.IsEmpty()) {
             RestoreMovingItem();
             return false;
         }

@@ -224,7 +224,9 @@ bool ZRBag::ClickItemByIndex(int32_t index, float x, float y, bool doubleClick) 
             case 39: {
                 CGameItem back(carried);
                 if (source == 17) back.m_nLock = back.m_nPriceType = back.m_nPrice = 0;
-                ZRItem::AddItemToBag(back);
+                // A bag without a free cell leaves it in the hand rather than
+                // showing it nowhere until the next full list.
+                if (!ZRItem::AddItemToBag(back)) return false;
                 host.ClearMovingItem();
                 return false;
             }

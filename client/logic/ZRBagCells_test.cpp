@@ -237,6 +237,17 @@ TEST_F(BagCells, CarriedCodesAndSellMode) {
     EXPECT_FALSE(bag->ClickItemByIndex(17, 0, 0, false));
     const auto& got = peer.Messages();
     ASSERT_EQ(got.size(), 5u);
+    // With no free bag cell an item given back to the bag stays in the hand.
+    for (size_t i = 0; i < bag->m_items.size(); ++i)
+        if (bag->m_items[i].IsEmpty()) Put(static_cast<int32_t>(i), kSword, 0x100 + i);
+    for (const int32_t source : {17, 21, 22, 27, 39}) {
+        SCOPED_TRACE(source);
+        Carry(MakeItem(kRing, 0x17, 1, 30), source, 0);
+        EXPECT_FALSE(bag->ClickItemByIndex(16, 0, 0, false));
+        EXPECT_EQ(host.carried, &carried);
+        EXPECT_EQ(bag->m_items[16].m_data.m_nGuid, 0x110u);
+        EXPECT_EQ(bag->FindItemById(0x17), nullptr);
+    }
     // The buy-back window's sale request: value 0, then the guid.
     EXPECT_EQ(std::vector<uint8_t>(got[0].begin() + CBaseMessage::kHeaderLength, got[0].end()),
               (std::vector<uint8_t>{0, 0, 0, 0, 0x77, 0, 0, 0, 0, 0, 0, 0}));

@@ -42,6 +42,14 @@ int32_t OpenHeroBagCells() {
     return std::clamp(n, 0, kHeroBagCellCount);
 }
 
+// The cell a stack count change for this id lands on: an occupied stackable
+// cell. Whether a cell whose template is not loaded stacks is unknown; a count
+// of 0 still means the item is gone, so that count empties it as well.
+bool TakesCountChange(const CGameItem& cell, uint64_t itemId, uint16_t count) {
+    if (cell.IsEmpty() || cell.m_data.m_nGuid != itemId) return false;
+    return cell.IsValid() ? cell.IsStackable() : count == 0;
+}
+
 // A stack count change on one cell: 0 empties, else the count is stored. The
 // change (new - old) is returned.
 int32_t ApplyCount(CGameItem& cell, uint16_t count) {
@@ -327,7 +335,7 @@ bool ZRItem::SetBagItemCount(const ItemCountChange& change, uint64_t itemId) {
     int32_t delta = 0;
     if (ZRBag* bag = ZRBag::GetInstance()) {
         for (CGameItem& cell : bag->m_items) {
-            if (cell.IsValid() && cell.IsStackable() && cell.m_data.m_nGuid == itemId) {
+            if (TakesCountChange(cell, itemId, change.m_wCount)) {
                 delta = ApplyCount(cell, change.m_wCount);
                 changed = true;
                 break;
@@ -348,7 +356,7 @@ bool ZRItem::SetBagItemCount(const ItemCountChange& change, uint64_t itemId) {
 bool ZRItem::SetStorageItemCount(const ItemCountChange& change, uint64_t itemId) {
     bool changed = false;
     for (CGameItem& cell : g_ItemList) {
-        if (cell.IsValid() && cell.IsStackable() && cell.m_data.m_nGuid == itemId) {
+        if (TakesCountChange(cell, itemId, change.m_wCount)) {
             ApplyCount(cell, change.m_wCount);
             changed = true;
             break;
@@ -369,7 +377,7 @@ bool ZRItem::SetHeroBagItemCount(const ItemCountChange& change, uint64_t itemId)
         }
     }
     for (CGameItem& cell : g_HeroItems) {
-        if (cell.IsValid() && cell.IsStackable() && cell.m_data.m_nGuid == itemId) {
+        if (TakesCountChange(cell, itemId, change.m_wCount)) {
             ApplyCount(cell, change.m_wCount);
             changed = true;
             break;

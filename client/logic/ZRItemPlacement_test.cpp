@@ -427,11 +427,14 @@ TEST_F(ItemPlacement, UpdatesAndRemovalsReachBagWornStallAndHeroTables) {
 }
 
 // An item whose template is not loaded is still found by its id: a server delete
-// empties its cell, an update or a new copy of it overwrites that cell rather
-// than leaving a stale copy beside it.
+// or a stack count of 0 empties its cell, an update or a new copy of it
+// overwrites that cell rather than leaving a stale copy beside it.
 TEST_F(ItemPlacement, ACellHoldingAnItemOfAnUnloadedTemplateIsFoundById) {
     constexpr uint64_t kId = 700;
     const CGameItem loaded = MakeItem(kSword, kId, 5, 3);
+    ItemCountChange gone;
+    gone.m_wCount = 0;
+    gone.m_strName = "金创药";
     host.stall.resize(1);
     auto copies = [this] {
         int n = 0;
@@ -465,6 +468,9 @@ TEST_F(ItemPlacement, ACellHoldingAnItemOfAnUnloadedTemplateIsFoundById) {
         {"bag arrival", &bag->m_items[10], [&] { EXPECT_TRUE(ZRItem::AddItemToBag(loaded)); }, false},
         {"storage arrival", &g_ItemList[60], [&] { EXPECT_TRUE(ZRItem::AddItemToStorage(loaded)); }, false},
         {"hero bag arrival", &g_HeroItems[4], [&] { EXPECT_TRUE(ZRItem::AddItemToHeroBag(loaded)); }, false},
+        {"bag count 0", &bag->m_items[10], [&] { EXPECT_TRUE(ZRItem::SetBagItemCount(gone, kId)); }, true},
+        {"storage count 0", &g_ItemList[60], [&] { EXPECT_TRUE(ZRItem::SetStorageItemCount(gone, kId)); }, true},
+        {"hero bag count 0", &g_HeroItems[4], [&] { EXPECT_TRUE(ZRItem::SetHeroBagItemCount(gone, kId)); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
