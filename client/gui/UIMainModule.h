@@ -223,6 +223,9 @@ public:
     // A null item clears the hand.
     void PickUpItem(const CGameItem* item, int32_t type, int32_t slot, const cocos2d::Vec2* position = nullptr);
     void ClearMovingItem();
+    // Asks the server for a carried script dialog's item (1603008, by the
+    // dialog and box it came from) and empties the hand.
+    void RetrieveCarriedDialogItem();
     void HideMovingItemUI();
     void ShowMovingItemUI();
     void PositionMovingItem(const cocos2d::Vec2& position);

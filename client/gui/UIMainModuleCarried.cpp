@@ -22,6 +22,7 @@
 #include "logic/ZRStorage.h"
 #include "logic/ZRTrade.h"
 #include "logic/ZRUpgradeEquip.h"
+#include "messages/MsgScriptDlg.h"
 #include "play/ZRProtection.h"
 #include "play/ZRProtocol.h"
 #include "settings/ZRSettings.h"
@@ -137,6 +138,16 @@ void UIMainModule::ShowMovingItemUI() {
     if (m_uiMovingItemButton != nullptr) m_uiMovingItemButton->setVisible(true);
 }
 
+void UIMainModule::RetrieveCarriedDialogItem() {
+    if (m_uiMovingItemBox == nullptr || !m_movingItem.IsValid()) return;
+    CMSG_CLIENT_SCRIPTDLG_RETRIEVEITEM body;
+    body.m_nDlgId = m_uiMovingItemBox->m_nOwnerId;
+    body.m_strCtrlName = Utf8ToGbk(m_uiMovingItemBox->m_strName);
+    body.m_nItemId = m_movingItem.m_data.m_nGuid;
+    GetMainScreenHost().SendGameMessage(1603008, 0, &body);
+    ClearMovingItem();
+}
+
 void UIMainModule::RestoreMovingItem(uint64_t key) {
     if (!m_movingItem.IsValid()) return;
     if (key != 0 && key != m_movingItem.m_data.m_nGuid) return;
@@ -195,15 +206,24 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
     case 13:
         if (CGameItem* worn = CarriedWornSlot(true, int64_t{30} + slot)) *worn = item;
         break;
-    case 1:
-        // The storage still holds it: its slot (50 a page) shows it again.
-        if (g_pProtection != nullptr && slot >= 0) {
-            const int32_t page = slot / ZRStorage::kPageCapacity;
-            if (page < ZRStorage::kPages)
-                if (UIItemComp* comp = g_pProtection->m_storage.m_slots[page].At(slot % ZRStorage::kPageCapacity))
-                    UIItemComp::SetItem(comp, ZRStorage::GetContainerItem(1, uint32_t(slot)), -1);
+    case 1: {
+        // The pick-up emptied the storage record: the item lives only in the
+        // hand until it goes back into its cell (50 a page), which shows it
+        // again. A cell taken meanwhile keeps its item; ours goes to the bag.
+        CGameItem* record = slot >= 0 ? ZRStorage::GetContainerItem(1, uint32_t(slot)) : nullptr;
+        if (record == nullptr) break;
+        if (!record->IsEmpty() && record->m_data.m_nGuid != item.m_data.m_nGuid) {
+            if (!ZRItem::AddItemToBag(item)) return;
+            break;
         }
+        *record = item;
+        record->m_bySlot = static_cast<uint8_t>(slot);
+        const int32_t page = slot / ZRStorage::kPageCapacity;
+        if (g_pProtection != nullptr && page < ZRStorage::kPages)
+            if (UIItemComp* comp = g_pProtection->m_storage.m_slots[page].At(slot % ZRStorage::kPageCapacity))
+                UIItemComp::SetItem(comp, record, -1);
         break;
+    }
     case 21:
         if (g_pProtection != nullptr && UIGet_UpgradeEquip() != nullptr) {
             ZRUpgradeEquip& upgrade = g_pProtection->m_upgradeEquip;
@@ -229,9 +249,19 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         }
         break;
     case 25:
-        if (m_uiMovingItemBox != nullptr)
-            if (UIScriptDlgWnd* dialog = CarriedSourceDialog(*this, uint64_t(m_uiMovingItemBox->m_nOwnerId)))
+        if (m_uiMovingItemBox != nullptr) {
+            if (UIScriptDlgWnd* dialog = CarriedSourceDialog(*this, uint64_t(m_uiMovingItemBox->m_nOwnerId))) {
                 dialog->SetItemBoxItem(m_uiMovingItemBox->m_strName, &item, false);
+                break;
+            }
+            // The dialog closed while the item was in the hand: its close gave
+            // back only the items still in its boxes, so this one is asked for
+            // as a drop on a free quick-bar cell asks for it.
+            if (m_uiMovingItemBox->m_nOwnerId != 0) {
+                RetrieveCarriedDialogItem();
+                return;
+            }
+        }
         break;
     case 27: {
         // A mail item exists only in its slot: when the slot is gone or taken

@@ -155,15 +155,28 @@ TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
         return id;
     };
 
-    // Storage: slot 53 is cell 3 of page 1; the storage record still holds it.
+    // Storage: slot 53 is cell 3 of page 1. The pick-up emptied its record:
+    // the item goes back into it and the slot shows it.
     UIItemComp* storageSlot = slotOf(1);
     ASSERT_TRUE(protection->m_storage.m_slots[1].Set(3, storageSlot));
     CGameItem* stored = ZRStorage::GetContainerItem(1, 53);
     ASSERT_NE(stored, nullptr);
-    *stored = Potion(id + 1);
+    stored->Clear();
     carryBack(1, 53);
+    EXPECT_EQ(stored->m_data.m_nGuid, id);
+    EXPECT_EQ(stored->m_bySlot, 53);
     EXPECT_EQ(storageSlot->GetItem(), stored);
     EXPECT_EQ(BagCopies(id), 0);
+    // The same item still in its record (no pick-up) is stored once.
+    *stored = Potion(id + 1);
+    carryBack(1, 53);
+    EXPECT_EQ(stored->m_data.m_nGuid, id);
+    EXPECT_EQ(BagCopies(id), 0);
+    // A record that meanwhile holds another item keeps it; ours goes to the bag.
+    const uint64_t other = id;
+    carryBack(1, 53);
+    EXPECT_EQ(stored->m_data.m_nGuid, other);
+    EXPECT_EQ(BagCopies(id), 1);
     carryBack(1, 10000);  // beyond the pages: nothing
     EXPECT_EQ(BagCopies(id), 0);
 

@@ -312,12 +312,7 @@ bool UIMainModule::onQuickBarClick(int32_t slot, bool sameSpot) {
             RestoreMovingItem();
             return false;
         }
-        CMSG_CLIENT_SCRIPTDLG_RETRIEVEITEM body;
-        body.m_nDlgId = m_uiMovingItemBox->m_nOwnerId;
-        body.m_strCtrlName = Utf8ToGbk(m_uiMovingItemBox->m_strName);
-        body.m_nItemId = m_movingItem.m_data.m_nGuid;
-        GetMainScreenHost().SendGameMessage(1603008, 0, &body);
-        ClearMovingItem();
+        RetrieveCarriedDialogItem();
         return false;
     }
     if (type != 0 && type != 15) return false;

@@ -340,6 +340,23 @@ TEST_F(MainScreen, AnItemCarriedFromAScriptDialogGoesBackAs1603008) {
         EXPECT_EQ(body.m_nItemId, 0x0102030405060708ull);
     }
     EXPECT_TRUE(module->m_movingItem.IsEmpty());
+    // Put back after its dialog closed (the close gave back only what its boxes
+    // held): the same request asks for it, and the hand empties.
+    module->SetMovingItem(potion, 25, 3);
+    module->m_uiMovingItemBox->m_nOwnerId = 4243;
+    module->m_uiMovingItemBox->m_strName = "物品框2";
+    {
+        RequestPeer peer(1);
+        module->RestoreMovingItem(0);
+        const auto& got = peer.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        CMSG_CLIENT_SCRIPTDLG_RETRIEVEITEM body;
+        EXPECT_EQ(RequestPeer::Decode(got[0], body), 1603008);
+        EXPECT_EQ(body.m_nDlgId, 4243u);
+        EXPECT_EQ(body.m_strCtrlName, Utf8ToGbk("物品框2"));
+        EXPECT_EQ(body.m_nItemId, 0x0102030405060708ull);
+    }
+    EXPECT_TRUE(module->m_movingItem.IsEmpty());
     // A bag item dropped on an empty quick-bar slot is stored there: its slot
     // byte becomes the slot and the server hears of the bag (container 1).
     potion.m_bySlot = 4;
