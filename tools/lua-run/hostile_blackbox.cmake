@@ -212,6 +212,29 @@ function OnDone()
 end
 ]=])
 
+# The binding library's own table offers no way to hand an object to its
+# collector (or to take it back, or to change a pushed object's peer): the
+# director, the file utility and the running scene, collected after such a
+# call, would be freed while the engine uses them.
+hostile_row("the binding library's ownership calls" 2 "ownership\t15\tcc.Scene\tinside-text\tcc.Scene" [=[
+local d = cc.Director:getInstance()
+local fu = cc.FileUtils:getInstance()
+local scene = d:getRunningScene()
+local refused = 0
+for _, name in ipairs({'takeownership', 'releaseownership', 'inherit', 'setpeer', 'getpeer'}) do
+  for _, o in ipairs({d, fu, scene}) do
+    if not pcall(function() tolua[name](o, {}) end) then refused = refused + 1 end
+  end
+end
+d, fu, scene = nil, nil, nil
+collectgarbage() collectgarbage()
+function OnDone()
+  local d = cc.Director:getInstance()
+  print('ownership', refused, tolua.type(d:getRunningScene()),
+    cc.FileUtils:getInstance():getStringFromFile('inside.txt'), tolua.type(tolua.cast(d:getRunningScene(), 'cc.Node')))
+end
+]=])
+
 # The native stack: re-entering handlers and deep trees stop at fixed depths.
 hostile_row("a custom event whose listener dispatches it again" 1 "deepest\t200" [=[
 local d = cc.Director:getInstance():getEventDispatcher()
