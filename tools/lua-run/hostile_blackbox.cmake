@@ -169,6 +169,26 @@ print('package', tostring(fairygui.UIPackage:addPackage('%OUT%pkg')), fairygui.U
 ]=])
 endif()
 
+# The settings store left behind when a script moves the writable folder
+# holds the remembered login as the live one does: it stays private, while a
+# file beside it stays readable.
+hostile_file_row("the settings store left behind by a moved writable folder" 1
+  "store left\tnil\tnil\tfalse\tinside-text\ttrue" [=[
+local fu = cc.FileUtils:getInstance()
+local own = fu:getWritablePath()
+cc.UserDefault:destroyInstance()
+fu:createDirectory(own .. 'store-moved/')
+fu:setWritablePath(own .. 'store-moved/')
+local f = io.open(own .. 'UserDefault.json')
+print('store left', tostring(f and f:read('*a')), tostring(fu:getStringFromFile(own .. 'UserDefault.json')),
+  fu:isFileExist(own .. 'UserDefault.json'), io.open(own .. 'inside.txt'):read('*a'),
+  fu:getWritablePath() == own .. 'store-moved/')
+]=])
+string(FIND "${row_log}" "FileUtils: a script may not read ${WORK}/UserDefault.json (kept by the client)\n" refused_store)
+if(refused_store EQUAL -1)
+  set(failures "${failures}\n--- the settings store left behind: no refusal logged\n${row_log}")
+endif()
+
 # Reference counts: a script gives back only what it took.
 hostile_row("release a node the autorelease pool holds" 2 "count\t1" [=[
 local n = cc.Node:create()
