@@ -300,7 +300,7 @@ void SealBindingLibrary(lua_State* L) {
         // takeownership hands a pushed object (the director, a scene) to the
         // library's collector; releaseownership, inherit and the peers are
         // no script's business either.
-        static const char* const kToluaKept[] = {"type", "cast", "isnull", nullptr};
+        static const char* const kToluaKept[] = {"type", "cast", nullptr};
         KeepOnly(L, lua_gettop(L), kToluaKept);
         lua_setglobal(L, "tolua");
     }

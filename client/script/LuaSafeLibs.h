@@ -17,9 +17,9 @@
 //   and C module searchers (require reads files through the client's module
 //   loader, which follows the same rule), ffi, the jit control table and the
 //   rest of debug.
-// The binding library's own table, tolua, keeps what reads (type, isnull) and
-// the client's cast (SealBindingLibrary): taking or giving up the ownership of
-// an object would let the collector free what the engine still holds.
+// The binding library's own table, tolua, keeps type and the client's cast
+// (SealBindingLibrary), all the scripts use: taking or giving up the ownership
+// of an object would let the collector free what the engine still holds.
 #include "lua.hpp"
 
 namespace cocos2d {
