@@ -11,25 +11,28 @@
 #include "net/ZRClient.h"
 #include "app/ZRIO.h"
 
-void BuildRpcCall(lua_State* L, const char* name, int argsIndex, CBaseMessage& out) {
+bool BuildRpcCall(lua_State* L, const char* name, int argsIndex, CBaseMessage& out) {
     out.SetId(kMsgIdRpcCall);
     out.SetObjectId(0);
     out.WriteCString(name);
-    LuaSerializer::WriteTable(L, argsIndex, out);
+    return LuaSerializer::WriteTable(L, argsIndex, out);
 }
 
 int SendRpc(lua_State* L) {
     if (lua_gettop(L) < 2) return luaL_argerror(L, 0, "参数数量不匹配");
     if (!lua_isstring(L, 1)) return luaL_argerror(L, 1, "参数类型不匹配");
     if (!lua_istable(L, 2)) return luaL_argerror(L, 2, "参数类型不匹配");
+    bool built = false;
     {
         // Destroyed before the Lua call returns (no C++ object may be skipped
-        // by a Lua error, and none is raised past this point).
+        // by a Lua error, and none is raised inside this block).
         CBaseMessage message(kMsgIdRpcCall);
-        BuildRpcCall(L, lua_tostring(L, 1), 2, message);
+        built = BuildRpcCall(L, lua_tostring(L, 1), 2, message);
         ZRClient* client = g_pEngine != nullptr ? g_pEngine->getClient() : nullptr;
-        if (client != nullptr) client->SendDataSafe(&message);
+        if (built && client != nullptr) client->SendDataSafe(&message);
     }
+    if (!built) return luaL_error(L, "SendRpc: the arguments are longer than %d bytes; nothing sent",
+                                  static_cast<int>(LuaSerializer::kMaxWrittenLength));
     lua_pushboolean(L, 1);
     return 1;
 }

@@ -19,7 +19,8 @@ int SendRpc(lua_State* L);
 
 // Builds the client call: the name as an i32 length and its bytes as given
 // (no conversion), then the arguments table at absolute index argsIndex.
-void BuildRpcCall(lua_State* L, const char* name, int argsIndex, CBaseMessage& out);
+// False when the table is too long to send (LuaSerializer::WriteTable).
+bool BuildRpcCall(lua_State* L, const char* name, int argsIndex, CBaseMessage& out);
 
 // The handler of server message 1705042 (the game scene registers it): the
 // message's read position is at its body.

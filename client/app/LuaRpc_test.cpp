@@ -153,6 +153,33 @@ TEST(LuaSerializer, SelfContainingTableIsCutAtTheDepthLimit) {
     EXPECT_EQ(Eval(lua.L, path + ".me"), "nil");
 }
 
+// A table is written up to the longest message and no further: one shared
+// table under two keys would be walked 2^31 times within the depth limit.
+TEST(LuaSerializer, ATableLongerThanAMessageIsNotWritten) {
+    Lua lua;
+    zrtest::LogCapture log;
+    // A key (9 bytes), a string's tag and length (5) and the end byte: 15 + n.
+    const int32_t fits = LuaSerializer::kMaxWrittenLength - 15;
+    lua.run("shared = {} shared[1] = shared shared[2] = shared "
+            "fits = {string.rep('x', " + std::to_string(fits) + ")} "
+            "over = {string.rep('x', " + std::to_string(fits + 1) + ")}");
+    struct Case {
+        const char* name;
+        bool written;
+    };
+    for (const Case& c : std::vector<Case>{{"shared", false}, {"fits", true}, {"over", false}}) {
+        lua_getglobal(lua.L, c.name);
+        CBTArray stream;
+        EXPECT_EQ(LuaSerializer::WriteTable(lua.L, 1, stream), c.written) << c.name;
+        EXPECT_EQ(lua_gettop(lua.L), 1) << c.name;
+        if (c.written) EXPECT_EQ(stream.GetLength(), LuaSerializer::kMaxWrittenLength) << c.name;
+        // Cut after the pair that ran over: at most one pair past the limit.
+        EXPECT_LE(stream.GetLength(), LuaSerializer::kMaxWrittenLength + fits + 16) << c.name;
+        lua_settop(lua.L, 0);
+    }
+    EXPECT_TRUE(log.contains("LuaSerializer: table longer than 131072 bytes not written"));
+}
+
 TEST(LuaSerializer, ReaderEdgeCases) {
     Lua lua;
     zrtest::LogCapture log;
@@ -325,7 +352,12 @@ TEST(SendRpc, ArgumentErrors) {
     };
     for (const Case& c : std::vector<Case>{{"SendRpc('a')", "参数数量不匹配"},
                                            {"SendRpc({}, {})", "参数类型不匹配"},
-                                           {"SendRpc('a', 5)", "参数类型不匹配"}}) {
+                                           {"SendRpc('a', 5)", "参数类型不匹配"},
+                                           // Walked whole, 2^31 tables: cut at the longest message.
+                                           {"t = {} t[1] = t t[2] = t SendRpc('a', t)",
+                                            "SendRpc: the arguments are longer than 131072 bytes; nothing sent"},
+                                           {"SendRpc('a', {string.rep('x', 131073)})",
+                                            "SendRpc: the arguments are longer than 131072 bytes; nothing sent"}}) {
         ASSERT_NE(luaL_dostring(lua.L, c.call), 0) << c.call;
         EXPECT_NE(std::string(lua_tostring(lua.L, -1)).find(c.text), std::string::npos) << lua_tostring(lua.L, -1);
         lua_settop(lua.L, 0);

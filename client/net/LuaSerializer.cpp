@@ -72,16 +72,27 @@ double ReadNumber(CBTArray& stream) {
 
 std::string& LuaSerializer::ReadBuffer() { return t_readBuffer; }
 
-void LuaSerializer::WriteTable(lua_State* L, int index, CBTArray& stream) { WriteTableAt(L, index, stream, 1); }
+bool LuaSerializer::WriteTable(lua_State* L, int index, CBTArray& stream) {
+    const int32_t start = stream.GetLength();
+    if (WriteTableAt(L, index, stream, 1, start + kMaxWrittenLength)) return true;
+    ZRLOG("NETWORK", "LuaSerializer: table longer than %d bytes not written", kMaxWrittenLength);
+    return false;
+}
 
-void LuaSerializer::WriteTableAt(lua_State* L, int index, CBTArray& stream, int depth) {
+bool LuaSerializer::WriteTableAt(lua_State* L, int index, CBTArray& stream, int depth, int32_t end) {
     if (!lua_checkstack(L, 3)) {
         ZRLOG("NETWORK", "LuaSerializer: Lua stack exhausted");
         stream.WriteUInt8(kTagEnd);
-        return;
+        return true;
     }
     lua_pushnil(L);
     while (lua_next(L, index) != 0) {
+        // Checked once per pair: a pair adds at most one string (a Lua string
+        // the script already holds) beyond the limit.
+        if (stream.GetLength() > end) {
+            lua_pop(L, 2);
+            return false;
+        }
         // key at -2, value at -1
         if (!WriteSimple(L, -2, stream)) {
             ZRLOG("NETWORK", "Unsupported key type: %s", luaL_typename(L, -2));
@@ -95,8 +106,9 @@ void LuaSerializer::WriteTableAt(lua_State* L, int index, CBTArray& stream, int 
                     // The nested table would be the deepest a reader takes: sent empty.
                     ZRLOG("NETWORK", "LuaSerializer: table nesting deeper than %d cut", kMaxDepth);
                     stream.WriteUInt8(kTagEnd);
-                } else {
-                    WriteTableAt(L, lua_gettop(L), stream, depth + 1);
+                } else if (!WriteTableAt(L, lua_gettop(L), stream, depth + 1, end)) {
+                    lua_pop(L, 2);
+                    return false;
                 }
             } else {
                 const std::string text = std::string("Unsupported value type: ") + luaL_typename(L, -1);
@@ -106,6 +118,7 @@ void LuaSerializer::WriteTableAt(lua_State* L, int index, CBTArray& stream, int 
         lua_pop(L, 1);
     }
     stream.WriteUInt8(kTagEnd);
+    return stream.GetLength() <= end;
 }
 
 LuaSerializer::StrRead LuaSerializer::ReadStr(CBTArray& stream) {

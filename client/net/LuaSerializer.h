@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "net/FrameConstants.h"
+
 struct lua_State;
 class CBTArray;
 
@@ -22,10 +24,17 @@ public:
     // Deepest nesting written or read; deeper tables (or a table that holds
     // itself) are cut there.
     static constexpr int kMaxDepth = 32;
+    // Most bytes one table is written as: no message a connection sends is
+    // longer, so a longer table could never be sent, and a table holding one
+    // table under many keys, walked again at each key down to kMaxDepth,
+    // would otherwise be written some 2^31 times.
+    static constexpr int32_t kMaxWrittenLength = static_cast<int32_t>(zrnet::kMaxMessageLength);
 
     // Appends the table at the absolute stack index; the stack is left as it
-    // was. Throws "错误调用" when the stream is attached (read only).
-    static void WriteTable(lua_State* L, int index, CBTArray& stream);
+    // was. False, with a log line, when the table runs past kMaxWrittenLength
+    // bytes: the walk stops there and the stream holds a cut table, which the
+    // caller drops. Throws "错误调用" when the stream is attached (read only).
+    static bool WriteTable(lua_State* L, int index, CBTArray& stream);
     // Pushes a new table filled from the stream's read position. True at the end
     // byte or the end of the data; false on a format error (the table built so
     // far, and a key read just before the error, stay on the stack).
@@ -41,6 +50,6 @@ public:
 private:
     enum class StrRead { kRead, kSkipped, kTooLong };
     static StrRead ReadStr(CBTArray& stream);
-    static void WriteTableAt(lua_State* L, int index, CBTArray& stream, int depth);
+    static bool WriteTableAt(lua_State* L, int index, CBTArray& stream, int depth, int32_t end);
     static bool ReadTableAt(lua_State* L, CBTArray& stream, int depth);
 };

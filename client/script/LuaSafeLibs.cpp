@@ -293,4 +293,18 @@ void OpenSafeLibs(lua_State* L) {
     lua_settop(L, top);
 }
 
+void SealBindingLibrary(lua_State* L) {
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1)) {
+        // takeownership hands a pushed object (the director, a scene) to the
+        // library's collector; releaseownership, inherit and the peers are
+        // no script's business either.
+        static const char* const kToluaKept[] = {"type", "cast", nullptr};
+        KeepOnly(L, lua_gettop(L), kToluaKept);
+        lua_setglobal(L, "tolua");
+    }
+    lua_settop(L, top);
+}
+
 }  // namespace cocos2d

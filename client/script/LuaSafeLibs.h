@@ -17,11 +17,17 @@
 //   and C module searchers (require reads files through the client's module
 //   loader, which follows the same rule), ffi, the jit control table and the
 //   rest of debug.
+// The binding library's own table, tolua, keeps type and the client's cast
+// (SealBindingLibrary), all the scripts use: taking or giving up the ownership
+// of an object would let the collector free what the engine still holds.
 #include "lua.hpp"
 
 namespace cocos2d {
 
 // Opens the libraries above into a new state.
 void OpenSafeLibs(lua_State* L);
+// Replaces the global tolua by a table of its safe functions, once every
+// module is registered (the cast is the client's own by then).
+void SealBindingLibrary(lua_State* L);
 
 }  // namespace cocos2d

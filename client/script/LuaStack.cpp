@@ -131,6 +131,7 @@ bool LuaStack::init() {
     LuaTypeNameMap().clear();
     tolua_open(_state);
     LuaModuleSlots::instance().registerAll(_state);
+    SealBindingLibrary(_state);
     lua_settop(_state, 0);
 
     insertModuleLoader(cocos2dx_lua_loader);

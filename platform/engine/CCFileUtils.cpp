@@ -16,6 +16,7 @@
 #include "engine/CCAsyncTaskPool.h"
 #include "engine/CCLog.h"
 #include "engine/CCQuietLookups.h"
+#include "engine/CCUserDefault.h"
 
 namespace fs = std::filesystem;
 
@@ -563,6 +564,9 @@ std::string FileUtils::getWritablePath() const {
 
 void FileUtils::setWritablePath(const std::string& writablePath) {
     const std::string path = withTrailingSlash(normalizeSeparators(writablePath));
+    // The store in the folder left behind (read, or the default a later load
+    // would have read) stays private after the move.
+    UserDefault::keepStoreFiles();
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _writablePath = path;

@@ -207,9 +207,14 @@ public:
     // Files inside the folders that scripts may neither read nor change: the
     // client's private files (the settings store, which holds the remembered
     // login, UserDefault::getStoreFiles, and the log, which names the account
-    // a login answers, getLogFiles). One list; the code that owns such a
-    // file reads and writes it under PrivateFileAccess.
+    // a login answers, getLogFiles), and every file either used or defaulted
+    // to earlier in this process (keepScriptPrivateFile). One list; the code
+    // that owns such a file reads and writes it under PrivateFileAccess.
     std::vector<std::string> scriptPrivateFiles() const;
+    // Keeps a file among the scripts' private files for the rest of the
+    // process: a file its owner moved away from (another log file, a store in
+    // a writable folder left behind) still holds what the owner kept there.
+    static void keepScriptPrivateFile(const std::string& fullPath);
     // Lifts the private part of the rule on this thread for its lifetime
     // (the rest of the rule still holds): the owner's own access to its
     // private files, and to the store's keys kept from scripts

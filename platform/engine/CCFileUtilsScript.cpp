@@ -3,6 +3,7 @@
 // script file operations.
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <utility>
 
 #include "engine/CCAsyncTaskPool.h"
@@ -252,10 +253,34 @@ bool ScriptFilesDanglingLink(const std::string& path) {
 }
 }  // namespace
 
+namespace {
+struct KeptPrivateFiles {
+    std::mutex mutex;
+    std::vector<std::string> files;
+};
+
+KeptPrivateFiles& keptPrivateFiles() {
+    // Never destroyed: the log keeps its files from static destructors too.
+    static KeptPrivateFiles* kept = new KeptPrivateFiles;
+    return *kept;
+}
+}  // namespace
+
+void FileUtils::keepScriptPrivateFile(const std::string& fullPath) {
+    if (fullPath.empty()) return;
+    KeptPrivateFiles& kept = keptPrivateFiles();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (std::find(kept.files.begin(), kept.files.end(), fullPath) == kept.files.end()) kept.files.push_back(fullPath);
+}
+
 std::vector<std::string> FileUtils::scriptPrivateFiles() const {
     std::vector<std::string> files = UserDefault::getStoreFiles();
     const std::vector<std::string> logs = getLogFiles();
     files.insert(files.end(), logs.begin(), logs.end());
+    KeptPrivateFiles& kept = keptPrivateFiles();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    for (const std::string& file : kept.files)
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
     return files;
 }
 

@@ -444,7 +444,7 @@ TEST_F(FileUtilsTest, TheLogFilesArePrivateToScripts) {
     // Written to once, a file stays the client's for the rest of the process.
     setDefaultLogDirectory("");
     EXPECT_EQ(getLogFilePath(), "");
-    const std::vector<std::string> after = getLogFiles();
+    const std::vector<std::string> after = fu->scriptPrivateFiles();
     for (const std::string& file : {log1, moved})
         EXPECT_NE(std::find(after.begin(), after.end(), file), after.end()) << file;
 }

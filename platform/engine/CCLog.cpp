@@ -1,5 +1,7 @@
 #include "engine/CCLog.h"
 
+#include "engine/CCFileUtils.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -17,16 +19,13 @@ struct LogState {
     std::string path;          // current target file ("" = none)
     std::FILE* file = nullptr;
     std::string openedPath;  // path of `file`
-    // Every path above the log ever had in this process, in order: a file the
-    // log appended to (this session's or an earlier one's lines) holds what
-    // the client keeps from scripts after the log has moved on.
-    std::vector<std::string> kept;
     bool quiet = false;
 };
 
-void keepLocked(LogState& s, const std::string& path) {
-    if (!path.empty() && std::find(s.kept.begin(), s.kept.end(), path) == s.kept.end()) s.kept.push_back(path);
-}
+// Every path above the log ever has in this process: a file the log appended
+// to (this session's or an earlier one's lines) holds what the client keeps
+// from scripts after the log has moved on.
+void keepLocked(const std::string& path) { FileUtils::keepScriptPrivateFile(path); }
 
 LogState& state() {
     // Never destroyed: logging may happen from static destructors.
@@ -86,7 +85,7 @@ void setLogFilePath(const std::string& path) {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.explicitPath = path;
     s.path = path.empty() ? s.defaultPath : path;
-    keepLocked(s, path);
+    keepLocked(path);
 }
 
 std::string getLogFilePath() {
@@ -101,8 +100,6 @@ std::vector<std::string> getLogFiles() {
     std::vector<std::string> files;
     for (const std::string& file : {s.path, s.explicitPath, s.defaultPath})
         if (!file.empty() && std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
-    for (const std::string& file : s.kept)
-        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
     return files;
 }
 
@@ -114,7 +111,7 @@ void setDefaultLogDirectory(const std::string& folder) {
         s.defaultPath = folder;
         if (s.defaultPath.back() != '/') s.defaultPath += '/';
         s.defaultPath += "Qel2.log";
-        keepLocked(s, s.defaultPath);
+        keepLocked(s.defaultPath);
     }
     if (s.explicitPath.empty()) s.path = s.defaultPath;
 }

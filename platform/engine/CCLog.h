@@ -16,12 +16,13 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // has been set (FileUtils::setWritablePath); before that stderr only.
 void setLogFilePath(const std::string& path);
 std::string getLogFilePath();
-// Every file the log writes to, wrote to or defaulted to in this process: the
-// current one first, then the explicit and the default one, then each earlier
-// path (a "<writable path>Qel2.log" left behind when the writable folder moved
-// or an explicit path replaced it; appended to, it also holds earlier
-// sessions' lines). The log holds what the client keeps from scripts (the
-// account a login answers), so these are among the scripts' private files.
+// The files the log writes to or defaults to: the current one first, then the
+// explicit and the default one. The log holds what the client keeps from
+// scripts (the account a login answers), so these are among the scripts'
+// private files, and so is each earlier path (a "<writable path>Qel2.log" left
+// behind when the writable folder moved or an explicit path replaced it;
+// appended to, it also holds earlier sessions' lines): every path the log
+// takes is kept by FileUtils::keepScriptPrivateFile.
 std::vector<std::string> getLogFiles();
 
 // Called by FileUtils::setWritablePath: the folder of the default log file.

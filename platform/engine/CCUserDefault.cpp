@@ -142,6 +142,7 @@ void UserDefault::destroyInstance() {
 }
 
 void UserDefault::setFilePath(const std::string& path) {
+    keepStoreFiles();
     s_explicitPath = path;
     if (s_userDefault != nullptr) {
         s_userDefault->flush();
@@ -152,6 +153,12 @@ void UserDefault::setFilePath(const std::string& path) {
 std::string UserDefault::getFilePath() {
     if (!s_explicitPath.empty()) return s_explicitPath;
     return FileUtils::getInstance()->getWritablePath() + "UserDefault.json";
+}
+
+void UserDefault::keepStoreFiles() {
+    // Before any writable folder is known the default is a bare name, no file yet.
+    for (const std::string& file : getStoreFiles())
+        if (file.front() == '/') FileUtils::keepScriptPrivateFile(file);
 }
 
 std::vector<std::string> UserDefault::getStoreFiles() {
@@ -188,6 +195,7 @@ UserDefault::~UserDefault() { delete _values; }
 
 void UserDefault::load() {
     _path = getFilePath();
+    keepStoreFiles();
     *_values = json::object();
     _dirty = false;
     _unreadable = false;

@@ -43,6 +43,11 @@ public:
     // was read from (when that differs) and the copies kept of unreadable ones
     // ("<file>.bad").
     static std::vector<std::string> getStoreFiles();
+    // Keeps the files above among the scripts' private files for the rest of
+    // the process (FileUtils::keepScriptPrivateFile): called when the store
+    // loads and before its file or the writable folder changes, so a store
+    // left behind stays as private as the live one.
+    static void keepStoreFiles();
 
     // Keys the client keeps from scripts (its remembered login): during a
     // script call a getter of one answers its default, a setter or a delete

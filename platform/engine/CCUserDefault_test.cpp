@@ -212,6 +212,43 @@ TEST_F(UserDefaultTest, DamagedFileThatCannotBeKeptIsNotOverwritten) {
 // script call neither is read nor changed (the log names the key or file,
 // never the value), while the store itself still loads and flushes, and
 // outside a script call everything reads as before.
+// A store read before, a store in a writable folder left behind without being
+// read (an earlier session's), and an explicit file replaced: each holds a
+// remembered login and stays private for the rest of the process, while a
+// file beside them stays readable.
+TEST_F(UserDefaultTest, StoresLeftBehindStayPrivateToScripts) {
+    UserDefault::setFilePath("");
+    FileUtils* fu = FileUtils::getInstance();
+    fu->setSearchPaths({tmp.path() + "/"});
+    const std::string read = tmp.mkdir("read") + "/";
+    const std::string earlier = tmp.mkdir("earlier") + "/";
+    const std::string now = tmp.mkdir("now") + "/";
+    fu->setWritablePath(read);
+    UserDefault::getInstance()->setStringForKey("Test.Login", "read-value");
+    ASSERT_TRUE(UserDefault::getInstance()->flush());
+    UserDefault::destroyInstance();
+    tmp.write("earlier/UserDefault.json", "{\"Test.Login\": \"earlier-value\"}");
+    fu->setWritablePath(earlier);
+    fu->setWritablePath(now);
+    const std::string explicitStore = tmp.path() + "/explicit.json";
+    tmp.write("explicit.json", "{\"Test.Login\": \"explicit-value\"}");
+    UserDefault::setFilePath(explicitStore);
+    UserDefault::setFilePath("");
+    tmp.write("read/beside.txt", "mine");
+    {
+        FileUtils::ScriptConfinement script(true);
+        for (const std::string& name : {read + "UserDefault.json", earlier + "UserDefault.json", explicitStore,
+                                        std::string("read/UserDefault.json"), std::string("earlier/userdefault.JSON")}) {
+            EXPECT_TRUE(fu->getStringFromFile(name).empty()) << name;
+            EXPECT_FALSE(fu->isFileExist(name)) << name;
+            EXPECT_FALSE(fu->renameFile(name, now + "copy.json")) << name;
+        }
+        EXPECT_EQ(fu->getStringFromFile(read + "beside.txt"), "mine");
+        EXPECT_EQ(fu->getStringFromFile("read/beside.txt"), "mine");
+    }
+    EXPECT_EQ(fu->getStringFromFile(earlier + "UserDefault.json"), "{\"Test.Login\": \"earlier-value\"}");
+}
+
 TEST_F(UserDefaultTest, KeptKeysAndTheStoreFilesAreRefusedToScripts) {
     UserDefault::setFilePath("");
     FileUtils* fu = FileUtils::getInstance();

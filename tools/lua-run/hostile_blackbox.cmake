@@ -8,6 +8,12 @@
 # under its own name.
 set(failures "")
 set(row_timeout 120)
+# Every row runs: the rows of a package need the tools that write one.
+foreach(tool ROOT_TOOL PACK_TOOL)
+  if(NOT ${tool} OR NOT EXISTS "${${tool}}")
+    message(FATAL_ERROR "hostile rows need ${tool} (the demo root and package writers): '${${tool}}'")
+  endif()
+endforeach()
 function(hostile_row name frames expected script)
   string(MAKE_C_IDENTIFIER "${name}" file)
   file(WRITE ${WORK}/${file}.lua "${script}")
@@ -169,6 +175,87 @@ print('package', tostring(fairygui.UIPackage:addPackage('%OUT%pkg')), fairygui.U
 ]=])
 endif()
 
+# The settings store left behind when a script moves the writable folder
+# holds the remembered login as the live one does: it stays private, while a
+# file beside it stays readable.
+hostile_file_row("the settings store left behind by a moved writable folder" 1
+  "store left\tnil\tnil\tfalse\tinside-text\ttrue" [=[
+local fu = cc.FileUtils:getInstance()
+local own = fu:getWritablePath()
+cc.UserDefault:destroyInstance()
+fu:createDirectory(own .. 'store-moved/')
+fu:setWritablePath(own .. 'store-moved/')
+local f = io.open(own .. 'UserDefault.json')
+print('store left', tostring(f and f:read('*a')), tostring(fu:getStringFromFile(own .. 'UserDefault.json')),
+  fu:isFileExist(own .. 'UserDefault.json'), io.open(own .. 'inside.txt'):read('*a'),
+  fu:getWritablePath() == own .. 'store-moved/')
+]=])
+string(FIND "${row_log}" "FileUtils: a script may not read ${WORK}/UserDefault.json (kept by the client)\n" refused_store)
+if(refused_store EQUAL -1)
+  set(failures "${failures}\n--- the settings store left behind: no refusal logged\n${row_log}")
+endif()
+
+# Fonts (TTF and bitmap, and a bitmap font whose page climbs out of its
+# folder), the widget library's texture loaders, a loader's URL and the
+# window's icon, by an outside name: nothing is read, while the same files
+# inside the folder are.
+file(COPY_FILE /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ${OUT}/font.ttf)
+file(COPY_FILE /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ${WORK}/font.ttf)
+foreach(dir ${OUT} ${WORK})
+  file(WRITE ${dir}/bitmap.fnt "info face=\"b\" size=4\ncommon lineHeight=4 base=4 scaleW=8 scaleH=8 pages=1\n\
+page id=0 file=\"pic.png\"\nchars count=1\nchar id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4 page=0\n")
+endforeach()
+get_filename_component(out_name ${OUT} NAME)
+file(WRITE ${WORK}/climbing.fnt "info face=\"c\" size=4\ncommon lineHeight=4 base=4 scaleW=8 scaleH=8 pages=1\n\
+page id=0 file=\"../${out_name}/pic.png\"\nchars count=1\nchar id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 \
+xadvance=4 page=0\n")
+hostile_file_row("fonts by an outside name" 1 "fonts\tnil\tnil\tnil\ttrue\ttrue" [=[
+print('fonts', tostring(cc.Label:createWithTTF('A', '%OUT%font.ttf', 12)),
+  tostring(cc.Label:createWithBMFont('%OUT%bitmap.fnt', 'A')), tostring(cc.Label:createWithBMFont('climbing.fnt', 'A')),
+  cc.Label:createWithTTF('A', 'font.ttf', 12) ~= nil, cc.Label:createWithBMFont('bitmap.fnt', 'A') ~= nil)
+]=])
+hostile_file_row("the widget library's textures by an outside name" 1
+  "widgets\t0x0 0x0 0x0 0x0 0x0 0x0 0x0\t1024x768 1024x768 1024x768 1024x768 1024x768 1024x768 1024x768" [=[
+local function sizes(name)
+  local got = {}
+  local function add(s) got[#got + 1] = s.width .. 'x' .. s.height end
+  local iv = ccui.ImageView:create() iv:loadTexture(name) add(iv:getVirtualRendererSize())
+  local b = ccui.Button:create() b:loadTextureNormal(name) add(b:getNormalTextureSize())
+  b = ccui.Button:create() b:loadTextures(name, name, name) add(b:getContentSize())
+  local bar = ccui.LoadingBar:create() bar:loadTexture(name) add(bar:getContentSize())
+  local sl = ccui.Slider:create() sl:loadBarTexture(name) add(sl:getContentSize())
+  local cb = ccui.CheckBox:create() cb:loadTextureBackGround(name) add(cb:getContentSize())
+  local ly = ccui.Layout:create() ly:setBackGroundImage(name) add(ly:getBackGroundImageTextureSize())
+  return table.concat(got, ' ')
+end
+print('widgets', sizes('%OUT%pic.png'), sizes('pic.png'))
+]=])
+hostile_file_row("a toolkit loader's URL and the window's icon by an outside name" 1 "url\t50\t30\t1024\t768" [=[
+local function loaded(name)
+  local l = fairygui.GLoader:create()
+  l:setSize(50, 30)
+  l:setAutoSize(true)
+  l:setURL(name)
+  return l:getWidth(), l:getHeight()
+end
+local v = cc.Director:getInstance():getOpenGLView()
+v:setIcon('%OUT%pic.png')
+v:setIcon('pic.png')
+local w, h = loaded('%OUT%pic.png')
+print('url', w, h, loaded('pic.png'))
+]=])
+foreach(line "FileUtils: a script may not read ${OUT}/pic.png (outside the resource folders)"
+    "GLView: cannot read the picture '${OUT}/pic.png'")
+  string(FIND "${row_log}" "${line}\n" found)
+  if(found EQUAL -1)
+    set(failures "${failures}\n--- the window's icon by an outside name: no line '${line}'\n${row_log}")
+  endif()
+endforeach()
+string(FIND "${row_log}" "GLView: cannot read the picture 'pic.png'" inside_icon)
+if(NOT inside_icon EQUAL -1)
+  set(failures "${failures}\n--- the window's icon: the picture inside the folder was not read\n${row_log}")
+endif()
+
 # Reference counts: a script gives back only what it took.
 hostile_row("release a node the autorelease pool holds" 2 "count\t1" [=[
 local n = cc.Node:create()
@@ -212,6 +299,29 @@ function OnDone()
 end
 ]=])
 
+# The binding library's own table offers no way to hand an object to its
+# collector (or to take it back, or to change a pushed object's peer): the
+# director, the file utility and the running scene, collected after such a
+# call, would be freed while the engine uses them.
+hostile_row("the binding library's ownership calls" 2 "ownership\t15\tcc.Scene\tinside-text\tcc.Scene" [=[
+local d = cc.Director:getInstance()
+local fu = cc.FileUtils:getInstance()
+local scene = d:getRunningScene()
+local refused = 0
+for _, name in ipairs({'takeownership', 'releaseownership', 'inherit', 'setpeer', 'getpeer'}) do
+  for _, o in ipairs({d, fu, scene}) do
+    if not pcall(function() tolua[name](o, {}) end) then refused = refused + 1 end
+  end
+end
+d, fu, scene = nil, nil, nil
+collectgarbage() collectgarbage()
+function OnDone()
+  local d = cc.Director:getInstance()
+  print('ownership', refused, tolua.type(d:getRunningScene()),
+    cc.FileUtils:getInstance():getStringFromFile('inside.txt'), tolua.type(tolua.cast(d:getRunningScene(), 'cc.Node')))
+end
+]=])
+
 # The native stack: re-entering handlers and deep trees stop at fixed depths.
 hostile_row("a custom event whose listener dispatches it again" 1 "deepest\t200" [=[
 local d = cc.Director:getInstance():getEventDispatcher()
@@ -237,6 +347,41 @@ n:registerScriptHandler(function(event)
 end)
 scene:addChild(n)
 print('calls', calls)
+]=])
+# Each resumed coroutine is a Lua thread of its own on the native stack's
+# same frames: 100,000 of them nested inside each other, by wrap and by
+# resume, end without overflowing it; a sort comparator and a load reader
+# that recurse stop at the language's own limit with an error.
+hostile_row("coroutines resumed inside each other 100000 deep" 1 "coroutines\t100000\t100000" [=[
+local wrapped, resumed = 0, 0
+local function wrap()
+  wrapped = wrapped + 1
+  if wrapped < 100000 then coroutine.wrap(wrap)() end
+end
+local function resume()
+  resumed = resumed + 1
+  if resumed < 100000 then assert(coroutine.resume(coroutine.create(resume))) end
+end
+wrap()
+resume()
+print('coroutines', wrapped, resumed)
+]=])
+hostile_row("a sort comparator and a load reader that recurse" 1 "recursion\tfalse\tstack overflow\ttrue\tfunction" [=[
+local depth = 0
+local function less(a, b)
+  depth = depth + 1
+  if depth < 100000 then table.sort({3, 2, 1}, less) end
+  return a < b
+end
+local sorted, err = pcall(table.sort, {3, 2, 1}, less)
+local read = 0
+local function reader()
+  read = read + 1
+  if read < 100000 then load(reader) end
+  return nil
+end
+local chunk = load(reader)
+print('recursion', sorted, tostring(err):match('stack overflow'), read < 100000, type(chunk))
 ]=])
 hostile_row("a chain of 40000 nested nodes" 2 "levels\t511\ttrue" [=[
 local scene = cc.Director:getInstance():getRunningScene()
