@@ -223,10 +223,11 @@ public:
     // shows its failure notice, whose OK leaves the game (once per scene). True
     // from then on: the frames keep waiting under the notice.
     bool EndWaitForUnreachableTables(ZRCloudTcp& gateway);
-    // While the frames wait for the first tables and no failure ended the
-    // wait, an on-screen line tells the player so (it takes no input); it goes
-    // when the wait ends.
-    void StepTablesWaitLine(uint32_t now, float dt);
+    // While the frames wait, for the first tables or for the loader the role
+    // selection started (`loaderRunning`), and no failure notice stands, an
+    // on-screen line tells the player so (it takes no input); it goes when the
+    // wait ends.
+    void StepTablesWaitLine(uint32_t now, float dt, bool loaderRunning);
     static constexpr const char* kTablesWaitText = "正在下载游戏配置，请稍候...";
     // The centre notice lines; an id no server line uses (the server's lines
     // wait with the frames, and this one goes before they come).

@@ -433,7 +433,7 @@ void ZRScene_Game::onUpdate(float dt) {
 
     // 6: the resource connections; an idle second one applies a pushed reload.
     StepResourceConnections(now, loaderRunning);
-    StepTablesWaitLine(now, dt);
+    StepTablesWaitLine(now, dt, loaderRunning);
 
     // 7-8: the messages, then a held map switch. The map server's frames need
     // the game tables (the log-on makes the player from the action table):

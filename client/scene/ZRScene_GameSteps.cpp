@@ -101,8 +101,8 @@ bool ZRScene_Game::EndWaitForUnreachableTables(ZRCloudTcp& gateway) {
     return true;
 }
 
-void ZRScene_Game::StepTablesWaitLine(uint32_t now, float dt) {
-    const bool waiting = m_bFirstTablesDue && !m_bTablesUnreachable;
+void ZRScene_Game::StepTablesWaitLine(uint32_t now, float dt, bool loaderRunning) {
+    const bool waiting = loaderRunning || (m_bFirstTablesDue && !m_bTablesUnreachable);
     if (waiting == m_bTablesWaitShown && !waiting) return;
     if (waiting != m_bTablesWaitShown) {
         if (waiting) AddShowMsg(kTablesWaitLineId, kTablesWaitLineType, kTablesWaitText, kShowMsgForever);
