@@ -52,6 +52,7 @@ struct GroundItem;
 class ZRMapLayer;
 class ZRCloudTcp;
 class UIMainModule;
+class UIMessageBoxWnd;
 class UIScriptDlgWnd;
 class ZRActorObject;
 class ZRATNpc_Npc;
@@ -223,6 +224,12 @@ public:
     // shows its failure notice, whose OK leaves the game (once per scene). True
     // from then on: the frames keep waiting under the notice.
     bool EndWaitForUnreachableTables(ZRCloudTcp& gateway);
+    // The failure box of a link, shown by the link (the cloud notice host asks
+    // first): while the frames wait for the first tables from the gateway
+    // link, that link's box is the wait's exit box, whose OK leaves the game,
+    // so no box whose OK only closes stands over a world that cannot go on.
+    // False for any other link or time: the caller shows its own box.
+    bool ShowWaitedLinkFailure(const ZRCloudTcp& link, const std::string& text);
     // While the frames wait, for the first tables or for the loader the role
     // selection started (`loaderRunning`), and no failure notice stands, an
     // on-screen line tells the player so (it takes no input); it goes when the
@@ -971,7 +978,11 @@ private:
     // actor loop will not touch it again.
     void ForgetActor(const ZRActorObject* actor);
     void RecycleToPool(ZRActorObject* actor);
-    void ShowTimeoutBox(const char* text);
+    // The OK box whose OK leaves the game (null when no scene shows one).
+    UIMessageBoxWnd* ShowTimeoutBox(const char* text);
+    // The wait for the first tables meets a gateway link that cannot get
+    // through: its notice with the exit OK, kept as the wait's own box.
+    void ShowTablesExitBox(const std::string& text);
     bool m_bTimersScheduled = false;
     // The start reply came before the configuration downloads of the login
     // ended and no loader has read the game tables: the map server's frames

@@ -89,16 +89,26 @@ void ZRScene_Game::StepResourceConnections(uint32_t now, bool loaderRunning) {
 bool ZRScene_Game::EndWaitForUnreachableTables(ZRCloudTcp& gateway) {
     if (m_bTablesUnreachable) return true;
     if (gateway.GetConnectFailures() == 0) return false;
-    m_bTablesUnreachable = true;
     // The link may keep trying, but the frames cannot run without the tables:
-    // the failure it holds back over this scene is shown now, once, and its
-    // OK leaves the game as a lost connection that cannot come back does. A
-    // link that gave up its verification says so (its own box is replaced).
-    gateway.SetFailureNotice(false);
-    const std::string text = gateway.GetState() == ZRCloudTcp::kStateGivenUp ? gateway.GetVerificationFailureText()
-                                                                                : gateway.GetConnectFailureText();
-    ShowTimeoutBox(text.c_str());
+    // the failure it holds back over this scene is shown now, once, and its OK
+    // leaves the game as a lost connection that cannot come back does. A link
+    // that gave up its verification says so.
+    ShowTablesExitBox(gateway.GetState() == ZRCloudTcp::kStateGivenUp ? gateway.GetVerificationFailureText()
+                                                                       : std::string(gateway.GetConnectFailureText()));
     return true;
+}
+
+bool ZRScene_Game::ShowWaitedLinkFailure(const ZRCloudTcp& link, const std::string& text) {
+    if (!m_bFirstTablesDue || &link != ZRSceneIO::Get().gateway) return false;
+    ShowTablesExitBox(text);
+    return true;
+}
+
+void ZRScene_Game::ShowTablesExitBox(const std::string& text) {
+    m_bTablesUnreachable = true;
+    // The notice the link holds back over this scene is this one.
+    if (ZRCloudTcp* gateway = ZRSceneIO::Get().gateway) gateway->SetFailureNotice(false);
+    ShowTimeoutBox(text.c_str());
 }
 
 void ZRScene_Game::StepTablesWaitLine(uint32_t now, float dt, bool loaderRunning) {
