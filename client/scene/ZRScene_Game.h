@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -221,8 +222,11 @@ public:
     static bool FirstTablesDue();
     // While the frames wait for the first tables: a gateway link that failed
     // since its start or last login (it could not log in, or gave up jobs)
-    // shows its failure notice, whose OK leaves the game (once per scene). True
-    // from then on: the frames keep waiting under the notice.
+    // shows its failure notice, whose OK leaves the game (once per failure).
+    // True while the notice stands: the frames keep waiting under it. A link
+    // that logs in again (no failure since) brings the files after all: the
+    // notice goes when it is still the current box, and the wait goes on as
+    // before it (false). A link that gave up its verification keeps it.
     bool EndWaitForUnreachableTables(ZRCloudTcp& gateway);
     // The failure box of a link, shown by the link (the cloud notice host asks
     // first): while the frames wait for the first tables from the gateway
@@ -990,6 +994,11 @@ private:
     bool m_bFirstTablesDue = false;
     // The wait above met a gateway link that cannot get through: its notice is up.
     bool m_bTablesUnreachable = false;
+    // That notice's box while it lives: the box and a mark only its OK action
+    // holds (it goes with the box, so a new box at the same address is never
+    // taken for it).
+    UIMessageBoxWnd* m_pTablesExitBox = nullptr;
+    std::weak_ptr<const void> m_tablesExitBoxMark;
     // The on-screen line of the wait is up.
     bool m_bTablesWaitShown = false;
     // A walk over the actor list: the snapshot is taken at the start, every

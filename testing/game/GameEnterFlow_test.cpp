@@ -489,6 +489,77 @@ TEST(GameEnterFlow, AGatewayLinkGivingUpWhileTheWorldWaitsForItsTablesLeavesTheG
     EXPECT_EQ(code, 0);
 }
 
+// The gateway link's first login is closed by the server after the game scene
+// began to wait for the tables: the exit box ends the wait. The worker
+// reconnects while the jobs are queued, and the second login gets through:
+// the wait goes on as before the failure (the exit box goes, the line comes
+// back), and when the downloads end the tables are read and the world starts.
+TEST(GameEnterFlow, AGatewayLinkThatLogsInAgainEndsTheExitBoxAndTheWorldStartsWithItsTables) {
+    // Each login waits at its door: the first is then closed, the second accepted.
+    Door firstLogin, secondLogin;
+    ScriptedGatewayLogins logins([&](int send, zrtest::GatewayReply& reply) {
+        if (send == 1) {
+            firstLogin.Wait();
+            reply.close();
+            return;
+        }
+        if (send == 2) secondLogin.Wait();
+        ScriptedGatewayLogins::Accept(reply);
+    });
+    DoorsOpener opener{{&firstLogin, &secondLogin}};
+    ASSERT_TRUE(logins.Start());
+    GameFixture::Options options = GameFixture::OnFirstMap();
+    options.launchJson = logins.LaunchJson();
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        DoorsOpener openAtEnd{{&firstLogin, &secondLogin, &logins.files}};
+        ASSERT_TRUE(s.EnterGame()) << ::testing::PrintToString(s.ScenesSeen());
+        ZRCloudTcp* link = ZRSceneIO::Get().gateway;
+        ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(s.StepUntil([&] { return TablesWaitLineShown(s.GameScene()); }));
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+
+        // The server closes the first login: the exit box in place of the line.
+        firstLogin.Open();
+        ASSERT_TRUE(s.StepUntil([&] { return UIMessageBoxWnd::GetCurrent() != nullptr; }));
+        EXPECT_EQ(CurrentBoxText(), "连接网关服务器失败！");
+        EXPECT_EQ(link->GetConnectFailures(), 1);
+        // The worker reconnects (the jobs are queued) and sends the password again.
+        ASSERT_TRUE(s.StepUntil([&] { return secondLogin.Waiting() == 1; }));
+        s.Step(5);
+        EXPECT_EQ(CurrentBoxText(), "连接网关服务器失败！");
+        EXPECT_FALSE(TablesWaitLineShown(s.GameScene()));
+        EXPECT_EQ(g_pLocalPlayer, nullptr);
+
+        // The second login gets through: the box goes, the line is back, and
+        // the downloads (held at their door) keep the world waiting.
+        secondLogin.Open();
+        ASSERT_TRUE(s.StepUntil([&] {
+            return UIMessageBoxWnd::GetCurrent() == nullptr && TablesWaitLineShown(s.GameScene());
+        })) << CurrentBoxText();
+        EXPECT_EQ(logins.gatewaySends.load(), 2);
+        EXPECT_EQ(link->GetState(), ZRCloudTcp::kStateLoggedIn);
+        EXPECT_EQ(link->GetConnectFailures(), 0);
+        s.Step(5);
+        EXPECT_EQ(g_pLocalPlayer, nullptr) << "the world went on before the downloads ended";
+        ZRGameEntryHost* tables = ZRGameEntryHost::Installed();
+        ASSERT_NE(tables, nullptr);
+        EXPECT_NE(tables->LoaderState().load(), ZRGameEntryHost::kLoaderDone);
+
+        // The downloads end: the tables are read, and the world starts.
+        logins.files.Open();
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
+        EXPECT_EQ(tables->LoaderState().load(), ZRGameEntryHost::kLoaderDone);
+        EXPECT_EQ(tables->LoaderError(), "");
+        EXPECT_EQ(link->GetState(), ZRCloudTcp::kStateFinished);
+        EXPECT_FALSE(TablesWaitLineShown(s.GameScene()));
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {
     GameFixture::Options options;
     options.peer.mapChangeMs = 4000;
