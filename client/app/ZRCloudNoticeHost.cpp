@@ -22,7 +22,8 @@
 
 namespace {
 // The resource connections' failure boxes: the dialog service's current box,
-// the main screen's held keys, and none over the game scene.
+// the main screen's held keys, and none over the game scene (but the one the
+// game scene shows itself while it waits for the link's files).
 class CloudNoticeHost : public ICloudNoticeHost {
 public:
     bool HasCurrentScene() override { return CurrentScene() != nullptr; }
@@ -30,7 +31,9 @@ public:
         ZRSceneObject* scene = CurrentScene();
         return scene != nullptr && scene->GetType() == ZRSceneObject::kTypeGame;
     }
-    void ShowCurrentMessageBox(const std::string& text) override {
+    void ShowCurrentMessageBox(const ZRCloudTcp& link, const std::string& text) override {
+        auto* game = dynamic_cast<ZRScene_Game*>(CurrentScene());
+        if (game != nullptr && game->ShowWaitedLinkFailure(link, text)) return;
         ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOk);
     }
     void ClearPressedKeys() override {

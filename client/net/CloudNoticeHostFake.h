@@ -6,6 +6,6 @@ class CloudNoticeHostFake : public ICloudNoticeHost {
 public:
     bool HasCurrentScene() override { return false; }
     bool IsGameSceneCurrent() override { return false; }
-    void ShowCurrentMessageBox(const std::string& text) override { (void)text; }
+    void ShowCurrentMessageBox(const ZRCloudTcp&, const std::string& text) override { (void)text; }
     void ClearPressedKeys() override {}
 };

@@ -163,7 +163,7 @@ void ZRCloudTcp::ShowNotice(const std::string& text)
     }
     // The current box goes either way; a new one opens only over a scene.
     const bool scene = host->HasCurrentScene();
-    host->ShowCurrentMessageBox(text);
+    host->ShowCurrentMessageBox(*this, text);
     if (scene) host->ClearPressedKeys();
 }
 

@@ -22,14 +22,17 @@ class ZRSQLite;
 
 // What the connection needs of the screens: the current scene, the one current
 // message box. The core block installs it; without it notices are only logged.
+class ZRCloudTcp;
 class ICloudNoticeHost {
 public:
     virtual ~ICloudNoticeHost() = default;
     virtual bool HasCurrentScene() = 0;
     virtual bool IsGameSceneCurrent() = 0;
     // Closes the current box when there is one and, while a scene runs, opens an
-    // OK box with the text and makes it the current one.
-    virtual void ShowCurrentMessageBox(const std::string& text) = 0;
+    // OK box with the text of `link` and makes it the current one. A scene that
+    // cannot go on without the link's files opens it as its own box (its OK
+    // then says what becomes of the scene).
+    virtual void ShowCurrentMessageBox(const ZRCloudTcp& link, const std::string& text) = 0;
     // Forgets the keys held down when the box opened (the hot-key layer sits above).
     virtual void ClearPressedKeys() = 0;
 };

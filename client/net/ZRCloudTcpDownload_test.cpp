@@ -40,7 +40,7 @@ class RecordingNoticeHost : public CloudNoticeHostFake {
 public:
     bool HasCurrentScene() override { return true; }
     bool IsGameSceneCurrent() override { return game.load(); }
-    void ShowCurrentMessageBox(const std::string& text) override
+    void ShowCurrentMessageBox(const ZRCloudTcp&, const std::string& text) override
     {
         std::lock_guard<std::mutex> lock(mutex);
         boxes.push_back(text);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -52,6 +53,7 @@ struct GroundItem;
 class ZRMapLayer;
 class ZRCloudTcp;
 class UIMainModule;
+class UIMessageBoxWnd;
 class UIScriptDlgWnd;
 class ZRActorObject;
 class ZRATNpc_Npc;
@@ -220,13 +222,23 @@ public:
     static bool FirstTablesDue();
     // While the frames wait for the first tables: a gateway link that failed
     // since its start or last login (it could not log in, or gave up jobs)
-    // shows its failure notice, whose OK leaves the game (once per scene). True
-    // from then on: the frames keep waiting under the notice.
+    // shows its failure notice, whose OK leaves the game (once per failure).
+    // True while the notice stands: the frames keep waiting under it. A link
+    // that logs in again (no failure since) brings the files after all: the
+    // notice goes when it is still the current box, and the wait goes on as
+    // before it (false). A link that gave up its verification keeps it.
     bool EndWaitForUnreachableTables(ZRCloudTcp& gateway);
-    // While the frames wait for the first tables and no failure ended the
-    // wait, an on-screen line tells the player so (it takes no input); it goes
-    // when the wait ends.
-    void StepTablesWaitLine(uint32_t now, float dt);
+    // The failure box of a link, shown by the link (the cloud notice host asks
+    // first): while the frames wait for the first tables from the gateway
+    // link, that link's box is the wait's exit box, whose OK leaves the game,
+    // so no box whose OK only closes stands over a world that cannot go on.
+    // False for any other link or time: the caller shows its own box.
+    bool ShowWaitedLinkFailure(const ZRCloudTcp& link, const std::string& text);
+    // While the frames wait, for the first tables or for the loader the role
+    // selection started (`loaderRunning`), and no failure notice stands, an
+    // on-screen line tells the player so (it takes no input); it goes when the
+    // wait ends.
+    void StepTablesWaitLine(uint32_t now, float dt, bool loaderRunning);
     static constexpr const char* kTablesWaitText = "正在下载游戏配置，请稍候...";
     // The centre notice lines; an id no server line uses (the server's lines
     // wait with the frames, and this one goes before they come).
@@ -970,7 +982,11 @@ private:
     // actor loop will not touch it again.
     void ForgetActor(const ZRActorObject* actor);
     void RecycleToPool(ZRActorObject* actor);
-    void ShowTimeoutBox(const char* text);
+    // The OK box whose OK leaves the game (null when no scene shows one).
+    UIMessageBoxWnd* ShowTimeoutBox(const char* text);
+    // The wait for the first tables meets a gateway link that cannot get
+    // through: its notice with the exit OK, kept as the wait's own box.
+    void ShowTablesExitBox(const std::string& text);
     bool m_bTimersScheduled = false;
     // The start reply came before the configuration downloads of the login
     // ended and no loader has read the game tables: the map server's frames
@@ -978,6 +994,11 @@ private:
     bool m_bFirstTablesDue = false;
     // The wait above met a gateway link that cannot get through: its notice is up.
     bool m_bTablesUnreachable = false;
+    // That notice's box while it lives: the box and a mark only its OK action
+    // holds (it goes with the box, so a new box at the same address is never
+    // taken for it).
+    UIMessageBoxWnd* m_pTablesExitBox = nullptr;
+    std::weak_ptr<const void> m_tablesExitBoxMark;
     // The on-screen line of the wait is up.
     bool m_bTablesWaitShown = false;
     // A walk over the actor list: the snapshot is taken at the start, every

@@ -248,12 +248,13 @@ void ZRScene_Game::OnPurgeTick() {
     }
 }
 
-void ZRScene_Game::ShowTimeoutBox(const char* text) {
-    if (g_pEngine == nullptr || g_pEngine->getCurrentScene() == nullptr) return;
+UIMessageBoxWnd* ZRScene_Game::ShowTimeoutBox(const char* text) {
+    if (g_pEngine == nullptr || g_pEngine->getCurrentScene() == nullptr) return nullptr;
     if (m_pUIMainModule != nullptr) m_pUIMainModule->ClearPressedKeys();
     // A new box replaces any open one.
     UIMessageBoxWnd* box = ZRDialog::ShowMessageBox(text, UIMessageBoxWnd::kTypeOk);
     if (box != nullptr) box->m_okCallback = &ZRScene_Game::ExitAppConfirm;
+    return box;
 }
 
 void ZRScene_Game::OnPlayTimeTick() {
@@ -433,7 +434,7 @@ void ZRScene_Game::onUpdate(float dt) {
 
     // 6: the resource connections; an idle second one applies a pushed reload.
     StepResourceConnections(now, loaderRunning);
-    StepTablesWaitLine(now, dt);
+    StepTablesWaitLine(now, dt, loaderRunning);
 
     // 7-8: the messages, then a held map switch. The map server's frames need
     // the game tables (the log-on makes the player from the action table):

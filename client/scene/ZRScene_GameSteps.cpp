@@ -87,22 +87,52 @@ void ZRScene_Game::StepResourceConnections(uint32_t now, bool loaderRunning) {
 }
 
 bool ZRScene_Game::EndWaitForUnreachableTables(ZRCloudTcp& gateway) {
-    if (m_bTablesUnreachable) return true;
+    const int32_t state = gateway.GetState();
+    if (m_bTablesUnreachable) {
+        // The worker keeps reconnecting while the jobs wait: a link logged in
+        // again with no failure since brings the files after all. One given
+        // up for good, or whose jobs all failed (no job is left to log in
+        // again for, and the failure stays counted), keeps the notice.
+        if (state != ZRCloudTcp::kStateLoggedIn || gateway.GetConnectFailures() != 0) return true;
+        m_bTablesUnreachable = false;
+        // Only the notice's own box goes; one the player closed, or another
+        // that replaced it, is left as it is.
+        if (!m_tablesExitBoxMark.expired() && UIMessageBoxWnd::GetCurrent() == m_pTablesExitBox)
+            UIMessageBoxWnd::CloseCurrent();
+        m_pTablesExitBox = nullptr;
+        m_tablesExitBoxMark.reset();
+        return false;
+    }
     if (gateway.GetConnectFailures() == 0) return false;
-    m_bTablesUnreachable = true;
     // The link may keep trying, but the frames cannot run without the tables:
-    // the failure it holds back over this scene is shown now, once, and its
-    // OK leaves the game as a lost connection that cannot come back does. A
-    // link that gave up its verification says so (its own box is replaced).
-    gateway.SetFailureNotice(false);
-    const std::string text = gateway.GetState() == ZRCloudTcp::kStateGivenUp ? gateway.GetVerificationFailureText()
-                                                                                : gateway.GetConnectFailureText();
-    ShowTimeoutBox(text.c_str());
+    // the failure it holds back over this scene is shown now, and its OK
+    // leaves the game as a lost connection that cannot come back does. A link
+    // that gave up its verification says so.
+    ShowTablesExitBox(state == ZRCloudTcp::kStateGivenUp ? gateway.GetVerificationFailureText()
+                                                          : std::string(gateway.GetConnectFailureText()));
     return true;
 }
 
-void ZRScene_Game::StepTablesWaitLine(uint32_t now, float dt) {
-    const bool waiting = m_bFirstTablesDue && !m_bTablesUnreachable;
+bool ZRScene_Game::ShowWaitedLinkFailure(const ZRCloudTcp& link, const std::string& text) {
+    if (!m_bFirstTablesDue || &link != ZRSceneIO::Get().gateway) return false;
+    ShowTablesExitBox(text);
+    return true;
+}
+
+void ZRScene_Game::ShowTablesExitBox(const std::string& text) {
+    m_bTablesUnreachable = true;
+    // The notice the link holds back over this scene is this one.
+    if (ZRCloudTcp* gateway = ZRSceneIO::Get().gateway) gateway->SetFailureNotice(false);
+    m_pTablesExitBox = ShowTimeoutBox(text.c_str());
+    m_tablesExitBoxMark.reset();
+    if (m_pTablesExitBox == nullptr) return;
+    auto mark = std::make_shared<const char>('\0');
+    m_tablesExitBoxMark = mark;
+    m_pTablesExitBox->m_okCallback = [mark] { ExitAppConfirm(); };
+}
+
+void ZRScene_Game::StepTablesWaitLine(uint32_t now, float dt, bool loaderRunning) {
+    const bool waiting = loaderRunning || (m_bFirstTablesDue && !m_bTablesUnreachable);
     if (waiting == m_bTablesWaitShown && !waiting) return;
     if (waiting != m_bTablesWaitShown) {
         if (waiting) AddShowMsg(kTablesWaitLineId, kTablesWaitLineType, kTablesWaitText, kShowMsgForever);

@@ -371,6 +371,15 @@ void Receive(ZRMsgDispatcher& to, int32_t id, const std::function<void(CBTArray&
 
 }  // namespace
 
+// Whether the game scene shows the on-screen line of the wait for the first tables.
+bool TablesWaitLineShown(ZRScene_Game& game) {
+    for (cocos2d::Node* line : game.m_ShowMsgLines[ZRScene_Game::kTablesWaitLineType]) {
+        auto* text = dynamic_cast<fairygui::FUIRichText*>(line);
+        if (text != nullptr && text->isVisible() && text->getText() == ZRScene_Game::kTablesWaitText) return true;
+    }
+    return false;
+}
+
 // In the game the loader ends its work. It writes nothing the scene reads;
 // the map server's frames (they need the tables) and a pushed reload on an
 // idle gateway link wait for it. The frame that sees its end installs what it
@@ -393,6 +402,9 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
     EXPECT_EQ(w.host.reloads, 0) << "a reload ran beside the loader";
     EXPECT_EQ(w.host.installs, 0);
     EXPECT_EQ(g.cloud.GetState(), ZRCloudTcp::kStateLoggedIn);
+    // The player sees that the game waits, as for the downloads.
+    EXPECT_TRUE(TablesWaitLineShown(*g.game));
+    EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
     w.host.release();
     ASSERT_TRUE(w.until([&] { return w.host.state.load() == ZRGameEntryHost::kLoaderDone; }));
     EXPECT_EQ(w.host.error, "");
@@ -407,16 +419,8 @@ TEST(SelectPlayerFlow, ALoaderStartedAfterTheStartClickLoadsEveryTableInTheGameS
     EXPECT_EQ(w.host.reloads, 1);
     EXPECT_EQ(w.host.installs, 1);
     EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    EXPECT_FALSE(TablesWaitLineShown(*g.game));
     EXPECT_TRUE(w.host.pendingFiles.empty()) << "the change sent during the load asked for the set";
-}
-
-// Whether the game scene shows the on-screen line of the wait for the first tables.
-bool TablesWaitLineShown(ZRScene_Game& game) {
-    for (cocos2d::Node* line : game.m_ShowMsgLines[ZRScene_Game::kTablesWaitLineType]) {
-        auto* text = dynamic_cast<fairygui::FUIRichText*>(line);
-        if (text != nullptr && text->isVisible() && text->getText() == ZRScene_Game::kTablesWaitText) return true;
-    }
-    return false;
 }
 
 // The start reply comes before the configuration downloads end: no loader

@@ -17,7 +17,10 @@
 #include "core/ZREngine.h"
 #include "core/UIMessageBoxWnd.h"
 #include "core/ZRText.h"
+#include "engine/CCDirector.h"
+#include "engine/CCScheduler.h"
 #include "engine/CCTypes.h"
+#include "fairygui/FUIRichText.h"
 #include "gui/UIMainModule.h"
 #include "logic/ZRCamp.h"
 #include "logic/ZRGuild.h"
@@ -360,6 +363,201 @@ TEST(GameEnterFlow, ALoaderStartedAfterTheStartFillsEveryTableInTheGameScene) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(game.PeerSawInOrder({"game 501006", "peer 1703011 demo", "client 1602013"}));
+}
+
+namespace {
+
+// The password the launcher gives the resource link; every other password the
+// resource server sees is the gateway link's.
+constexpr const char* kResourceLinkPassword = "resource-link";
+
+// The resource server on loopback for both resource links (the launcher names
+// it). The gateway link's logins go as the test scripts them, per password
+// send; its configuration downloads wait at a door.
+struct ScriptedGatewayLogins {
+    using Answer = std::function<void(int send, zrtest::GatewayReply& reply)>;
+    explicit ScriptedGatewayLogins(Answer gatewayAnswer) : answer(std::move(gatewayAnswer)) {}
+
+    static void Accept(zrtest::GatewayReply& reply) {
+        CBaseMessage m(2102001);
+        CMSG_MS_UPDATE_PASSWORD body;
+        body.m_nCode = 1;
+        body.Write(m);
+        reply.send(m);
+    }
+    bool Start() {
+        auto state = std::make_shared<zrtest::GameGatewayState>();
+        state->beforeFileReply = [this](int, const CMSG_CLIENT_US_FILE_DATA& request) {
+            if (std::any_of(request.m_vecEntries.begin(), request.m_vecEntries.end(),
+                            [](const FileRequestEntry& e) { return e.kind == ZRCloudTcp::kKindConfig; }))
+                files.Wait();
+        };
+        zrtest::InstallGameGatewayRules(resources, state);
+        resources.on(2101001, [this](zrtest::GatewayRequest& r, zrtest::GatewayReply& reply) {
+            CMSG_CLIENT_US_PASSWORD body;
+            body.Read(r.message);
+            if (body.m_strPassword == kResourceLinkPassword) return Accept(reply);
+            answer(++gatewaySends, reply);
+        });
+        return resources.start();
+    }
+    std::string LaunchJson() const {
+        return std::string("{\"__cd_ip\":\"127.0.0.1\",\"__cd_port\":") + std::to_string(resources.port()) +
+               ",\"__cd_pwd\":\"" + kResourceLinkPassword + "\"}";
+    }
+
+    Answer answer;
+    std::atomic<int> gatewaySends{0};
+    Door files;
+    // The reconnects of a link that keeps failing take more than the default.
+    zrtest::ScriptedGateway resources{zrtest::ScriptedGateway::Options{16, static_cast<int>(zrtest::kHangGuard.count())}};
+    // Before the gateway stops: its threads may wait at the doors.
+    DoorsOpener opener{{&files}};
+};
+
+// Whether the game scene shows the on-screen line of the wait for its tables.
+bool TablesWaitLineShown(ZRScene_Game* game) {
+    if (game == nullptr) return false;
+    for (cocos2d::Node* line : game->m_ShowMsgLines[ZRScene_Game::kTablesWaitLineType]) {
+        auto* text = dynamic_cast<fairygui::FUIRichText*>(line);
+        if (text != nullptr && text->isVisible() && text->getText() == ZRScene_Game::kTablesWaitText) return true;
+    }
+    return false;
+}
+
+std::string CurrentBoxText() {
+    UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+    return box != nullptr ? box->GetText() : std::string();
+}
+
+}  // namespace
+
+// The start reply comes while the gateway link still tries to log in for the
+// configuration downloads, so the world waits for the tables they bring. The
+// server leaves every password unanswered: at each deadline the link closes
+// and, its jobs still queued, reconnects; the first failure ends the wait with
+// the exit box, and the fourth send gives up with the verification box. That
+// box, the last one the link shows, is the wait's exit box too: its OK leaves
+// the game, and nothing replaces it while the world cannot go on.
+TEST(GameEnterFlow, AGatewayLinkGivingUpWhileTheWorldWaitsForItsTablesLeavesTheGameByItsLastBox) {
+    ScriptedGatewayLogins logins([](int, zrtest::GatewayReply&) {});
+    ASSERT_TRUE(logins.Start());
+    GameFixture::Options options = GameFixture::OnFirstMap();
+    options.launchJson = logins.LaunchJson();
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        ASSERT_TRUE(s.EnterGame()) << ::testing::PrintToString(s.ScenesSeen());
+        ZRCloudTcp* link = ZRSceneIO::Get().gateway;
+        ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(s.StepUntil([&] { return TablesWaitLineShown(s.GameScene()); }));
+        EXPECT_EQ(logins.gatewaySends.load(), 1);
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+        for (int send = 1; send <= ZRCloudTcp::kMaxLoginAttempts; ++send) {
+            SCOPED_TRACE(send);
+            // The password's deadline passes: the link closes, a failure.
+            game.Clock().advanceMs(ZRCloudTcp::kJobDeadlineMs + 1);
+            ASSERT_TRUE(s.StepUntil([&] { return link->GetConnectFailures() == send; }));
+            s.Step();
+            EXPECT_EQ(CurrentBoxText(), "连接网关服务器失败！");
+            EXPECT_FALSE(TablesWaitLineShown(s.GameScene()));
+            // The worker reconnects after its delay and sends the password
+            // again, or gives up at the fourth send.
+            game.Clock().advanceMs(ZRCloudTcp::kReconnectDelayMs + 1);
+            ASSERT_TRUE(s.StepUntil([&] {
+                return send < ZRCloudTcp::kMaxLoginAttempts ? logins.gatewaySends.load() == send + 1
+                                                            : link->GetState() == ZRCloudTcp::kStateGivenUp;
+            }));
+        }
+        ZRScene_Game* scene = s.GameScene();
+        ASSERT_NE(scene, nullptr);
+        s.Step(10);
+        UIMessageBoxWnd* box = UIMessageBoxWnd::GetCurrent();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetText(), "TCP微端服务器（网关）验证失败，请重启游戏尝试！");
+        EXPECT_EQ(box->GetType(), UIMessageBoxWnd::kTypeOk);
+        EXPECT_FALSE(TablesWaitLineShown(scene));
+        EXPECT_EQ(g_pLocalPlayer, nullptr) << "the world went on without its tables";
+        EXPECT_EQ(logins.gatewaySends.load(), ZRCloudTcp::kMaxLoginAttempts);
+        // Its OK leaves the game.
+        cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+        EXPECT_FALSE(scheduler->isScheduled("GotoExitGame", scene));
+        box->confirm();
+        EXPECT_TRUE(scheduler->isScheduled("GotoExitGame", scene)) << "the box's OK only closed it";
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// The gateway link's first login is closed by the server after the game scene
+// began to wait for the tables: the exit box ends the wait. The worker
+// reconnects while the jobs are queued, and the second login gets through:
+// the wait goes on as before the failure (the exit box goes, the line comes
+// back), and when the downloads end the tables are read and the world starts.
+TEST(GameEnterFlow, AGatewayLinkThatLogsInAgainEndsTheExitBoxAndTheWorldStartsWithItsTables) {
+    // Each login waits at its door: the first is then closed, the second accepted.
+    Door firstLogin, secondLogin;
+    ScriptedGatewayLogins logins([&](int send, zrtest::GatewayReply& reply) {
+        if (send == 1) {
+            firstLogin.Wait();
+            reply.close();
+            return;
+        }
+        if (send == 2) secondLogin.Wait();
+        ScriptedGatewayLogins::Accept(reply);
+    });
+    DoorsOpener opener{{&firstLogin, &secondLogin}};
+    ASSERT_TRUE(logins.Start());
+    GameFixture::Options options = GameFixture::OnFirstMap();
+    options.launchJson = logins.LaunchJson();
+    GameFixture game(options);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    const int code = game.Run([&](GameSession& s) {
+        DoorsOpener openAtEnd{{&firstLogin, &secondLogin, &logins.files}};
+        ASSERT_TRUE(s.EnterGame()) << ::testing::PrintToString(s.ScenesSeen());
+        ZRCloudTcp* link = ZRSceneIO::Get().gateway;
+        ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(s.StepUntil([&] { return TablesWaitLineShown(s.GameScene()); }));
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+
+        // The server closes the first login: the exit box in place of the line.
+        firstLogin.Open();
+        ASSERT_TRUE(s.StepUntil([&] { return UIMessageBoxWnd::GetCurrent() != nullptr; }));
+        EXPECT_EQ(CurrentBoxText(), "连接网关服务器失败！");
+        EXPECT_EQ(link->GetConnectFailures(), 1);
+        // The worker reconnects (the jobs are queued) and sends the password again.
+        ASSERT_TRUE(s.StepUntil([&] { return secondLogin.Waiting() == 1; }));
+        s.Step(5);
+        EXPECT_EQ(CurrentBoxText(), "连接网关服务器失败！");
+        EXPECT_FALSE(TablesWaitLineShown(s.GameScene()));
+        EXPECT_EQ(g_pLocalPlayer, nullptr);
+
+        // The second login gets through: the box goes, the line is back, and
+        // the downloads (held at their door) keep the world waiting.
+        secondLogin.Open();
+        ASSERT_TRUE(s.StepUntil([&] {
+            return UIMessageBoxWnd::GetCurrent() == nullptr && TablesWaitLineShown(s.GameScene());
+        })) << CurrentBoxText();
+        EXPECT_EQ(logins.gatewaySends.load(), 2);
+        EXPECT_EQ(link->GetState(), ZRCloudTcp::kStateLoggedIn);
+        EXPECT_EQ(link->GetConnectFailures(), 0);
+        s.Step(5);
+        EXPECT_EQ(g_pLocalPlayer, nullptr) << "the world went on before the downloads ended";
+        ZRGameEntryHost* tables = ZRGameEntryHost::Installed();
+        ASSERT_NE(tables, nullptr);
+        EXPECT_NE(tables->LoaderState().load(), ZRGameEntryHost::kLoaderDone);
+
+        // The downloads end: the tables are read, and the world starts.
+        logins.files.Open();
+        ASSERT_TRUE(s.StepUntil([] { return g_pLocalPlayer != nullptr; }));
+        EXPECT_EQ(tables->LoaderState().load(), ZRGameEntryHost::kLoaderDone);
+        EXPECT_EQ(tables->LoaderError(), "");
+        EXPECT_EQ(link->GetState(), ZRCloudTcp::kStateFinished);
+        EXPECT_FALSE(TablesWaitLineShown(s.GameScene()));
+        EXPECT_EQ(UIMessageBoxWnd::GetCurrent(), nullptr);
+    });
+    EXPECT_EQ(code, 0);
 }
 
 TEST(GameEnterFlow, TheMapAroundThePlayerThenTheSecondMap) {
