@@ -93,7 +93,15 @@ bool ZRScene_Game::EndWaitForUnreachableTables(ZRCloudTcp& gateway) {
         // again with no failure since brings the files after all. One given
         // up for good, or whose jobs all failed (no job is left to log in
         // again for, and the failure stays counted), keeps the notice.
-        if (state != ZRCloudTcp::kStateLoggedIn || gateway.GetConnectFailures() != 0) return true;
+        if (state != ZRCloudTcp::kStateLoggedIn || gateway.GetConnectFailures() != 0) {
+            // Another box (the resource link's, a server notice) that took the
+            // notice's place and was closed leaves the world waiting with no
+            // word and no way out: the notice comes back.
+            if (UIMessageBoxWnd::GetCurrent() == nullptr)
+                ShowTablesExitBox(state == ZRCloudTcp::kStateGivenUp ? gateway.GetVerificationFailureText()
+                                                                      : std::string(gateway.GetConnectFailureText()));
+            return true;
+        }
         m_bTablesUnreachable = false;
         // Only the notice's own box goes; one the player closed, or another
         // that replaced it, is left as it is.

@@ -32,6 +32,7 @@
 #include "play/ZRProtection.h"
 #include "script/ZRScript.h"
 #include "settings/ZRSettings.h"
+#include "ui/ZRDialog.h"
 #include "scene/ZRGameEntryHost.h"
 #include "scene/ZRScene_Game.h"
 #include "scene/ZRSceneIO.h"
@@ -480,6 +481,14 @@ TEST(GameEnterFlow, AGatewayLinkGivingUpWhileTheWorldWaitsForItsTablesLeavesTheG
         EXPECT_FALSE(TablesWaitLineShown(scene));
         EXPECT_EQ(g_pLocalPlayer, nullptr) << "the world went on without its tables";
         EXPECT_EQ(logins.gatewaySends.load(), ZRCloudTcp::kMaxLoginAttempts);
+        // Another box that takes its place (the resource link's own) and is
+        // closed: the notice comes back, the world has no other way out.
+        ZRDialog::ShowMessageBox("TCP微端服务器验证失败，请重启游戏尝试！", UIMessageBoxWnd::kTypeOk);
+        ASSERT_EQ(CurrentBoxText(), "TCP微端服务器验证失败，请重启游戏尝试！");
+        UIMessageBoxWnd::GetCurrent()->confirm();
+        ASSERT_TRUE(s.StepUntil([] { return UIMessageBoxWnd::GetCurrent() != nullptr; })) << "no way out";
+        box = UIMessageBoxWnd::GetCurrent();
+        EXPECT_EQ(box->GetText(), "TCP微端服务器（网关）验证失败，请重启游戏尝试！");
         // Its OK leaves the game.
         cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
         EXPECT_FALSE(scheduler->isScheduled("GotoExitGame", scene));
