@@ -156,9 +156,10 @@ std::vector<PartRow> PartRows() {
                                           }
                                       },
                                       [p, sl, slider, part]() -> GObject* {
-                                          if (part == "title") return slider ? sl->getTitleObject() : p->getTitleObject();
-                                          if (part == "bar") return slider ? sl->getBarObjectH() : p->getBarObjectH();
-                                          return sl->getGripObject();
+                                          if (part == "grip") return sl->getGripObject();
+                                          if (slider)
+                                              return part == "title" ? sl->getTitleObject() : sl->getBarObjectH();
+                                          return part == "title" ? p->getTitleObject() : p->getBarObjectH();
                                       }};
                    },
                    std::string(part) == "grip", std::string(part) == "grip"};
