@@ -69,6 +69,8 @@ void GComboBox::setIcon(const std::string& value) {
     updateGear(7);
 }
 
+GList* GComboBox::getDropdownList() const { return _list.ptr(); }
+
 GTextField* GComboBox::getTextField() const { return GLabel::findTextField(_titleObject.ptr()); }
 
 cocos2d::Color3B GComboBox::getTitleColor() const { return TitleColorOf(getTextField()); }

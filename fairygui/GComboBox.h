@@ -55,7 +55,7 @@ public:
     GObject* getTitleObject() const { return _titleObject.ptr(); }
     GObject* getIconObject() const { return _iconObject.ptr(); }
     // Null once a script took the list out of the drop-down (or it is gone).
-    GList* getDropdownList() const { return _list.ptr(); }
+    GList* getDropdownList() const;
 
     // ----- overrides -----
     const std::string& getText() const override;

@@ -79,6 +79,8 @@ bool PopupMenu::init(const std::string& resourceURL) {
     return true;
 }
 
+GList* PopupMenu::getList() const { return _list.ptr(); }
+
 namespace {
 // A menu made by its bare constructor, or whose list a script took out of its
 // pane, has no list: no item is found.

@@ -30,7 +30,7 @@ public:
 
     GComponent* getContentPane() const { return _contentPane; }
     // Null once a script took the list out of the menu's pane (or it is gone).
-    GList* getList() const { return _list.ptr(); }
+    GList* getList() const;
 
     // Answer the item appended, whatever its kind (null without one).
     GObject* addItem(const std::string& caption, const EventCallback& callback = nullptr);
