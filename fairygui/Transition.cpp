@@ -97,9 +97,9 @@ void Transition::playReverse(int times, float delay, PlayCompleteCallback callba
 
 bool Transition::commonPlay(int times, float delay, float startTime, float endTime, PlayCompleteCallback callback,
                             bool reverse) {
+    if (_owner == nullptr) return false;  // its component is gone
     // Only a play that would start at once comes back into this start without
     // end; a delayed one is scheduled like any other.
-    if (_owner == nullptr) return false;  // its component is gone
     if (_starting && delay == 0) {
         cocos2d::log("FairyGUI: transition '%s' is already starting; a nested play of it is ignored", name.c_str());
         return false;
@@ -131,7 +131,7 @@ bool Transition::commonPlay(int times, float delay, float startTime, float endTi
         TransitionItem* item = itemPtr.get();
         GObject* target = item->target.ptr();
         if (target != nullptr) {
-            if (_owner == nullptr || (target != _owner && target->getParent() != _owner)) item->target = nullptr;
+            if (target != _owner && target->getParent() != _owner) item->target = nullptr;
         } else if (_owner != nullptr) {
             if (item->targetId.empty())
                 item->target = _owner;
