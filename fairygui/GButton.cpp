@@ -51,42 +51,43 @@ const std::string& GButton::currentIcon() const {
 
 void GButton::setTitle(const std::string& value) {
     _title = value;
-    if (_titleObject != nullptr) _titleObject->setText(currentTitle());
+    if (GObject* part = _titleObject.ptr()) part->setText(currentTitle());
     // The gear records the title whether or not a child shows it.
     updateGear(6);
 }
 
 void GButton::setSelectedTitle(const std::string& value) {
     _selectedTitle = value;
-    if (_titleObject != nullptr) _titleObject->setText(currentTitle());
+    if (GObject* part = _titleObject.ptr()) part->setText(currentTitle());
 }
 
 void GButton::setIcon(const std::string& value) {
     _icon = value;
-    if (_iconObject != nullptr) _iconObject->setIcon(currentIcon());
+    if (GObject* part = _iconObject.ptr()) part->setIcon(currentIcon());
     updateGear(7);
 }
 
 void GButton::setSelectedIcon(const std::string& value) {
     _selectedIcon = value;
-    if (_iconObject != nullptr) _iconObject->setIcon(currentIcon());
+    if (GObject* part = _iconObject.ptr()) part->setIcon(currentIcon());
 }
 
 void GButton::setTextColor(int a, int r, int g, int b) {
-    if (_titleObject != nullptr) _titleObject->setTextColor(a, r, g, b);
+    if (GObject* part = _titleObject.ptr()) part->setTextColor(a, r, g, b);
 }
 
 cocos2d::SpriteFrame* GButton::getSpriteFrameIcon() const {
-    return _iconObject != nullptr ? _iconObject->getSpriteFrameIcon() : nullptr;
+    GObject* part = _iconObject.ptr();
+    return part != nullptr ? part->getSpriteFrameIcon() : nullptr;
 }
 
 void GButton::setSpriteFrameIcon(cocos2d::SpriteFrame* frame) {
     _icon.clear();
-    if (_iconObject != nullptr) _iconObject->setSpriteFrameIcon(frame);
+    if (GObject* part = _iconObject.ptr()) part->setSpriteFrameIcon(frame);
     updateGear(7);
 }
 
-GTextField* GButton::getTextField() const { return GLabel::findTextField(_titleObject); }
+GTextField* GButton::getTextField() const { return GLabel::findTextField(_titleObject.ptr()); }
 
 cocos2d::Color3B GButton::getTitleColor() const { return TitleColorOf(getTextField()); }
 
@@ -177,8 +178,10 @@ void GButton::applySelected(bool value) {
     if (_selected != value) {
         _selected = value;
         applyButtonState();
-        if (!_selectedTitle.empty() && _titleObject != nullptr) _titleObject->setText(currentTitle());
-        if (!_selectedIcon.empty() && _iconObject != nullptr) _iconObject->setIcon(currentIcon());
+        GObject* title = _titleObject.ptr();
+        if (!_selectedTitle.empty() && title != nullptr) title->setText(currentTitle());
+        GObject* icon = _iconObject.ptr();
+        if (!_selectedIcon.empty() && icon != nullptr) icon->setIcon(currentIcon());
         GController* related = _relatedController.ptr();
         if (related != nullptr && _parent != nullptr && !_parent->isBuildingDisplayList()) {
             if (_selected) {
@@ -196,7 +199,7 @@ void GButton::applySelected(bool value) {
             }
         }
     }
-    if (_apertureObject != nullptr) _apertureObject->setVisible(_selected);
+    if (GObject* part = _apertureObject.ptr()) part->setVisible(_selected);
 }
 
 void GButton::onControllerUpdated(GController* controller) {
@@ -285,8 +288,8 @@ void GButton::buildExtension(ByteBuffer* buffer) {
     _titleObject = getChild("title");
     _iconObject = getChild("icon");
     _apertureObject = getChild("Aperture");
-    if (_titleObject != nullptr) _title = _titleObject->getText();
-    if (_iconObject != nullptr) _icon = _iconObject->getIcon();
+    if (GObject* part = _titleObject.ptr()) _title = part->getText();
+    if (GObject* part = _iconObject.ptr()) _icon = part->getIcon();
     if (_mode == ButtonMode::COMMON) setState(UP);
 
     addEventListener(UIEventType::RollOver, [this](EventContext* c) { onRollOver(c); });

@@ -8,6 +8,7 @@
 
 #include "engine/CCTypes.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/PartLink.h"
 #include "fairygui/WeakControllerPtr.h"
 
 namespace fairygui {
@@ -57,7 +58,7 @@ public:
     }
     // Whether setSelected(value) does anything (and so may run other code).
     bool selectingActs(bool value) const {
-        return _mode != ButtonMode::COMMON && (_selected != value || _apertureObject != nullptr);
+        return _mode != ButtonMode::COMMON && (_selected != value || _apertureObject.ptr() != nullptr);
     }
     ButtonMode getMode() const { return _mode; }
     void setMode(ButtonMode value) { _mode = value; }
@@ -78,9 +79,9 @@ public:
     int getDownEffect() const { return _downEffect; }
     float getDownEffectValue() const { return _downEffectValue; }
 
-    GObject* getTitleObject() const { return _titleObject; }
-    GObject* getIconObject() const { return _iconObject; }
-    GObject* getApertureObject() const { return _apertureObject; }
+    GObject* getTitleObject() const { return _titleObject.ptr(); }
+    GObject* getIconObject() const { return _iconObject.ptr(); }
+    GObject* getApertureObject() const { return _apertureObject.ptr(); }
     GController* getButtonController() const { return _buttonController.ptr(); }
     // The text field that shows the title (through nested labels and
     // buttons), or null.
@@ -121,9 +122,9 @@ private:
     const std::string& currentIcon() const;
 
     ButtonMode _mode = ButtonMode::COMMON;
-    GObject* _titleObject = nullptr;
-    GObject* _iconObject = nullptr;
-    GObject* _apertureObject = nullptr;
+    PartLink<GObject> _titleObject;
+    PartLink<GObject> _iconObject;
+    PartLink<GObject> _apertureObject;
     WeakControllerPtr _buttonController;  // a script may remove it from the button
     WeakControllerPtr _relatedController;
     std::string _relatedPageId;

@@ -39,7 +39,8 @@ GComboBox::~GComboBox() {
         // The drop-down may outlive us on the root; its listeners point here.
         const EventTag tag(this);
         _dropdown->removeEventListener(UIEventType::Exit, tag);
-        if (_list != nullptr) _list->removeEventListener(UIEventType::ClickItem, tag);
+        // Wherever a script put the list, it keeps no listener naming us.
+        if (GObject* list = _list.anywhere()) list->removeEventListener(UIEventType::ClickItem, tag);
         if (_dropdown->getParent() != nullptr) _dropdown->removeFromParent();
         _dropdown->release();
         _dropdown = nullptr;
@@ -48,21 +49,29 @@ GComboBox::~GComboBox() {
 
 // ---------------------------------------------------------------- title and icon
 
-const std::string& GComboBox::getText() const { return _titleObject != nullptr ? _titleObject->getText() : kEmpty; }
+const std::string& GComboBox::getText() const {
+    GObject* part = _titleObject.ptr();
+    return part != nullptr ? part->getText() : kEmpty;
+}
 
 void GComboBox::setText(const std::string& value) {
-    if (_titleObject != nullptr) _titleObject->setText(value);
+    if (GObject* part = _titleObject.ptr()) part->setText(value);
     updateGear(6);
 }
 
-const std::string& GComboBox::getIcon() const { return _iconObject != nullptr ? _iconObject->getIcon() : kEmpty; }
+const std::string& GComboBox::getIcon() const {
+    GObject* part = _iconObject.ptr();
+    return part != nullptr ? part->getIcon() : kEmpty;
+}
 
 void GComboBox::setIcon(const std::string& value) {
-    if (_iconObject != nullptr) _iconObject->setIcon(value);
+    if (GObject* part = _iconObject.ptr()) part->setIcon(value);
     updateGear(7);
 }
 
-GTextField* GComboBox::getTextField() const { return GLabel::findTextField(_titleObject); }
+GList* GComboBox::getDropdownList() const { return _list.ptr(); }
+
+GTextField* GComboBox::getTextField() const { return GLabel::findTextField(_titleObject.ptr()); }
 
 cocos2d::Color3B GComboBox::getTitleColor() const { return TitleColorOf(getTextField()); }
 
@@ -174,17 +183,18 @@ void GComboBox::onRollOut(EventContext*) {
 }
 
 void GComboBox::renderDropdownList() {
-    if (!_itemsUpdated || _list == nullptr) return;
+    GList* list = _list.ptr();
+    if (!_itemsUpdated || list == nullptr) return;
     _itemsUpdated = false;
-    _list->removeChildrenToPool();
+    list->removeChildrenToPool();
     for (size_t i = 0; i < _items.size(); ++i) {
-        GObject* item = _list->addItemFromPool();
+        GObject* item = list->addItemFromPool();
         if (item == nullptr) continue;  // the list has no usable default item
         item->setText(_items[i]);
         item->setIcon(i < _icons.size() ? _icons[i] : std::string());
         item->name = i < _values.size() ? _values[i] : std::string();
     }
-    _list->resizeToFit(visibleItemCount, 0);
+    list->resizeToFit(visibleItemCount, 0);
 }
 
 void GComboBox::onTouchBegin(EventContext* context) {
@@ -193,12 +203,14 @@ void GComboBox::onTouchBegin(EventContext* context) {
     if (evt->getTarget() != nullptr && evt->getTarget()->getTypeName() == "GTextInput") return;
     _down = true;
     if (_dropdown != nullptr) {
-        if (_list != nullptr) {
+        if (_list.ptr() != nullptr) {
             renderDropdownList();
-            if (_list->getSelectionMode() == ListSelection::Single) _list->clearSelection();
+            // Filling the list may run scripts: the list is looked up again.
+            if (GList* list = _list.ptr(); list != nullptr && list->getSelectionMode() == ListSelection::Single)
+                list->clearSelection();
         }
         _dropdown->setWidth(getWidth());
-        if (_list != nullptr) _list->ensureBoundsCorrect();
+        if (GList* list = _list.ptr()) list->ensureBoundsCorrect();
         if (GRoot* root = getRoot()) root->togglePopup(_dropdown, this, popupDirection);
         if (dropdownOpen()) setButtonPage(GButton::DOWN);
     }
@@ -219,7 +231,8 @@ void GComboBox::onClickItem(EventContext* context) {
     // Reselecting the current entry still runs the whole selection.
     _selectedIndex = INT_MIN;
     auto* item = static_cast<GObject*>(context->getData());
-    const int index = (_list != nullptr && IsLiveComponent(_list) && item != nullptr) ? _list->getChildIndex(item) : -1;
+    GList* list = _list.ptr();
+    const int index = (list != nullptr && item != nullptr) ? list->getChildIndex(item) : -1;
     setSelectedIndex(index);
     dispatchEvent(UIEventType::Changed);
 }
@@ -238,15 +251,16 @@ void GComboBox::buildExtension(ByteBuffer* buffer) {
             _dropdown = dynamic_cast<GComponent*>(obj);
             if (_dropdown != nullptr) {
                 _dropdown->retain();
-                _list = dynamic_cast<GList*>(_dropdown->getChild("list"));
+                auto* list = dynamic_cast<GList*>(_dropdown->getChild("list"));
+                _list = list;
                 const EventTag tag(this);
-                if (_list != nullptr) {
-                    _list->addEventListener(UIEventType::ClickItem, [this](EventContext* c) { onClickItem(c); }, tag);
+                if (list != nullptr) {
+                    list->addEventListener(UIEventType::ClickItem, [this](EventContext* c) { onClickItem(c); }, tag);
                     // The drop-down's height follows the list, the list's width the drop-down.
-                    _list->addRelation(_dropdown, RelationKind::Width);
-                    _list->removeRelation(_dropdown, RelationKind::Height);
-                    _dropdown->addRelation(_list, RelationKind::Height);
-                    _dropdown->removeRelation(_list, RelationKind::Width);
+                    list->addRelation(_dropdown, RelationKind::Width);
+                    list->removeRelation(_dropdown, RelationKind::Height);
+                    _dropdown->addRelation(list, RelationKind::Height);
+                    _dropdown->removeRelation(list, RelationKind::Width);
                 }
                 _dropdown->addEventListener(UIEventType::Exit, [this](EventContext*) { applyButtonState(); }, tag);
             }

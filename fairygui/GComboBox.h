@@ -9,6 +9,7 @@
 
 #include "engine/CCTypes.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/PartLink.h"
 #include "fairygui/WeakControllerPtr.h"
 #include "fairygui/GRoot.h"
 
@@ -51,9 +52,10 @@ public:
     int visibleItemCount = 10;
     PopupDirection popupDirection = PopupDirection::AUTO;
 
-    GObject* getTitleObject() const { return _titleObject; }
-    GObject* getIconObject() const { return _iconObject; }
-    GList* getDropdownList() const { return _list; }
+    GObject* getTitleObject() const { return _titleObject.ptr(); }
+    GObject* getIconObject() const { return _iconObject.ptr(); }
+    // Null once a script took the list out of the drop-down (or it is gone).
+    GList* getDropdownList() const;
 
     // ----- overrides -----
     const std::string& getText() const override;
@@ -82,9 +84,9 @@ private:
     void onClickItem(EventContext* context);
 
     GComponent* _dropdown = nullptr;
-    GObject* _titleObject = nullptr;
-    GObject* _iconObject = nullptr;
-    GList* _list = nullptr;
+    PartLink<GObject> _titleObject;
+    PartLink<GObject> _iconObject;
+    PartLink<GList> _list;
     WeakControllerPtr _selectionController;
     std::vector<std::string> _items;
     std::vector<std::string> _icons;

@@ -287,11 +287,12 @@ GComponent::~GComponent() {
         if (c->getParent() == this) c->setParent(nullptr);
         c->release();
     }
+    // A script may keep a transition or the scroll pane: neither may reach us
+    // (or our nodes) afterwards. A pending delayed start goes too.
     std::vector<Transition*> transitions;
     transitions.swap(_transitions);
     for (Transition* t : transitions) {
-        // A pending delayed start holds the transition: it must not outlive us.
-        TweenFactory::kill(t, TweenProperty::None, false);
+        t->ownerGone();
         t->release();
     }
     if (_maskOwner != nullptr) {
@@ -303,6 +304,7 @@ GComponent::~GComponent() {
         _container = nullptr;
     }
     if (_scrollPane != nullptr) {
+        _scrollPane->ownerGone();
         _scrollPane->release();
         _scrollPane = nullptr;
     }

@@ -30,26 +30,32 @@ GLabel::GLabel() = default;
 
 GLabel::~GLabel() = default;
 
-const std::string& GLabel::getText() const { return _titleObject != nullptr ? _titleObject->getText() : kEmpty; }
+const std::string& GLabel::getText() const {
+    GObject* part = _titleObject.ptr();
+    return part != nullptr ? part->getText() : kEmpty;
+}
 
 void GLabel::setText(const std::string& value) {
-    if (_titleObject != nullptr) _titleObject->setText(value);
+    if (GObject* part = _titleObject.ptr()) part->setText(value);
     updateGear(6);
 }
 
 void GLabel::setTextColor(int a, int r, int g, int b) {
-    if (_titleObject != nullptr) _titleObject->setTextColor(a, r, g, b);
+    if (GObject* part = _titleObject.ptr()) part->setTextColor(a, r, g, b);
 }
 
-const std::string& GLabel::getIcon() const { return _iconObject != nullptr ? _iconObject->getIcon() : kEmpty; }
+const std::string& GLabel::getIcon() const {
+    GObject* part = _iconObject.ptr();
+    return part != nullptr ? part->getIcon() : kEmpty;
+}
 
 void GLabel::setIcon(const std::string& value) {
-    if (_iconObject != nullptr) _iconObject->setIcon(value);
+    if (GObject* part = _iconObject.ptr()) part->setIcon(value);
     updateGear(7);
 }
 
 void GLabel::setSpriteFrameIcon(cocos2d::SpriteFrame* frame) {
-    if (_iconObject != nullptr) _iconObject->setSpriteFrameIcon(frame);
+    if (GObject* part = _iconObject.ptr()) part->setSpriteFrameIcon(frame);
     updateGear(7);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/CCTypes.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/PartLink.h"
 
 namespace fairygui {
 
@@ -40,10 +41,10 @@ public:
     int getTitleFontSize() const;
     void setTitleFontSize(int value);
 
-    GObject* getTitleObject() const { return _titleObject; }
-    GObject* getIconObject() const { return _iconObject; }
+    GObject* getTitleObject() const { return _titleObject.ptr(); }
+    GObject* getIconObject() const { return _iconObject.ptr(); }
     // The text field behind the title (through nested labels and buttons), or null.
-    GTextField* getTextField() const { return findTextField(_titleObject); }
+    GTextField* getTextField() const { return findTextField(_titleObject.ptr()); }
     // The text field a title object stands for: itself when it is one, else
     // the one behind a label's or button's title; null for anything else.
     static GTextField* findTextField(GObject* title);
@@ -63,8 +64,8 @@ protected:
     void buildExtension(ByteBuffer* buffer) override;
 
 private:
-    GObject* _titleObject = nullptr;
-    GObject* _iconObject = nullptr;
+    PartLink<GObject> _titleObject;
+    PartLink<GObject> _iconObject;
 };
 
 }  // namespace fairygui

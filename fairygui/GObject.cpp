@@ -24,6 +24,7 @@
 #include "fairygui/GTextField.h"
 #include "fairygui/GearBase.h"
 #include "fairygui/PackageItem.h"
+#include "fairygui/PartLink.h"
 #include "fairygui/UIPackage.h"
 
 namespace fairygui {
@@ -801,6 +802,21 @@ void WeakPtr::release() {
         if (obj->_weakPtrRef == 0) EraseFromRegistry(it);
     }
     _id = 0;
+}
+
+// ---------------------------------------------------------------- PartLink
+
+void PartLinkBase::link(GObject* part) {
+    _part = part;
+    const GComponent* parent = part != nullptr ? part->getParent() : nullptr;
+    _parentUid = parent != nullptr ? parent->getUid() : 0;
+}
+
+GObject* PartLinkBase::resolve() const {
+    GObject* part = _part.ptr();
+    if (part == nullptr) return nullptr;
+    const GComponent* parent = part->getParent();
+    return parent != nullptr && parent->getUid() == _parentUid ? part : nullptr;
 }
 
 }  // namespace fairygui

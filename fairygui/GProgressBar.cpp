@@ -148,9 +148,10 @@ void GProgressBar::update(double newValue) {
     float percent = 0;
     if (_max != _min) percent = std::clamp(static_cast<float>((newValue - _min) / (_max - _min)), 0.0f, 1.0f);
 
-    if (_titleObject != nullptr) _titleObject->setText(barlayout::titleText(_titleType, percent, newValue, _max, true));
+    if (GObject* title = _titleObject.ptr())
+        title->setText(barlayout::titleText(_titleType, percent, newValue, _max, true));
 
-    _bars.apply(this, _barObjectH, _barObjectV, _reverse, percent, true);
+    _bars.apply(this, _barObjectH.ptr(), _barObjectV.ptr(), _reverse, percent, true);
 }
 
 void GProgressBar::buildExtension(ByteBuffer* buffer) {
@@ -161,7 +162,7 @@ void GProgressBar::buildExtension(ByteBuffer* buffer) {
     _titleObject = getChild("title");
     _barObjectH = getChild("bar");
     _barObjectV = getChild("bar_v");
-    _bars.measure(this, _barObjectH, _barObjectV);
+    _bars.measure(this, _barObjectH.ptr(), _barObjectV.ptr());
     update(_value);
 }
 
@@ -178,7 +179,7 @@ void GProgressBar::loadLateSetup(ByteBuffer* buffer, int entryStart) {
 
 void GProgressBar::onSizeUpdated() {
     GComponent::onSizeUpdated();
-    _bars.follow(this, _barObjectH, _barObjectV);
+    _bars.follow(this, _barObjectH.ptr(), _barObjectV.ptr());
     if (!_underConstruct) update(_value);
 }
 

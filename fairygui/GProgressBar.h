@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fairygui/GComponent.h"
+#include "fairygui/PartLink.h"
 #include "fairygui/GTween.h"
 
 namespace fairygui {
@@ -73,9 +74,9 @@ public:
     // Shows v: title text and bar sizes (or fill amounts).
     void update(double value) override;
 
-    GObject* getTitleObject() const { return _titleObject; }
-    GObject* getBarObjectH() const { return _barObjectH; }
-    GObject* getBarObjectV() const { return _barObjectV; }
+    GObject* getTitleObject() const { return _titleObject.ptr(); }
+    GObject* getBarObjectH() const { return _barObjectH.ptr(); }
+    GObject* getBarObjectV() const { return _barObjectV.ptr(); }
 
     void loadLateSetup(ByteBuffer* buffer, int entryStart) override;
 
@@ -89,9 +90,9 @@ private:
     double _value = 0;
     ProgressTitleType _titleType = ProgressTitleType::PERCENT;
     bool _reverse = false;
-    GObject* _titleObject = nullptr;
-    GObject* _barObjectH = nullptr;
-    GObject* _barObjectV = nullptr;
+    PartLink<GObject> _titleObject;
+    PartLink<GObject> _barObjectH;
+    PartLink<GObject> _barObjectV;
     barlayout::BarFrame _bars;
 };
 

@@ -23,7 +23,18 @@ GScrollBar* GScrollBar::create() {
 
 GScrollBar::GScrollBar() = default;
 
-GScrollBar::~GScrollBar() = default;
+GScrollBar::~GScrollBar() {
+    // A script may keep the grip or an arrow after the bar goes: their
+    // listeners name us.
+    const EventTag tag(this);
+    if (GObject* grip = _grip.anywhere()) {
+        for (int type : {UIEventType::TouchBegin, UIEventType::TouchMove, UIEventType::TouchEnd})
+            grip->removeEventListener(type, tag);
+    }
+    for (const PartLink<GObject>* arrow : {&_arrowButton1, &_arrowButton2}) {
+        if (GObject* a = arrow->anywhere()) a->removeEventListener(UIEventType::TouchBegin, tag);
+    }
+}
 
 void GScrollBar::setScrollPane(ScrollPane* target, bool vertical) {
     // A bar without a pane would leave its grip handlers nothing to scroll.
@@ -33,14 +44,16 @@ void GScrollBar::setScrollPane(ScrollPane* target, bool vertical) {
 }
 
 void GScrollBar::setDisplayPerc(float value) {
-    if (_grip == nullptr || _bar == nullptr) return;
+    GObject* grip = _grip.ptr();
+    GObject* bar = _bar.ptr();
+    if (grip == nullptr || bar == nullptr) return;
     if (_vertical) {
-        if (!_fixedGripSize) _grip->setHeight(std::floor(value * _bar->getHeight()));
+        if (!_fixedGripSize) grip->setHeight(std::floor(value * bar->getHeight()));
     } else {
-        if (!_fixedGripSize) _grip->setWidth(std::floor(value * _bar->getWidth()));
+        if (!_fixedGripSize) grip->setWidth(std::floor(value * bar->getWidth()));
     }
     placeGrip();
-    _grip->setVisible(value != 0 && value != 1);
+    grip->setVisible(value != 0 && value != 1);
 }
 
 void GScrollBar::setScrollPerc(float value) {
@@ -49,19 +62,21 @@ void GScrollBar::setScrollPerc(float value) {
 }
 
 void GScrollBar::placeGrip() {
-    if (_grip == nullptr || _bar == nullptr) return;
+    GObject* grip = _grip.ptr();
+    GObject* bar = _bar.ptr();
+    if (grip == nullptr || bar == nullptr) return;
     if (_vertical)
-        _grip->setY(std::round((_bar->getHeight() - _grip->getHeight()) * _scrollPerc + _bar->getY()));
+        grip->setY(std::round((bar->getHeight() - grip->getHeight()) * _scrollPerc + bar->getY()));
     else
-        _grip->setX(std::round((_bar->getWidth() - _grip->getWidth()) * _scrollPerc + _bar->getX()));
+        grip->setX(std::round((bar->getWidth() - grip->getWidth()) * _scrollPerc + bar->getX()));
 }
 
 float GScrollBar::getMinSize() {
-    if (_vertical)
-        return (_arrowButton1 != nullptr ? _arrowButton1->getHeight() : 0) +
-               (_arrowButton2 != nullptr ? _arrowButton2->getHeight() : 0);
-    return (_arrowButton1 != nullptr ? _arrowButton1->getWidth() : 0) +
-           (_arrowButton2 != nullptr ? _arrowButton2->getWidth() : 0);
+    float size = 0;
+    for (const PartLink<GObject>* arrow : {&_arrowButton1, &_arrowButton2}) {
+        if (const GObject* a = arrow->ptr()) size += _vertical ? a->getHeight() : a->getWidth();
+    }
+    return size;
 }
 
 void GScrollBar::buildExtension(ByteBuffer* buffer) {
@@ -73,38 +88,41 @@ void GScrollBar::buildExtension(ByteBuffer* buffer) {
     _arrowButton2 = getChild("arrow2");
 
     const EventTag tag(this);
-    if (_grip != nullptr) {
-        _grip->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onGripTouchBegin(c); }, tag);
-        _grip->addEventListener(UIEventType::TouchMove, [this](EventContext* c) { onGripTouchMove(c); }, tag);
-        _grip->addEventListener(UIEventType::TouchEnd, [this](EventContext* c) { onGripTouchEnd(c); }, tag);
+    if (GObject* grip = _grip.ptr()) {
+        grip->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onGripTouchBegin(c); }, tag);
+        grip->addEventListener(UIEventType::TouchMove, [this](EventContext* c) { onGripTouchMove(c); }, tag);
+        grip->addEventListener(UIEventType::TouchEnd, [this](EventContext* c) { onGripTouchEnd(c); }, tag);
     }
     addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onBarTouchBegin(c); }, tag);
-    if (_arrowButton1 != nullptr)
-        _arrowButton1->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onArrowButton1Click(c); }, tag);
-    if (_arrowButton2 != nullptr)
-        _arrowButton2->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onArrowButton2Click(c); }, tag);
+    if (GObject* arrow = _arrowButton1.ptr())
+        arrow->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onArrowButton1Click(c); }, tag);
+    if (GObject* arrow = _arrowButton2.ptr())
+        arrow->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onArrowButton2Click(c); }, tag);
 }
 
 void GScrollBar::onGripTouchBegin(EventContext* context) {
-    if (_bar == nullptr || context->getInput() == nullptr) return;
+    GObject* grip = _grip.ptr();
+    if (grip == nullptr || _bar.ptr() == nullptr || context->getInput() == nullptr) return;
     context->stopPropagation();
     context->captureTouch();
     _gripDragging = true;
     if (ScrollPane::isLive(_target)) _target->refreshBarVisibility();
-    _dragOffset = globalToLocal(context->getInput()->getPosition()) - _grip->getPosition();
+    _dragOffset = globalToLocal(context->getInput()->getPosition()) - grip->getPosition();
 }
 
 void GScrollBar::onGripTouchMove(EventContext* context) {
-    if (!ScrollPane::isLive(_target) || _bar == nullptr || context->getInput() == nullptr) return;
+    GObject* grip = _grip.ptr();
+    GObject* bar = _bar.ptr();
+    if (!ScrollPane::isLive(_target) || grip == nullptr || bar == nullptr || context->getInput() == nullptr) return;
     const Vec2 pt = globalToLocal(context->getInput()->getPosition());
     if (_vertical) {
         const float curY = pt.y - _dragOffset.y;
-        const float diff = _bar->getHeight() - _grip->getHeight();
-        _target->setPercY(diff == 0 ? 0 : (curY - _bar->getY()) / diff, false);
+        const float diff = bar->getHeight() - grip->getHeight();
+        _target->setPercY(diff == 0 ? 0 : (curY - bar->getY()) / diff, false);
     } else {
         const float curX = pt.x - _dragOffset.x;
-        const float diff = _bar->getWidth() - _grip->getWidth();
-        _target->setPercX(diff == 0 ? 0 : (curX - _bar->getX()) / diff, false);
+        const float diff = bar->getWidth() - grip->getWidth();
+        _target->setPercX(diff == 0 ? 0 : (curX - bar->getX()) / diff, false);
     }
 }
 
@@ -115,8 +133,9 @@ void GScrollBar::onGripTouchEnd(EventContext*) {
 
 void GScrollBar::onBarTouchBegin(EventContext* context) {
     context->stopPropagation();
-    if (!ScrollPane::isLive(_target) || _grip == nullptr || context->getInput() == nullptr) return;
-    const Vec2 pt = _grip->globalToLocal(context->getInput()->getPosition());
+    GObject* grip = _grip.ptr();
+    if (!ScrollPane::isLive(_target) || grip == nullptr || context->getInput() == nullptr) return;
+    const Vec2 pt = grip->globalToLocal(context->getInput()->getPosition());
     if (_vertical) {
         if (pt.y < 0)
             _target->scrollUp(4, false);

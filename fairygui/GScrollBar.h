@@ -6,6 +6,7 @@
 
 #include "engine/CCGeometry.h"
 #include "fairygui/GComponent.h"
+#include "fairygui/PartLink.h"
 
 namespace fairygui {
 
@@ -34,10 +35,11 @@ public:
     bool isGripDragging() const { return _gripDragging; }
     bool isFixedGripSize() const { return _fixedGripSize; }
 
-    GObject* getGrip() const { return _grip; }
-    GObject* getBar() const { return _bar; }
-    GObject* getArrow1() const { return _arrowButton1; }
-    GObject* getArrow2() const { return _arrowButton2; }
+    // Each part reads null once a script took it out of the bar (or it is gone).
+    GObject* getGrip() const { return _grip.ptr(); }
+    GObject* getBar() const { return _bar.ptr(); }
+    GObject* getArrow1() const { return _arrowButton1.ptr(); }
+    GObject* getArrow2() const { return _arrowButton2.ptr(); }
 
 protected:
     void buildExtension(ByteBuffer* buffer) override;
@@ -52,10 +54,10 @@ private:
     void onArrowButton2Click(EventContext* context);
 
     bool _gripDragging = false;
-    GObject* _grip = nullptr;
-    GObject* _arrowButton1 = nullptr;
-    GObject* _arrowButton2 = nullptr;
-    GObject* _bar = nullptr;
+    PartLink<GObject> _grip;
+    PartLink<GObject> _arrowButton1;
+    PartLink<GObject> _arrowButton2;
+    PartLink<GObject> _bar;
     ScrollPane* _target = nullptr;
     bool _vertical = false;
     float _scrollPerc = 0;

@@ -24,7 +24,14 @@ GSlider* GSlider::create() {
 
 GSlider::GSlider() = default;
 
-GSlider::~GSlider() = default;
+GSlider::~GSlider() {
+    // A script may keep the grip after the slider goes: its listeners name us.
+    if (GObject* grip = _gripObject.anywhere()) {
+        const EventTag tag(this);
+        grip->removeEventListener(UIEventType::TouchBegin, tag);
+        grip->removeEventListener(UIEventType::TouchMove, tag);
+    }
+}
 
 float GSlider::currentPercent() const {
     // An empty range has no share to divide out: it shows 0 %.
@@ -81,9 +88,10 @@ void GSlider::applyPercent(float percent, bool manual) {
         }
     }
 
-    if (_titleObject != nullptr) _titleObject->setText(barlayout::titleText(_titleType, percent, _value, _max, false));
+    if (GObject* title = _titleObject.ptr())
+        title->setText(barlayout::titleText(_titleType, percent, _value, _max, false));
 
-    _bars.apply(this, _barObjectH, _barObjectV, _reverse, percent, false);
+    _bars.apply(this, _barObjectH.ptr(), _barObjectV.ptr(), _reverse, percent, false);
 }
 
 // ---------------------------------------------------------------- input
@@ -93,18 +101,20 @@ void GSlider::onTouchBegin(EventContext* context) {
     InputEvent* input = context->getInput();
     if (input == nullptr || input->getButton() != 0) return;
     // The change is measured from the grip; without one there is nothing to measure.
-    if (_gripObject == nullptr) return;
-    const cocos2d::Vec2 pt = _gripObject->globalToLocal(input->getPosition());
+    GObject* grip = _gripObject.ptr();
+    if (grip == nullptr) return;
+    const cocos2d::Vec2 pt = grip->globalToLocal(input->getPosition());
     float delta = 0;
-    if (_barObjectH != nullptr && _bars.maxWidth != 0) delta = pt.x / _bars.maxWidth;
-    if (_barObjectV != nullptr && _bars.maxHeight != 0) delta = pt.y / _bars.maxHeight;
+    if (_barObjectH.ptr() != nullptr && _bars.maxWidth != 0) delta = pt.x / _bars.maxWidth;
+    if (_barObjectV.ptr() != nullptr && _bars.maxHeight != 0) delta = pt.y / _bars.maxHeight;
     const float percent = currentPercent();
     applyPercent(_reverse ? percent - delta : percent + delta, true);
 }
 
 void GSlider::onGripTouchBegin(EventContext* context) {
     InputEvent* input = context->getInput();
-    if (input == nullptr || input->getButton() != 0) return;
+    // A grip a script took out of the slider drags nothing.
+    if (input == nullptr || input->getButton() != 0 || _gripObject.ptr() == nullptr) return;
     _canDrag = true;
     context->stopPropagation();
     context->captureTouch();
@@ -115,11 +125,11 @@ void GSlider::onGripTouchBegin(EventContext* context) {
 void GSlider::onGripTouchMove(EventContext* context) {
     if (!_canDrag) return;
     InputEvent* input = context->getInput();
-    if (input == nullptr) return;
+    if (input == nullptr || _gripObject.ptr() == nullptr) return;
     cocos2d::Vec2 delta = globalToLocal(input->getPosition()) - _clickPos;
     if (_reverse) delta = -delta;
     float change = 0;
-    if (_barObjectH != nullptr) {
+    if (_barObjectH.ptr() != nullptr) {
         if (_bars.maxWidth != 0) change = delta.x / _bars.maxWidth;
     } else if (_bars.maxHeight != 0) {
         change = delta.y / _bars.maxHeight;
@@ -157,10 +167,11 @@ void GSlider::buildExtension(ByteBuffer* buffer) {
     _barObjectH = getChild("bar");
     _barObjectV = getChild("bar_v");
     _gripObject = getChild("grip");
-    _bars.measure(this, _barObjectH, _barObjectV);
-    if (_gripObject != nullptr) {
-        _gripObject->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onGripTouchBegin(c); });
-        _gripObject->addEventListener(UIEventType::TouchMove, [this](EventContext* c) { onGripTouchMove(c); });
+    _bars.measure(this, _barObjectH.ptr(), _barObjectV.ptr());
+    if (GObject* grip = _gripObject.ptr()) {
+        const EventTag tag(this);
+        grip->addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onGripTouchBegin(c); }, tag);
+        grip->addEventListener(UIEventType::TouchMove, [this](EventContext* c) { onGripTouchMove(c); }, tag);
     }
     addEventListener(UIEventType::TouchBegin, [this](EventContext* c) { onTouchBegin(c); });
 }
@@ -178,7 +189,7 @@ void GSlider::loadLateSetup(ByteBuffer* buffer, int entryStart) {
 
 void GSlider::onSizeUpdated() {
     GComponent::onSizeUpdated();
-    _bars.follow(this, _barObjectH, _barObjectV);
+    _bars.follow(this, _barObjectH.ptr(), _barObjectV.ptr());
     if (!_underConstruct) applyPercent(currentPercent(), false);
 }
 

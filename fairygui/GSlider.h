@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fairygui/GComponent.h"
+#include "fairygui/PartLink.h"
 #include "fairygui/GProgressBar.h"
 
 namespace fairygui {
@@ -30,10 +31,10 @@ public:
     void setChangeOnClick(bool value) { _changeOnClick = value; }
     bool canDrag() const { return _canDrag; }
 
-    GObject* getTitleObject() const { return _titleObject; }
-    GObject* getBarObjectH() const { return _barObjectH; }
-    GObject* getBarObjectV() const { return _barObjectV; }
-    GObject* getGripObject() const { return _gripObject; }
+    GObject* getTitleObject() const { return _titleObject.ptr(); }
+    GObject* getBarObjectH() const { return _barObjectH.ptr(); }
+    GObject* getBarObjectV() const { return _barObjectV.ptr(); }
+    GObject* getGripObject() const { return _gripObject.ptr(); }
 
     void loadLateSetup(ByteBuffer* buffer, int entryStart) override;
 
@@ -59,11 +60,11 @@ private:
     ProgressTitleType _titleType = ProgressTitleType::PERCENT;
     bool _reverse = false;
     bool _wholeNumbers = false;
-    GObject* _titleObject = nullptr;
-    GObject* _barObjectH = nullptr;
-    GObject* _barObjectV = nullptr;
+    PartLink<GObject> _titleObject;
+    PartLink<GObject> _barObjectH;
+    PartLink<GObject> _barObjectV;
     barlayout::BarFrame _bars;
-    GObject* _gripObject = nullptr;
+    PartLink<GObject> _gripObject;
     cocos2d::Vec2 _clickPos;
     float _clickPercent = 0;
 };

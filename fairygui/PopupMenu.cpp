@@ -42,7 +42,8 @@ PopupMenu::~PopupMenu() {
         // The pane may outlive the menu on the root; its listeners point here.
         const EventTag tag(this);
         _contentPane->removeEventListener(UIEventType::Enter, tag);
-        if (_list != nullptr) _list->removeEventListener(UIEventType::ClickItem, tag);
+        // Wherever a script put the list, it keeps no listener naming us.
+        if (GObject* list = _list.anywhere()) list->removeEventListener(UIEventType::ClickItem, tag);
         _contentPane->release();
     }
 }
@@ -63,22 +64,26 @@ bool PopupMenu::init(const std::string& resourceURL) {
     const EventTag tag(this);
     _contentPane->addEventListener(UIEventType::Enter, [this](EventContext* c) { onEnter(c); }, tag);
 
-    _list = dynamic_cast<GList*>(_contentPane->getChild("list"));
-    if (_list == nullptr) {
+    auto* list = dynamic_cast<GList*>(_contentPane->getChild("list"));
+    if (list == nullptr) {
         warn("fairygui::PopupMenu::init", "FairyGUI: popup menu has no list named \"list\"");
         return false;
     }
-    _list->removeChildrenToPool();
+    _list = list;
+    list->removeChildrenToPool();
     // The menu is as high as its list, the list as wide as the menu.
-    _list->addRelation(_contentPane, RelationKind::Width);
-    _list->removeRelation(_contentPane, RelationKind::Height);
-    _contentPane->addRelation(_list, RelationKind::Height);
-    _list->addEventListener(UIEventType::ClickItem, [this](EventContext* c) { onClickItem(c); }, tag);
+    list->addRelation(_contentPane, RelationKind::Width);
+    list->removeRelation(_contentPane, RelationKind::Height);
+    _contentPane->addRelation(list, RelationKind::Height);
+    list->addEventListener(UIEventType::ClickItem, [this](EventContext* c) { onClickItem(c); }, tag);
     return true;
 }
 
+GList* PopupMenu::getList() const { return _list.ptr(); }
+
 namespace {
-// A menu made by its bare constructor has no list: no item is found.
+// A menu made by its bare constructor, or whose list a script took out of its
+// pane, has no list: no item is found.
 GObject* PopupMenuItemByName(const GList* list, const std::string& name) { return list != nullptr ? list->getChild(name) : nullptr; }
 }  // namespace
 
@@ -97,14 +102,16 @@ GObject* PopupMenu::prepareItem(GObject* obj, const std::string& caption, const 
 }
 
 GObject* PopupMenu::addItem(const std::string& caption, const EventCallback& callback) {
-    if (_list == nullptr) return nullptr;  // a menu made without its pane
-    return prepareItem(_list->addItemFromPool(), caption, callback);
+    GList* list = _list.ptr();
+    if (list == nullptr) return nullptr;  // a menu made without its pane, or without its list now
+    return prepareItem(list->addItemFromPool(), caption, callback);
 }
 
 GObject* PopupMenu::addItemAt(const std::string& caption, int index, const EventCallback& callback) {
-    GObject* obj = _list != nullptr ? _list->getFromPool() : nullptr;
+    GList* list = _list.ptr();
+    GObject* obj = list != nullptr ? list->getFromPool() : nullptr;
     if (obj == nullptr) return nullptr;
-    _list->addChildAt(obj, index);
+    list->addChildAt(obj, index);
     return prepareItem(obj, caption, callback);
 }
 
@@ -113,17 +120,17 @@ void PopupMenu::addSeperator() {
         warn("fairygui::PopupMenu::addSeperator", "FairyGUI: UIConfig.popupMenu_seperator not defined");
         return;
     }
-    if (_list != nullptr) _list->addItemFromPool(UIConfig::popupMenu_seperator);
+    if (GList* list = _list.ptr()) list->addItemFromPool(UIConfig::popupMenu_seperator);
 }
 
 std::string PopupMenu::getItemName(int index) const {
-    GObject* child =
-        _list != nullptr && index >= 0 && index < _list->numChildren() ? _list->getChildAt(index) : nullptr;
+    GList* list = _list.ptr();
+    GObject* child = list != nullptr ? list->getChildAt(index) : nullptr;
     return child != nullptr ? child->name : std::string();
 }
 
 void PopupMenu::setItemText(const std::string& name, const std::string& caption) {
-    GObject* child = PopupMenuItemByName(_list, name);
+    GObject* child = PopupMenuItemByName(_list.ptr(), name);
     if (auto* button = dynamic_cast<GButton*>(child))
         button->setTitle(caption);
     else if (child != nullptr)
@@ -131,18 +138,19 @@ void PopupMenu::setItemText(const std::string& name, const std::string& caption)
 }
 
 void PopupMenu::setItemVisible(const std::string& name, bool visible) {
-    GObject* child = PopupMenuItemByName(_list, name);
+    GList* list = _list.ptr();
+    GObject* child = PopupMenuItemByName(list, name);
     if (child == nullptr || child->isVisible() == visible) return;
     child->setVisible(visible);
-    _list->setBoundsChangedFlag();
+    list->setBoundsChangedFlag();
 }
 
 void PopupMenu::setItemGrayed(const std::string& name, bool grayed) {
-    if (GObject* child = PopupMenuItemByName(_list, name)) child->setGrayed(grayed);
+    if (GObject* child = PopupMenuItemByName(_list.ptr(), name)) child->setGrayed(grayed);
 }
 
 void PopupMenu::setItemCheckable(const std::string& name, bool checkable) {
-    GController* c = checkedController(PopupMenuItemByName(_list, name));
+    GController* c = checkedController(PopupMenuItemByName(_list.ptr(), name));
     if (c == nullptr) return;
     if (checkable) {
         if (c->getSelectedIndex() == 0) c->setSelectedIndex(1);
@@ -152,33 +160,39 @@ void PopupMenu::setItemCheckable(const std::string& name, bool checkable) {
 }
 
 void PopupMenu::setItemChecked(const std::string& name, bool checked) {
-    if (GController* c = checkedController(PopupMenuItemByName(_list, name))) c->setSelectedIndex(checked ? 2 : 1);
+    if (GController* c = checkedController(PopupMenuItemByName(_list.ptr(), name)))
+        c->setSelectedIndex(checked ? 2 : 1);
 }
 
 bool PopupMenu::isItemChecked(const std::string& name) const {
-    GController* c = checkedController(PopupMenuItemByName(_list, name));
+    GController* c = checkedController(PopupMenuItemByName(_list.ptr(), name));
     return c != nullptr && c->getSelectedIndex() == 2;
 }
 
 bool PopupMenu::removeItem(const std::string& name) {
-    GObject* child = PopupMenuItemByName(_list, name);
+    GList* list = _list.ptr();
+    GObject* child = PopupMenuItemByName(list, name);
     if (child == nullptr) return false;
-    const int index = _list->getChildIndex(child);
+    const int index = list->getChildIndex(child);
     child->removeEventListener(UIEventType::ClickMenu);
-    _list->removeChildToPoolAt(index);
+    list->removeChildToPoolAt(index);
     return true;
 }
 
 void PopupMenu::clearItems() {
-    if (_list == nullptr) return;
-    const int count = _list->numChildren();
+    GList* list = _list.ptr();
+    if (list == nullptr) return;
+    const int count = list->numChildren();
     for (int i = 0; i < count; ++i) {
-        if (GObject* child = _list->getChildAt(i)) child->removeEventListener(UIEventType::ClickMenu);
+        if (GObject* child = list->getChildAt(i)) child->removeEventListener(UIEventType::ClickMenu);
     }
-    _list->removeChildrenToPool();
+    list->removeChildrenToPool();
 }
 
-int PopupMenu::getItemCount() const { return _list != nullptr ? _list->numChildren() : 0; }
+int PopupMenu::getItemCount() const {
+    const GList* list = _list.ptr();
+    return list != nullptr ? list->numChildren() : 0;
+}
 
 void PopupMenu::show(GObject* target, PopupDirection dir) {
     GRoot* root = nullptr;
@@ -194,15 +208,17 @@ void PopupMenu::show(GObject* target, PopupDirection dir) {
 }
 
 void PopupMenu::onEnter(EventContext*) {
-    _list->clearSelection();
-    _list->resizeToFit(INT_MAX, 10);
+    GList* list = _list.ptr();
+    if (list == nullptr) return;
+    list->clearSelection();
+    list->resizeToFit(INT_MAX, 10);
 }
 
 void PopupMenu::onClickItem(EventContext* context) {
     auto* item = dynamic_cast<GButton*>(static_cast<GObject*>(context->getData()));
     if (item == nullptr) return;
     if (item->isGrayed()) {
-        _list->clearSelection();
+        if (GList* list = _list.ptr()) list->clearSelection();
         return;
     }
     if (GController* c = item->getController("checked")) {

@@ -9,6 +9,7 @@
 
 #include "engine/CCRef.h"
 #include "fairygui/GRoot.h"
+#include "fairygui/PartLink.h"
 #include "fairygui/UIEventDispatcher.h"
 
 namespace fairygui {
@@ -28,7 +29,8 @@ public:
     ~PopupMenu() override;
 
     GComponent* getContentPane() const { return _contentPane; }
-    GList* getList() const { return _list; }
+    // Null once a script took the list out of the menu's pane (or it is gone).
+    GList* getList() const;
 
     // Answer the item appended, whatever its kind (null without one).
     GObject* addItem(const std::string& caption, const EventCallback& callback = nullptr);
@@ -54,7 +56,7 @@ private:
     void onEnter(EventContext* context);
 
     GComponent* _contentPane = nullptr;
-    GList* _list = nullptr;
+    PartLink<GList> _list;
 };
 
 }  // namespace fairygui

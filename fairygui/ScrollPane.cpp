@@ -151,16 +151,33 @@ ScrollPane::~ScrollPane() {
     if (_draggingPane == this) _draggingPane = nullptr;
     // The owner goes away with us in practice; when it does not, it keeps no
     // listener that names this pane.
-    if (_owner != nullptr && FindLiveComponent(_owner)) {
-        const EventTag tag(this);
-        for (int type : {UIEventType::MouseWheel, UIEventType::TouchBegin, UIEventType::TouchMove,
-                         UIEventType::TouchEnd, UIEventType::Exit, UIEventType::RollOver, UIEventType::RollOut})
-            _owner->removeEventListener(type, tag);
-    }
+    if (_owner != nullptr && FindLiveComponent(_owner)) removeOwnerListeners();
     if (_holdsOwner) _owner->release();
 }
 
+void ScrollPane::removeOwnerListeners() {
+    const EventTag tag(this);
+    for (int type : {UIEventType::MouseWheel, UIEventType::TouchBegin, UIEventType::TouchMove, UIEventType::TouchEnd,
+                     UIEventType::Exit, UIEventType::RollOver, UIEventType::RollOut})
+        _owner->removeEventListener(type, tag);
+}
+
+void ScrollPane::ownerGone() {
+    // No step runs later: the tween and the refresh read the owner's nodes.
+    if (cocos2d::Scheduler* s = scheduler()) s->unschedule(ScrollTweenKey(), this);
+    endRefreshStep();
+    _tweening = 0;
+    _needRefresh = false;
+    if (_draggingPane == this) _draggingPane = nullptr;
+    if (_owner == nullptr) return;
+    removeOwnerListeners();
+    _owner = nullptr;
+    _maskContainer = nullptr;  // a node of the owner's, gone with them
+    _container = nullptr;
+}
+
 void ScrollPane::setup(ByteBuffer* buffer) {
+    if (_owner == nullptr) return;
     _scrollType = static_cast<ScrollType>(buffer->readInt8());
     auto display = static_cast<ScrollBarDisplayType>(buffer->readInt8());
     const int flags = buffer->readInt32();
@@ -262,6 +279,7 @@ void ScrollPane::setScrollStep(float value) {
 }
 
 void ScrollPane::setSize(float wv, float hv) {
+    if (_owner == nullptr) return;
     const Margin& margin = _owner->getMargin();
     if (_hzScrollBar != nullptr) {
         _hzScrollBar->setY(hv - _hzScrollBar->getHeight());
@@ -296,17 +314,20 @@ void ScrollPane::setSize(float wv, float hv) {
 }
 
 void ScrollPane::onOwnerSizeChanged() {
+    if (_owner == nullptr) return;
     setSize(_owner->getWidth(), _owner->getHeight());
     notePositionChange(false);
 }
 
 void ScrollPane::setContentSize(float wv, float hv) {
+    if (_owner == nullptr) return;
     if (_contentSize.width == wv && _contentSize.height == hv) return;
     _contentSize = Size(wv, hv);
     relayoutView();
 }
 
 void ScrollPane::placeMaskContainer() {
+    if (_owner == nullptr) return;
     const Margin& margin = _owner->getMargin();
     float mx;
     if (_displayOnLeft && _vtScrollBar != nullptr && !_floating)
@@ -320,6 +341,7 @@ void ScrollPane::placeMaskContainer() {
 }
 
 void ScrollPane::relayoutView() {
+    if (_owner == nullptr) return;
     if (_displayInDemand) {
         _vScrollNone = _contentSize.height <= _viewSize.height;
         _hScrollNone = _contentSize.width <= _viewSize.width;
@@ -402,6 +424,7 @@ float ScrollPane::footerLimit(int axis, float lockedSize) const {
 // ---------------------------------------------------------------- positions
 
 void ScrollPane::setPosX(float value, bool ani) {
+    if (_owner == nullptr) return;
     _owner->ensureBoundsCorrect();
     if (_loop == 1) wrapLoopRequest(value, 0);
     value = clampf(value, 0, _overlapSize.width);
@@ -412,6 +435,7 @@ void ScrollPane::setPosX(float value, bool ani) {
 }
 
 void ScrollPane::setPosY(float value, bool ani) {
+    if (_owner == nullptr) return;
     _owner->ensureBoundsCorrect();
     if (_loop == 2) wrapLoopRequest(value, 1);
     value = clampf(value, 0, _overlapSize.height);
@@ -424,6 +448,7 @@ void ScrollPane::setPosY(float value, bool ani) {
 float ScrollPane::getPercX() const { return _overlapSize.width == 0 ? 0 : _xPos / _overlapSize.width; }
 
 void ScrollPane::setPercX(float value, bool ani) {
+    if (_owner == nullptr) return;
     _owner->ensureBoundsCorrect();
     setPosX(_overlapSize.width * clampf(value, 0, 1), ani);
 }
@@ -431,6 +456,7 @@ void ScrollPane::setPercX(float value, bool ani) {
 float ScrollPane::getPercY() const { return _overlapSize.height == 0 ? 0 : _yPos / _overlapSize.height; }
 
 void ScrollPane::setPercY(float value, bool ani) {
+    if (_owner == nullptr) return;
     _owner->ensureBoundsCorrect();
     setPosY(_overlapSize.height * clampf(value, 0, 1), ani);
 }
@@ -460,7 +486,7 @@ void ScrollPane::scrollTop(bool ani) { setPercY(0, ani); }
 void ScrollPane::scrollBottom(bool ani) { setPercY(1, ani); }
 
 void ScrollPane::scrollToView(GObject* obj, bool ani, bool setFirst) {
-    if (obj == nullptr) return;
+    if (obj == nullptr || _owner == nullptr) return;
     _owner->ensureBoundsCorrect();
     if (_needRefresh) applyPendingScroll();
     Rect rect(obj->getX(), obj->getY(), obj->getWidth(), obj->getHeight());
@@ -469,6 +495,7 @@ void ScrollPane::scrollToView(GObject* obj, bool ani, bool setFirst) {
 }
 
 void ScrollPane::scrollToView(const Rect& rect, bool ani, bool setFirst) {
+    if (_owner == nullptr) return;
     _owner->ensureBoundsCorrect();
     if (_needRefresh) applyPendingScroll();
 
@@ -508,7 +535,7 @@ void ScrollPane::scrollToView(const Rect& rect, bool ani, bool setFirst) {
 }
 
 bool ScrollPane::isChildInView(GObject* obj) const {
-    if (obj == nullptr) return false;
+    if (obj == nullptr || _owner == nullptr) return false;
     const Vec2 pos = containerPos();
     if (_overlapSize.height > 0) {
         const float d = obj->getY() + pos.y;
@@ -529,6 +556,7 @@ int ScrollPane::getPageX() const {
 }
 
 void ScrollPane::setPageX(int value, bool ani) {
+    if (_owner == nullptr) return;
     if (!_pageMode) return;
     _owner->ensureBoundsCorrect();
     if (_overlapSize.width > 0) setPosX(value * _pageSize.width, ani);
@@ -542,16 +570,24 @@ int ScrollPane::getPageY() const {
 }
 
 void ScrollPane::setPageY(int value, bool ani) {
+    if (_owner == nullptr) return;
     if (!_pageMode) return;
     _owner->ensureBoundsCorrect();
     if (_overlapSize.height > 0) setPosY(value * _pageSize.height, ani);
 }
 
-float ScrollPane::getScrollingPosX() const { return clampf(-containerPos().x, 0, _overlapSize.width); }
+// Without an owner the container is gone: the last set position stands.
+float ScrollPane::getScrollingPosX() const {
+    return _owner != nullptr ? clampf(-containerPos().x, 0, _overlapSize.width) : _xPos;
+}
 
-float ScrollPane::getScrollingPosY() const { return clampf(-containerPos().y, 0, _overlapSize.height); }
+float ScrollPane::getScrollingPosY() const {
+    return _owner != nullptr ? clampf(-containerPos().y, 0, _overlapSize.height) : _yPos;
+}
 
-float ScrollPane::getFUIInnerContainerPosY() const { return _container->getPositionY2(); }
+float ScrollPane::getFUIInnerContainerPosY() const {
+    return _container != nullptr ? _container->getPositionY2() : -_yPos;
+}
 
 // Inline: setPosX and setPosY note every scrolled frame.
 inline void ScrollPane::notePositionChange(bool ani) {
@@ -652,6 +688,7 @@ void ScrollPane::syncBarFractions() {
 }
 
 void ScrollPane::refreshBarVisibility() {
+    if (_owner == nullptr) return;
     if (_vtScrollBar != nullptr) {
         if (_viewSize.height <= _vtScrollBar->getMinSize() || _vScrollNone)
             _vtScrollBar->setVisible(false);
@@ -725,6 +762,7 @@ void ScrollPane::layoutPullBars() {
 }
 
 void ScrollPane::lockHeader(int size) {
+    if (_owner == nullptr) return;
     if (_headerLockedSize == size) return;
     _headerLockedSize = size;
     if (_dispatchingEvent == UIEventType::PullDownRelease) return;
@@ -739,6 +777,7 @@ void ScrollPane::lockHeader(int size) {
 }
 
 void ScrollPane::lockFooter(int size) {
+    if (_owner == nullptr) return;
     if (_footerLockedSize == size) return;
     _footerLockedSize = size;
     if (_dispatchingEvent == UIEventType::PullUpRelease) return;
@@ -772,7 +811,7 @@ void ScrollPane::syncPageController() {
 }
 
 void ScrollPane::handleControllerChanged(GController* c) {
-    if (c == nullptr || _pageController != c) return;
+    if (c == nullptr || _owner == nullptr || _pageController != c) return;
     if (_scrollType == ScrollType::HORIZONTAL)
         setPageX(c->getSelectedIndex(), true);
     else
@@ -1267,6 +1306,7 @@ void ScrollPane::onRollOut(EventContext*) {
 // ---------------------------------------------------------------- hit test and content changes
 
 GObject* ScrollPane::hitTest(const Vec2& worldPoint, const cocos2d::Camera* camera) {
+    if (_owner == nullptr) return nullptr;
     for (GComponent* part : std::initializer_list<GComponent*>{_vtScrollBar, _hzScrollBar}) {
         if (part == nullptr) continue;
         if (GObject* target = part->hitTest(worldPoint, camera)) return target;
@@ -1283,6 +1323,7 @@ GObject* ScrollPane::hitTest(const Vec2& worldPoint, const cocos2d::Camera* came
 }
 
 void ScrollPane::resizeContentWhileScrolling(float deltaWidth, float deltaHeight, float deltaPosX, float deltaPosY) {
+    if (_owner == nullptr) return;
     const bool rightmost = _xPos == _overlapSize.width;
     const bool bottommost = _yPos == _overlapSize.height;
     _contentSize.width += deltaWidth;

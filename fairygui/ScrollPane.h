@@ -62,7 +62,11 @@ public:
     // Reads the settings from block 7 of the owner's data (current position).
     void setup(ByteBuffer* buffer);
 
+    // Null once the owner is gone (a script may keep the pane longer): the
+    // pane then scrolls nothing.
     GComponent* getOwner() const { return _owner; }
+    // The owner's last step: it clears every link into the owner and its nodes.
+    void ownerGone();
     GComponent* getHeader() const { return _header; }
     GComponent* getFooter() const { return _footer; }
     GScrollBar* getVtScrollBar() const { return _vtScrollBar; }
@@ -177,6 +181,7 @@ public:
     static constexpr float kLoopSnap = 0.001f;
 
 private:
+    void removeOwnerListeners();
     void notePositionChange(bool ani);
     [[gnu::noinline]] void makeRefreshTimer();
     // unschedule(refresh key, this), through the kept timer once there is one.

@@ -891,3 +891,58 @@ TEST_F(ScrollTest, ScrollComesOnTheNextFrameInSchedulingOrder) {
     EXPECT_EQ(frame(), (Calls{"scroll"}));
     EXPECT_EQ(innerY(com), -160);
 }
+
+// A pane a script kept while its component went: it names no owner, every
+// call scrolls nothing, no timer of it runs, and its kept scroll bar, back on
+// the root, drags and clicks nothing (no freed memory is read).
+TEST_F(ScrollTest, KeptPaneOfAComponentThatWentScrollsNothing) {
+    GComponent* com = show("Scroll", 0, 0);
+    ScrollPane* pane = com->getScrollPane();
+    GScrollBar* bar = pane->getVtScrollBar();
+    ASSERT_NE(bar, nullptr);
+    pane->retain();  // the script's holds
+    bar->retain();
+    pane->setPosY(100, true);  // a tween under way
+    frames(2);
+    pane->setPosY(50);  // and a refresh pending
+    com->removeFromParent();  // its only holder: the component goes
+    EXPECT_EQ(pane->getOwner(), nullptr);
+    frames(3);
+    const float posY = pane->getPosY();
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"pos", [&] { pane->setPosX(10); pane->setPosY(10, true); }},
+        {"perc", [&] { pane->setPercX(0.5f); pane->setPercY(0.5f, true); }},
+        {"steps", [&] { pane->scrollUp(); pane->scrollDown(2, true); pane->scrollLeft(); pane->scrollRight(); }},
+        {"ends", [&] { pane->scrollTop(); pane->scrollBottom(true); }},
+        {"into view", [&] { pane->scrollToView(bar, true); pane->scrollToView(Rect(0, 300, 10, 10)); }},
+        {"pages", [&] { pane->setPageMode(true); pane->setPageX(1); pane->setPageY(2, true); }},
+        {"locks", [&] { pane->lockHeader(20); pane->lockFooter(20); }},
+        {"sizes", [&] { pane->setContentSize(400, 900); pane->setSize(100, 100); pane->onOwnerSizeChanged(); }},
+        {"bars", [&] { pane->refreshBarVisibility(); pane->relayoutView(); pane->placeMaskContainer(); }},
+        {"drag end", [&] { pane->cancelDragging(); }},
+        {"reads", [&] {
+             EXPECT_FALSE(pane->isChildInView(bar));
+             EXPECT_EQ(pane->getScrollingPosY(), posY);
+             EXPECT_EQ(pane->getFUIInnerContainerPosY(), -posY);
+             EXPECT_EQ(pane->hitTest(Vec2(10, 10), nullptr), nullptr);
+         }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        call();
+        frames(2);
+        EXPECT_EQ(pane->getPosY(), posY);
+        EXPECT_EQ(pane->getOwner(), nullptr);
+    }
+    root->addChild(bar);
+    bar->setPosition(0, 0);
+    frames(1);
+    clock.advanceMs(1000);
+    input.click(6, 5);  // arrow 1
+    drag(Vec2(6, 20), {Vec2(6, 60), Vec2(6, 100)});  // the grip
+    frames(2);
+    EXPECT_EQ(pane->getPosY(), posY);
+    bar->removeFromParent();
+    bar->release();
+    pane->release();
+}

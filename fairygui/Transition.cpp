@@ -70,6 +70,13 @@ Transition::~Transition() {
     if (_holdsOwner) _owner->release();
 }
 
+void Transition::ownerGone() {
+    stop(false, false);
+    // A pending delayed start too.
+    TweenFactory::kill(this, TweenProperty::None, false);
+    _owner = nullptr;
+}
+
 // ---------------------------------------------------------------- play
 
 void Transition::play(PlayCompleteCallback callback) { commonPlay(1, 0, 0, -1, std::move(callback), false); }
@@ -90,6 +97,7 @@ void Transition::playReverse(int times, float delay, PlayCompleteCallback callba
 
 bool Transition::commonPlay(int times, float delay, float startTime, float endTime, PlayCompleteCallback callback,
                             bool reverse) {
+    if (_owner == nullptr) return false;  // its component is gone
     // Only a play that would start at once comes back into this start without
     // end; a delayed one is scheduled like any other.
     if (_starting && delay == 0) {

@@ -122,7 +122,11 @@ public:
     // its owner while it lives.
     static Transition* createForScript(GComponent* owner);
 
+    // Null once the owner is gone (a script may keep the transition longer):
+    // it then plays nothing.
     GComponent* getOwner() const { return _owner; }
+    // The owner's last step: the play stops and the link to the owner goes.
+    void ownerGone();
     bool isPlaying() const { return _playing; }
 
     void play(PlayCompleteCallback callback = nullptr);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -603,4 +604,52 @@ TEST_F(TransitionTest, ControllerActionPlaysAndStops) {
 
 }  // namespace
 
+// A transition a script kept while its component went: it names no owner and
+// every call plays, stops or changes nothing of it (no freed memory is read).
+TEST_F(TransitionTest, KeptTransitionOfAComponentThatWentPlaysNothing) {
+    auto* com = new GComponent();
+    com->init();
+    com->setSize(50, 50);
+    auto* child = new Clip();
+    child->init();
+    child->id = "c";
+    com->addChild(child);
+    child->release();
+    // Items on the component itself (-1) and on its child.
+    Transition* t = make("kept", {tweenXY(0, -1, 1.0f, xy(0, 0), xy(100, 0)),
+                                  plain(Kind::Text, 0.5f, 0, Bytes().u16(strings.ref("x")))},
+                         0, com);
+    made.pop_back();  // owned by the component alone, as components own their transitions
+    const_cast<std::vector<Transition*>&>(com->getTransitions()).push_back(t);
+    t->retain();  // the script's hold
+    t->play();
+    frames(3);
+    ASSERT_TRUE(t->isPlaying());
+    com->release();  // the component and its child go; the transition stays
+    EXPECT_EQ(t->getOwner(), nullptr);
+    EXPECT_FALSE(t->isPlaying());
+    int completions = 0;
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"play", [&] { t->play([&] { ++completions; }); }},
+        {"play times", [&] { t->play(2, 0, [&] { ++completions; }); }},
+        {"play delayed", [&] { t->play(1, 0.2f, [&] { ++completions; }); }},
+        {"play range", [&] { t->play(1, 0, 0.1f, 0.9f, [&] { ++completions; }); }},
+        {"reverse", [&] { t->playReverse([&] { ++completions; }); }},
+        {"auto play", [&] { t->setAutoPlay(true, 1, 0); }},
+        {"pause", [&] { t->setPaused(true); }},
+        {"time scale", [&] { t->setTimeScale(2); }},
+        {"stop", [&] { t->stop(true, true); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        call();
+        frames(5);
+        EXPECT_FALSE(t->isPlaying());
+        EXPECT_EQ(t->getOwner(), nullptr);
+    }
+    EXPECT_EQ(completions, 0);
+    t->release();
+}
+
 }  // namespace Transition_test
+
