@@ -972,6 +972,67 @@ function OnDone() print('combo states', had, combo:getController('button') == ni
 ]=] "move 50 20; click 50 20; move 500 500; click 600 600")
 endif()
 
+# A widget's own parts the script took out of it, and a transition or scroll
+# pane kept after its component went: the widget and the kept object touch
+# nothing freed; the part reads as absent and the owner as gone.
+if(PACK_TOOL)
+  hostile_row("a button's title the script took out" 1 "title\ty\tnil" [=[
+fairygui.UIPackage:addPackage('Demo')
+local buttons = fairygui.UIPackage:createObject('Demo', 'Buttons')
+fairygui.GRoot:getInstance():addChild(buttons)
+local ok = buttons:getChild('ok')
+ok:getChild('title'):removeFromParent()
+ok:setTitle('x')
+function OnDone()
+  ok:setTitle('y')
+  print('title', ok:getTitle(), tostring(ok:getChild('title')))
+end
+]=])
+  hostile_row("a combo box's list the script took out" 1 "combo list\tnil\t0" [=[
+fairygui.UIPackage:addPackage('Demo')
+local menus = fairygui.UIPackage:createObject('Demo', 'Menus')
+fairygui.GRoot:getInstance():addChild(menus)
+local combo = menus:getChild('combo')
+combo:getDropdown():getChild('list'):removeFromParent()
+function OnDone() print('combo list', tostring(combo:getDropdown():getChild('list')), combo:getSelectedIndex()) end
+]=] "click 60 20; frames 2; click 60 20; frames 2")
+  hostile_row("a popup menu's list the script took out" 1 "menu\tnil\t0" [=[
+fairygui.UIPackage:addPackage('Demo')
+local menu = fairygui.PopupMenu:create('ui://Demo/MenuPane')
+menu:getList():removeFromParent()
+local item = menu:addItem('a', nil)
+print('menu', tostring(item), menu:getItemCount())
+]=])
+  hostile_row("a transition kept after its component went" 2 "transition\tnil\tfalse" [=[
+fairygui.UIPackage:addPackage('Demo')
+local anim = fairygui.UIPackage:createObject('Demo', 'Anim')
+local t = anim:getTransition('t0')
+t:retain()
+-- The component, held by nothing but the frame's pool, goes at the frame's end.
+function OnDone()
+  local owner = tostring(t:getOwner())
+  t:play()
+  print('transition', owner, t:isPlaying())
+  t:release()
+end
+]=])
+  hostile_row("a scroll pane kept after its component went" 2 "pane\tnil\t0\t0" [=[
+fairygui.UIPackage:addPackage('Demo')
+local com = fairygui.UIPackage:createObject('Demo', 'Scroll')
+local pane = com:getScrollPane()
+pane:retain()
+-- The component, held by nothing but the frame's pool, goes at the frame's end.
+function OnDone()
+  local owner = tostring(pane:getOwner())
+  pane:setPosY(30)
+  pane:scrollDown()
+  pane:scrollToView({x = 0, y = 300, width = 10, height = 10})
+  print('pane', owner, pane:getPosY(), pane:getScrollingPosY())
+  pane:release()
+end
+]=])
+endif()
+
 # A row that never ends stops after its time and names itself (a short time here).
 set(failures_before "${failures}")
 set(row_timeout 5)
