@@ -465,6 +465,121 @@ TEST_F(GlBindingsTest, AHandlerDrawingItsOwnNodeAgainEndsTheFrame) {
     }
 }
 
+// What a handler does never reaches into the visit, since it runs after it:
+// each row builds `root` (handlers, quads), draws one frame through the
+// director's renderer and checks what the script saw (`result`) and what
+// the frame drew. A frame that would not end stops at a bounded count.
+TEST_F(GlBindingsTest, AHandlerRunsAfterTheVisitWhateverItDoes) {
+    struct Case {
+        const char* name;
+        const char* setup;   // makes root (retained); Lua helpers quad(x) and gl(x, z)
+        const char* result;  // Lua expression, read after the frame
+        const char* expected;
+        const char* drawn;   // Recorded(renderer) of the frame
+    };
+    const Case cases[] = {
+        {"two handlers each moving their node to the end of its siblings",
+         "local function mover(n) n:registerScriptDrawHandler(function() calls = calls + 1 "
+         "  if calls < 100 then local p = n:getParent() n:retain() n:removeFromParent() p:addChild(n) n:release() end "
+         "end) end "
+         "local a, b = gl(1, 0), gl(2, 0) mover(a) mover(b) root:addChild(a) root:addChild(b) root:addChild(quad(10))",
+         "calls", "2", "C0@1 C0@2 Q10 "},
+        {"a handler drawing its own node into a render texture",
+         "rt = cc.RenderTexture:create(8, 8) rt:retain() local n = gl(3, 0) root:addChild(n) "
+         "n:registerScriptDrawHandler(function() calls = calls + 1 depth = depth + 1 "
+         "  if depth > deepest then deepest = depth end "
+         "  if depth < 4 then rt:begin() n:visit() rt:endToLua() end depth = depth - 1 end) "
+         "root:addChild(quad(10))",
+         "calls .. ' ' .. deepest", "1 1", "C0@3 Q10 "},
+        {"a handler leaving a render texture open",
+         "rt = cc.RenderTexture:create(8, 8) rt:retain() local n = gl(4, 0) root:addChild(n) "
+         "n:registerScriptDrawHandler(function() calls = calls + 1 rt:begin() error('left open') end) "
+         "root:addChild(quad(20)) local high = gl(5, 2) root:addChild(high) "
+         "high:registerScriptDrawHandler(function() seen = seen .. 'high;' end)",
+         "calls .. ' ' .. seen", "1 high;", "C0@4 Q20 C2@5 "},
+        {"a node above Z 0 drawn again inside a render texture",
+         "rt = cc.RenderTexture:create(8, 8) rt:retain() local high = gl(6, 2) root:addChild(high) "
+         "local open = false high:registerScriptDrawHandler(function() seen = seen .. (open and 'T' or 'S') end) "
+         "local n = gl(7, 0) root:addChild(n) "
+         "n:registerScriptDrawHandler(function() calls = calls + 1 open = true rt:begin() high:visit() "
+         "  rt:endToLua() open = false end)",
+         "seen", "TS", "C0@7 C2@6 C2@6 "},
+        {"a handler removing its node and the sibling before it",
+         "p = cc.Node:create() root:addChild(p) local before = quad(10) p:addChild(before) "
+         "local n = gl(8, 0) p:addChild(n) p:addChild(quad(20)) "
+         "n:registerScriptDrawHandler(function() calls = calls + 1 n:removeFromParent() before:removeFromParent() end)",
+         "calls .. ' ' .. p:getChildrenCount()", "1 1", "Q10 C0@8 Q20 "},
+        {"a node inside a clip keeps its place between the quads around it",
+         "local clip = cc.ClippingRectangleNode:create({x = 0, y = 0, width = 32, height = 64}) root:addChild(clip) "
+         "clip:addChild(quad(1)) local n = gl(9, 0) clip:addChild(n) clip:addChild(quad(11)) root:addChild(quad(40)) "
+         "n:registerScriptDrawHandler(function() calls = calls + 1 end)",
+         "calls", "1", "Q1 C0@9 Q11 Q40 "},
+    };
+    auto* renderer = dynamic_cast<RecordingRenderer*>(Director::getInstance()->getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(std::string("calls, depth, deepest, seen = 0, 0, 0, '' root = cc.Node:create() root:retain() "
+                        "function quad(x) local q = cc.LayerColor:create({r = 255, g = 0, b = 0, a = 255}, 4, 4) "
+                        "  q:setPosition(x, 0) return q end "
+                        "function gl(x, z) local n = cc.GLNode:create() n:setPosition(x, 1) n:setGlobalZOrder(z) "
+                        "  return n end ") +
+            c.setup);
+        drain();  // the parents alone hold the nodes
+        Node* root = GlobalNode(L, "root");
+        ASSERT_NE(root, nullptr);
+        const Size design(100, 100);
+        renderer->beginFrame(design, Rect(0, 0, 100, 100));
+        Node::visitHeld(root, renderer, AffineTransform::IDENTITY);
+        EXPECT_EQ(number("calls"), 0);  // nothing ran inside the visit
+        renderer->endFrame();
+        run(std::string("result = tostring(") + c.result + ")");
+        EXPECT_EQ(text("result"), c.expected);
+        EXPECT_EQ(Recorded(*renderer), c.drawn);
+        // The frame's own state is back and nothing waits.
+        EXPECT_FALSE(renderer->inNestedFrame());
+        EXPECT_EQ(renderer->getViewport(), Rect(0, 0, 100, 100));
+        EXPECT_EQ(renderer->getDesignSize(), design);
+        EXPECT_FALSE(renderer->isScissorEnabled());
+        EXPECT_EQ(renderer->getQueuedCommandCount(), 0u);
+        run("root:release() root, p = nil, nil if rt then rt:release() rt = nil end");
+        drain();
+    }
+}
+
+// The flags a handler gets: bit 1 when the node's world transform changed
+// since its last draw (its own move or a parent's), bit 2 when its content
+// size did; both on the first draw, none when nothing changed.
+TEST_F(GlBindingsTest, DrawFlagsSayWhatChangedSinceTheLastDraw) {
+    struct Step {
+        const char* change;
+        int flags;
+    };
+    const Step steps[] = {
+        {"", 3},
+        {"", 0},
+        {"n:setPosition(5, 6)", 1},
+        {"n:setContentSize({width = 8, height = 8})", 2},
+        {"parent:setPosition(1, 1)", 1},
+        {"n:setRotation(30) n:setContentSize({width = 9, height = 8})", 3},
+        {"n:setPosition(5, 6) n:setPosition(0, 0) n:setPosition(5, 6)", 0},
+    };
+    run("flags = -1 root = cc.Node:create() root:retain() parent = cc.Node:create() root:addChild(parent) "
+        "n = cc.GLNode:create() parent:addChild(n) n:registerScriptDrawHandler(function(t, f) flags = f end)");
+    Node* root = GlobalNode(L, "root");
+    ASSERT_NE(root, nullptr);
+    RecordingRenderer renderer;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        run(step.change);
+        renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+        Node::visitHeld(root, &renderer, AffineTransform::IDENTITY);
+        renderer.endFrame();
+        EXPECT_EQ(number("flags"), step.flags);
+    }
+    run("root:release() root, parent, n = nil, nil, nil");
+}
+
 // The containers a GL node may sit in, each with its own walk over its
 // children (and clip): a Z 0 handler inside removes its own node or that
 // container. Each draws on after it (the quad beside the container), the

@@ -41,7 +41,16 @@ void GLNode::draw(Renderer* renderer, const AffineTransform& t) {
     transform.m[5] = t.d;
     transform.m[12] = t.tx;
     transform.m[13] = t.ty;
-    draw(renderer, transform, 0);
+    uint32_t flags = 0;
+    const Size& size = getContentSize();
+    const bool moved = !_drawn || t.a != _lastTransform.a || t.b != _lastTransform.b || t.c != _lastTransform.c ||
+                       t.d != _lastTransform.d || t.tx != _lastTransform.tx || t.ty != _lastTransform.ty;
+    if (moved) flags |= FLAGS_TRANSFORM_DIRTY;
+    if (!_drawn || !size.equals(_lastSize)) flags |= FLAGS_CONTENT_SIZE_DIRTY;
+    _drawn = true;
+    _lastTransform = t;
+    _lastSize = size;
+    draw(renderer, transform, flags);
 }
 
 void GLNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
