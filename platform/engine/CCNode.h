@@ -66,9 +66,10 @@ public:
     Scene* getScene() const;
     virtual void reorderChild(Node* child, int localZOrder);
     // Sorts the children if their order changed. Not while the node is
-    // visited: the walk goes over them by index, so a lookup from a draw
-    // handler must not reorder them under it (siblings drawn twice or not
-    // at all); they are sorted before the node's next visit.
+    // visited: the walk goes over them by index, so a lookup made during the
+    // walk (a layout finding a sibling) must not reorder them under it
+    // (siblings drawn twice or not at all); they are sorted before the
+    // node's next visit.
     void sortAllChildren() const;
     // Nodes in a running scene, program-wide.
     static int getAttachedNodeCount();
