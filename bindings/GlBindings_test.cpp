@@ -488,7 +488,7 @@ TEST_F(GlBindingsTest, AHandlerRunsAfterTheVisitWhateverItDoes) {
          "rt = cc.RenderTexture:create(8, 8) rt:retain() local n = gl(3, 0) root:addChild(n) "
          "n:registerScriptDrawHandler(function() calls = calls + 1 depth = depth + 1 "
          "  if depth > deepest then deepest = depth end "
-         "  if depth < 4 then rt:begin() n:visit() rt:endToLua() end depth = depth - 1 end) "
+         "  if depth < 4 then rt:begin() n:draw() rt:endToLua() end depth = depth - 1 end) "
          "root:addChild(quad(10))",
          "calls .. ' ' .. deepest", "1 1", "C0@3 Q10 "},
         {"a handler leaving a render texture open",
