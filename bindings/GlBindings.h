@@ -17,14 +17,24 @@ public:
     static GLNode* create();
     ~GLNode() override;
 
+    // Draw flags handed to the handler: the node's world transform, or its
+    // content size, differs from its last draw (both set at the first).
+    static constexpr uint32_t FLAGS_TRANSFORM_DIRTY = 1;
+    static constexpr uint32_t FLAGS_CONTENT_SIZE_DIRTY = 2;
+
     using cocos2d::Node::draw;
+    // The visit's draw: the flags say what changed since the last one.
     void draw(cocos2d::Renderer* renderer, const cocos2d::AffineTransform& transform) override;
+    // A draw with the caller's flags.
     void draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags);
     // What the command runs.
     void callDrawHandler(const cocos2d::Mat4& transform, uint32_t flags);
 
 private:
     cocos2d::CustomCommand _customCommand;
+    bool _drawn = false;
+    cocos2d::AffineTransform _lastTransform;
+    cocos2d::Size _lastSize;
 };
 
 // Module slot 2: cc.GLNode (create, setShaderProgram), cc.DrawPrimitives, "gl".

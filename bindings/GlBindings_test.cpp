@@ -200,10 +200,13 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
     };
     renderer.addCommand(&late);
     renderer.addCommand(&early);
+    const unsigned int ownerRefs = owner->getReferenceCount();
     renderer.addCommand(&now);
-    EXPECT_EQ(order, "0;");
+    // Nothing runs at the add: Z 0 is recorded, the others queued; the
+    // owner is held from the add.
+    EXPECT_EQ(order, "");
     EXPECT_EQ(renderer.getQueuedCommandCount(), 2u);
-    EXPECT_EQ(heldWhileRunning, owner->getReferenceCount() + 1);
+    EXPECT_GT(owner->getReferenceCount(), ownerRefs);
     {
         CustomCommand gone;
         gone.init(9.0f);
@@ -212,11 +215,14 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
     }
     renderer.endFrame();
     EXPECT_EQ(order, "0;2:75");
+    EXPECT_GT(heldWhileRunning, ownerRefs);
+    EXPECT_EQ(owner->getReferenceCount(), ownerRefs);
     EXPECT_EQ(director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), depth);
     owner->release();
 
-    // A command queueing itself again, or a new one, while the queue runs: the
-    // run ends, each runs once, and the next frame's start drops the rest.
+    // A command queueing itself again (not drawn again), or a new one, while
+    // the queue runs: the run ends, each runs once, and the next frame's
+    // start drops the rest.
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
     order.clear();
     CustomCommand again, spawned;
@@ -231,12 +237,12 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
     renderer.addCommand(&again);
     renderer.endFrame();
     EXPECT_EQ(order, "a;");
-    EXPECT_EQ(renderer.getQueuedCommandCount(), 2u);
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 1u);
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
     EXPECT_EQ(renderer.getQueuedCommandCount(), 0u);
 
-    // One at Z 0 adding itself while it runs never runs inside itself: it
-    // waits for the end of the frame, and what that run adds is dropped.
+    // One at Z 0 adding itself while it runs never runs inside itself: it is
+    // not drawn again.
     order.clear();
     CustomCommand self;
     self.init(0.0f);
@@ -245,17 +251,17 @@ TEST_F(GlBindingsTest, QueuedCommandsRunInGlobalOrderWithTheirTransform) {
         renderer.addCommand(&self);
     };
     renderer.addCommand(&self);
-    EXPECT_EQ(order, "n;");
-    EXPECT_EQ(renderer.getQueuedCommandCount(), 1u);
+    EXPECT_EQ(order, "");
+    EXPECT_EQ(renderer.getQueuedCommandCount(), 0u);
     renderer.endFrame();
-    EXPECT_EQ(order, "n;n;");
+    EXPECT_EQ(order, "n;");
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
     EXPECT_EQ(renderer.getQueuedCommandCount(), 0u);
 }
 
 // The quads and commands of a recording, as "Q<left edge>" and
 // "C<global Z>@<x of the transform>".
-std::string Recorded(const RecordingRenderer& renderer) {
+std::string Recorded(RecordingRenderer& renderer) {
     std::string seen;
     for (const RecordingRenderer::Command& c : renderer.getCommands()) {
         if (c.type == RecordingRenderer::CommandType::QUAD)
@@ -275,8 +281,8 @@ Node* GlobalNode(lua_State* L, const char* name) {
 }
 
 // The recording renderer keeps a GLNode's command where it ran: at global Z
-// 0 or below in visiting order, between the quads visited around it and
-// with its handler called right then; above 0 after the quads in global Z
+// 0 or below in visiting order, between the quads visited around it, its
+// handler called only when the frame's recording is drawn; above 0 after the quads in global Z
 // order (equal orders in arrival order); each with the node's transform.
 TEST_F(GlBindingsTest, RecordingRendererKeepsGlNodeCommandsInVisitingOrder) {
     run("order = '' root = cc.Node:create() root:retain() "
@@ -292,7 +298,7 @@ TEST_F(GlBindingsTest, RecordingRendererKeepsGlNodeCommandsInVisitingOrder) {
     RecordingRenderer renderer;
     renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
     root->visit(&renderer, AffineTransform::IDENTITY);
-    EXPECT_EQ(text("order"), "zero5;below15;");
+    EXPECT_EQ(text("order"), "");
     EXPECT_EQ(renderer.getQueuedCommandCount(), 3u);
     renderer.endFrame();
     EXPECT_EQ(text("order"), "zero5;below15;one40;alsoOne50;high30;");
@@ -349,10 +355,9 @@ TEST_F(GlBindingsTest, AGlNodeInsideAClippingParentIsClipped) {
 }
 
 // A handler that removes its own node, or the node's parent (held by their
-// parent alone): at Z 0 the handler runs inside the visit, the removed node
-// finishes its visit (what it holds still drawn, the node still usable in
-// the handler), then goes; above Z 0 it runs from the frame's queue and the
-// node goes after its handler. The handler runs once; the rest of the tree
+// parent alone): it never runs inside the visit; at Z 0 it runs in its place
+// among the frame's quads, above Z 0 from the frame's queue, and the node
+// (still usable in the handler) goes after its handler. The handler runs once; the rest of the tree
 // is drawn.
 TEST_F(GlBindingsTest, AHandlerRemovingItsOwnNodeDrawsAndFreesItAfterTheVisit) {
     struct Case {
@@ -365,8 +370,8 @@ TEST_F(GlBindingsTest, AHandlerRemovingItsOwnNodeDrawsAndFreesItAfterTheVisit) {
         unsigned int goneAtEnd;    // ... and of the frame
     };
     const Case cases[] = {
-        {"own node at Z 0", 0.0f, "node", 1, "C0@6 Q7 Q9 Q30 ", 2, 2},
-        {"its parent at Z 0", 0.0f, "parent", 1, "C0@6 Q7 Q9 Q30 ", 4, 4},
+        {"own node at Z 0", 0.0f, "node", 0, "C0@6 Q7 Q9 Q30 ", 0, 2},
+        {"its parent at Z 0", 0.0f, "parent", 0, "C0@6 Q7 Q9 Q30 ", 0, 4},
         {"own node at Z 2", 2.0f, "node", 0, "Q7 Q9 Q30 C2@6 ", 0, 2},
         {"its parent at Z 2", 2.0f, "parent", 0, "Q7 Q9 Q30 C2@6 ", 0, 4},
     };
@@ -421,9 +426,8 @@ TEST_F(GlBindingsTest, AHandlerRemovingItsOwnNodeDrawsAndFreesItAfterTheVisit) {
 }
 
 // A handler that draws its own node again, or visits the tree it is in: the
-// command never runs inside itself; a draw waits for the end of the frame,
-// what that run adds is dropped, and the frame ends. A visit of a node being
-// visited (the tree the handler is in) does nothing.
+// command never runs inside itself and is not drawn again, and the frame
+// ends.
 TEST_F(GlBindingsTest, AHandlerDrawingItsOwnNodeAgainEndsTheFrame) {
     struct Case {
         const char* again;
@@ -433,11 +437,11 @@ TEST_F(GlBindingsTest, AHandlerDrawingItsOwnNodeAgainEndsTheFrame) {
         unsigned int queuedAtEnd;
     };
     const Case cases[] = {
-        {"node:draw()", 0.0f, 1, 2, 1},
-        {"root:visit()", 0.0f, 1, 1, 0},
-        {"node:visit()", 0.0f, 1, 1, 0},
-        {"node:draw()", 2.0f, 0, 1, 1},
-        {"root:visit()", -1.0f, 1, 1, 0},
+        {"node:draw()", 0.0f, 0, 1, 0},
+        {"root:visit()", 0.0f, 0, 1, 0},
+        {"node:visit()", 0.0f, 0, 1, 0},
+        {"node:draw()", 2.0f, 0, 1, 0},
+        {"root:visit()", -1.0f, 0, 1, 0},
     };
     Renderer* renderer = Director::getInstance()->getRenderer();
     ASSERT_NE(renderer, nullptr);
@@ -459,6 +463,121 @@ TEST_F(GlBindingsTest, AHandlerDrawingItsOwnNodeAgainEndsTheFrame) {
         renderer->endFrame();
         run("root:release() root, node = nil, nil");
     }
+}
+
+// What a handler does never reaches into the visit, since it runs after it:
+// each row builds `root` (handlers, quads), draws one frame through the
+// director's renderer and checks what the script saw (`result`) and what
+// the frame drew. A frame that would not end stops at a bounded count.
+TEST_F(GlBindingsTest, AHandlerRunsAfterTheVisitWhateverItDoes) {
+    struct Case {
+        const char* name;
+        const char* setup;   // makes root (retained); Lua helpers quad(x) and gl(x, z)
+        const char* result;  // Lua expression, read after the frame
+        const char* expected;
+        const char* drawn;   // Recorded(renderer) of the frame
+    };
+    const Case cases[] = {
+        {"two handlers each moving their node to the end of its siblings",
+         "local function mover(n) n:registerScriptDrawHandler(function() calls = calls + 1 "
+         "  if calls < 100 then local p = n:getParent() n:retain() n:removeFromParent() p:addChild(n) n:release() end "
+         "end) end "
+         "local a, b = gl(1, 0), gl(2, 0) mover(a) mover(b) root:addChild(a) root:addChild(b) root:addChild(quad(10))",
+         "calls", "2", "C0@1 C0@2 Q10 "},
+        {"a handler drawing its own node into a render texture",
+         "rt = cc.RenderTexture:create(8, 8) rt:retain() local n = gl(3, 0) root:addChild(n) "
+         "n:registerScriptDrawHandler(function() calls = calls + 1 depth = depth + 1 "
+         "  if depth > deepest then deepest = depth end "
+         "  if depth < 4 then rt:begin() n:draw() rt:endToLua() end depth = depth - 1 end) "
+         "root:addChild(quad(10))",
+         "calls .. ' ' .. deepest", "1 1", "C0@3 Q10 "},
+        {"a handler leaving a render texture open",
+         "rt = cc.RenderTexture:create(8, 8) rt:retain() local n = gl(4, 0) root:addChild(n) "
+         "n:registerScriptDrawHandler(function() calls = calls + 1 rt:begin() error('left open') end) "
+         "root:addChild(quad(20)) local high = gl(5, 2) root:addChild(high) "
+         "high:registerScriptDrawHandler(function() seen = seen .. 'high;' end)",
+         "calls .. ' ' .. seen", "1 high;", "C0@4 Q20 C2@5 "},
+        {"a node above Z 0 drawn again inside a render texture",
+         "rt = cc.RenderTexture:create(8, 8) rt:retain() local high = gl(6, 2) root:addChild(high) "
+         "local open = false high:registerScriptDrawHandler(function() seen = seen .. (open and 'T' or 'S') end) "
+         "local n = gl(7, 0) root:addChild(n) "
+         "n:registerScriptDrawHandler(function() calls = calls + 1 open = true rt:begin() high:visit() "
+         "  rt:endToLua() open = false end)",
+         "seen", "TS", "C0@7 C2@6 C2@6 "},
+        {"a handler removing its node and the sibling before it",
+         "p = cc.Node:create() root:addChild(p) local before = quad(10) p:addChild(before) "
+         "local n = gl(8, 0) p:addChild(n) p:addChild(quad(20)) "
+         "n:registerScriptDrawHandler(function() calls = calls + 1 n:removeFromParent() before:removeFromParent() end)",
+         "calls .. ' ' .. p:getChildrenCount()", "1 1", "Q10 C0@8 Q20 "},
+        {"a node inside a clip keeps its place between the quads around it",
+         "local clip = cc.ClippingRectangleNode:create({x = 0, y = 0, width = 32, height = 64}) root:addChild(clip) "
+         "clip:addChild(quad(1)) local n = gl(9, 0) clip:addChild(n) clip:addChild(quad(11)) root:addChild(quad(40)) "
+         "n:registerScriptDrawHandler(function() calls = calls + 1 end)",
+         "calls", "1", "Q1 C0@9 Q11 Q40 "},
+    };
+    auto* renderer = dynamic_cast<RecordingRenderer*>(Director::getInstance()->getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(std::string("calls, depth, deepest, seen = 0, 0, 0, '' root = cc.Node:create() root:retain() "
+                        "function quad(x) local q = cc.LayerColor:create({r = 255, g = 0, b = 0, a = 255}, 4, 4) "
+                        "  q:setPosition(x, 0) return q end "
+                        "function gl(x, z) local n = cc.GLNode:create() n:setPosition(x, 1) n:setGlobalZOrder(z) "
+                        "  return n end ") +
+            c.setup);
+        drain();  // the parents alone hold the nodes
+        Node* root = GlobalNode(L, "root");
+        ASSERT_NE(root, nullptr);
+        const Size design(100, 100);
+        renderer->beginFrame(design, Rect(0, 0, 100, 100));
+        Node::visitHeld(root, renderer, AffineTransform::IDENTITY);
+        EXPECT_EQ(number("calls"), 0);  // nothing ran inside the visit
+        renderer->endFrame();
+        run(std::string("result = tostring(") + c.result + ")");
+        EXPECT_EQ(text("result"), c.expected);
+        EXPECT_EQ(Recorded(*renderer), c.drawn);
+        // The frame's own state is back and nothing waits.
+        EXPECT_FALSE(renderer->inNestedFrame());
+        EXPECT_EQ(renderer->getViewport(), Rect(0, 0, 100, 100));
+        EXPECT_EQ(renderer->getDesignSize(), design);
+        EXPECT_FALSE(renderer->isScissorEnabled());
+        EXPECT_EQ(renderer->getQueuedCommandCount(), 0u);
+        run("root:release() root, p = nil, nil if rt then rt:release() rt = nil end");
+        drain();
+    }
+}
+
+// The flags a handler gets: bit 1 when the node's world transform changed
+// since its last draw (its own move or a parent's), bit 2 when its content
+// size did; both on the first draw, none when nothing changed.
+TEST_F(GlBindingsTest, DrawFlagsSayWhatChangedSinceTheLastDraw) {
+    struct Step {
+        const char* change;
+        int flags;
+    };
+    const Step steps[] = {
+        {"", 3},
+        {"", 0},
+        {"n:setPosition(5, 6)", 1},
+        {"n:setContentSize({width = 8, height = 8})", 2},
+        {"parent:setPosition(1, 1)", 1},
+        {"n:setRotation(30) n:setContentSize({width = 9, height = 8})", 3},
+        {"n:setPosition(5, 6) n:setPosition(0, 0) n:setPosition(5, 6)", 0},
+    };
+    run("flags = -1 root = cc.Node:create() root:retain() parent = cc.Node:create() root:addChild(parent) "
+        "n = cc.GLNode:create() parent:addChild(n) n:registerScriptDrawHandler(function(t, f) flags = f end)");
+    Node* root = GlobalNode(L, "root");
+    ASSERT_NE(root, nullptr);
+    RecordingRenderer renderer;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        run(step.change);
+        renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+        Node::visitHeld(root, &renderer, AffineTransform::IDENTITY);
+        renderer.endFrame();
+        EXPECT_EQ(number("flags"), step.flags);
+    }
+    run("root:release() root, parent, n = nil, nil, nil");
 }
 
 // The containers a GL node may sit in, each with its own walk over its
@@ -650,9 +769,8 @@ TEST_F(GlBindingsTest, AHandlerVisitingItsContainerAgainLeavesNoClipBehind) {
 }
 
 // A handler that adds a child below its node and looks a child up: the
-// lookup does not reorder the children the visit is walking, so each
-// sibling is drawn once and the frame ends; the next visit draws them in
-// their new order.
+// handler runs after the walk, so the child added is drawn from the next
+// frame on, in its order.
 TEST_F(GlBindingsTest, ALookupInAHandlerDoesNotReorderTheWalk) {
     struct Case {
         const char* lookup;
@@ -676,13 +794,12 @@ TEST_F(GlBindingsTest, ALookupInAHandlerDoesNotReorderTheWalk) {
         Node::visitHeld(root, &renderer, AffineTransform::IDENTITY);
         renderer.endFrame();
         EXPECT_EQ(number("calls"), 1);
-        // The child added during the walk is drawn at its end, once.
-        EXPECT_EQ(Recorded(renderer), "C0@6 Q10 Q20 Q41 ");
+        EXPECT_EQ(Recorded(renderer), "C0@6 Q10 Q20 ");
         renderer.beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
         Node::visitHeld(root, &renderer, AffineTransform::IDENTITY);
         renderer.endFrame();
         EXPECT_EQ(number("calls"), 2);
-        EXPECT_EQ(Recorded(renderer), "Q41 C0@6 Q10 Q20 Q42 ");
+        EXPECT_EQ(Recorded(renderer), "Q41 C0@6 Q10 Q20 ");
         run("root:release() root = nil");
     }
 }

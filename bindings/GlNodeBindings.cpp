@@ -41,19 +41,29 @@ void GLNode::draw(Renderer* renderer, const AffineTransform& t) {
     transform.m[5] = t.d;
     transform.m[12] = t.tx;
     transform.m[13] = t.ty;
-    draw(renderer, transform, 0);
+    uint32_t flags = 0;
+    const Size& size = getContentSize();
+    const bool moved = !_drawn || t.a != _lastTransform.a || t.b != _lastTransform.b || t.c != _lastTransform.c ||
+                       t.d != _lastTransform.d || t.tx != _lastTransform.tx || t.ty != _lastTransform.ty;
+    if (moved) flags |= FLAGS_TRANSFORM_DIRTY;
+    if (!_drawn || !size.equals(_lastSize)) flags |= FLAGS_CONTENT_SIZE_DIRTY;
+    _drawn = true;
+    _lastTransform = t;
+    _lastSize = size;
+    draw(renderer, transform, flags);
 }
 
 void GLNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (renderer == nullptr) return;
-    // At Z 0 or below the handler runs right here, in visiting order and
-    // inside the clip in effect. It may remove this node or its parents: the
-    // visits hold the nodes they walk, and the renderer holds this node (the
-    // command's owner) while its command runs.
+    // The handler never runs here: the renderer runs it when it draws what
+    // the frame recorded (at Z 0 or below in visiting order, inside the clip
+    // in effect here) or at the frame's end (above 0), with this draw's
+    // transform and flags. It holds this node (the command's owner) until then.
     _customCommand.init(_globalZOrder);
     _customCommand.setOwner(this);
     _customCommand.setTransform(transform);
-    _customCommand.func = [this, transform, flags] { callDrawHandler(transform, flags); };
+    _customCommand.setFlags(flags);
+    _customCommand.func = [this] { callDrawHandler(_customCommand.getTransform(), _customCommand.getFlags()); };
     renderer->addCommand(&_customCommand);
 }
 

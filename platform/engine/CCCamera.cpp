@@ -5,10 +5,21 @@
 #include <cmath>
 
 #include "engine/CCDirector.h"
+#include "engine/CCRenderer.h"
 #include "engine/CCScene.h"
 #include "engine/CCTexture2D.h"
 
 namespace cocos2d {
+
+namespace {
+// The camera's own GL calls come in order with what the frame recorded:
+// that is drawn first.
+void DrawRecordedFirst() {
+    if (Director::hasInstance())
+        if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->drawRecorded();
+}
+}  // namespace
+
 
 namespace {
 
@@ -309,6 +320,7 @@ void Camera::apply() {
 
 void Camera::applyViewport() {
     if (!Texture2D::isContextAvailable()) return;
+    DrawRecordedFirst();
     glGetIntegerv(GL_VIEWPORT, _savedViewport);
     _viewportApplied = true;
     const experimental::Viewport& vp = viewportForProjection();
@@ -325,6 +337,7 @@ void Camera::restore() {
 
 void Camera::restoreViewport() {
     if (!_viewportApplied || !Texture2D::isContextAvailable()) return;
+    DrawRecordedFirst();
     glViewport(_savedViewport[0], _savedViewport[1], _savedViewport[2], _savedViewport[3]);
     _viewportApplied = false;
 }
@@ -364,6 +377,7 @@ CameraBackgroundDepthBrush* CameraBackgroundDepthBrush::create(float depth) {
 
 void CameraBackgroundDepthBrush::drawBackground(Camera*) {
     if (!Texture2D::isContextAvailable()) return;
+    DrawRecordedFirst();
     const float depth = std::isfinite(_depth) ? std::fmin(1.0f, std::fmax(0.0f, _depth)) : 1.0f;
     glClearDepth(depth);
     glDepthMask(GL_TRUE);
@@ -380,6 +394,7 @@ CameraBackgroundColorBrush* CameraBackgroundColorBrush::create(const Color4F& co
 
 void CameraBackgroundColorBrush::drawBackground(Camera* camera) {
     if (!Texture2D::isContextAvailable()) return;
+    DrawRecordedFirst();
     glClearColor(_color.r, _color.g, _color.b, _color.a);
     glClear(GL_COLOR_BUFFER_BIT);
     CameraBackgroundDepthBrush::drawBackground(camera);

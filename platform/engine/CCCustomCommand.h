@@ -2,15 +2,16 @@
 // reaches it (drawing with OpenGL directly, e.g. a script's draw handler).
 // Renderer::addCommand takes it (CCRenderer.h).
 //
-// Order: a command of global Z 0 or below runs at once, after what the
-// renderer has batched, so it keeps its place among the nodes drawn in
-// visiting order (and the clip in effect there); one above 0 waits for the
-// end of the frame (or a read of the pixels) and runs after everything else
-// in global Z order, equal orders in arrival order. A command added again
-// while it runs (a draw handler drawing its own node) never runs inside
-// itself: it waits in the queue. The model-view stack holds the command's
-// transform while it runs; the GL renderer puts its own state back after
-// each command.
+// Order: a command of global Z 0 or below keeps its place among the nodes
+// drawn in visiting order (and the clip in effect there): the renderer
+// records it with them and runs it when it draws the recording, after the
+// visit. One above 0 waits for the end of the frame (or a read of the
+// pixels) and runs after everything else in global Z order, equal orders in
+// arrival order. Each add is a draw of its own, with the transform and flags
+// set at the add. A command added again while it runs (a draw handler
+// drawing its own node) is not drawn again. The model-view stack holds the
+// command's transform while it runs; the GL renderer puts its own state back
+// after each command.
 #pragma once
 
 #include <cstdint>
@@ -35,15 +36,18 @@ public:
     void init(float globalZOrder);
     float getGlobalOrder() const { return _globalOrder; }
     // The object the command is a member of (null: none). The renderer
-    // retains it while the command runs, so a function that drops the
-    // owner's last reference (a draw handler removing its node) does not
-    // destroy the running command; a queued command is not retained (the
-    // owner's destruction takes it off the queue).
+    // retains it from the add until the command has run, so a function that
+    // drops the owner's last reference (a draw handler removing its node)
+    // does not destroy a waiting or running command; a command without an
+    // owner takes its draws back when it goes.
     void setOwner(Ref* owner) { _owner = owner; }
     Ref* getOwner() const { return _owner; }
     // The model-view matrix in effect while func runs (node to world).
     void setTransform(const Mat4& transform) { _transform = transform; }
     const Mat4& getTransform() const { return _transform; }
+    // The draw flags handed to the function (see Node::visit).
+    void setFlags(uint32_t flags) { _flags = flags; }
+    uint32_t getFlags() const { return _flags; }
 
     std::function<void()> func;
 
@@ -56,10 +60,10 @@ private:
     float _globalOrder = 0.0f;
     Ref* _owner = nullptr;
     Mat4 _transform;
+    uint32_t _flags = 0;
+    // The renderer holding draws of it that have not run, and how many.
     Renderer* _queuedIn = nullptr;
-    // When it was queued, counted by its renderer: a frame's queue runs only
-    // what was queued before the run began.
-    uint64_t _queuedSerial = 0;
+    uint32_t _draws = 0;
 };
 
 }  // namespace cocos2d

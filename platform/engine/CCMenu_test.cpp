@@ -52,7 +52,7 @@ public:
     void beforeDraw(Renderer*) override { _log->push_back("before"); }
     void afterDraw(Renderer* r, Node* target) override {
         _log->push_back(std::string("after ") + (target ? target->getName() : "none") + " " +
-                        std::to_string(static_cast<const RecordingRenderer*>(r)->getQuads().size()));
+                        std::to_string(static_cast<RecordingRenderer*>(r)->getQuads().size()));
     }
 
 private:

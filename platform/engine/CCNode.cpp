@@ -1199,8 +1199,8 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     const AffineTransform world = getNodeToParentAffineTransform().concat(parentTransform);
     sortAllChildren();
     size_t i = 0;
-    // Index-based, bounds read again after each child: a script's draw
-    // handler runs inside the visit and may add or remove children.
+    // Index-based, bounds read again after each child: visit-time code (a
+    // rich text formatting, a layout) may add or remove children.
     while (i < _children.size() && _children[i]->_localZOrder < 0) i = visitChildAt(_children, i, renderer, world);
     draw(renderer, world);
     while (i < _children.size()) {

@@ -66,9 +66,10 @@ public:
     Scene* getScene() const;
     virtual void reorderChild(Node* child, int localZOrder);
     // Sorts the children if their order changed. Not while the node is
-    // visited: the walk goes over them by index, so a lookup from a draw
-    // handler must not reorder them under it (siblings drawn twice or not
-    // at all); they are sorted before the node's next visit.
+    // visited: the walk goes over them by index, so a lookup made during the
+    // walk (a layout finding a sibling) must not reorder them under it
+    // (siblings drawn twice or not at all); they are sorted before the
+    // node's next visit.
     void sortAllChildren() const;
     // Nodes in a running scene, program-wide.
     static int getAttachedNodeCount();
@@ -383,20 +384,20 @@ public:
     void draw();
     void visit();
     // Every visit of a child (or a scene) goes through here: the node is held
-    // for its own visit, because drawing runs script draw handlers that may
-    // remove it, or its parent, from the tree. A node removed so finishes its
-    // visit and goes after it. A node already being visited is not visited
-    // again (a handler visiting its own node or an ancestor): a clip's saved
-    // state is per node, and a second walk would draw the handler again.
+    // for its own visit, because visit-time code (a rich text formatting its
+    // lines, a layout) may replace nodes; a node removed so finishes its
+    // visit and goes after it. Script draw handlers never run inside a visit
+    // (the renderer runs them when it draws the frame's recording), so a
+    // handler that visits its own node or an ancestor visits it afresh.
     // Its children are sorted here, before the walk; while it is walked
     // they keep their order (see sortAllChildren).
     static void visitHeld(Node* node, Renderer* renderer, const AffineTransform& parentTransform) {
-        if (node->_visiting) return;
         node->retain();
         node->sortChildrenForVisit();
+        const bool visiting = node->_visiting;
         node->_visiting = true;
         node->visit(renderer, parentTransform);
-        node->_visiting = false;
+        node->_visiting = visiting;
         node->release();
     }
     // Whether the node is being visited (its subtree walked) right now.

@@ -179,21 +179,19 @@ void RenderTexture::begin() {
     _active = true;
     _pixels.clear();
     Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
-    GLRenderer* gl = CurrentGLRenderer();
-    if (gl != nullptr) {
-        gl->flush();
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_previousFbo);
-        if (ensureTarget()) glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    }
     if (renderer != nullptr) {
-        // A frame of its own inside whatever frame is drawing (a draw handler
-        // may fill the texture): the outer frame's state and queue come back
-        // at end().
+        // A frame of its own inside whatever frame is drawing: what that frame
+        // recorded so far is drawn to its own target first; its state and
+        // queue come back at end().
         const Size design = Director::getInstance()->getWinSize();
         renderer->beginNestedFrame(design.width > 0 && design.height > 0 ? design : Size(_width, _height),
                                    Rect(0.0f, 0.0f, static_cast<float>(_width), static_cast<float>(_height)));
-        renderer->clear(Color4F(0, 0, 0, 0));
     }
+    if (CurrentGLRenderer() != nullptr) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_previousFbo);
+        if (ensureTarget()) glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    }
+    if (renderer != nullptr) renderer->clear(Color4F(0, 0, 0, 0));
 }
 
 void RenderTexture::end() {
@@ -202,8 +200,8 @@ void RenderTexture::end() {
     Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
     std::vector<uint8_t> bottomUp;
     if (renderer != nullptr) {
-        // The read runs what the texture's frame queued, before the outer
-        // frame's state comes back.
+        // The read draws what the texture's frame recorded and runs what it
+        // queued, before the outer frame's state comes back.
         if (CurrentGLRenderer() != nullptr && _fbo != 0) bottomUp = renderer->readPixels(0, 0, _width, _height);
         renderer->endNestedFrame();
     }

@@ -168,10 +168,17 @@ uint16_t CopyIndices(const uint16_t* in, size_t n, uint16_t* out) {
 
 // ---------------------------------------------------------------- Renderer
 
-Renderer::~Renderer() { dropQueuedCommands(); }
+Renderer::~Renderer() {
+    // A recording left by a frame that never ended lets go of what it holds.
+    for (Op& op : _recorded.ops) releaseOp(op);
+    _recorded.ops.clear();
+    dropQueuedCommands();
+}
 
 void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
-    // Commands left from a frame that never ended are not run a frame late.
+    // What a frame that never ended recorded or queued is not drawn a frame late.
+    for (Op& op : _recorded.ops) releaseOp(op);
+    _recorded.ops.clear();
     dropQueuedCommands();
     _nestedFrames.clear();
     _queueFloor = 0;
@@ -181,23 +188,29 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewport) {
     _stencil = StencilState();
     _drawCalls = 0;
     _quads = 0;
+    _recording = true;
 }
 
 void Renderer::endFrame() {
+    drawRecorded();
     flush();
+    _recording = false;
     runQueuedCommands();
     flush();
 }
 
 void Renderer::beginNestedFrame(const Size& designSize, const Rect& viewport) {
-    // What is batched was meant for the outer frame.
+    // What the outer frame recorded goes to its own target, before the
+    // nested frame's target takes over.
+    drawRecorded();
     flush();
-    _nestedFrames.push_back(OuterFrame{_designSize, _viewport, _scissorStack, _stencil, _queueFloor});
+    _nestedFrames.push_back(OuterFrame{_designSize, _viewport, _scissorStack, _stencil, _queueFloor, _recording});
     _queueFloor = _queueSerial;
     _designSize = designSize;
     _viewport = viewport;
     _scissorStack.clear();
     _stencil = StencilState();
+    _recording = true;
     applyViewport();
     applyScissor();
     applyStencil();
@@ -205,6 +218,7 @@ void Renderer::beginNestedFrame(const Size& designSize, const Rect& viewport) {
 
 void Renderer::endNestedFrame() {
     if (_nestedFrames.empty()) return;
+    drawRecorded();
     flush();
     runQueuedCommands();
     flush();
@@ -215,45 +229,284 @@ void Renderer::endNestedFrame() {
     _scissorStack = std::move(outer.scissorStack);
     _stencil = outer.stencil;
     _queueFloor = outer.queueFloor;
+    _recording = outer.recording;
     applyViewport();
     applyScissor();
     applyStencil();
 }
 
+std::vector<uint8_t> Renderer::readPixels(int x, int y, int width, int height) {
+    drawRecorded();
+    flush();
+    runQueuedCommands();
+    flush();
+    return readPixelsNow(x, y, width, height);
+}
+
+void Renderer::clear(const Color4F& color) {
+    if (_recording) {
+        record(ClearOp{color});
+        return;
+    }
+    clearNow(color);
+}
+
+void Renderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) {
+    ++_quads;
+    if (!_recording) {
+        drawQuadNow(texture, src, corners, color);
+        return;
+    }
+    if (texture != nullptr) texture->retain();
+    record(QuadOp{texture, src, {corners[0], corners[1], corners[2], corners[3]}, color});
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) {
+    if (triangles.verts == nullptr || triangles.indices == nullptr || triangles.vertCount <= 0 ||
+        triangles.indexCount < 3)
+        return;
+    _quads += static_cast<unsigned int>(triangles.indexCount / 6);
+    if (!_recording) {
+        drawTrianglesNow(texture, triangles, transform);
+        return;
+    }
+    // The buffers are the caller's: the recording keeps copies, in buffers
+    // that keep their capacity from frame to frame.
+    auto& verts = _recorded.vertices;
+    auto& indices = _recorded.indices;
+    const auto firstVertex = static_cast<uint32_t>(verts.size());
+    const auto firstIndex = static_cast<uint32_t>(indices.size());
+    verts.insert(verts.end(), triangles.verts, triangles.verts + triangles.vertCount);
+    indices.insert(indices.end(), triangles.indices, triangles.indices + triangles.indexCount);
+    if (texture != nullptr) texture->retain();
+    record(TrianglesOp{texture, transform, firstVertex, static_cast<uint32_t>(triangles.vertCount), firstIndex,
+                       static_cast<uint32_t>(triangles.indexCount)});
+}
+
+void Renderer::saveState(DrawingState& out) const {
+    out.designSize = _designSize;
+    out.viewport = _viewport;
+    out.scissorStack = _scissorStack;
+    out.stencil = _stencil;
+    out.program = _drawProgram;
+    out.blend = _drawBlend;
+    out.programState = getRendererDrawProgramState(this);
+}
+
+void Renderer::restoreState(const DrawingState& state) {
+    flush();
+    // Only what differs is put in effect again (the recording renderer
+    // records each change).
+    const bool viewport = _designSize.width != state.designSize.width ||
+                          _designSize.height != state.designSize.height || !_viewport.equals(state.viewport);
+    const bool scissor = _scissorStack.empty() != state.scissorStack.empty() ||
+                         (!_scissorStack.empty() && !_scissorStack.back().equals(state.scissorStack.back()));
+    const bool stencil = _stencil != state.stencil;
+    _designSize = state.designSize;
+    _viewport = state.viewport;
+    _scissorStack = state.scissorStack;
+    _stencil = state.stencil;
+    _drawProgram = state.program;
+    _drawBlend = state.blend;
+    setRendererDrawProgramState(this, state.programState);
+    if (viewport) applyViewport();
+    if (scissor || viewport) applyScissor();
+    if (stencil) applyStencil();
+}
+
+void Renderer::beforeStateChange() {
+    if (!_recording) {
+        flush();
+        return;
+    }
+    if (_recorded.ops.empty()) startRecording();
+}
+
+void Renderer::startRecording() {
+    saveState(_recordStart);
+    _recordedDraw = DrawStateOp{_drawProgram, _drawBlend, getRendererDrawProgramState(this)};
+}
+
+void Renderer::record(Op op) {
+    if (_recorded.ops.empty()) startRecording();
+    _recorded.ops.emplace_back(std::move(op));
+}
+
+void Renderer::recordDrawState() {
+    GLProgramState* state = getRendererDrawProgramState(this);
+    // A sprite sets its state and puts the defaults back: only changes count.
+    if (_recordedDraw.program == _drawProgram && _recordedDraw.blend == _drawBlend &&
+        _recordedDraw.programState == state)
+        return;
+    _recordedDraw = DrawStateOp{_drawProgram, _drawBlend, state};
+    if (_drawProgram != nullptr) _drawProgram->retain();
+    if (state != nullptr) state->retain();
+    _recorded.ops.emplace_back(_recordedDraw);
+}
+
+void Renderer::drawRecorded() {
+    if (_recorded.ops.empty()) return;
+    // The recording is taken out whole: what runs while it is drawn (a draw
+    // handler filling a render texture) records into a fresh one.
+    Recording drawing;
+    if (!_spares.empty()) {
+        drawing = std::move(_spares.back());
+        _spares.pop_back();
+    }
+    std::swap(drawing, _recorded);
+    DrawingState now;
+    saveState(now);
+    const bool recording = _recording;
+    _recording = false;
+    restoreState(_recordStart);
+    _drawing.push_back(&drawing);
+    // By index: a command running here may take back later commands.
+    for (size_t i = 0; i < drawing.ops.size(); ++i) replay(drawing.ops[i], drawing);
+    flush();
+    _drawing.pop_back();
+    for (Op& op : drawing.ops) releaseOp(op);
+    drawing.ops.clear();
+    drawing.vertices.clear();
+    drawing.indices.clear();
+    _spares.push_back(std::move(drawing));
+    restoreState(now);
+    _recording = recording;
+}
+
+void Renderer::replay(Op& op, Recording& from) {
+    if (auto* quad = std::get_if<QuadOp>(&op)) {
+        drawQuadNow(quad->texture, quad->src, quad->corners, quad->color);
+    } else if (auto* tri = std::get_if<TrianglesOp>(&op)) {
+        Triangles t;
+        t.verts = from.vertices.data() + tri->firstVertex;
+        t.vertCount = static_cast<int>(tri->vertexCount);
+        t.indices = from.indices.data() + tri->firstIndex;
+        t.indexCount = static_cast<int>(tri->indexCount);
+        drawTrianglesNow(tri->texture, t, tri->transform);
+    } else if (auto* clearOp = std::get_if<ClearOp>(&op)) {
+        clearNow(clearOp->color);
+    } else if (auto* scissor = std::get_if<ScissorOp>(&op)) {
+        flush();
+        _scissorStack.clear();
+        if (scissor->enabled) _scissorStack.push_back(scissor->rect);
+        applyScissor();
+    } else if (auto* stencil = std::get_if<StencilOp>(&op)) {
+        flush();
+        _stencil = stencil->state;
+        applyStencil();
+    } else if (auto* draw = std::get_if<DrawStateOp>(&op)) {
+        _drawProgram = draw->program;
+        _drawBlend = draw->blend;
+        setRendererDrawProgramState(this, draw->programState);
+    } else if (auto* command = std::get_if<CommandDraw>(&op)) {
+        runDraw(*command);
+    }
+}
+
+void Renderer::releaseOp(Op& op) {
+    if (auto* quad = std::get_if<QuadOp>(&op)) {
+        CC_SAFE_RELEASE_NULL(quad->texture);
+    } else if (auto* tri = std::get_if<TrianglesOp>(&op)) {
+        CC_SAFE_RELEASE_NULL(tri->texture);
+    } else if (auto* draw = std::get_if<DrawStateOp>(&op)) {
+        CC_SAFE_RELEASE_NULL(draw->program);
+        CC_SAFE_RELEASE_NULL(draw->programState);
+    } else if (auto* command = std::get_if<CommandDraw>(&op)) {
+        release(*command);
+    }
+}
+
+void Renderer::hold(CommandDraw& draw) {
+    draw.owner = draw.command->getOwner();
+    if (draw.owner != nullptr) draw.owner->retain();
+    draw.command->_queuedIn = this;
+    ++draw.command->_draws;
+}
+
+void Renderer::forget(CommandDraw& draw) {
+    if (draw.command == nullptr) return;
+    if (--draw.command->_draws == 0) draw.command->_queuedIn = nullptr;
+    draw.command = nullptr;
+}
+
+void Renderer::release(CommandDraw& draw) {
+    forget(draw);
+    // Last: the owner may take the command with it.
+    CC_SAFE_RELEASE_NULL(draw.owner);
+}
+
+void Renderer::runDraw(CommandDraw& draw) {
+    CustomCommand* command = draw.command;
+    if (command == nullptr) return;
+    // Each draw runs with the transform and flags it was added with.
+    command->setTransform(draw.transform);
+    command->setFlags(draw.flags);
+    runHeld(command);
+}
+
 void Renderer::addCommand(CustomCommand* command) {
     if (command == nullptr) return;
-    if (command->_queuedIn != nullptr) command->_queuedIn->removeCommand(command);
-    // Added again while it runs (its draw handler drawing its node again): it
-    // waits in the queue, so it never runs inside itself.
-    const bool running =
-        std::find(_runningCommands.begin(), _runningCommands.end(), command) != _runningCommands.end();
-    if (command->getGlobalOrder() <= 0.0f && !running) {
+    // Added while it runs (its draw handler drawing its own node): not drawn
+    // again, so it never runs inside itself and a frame always ends.
+    if (std::find(_runningCommands.begin(), _runningCommands.end(), command) != _runningCommands.end()) return;
+    const float order = command->getGlobalOrder();
+    if (order <= 0.0f && !_recording) {
         runHeld(command);
         return;
     }
-    auto at = std::upper_bound(_queuedCommands.begin(), _queuedCommands.end(), command,
-                               [](const CustomCommand* a, const CustomCommand* b) {
-                                   return a->getGlobalOrder() < b->getGlobalOrder();
-                               });
-    _queuedCommands.insert(at, command);
-    command->_queuedIn = this;
-    command->_queuedSerial = ++_queueSerial;
+    CommandDraw draw{command, nullptr, command->getTransform(), command->getFlags()};
+    hold(draw);
+    if (order <= 0.0f) {
+        record(std::move(draw));
+        return;
+    }
+    auto at = std::upper_bound(_queuedCommands.begin(), _queuedCommands.end(), order,
+                               [](float o, const QueuedCommand& q) { return o < q.order; });
+    _queuedCommands.insert(at, QueuedCommand{std::move(draw), order, ++_queueSerial});
 }
 
 void Renderer::removeCommand(CustomCommand* command) {
-    auto found = std::find(_queuedCommands.begin(), _queuedCommands.end(), command);
-    if (found == _queuedCommands.end()) return;
-    _queuedCommands.erase(found);
-    command->_queuedIn = nullptr;
+    if (command == nullptr) return;
+    // Owners are let go with their operations, or after the queue is
+    // settled (letting one go may destroy another command).
+    auto take = [command](CommandDraw& draw) {
+        if (draw.command == command) forget(draw);
+    };
+    for (Op& op : _recorded.ops)
+        if (auto* draw = std::get_if<CommandDraw>(&op)) take(*draw);
+    for (Recording* r : _drawing)
+        for (Op& op : r->ops)
+            if (auto* draw = std::get_if<CommandDraw>(&op)) take(*draw);
+    std::vector<Ref*> owners;
+    for (auto it = _queuedCommands.begin(); it != _queuedCommands.end();) {
+        if (it->draw.command == command) {
+            forget(it->draw);
+            if (it->draw.owner != nullptr) owners.push_back(it->draw.owner);
+            it = _queuedCommands.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Ref* owner : owners) owner->release();
 }
 
-void Renderer::runCommand(CustomCommand* command) { command->execute(); }
+void Renderer::runCommand(CustomCommand* command) { executeCommand(command); }
+
+void Renderer::executeCommand(CustomCommand* command) {
+    const size_t frames = _nestedFrames.size();
+    command->execute();
+    // A render texture the command began and never ended (its handler failed
+    // in between) ends here: the rest of the frame is not drawn into it.
+    if (_nestedFrames.size() > frames) log("Renderer: a draw command left %zu nested frames open",
+                                           _nestedFrames.size() - frames);
+    while (_nestedFrames.size() > frames) endNestedFrame();
+}
 
 void Renderer::runHeld(CustomCommand* command) {
     // The function may drop the owner's last reference (a draw handler
     // removing its own node): the owner, and with it the command, lives
     // until the run is over.
-    Ref* owner = command->_owner;
+    Ref* owner = command->getOwner();
     if (owner != nullptr) owner->retain();
     _runningCommands.push_back(command);
     runCommand(command);
@@ -263,26 +516,33 @@ void Renderer::runHeld(CustomCommand* command) {
 
 void Renderer::runQueuedCommands() {
     // Taken one by one: a command may queue or drop others while it runs. What
-    // is queued during the run (a draw handler drawing its own node again)
-    // waits for the next frame's start, which drops it: the run always ends.
-    // An outer frame's commands (queued at or before the floor) wait for it.
+    // is queued during the run waits for the next frame's start, which drops
+    // it: the run always ends. An outer frame's commands (queued at or before
+    // the floor) wait for it.
+    // What the commands draw goes out at once.
+    const bool recording = _recording;
+    _recording = false;
     const uint64_t last = _queueSerial;
     const uint64_t floor = _queueFloor;
     for (;;) {
-        auto next = std::find_if(_queuedCommands.begin(), _queuedCommands.end(), [last, floor](const CustomCommand* c) {
-            return c->_queuedSerial > floor && c->_queuedSerial <= last;
+        auto next = std::find_if(_queuedCommands.begin(), _queuedCommands.end(), [last, floor](const QueuedCommand& q) {
+            return q.serial > floor && q.serial <= last;
         });
-        if (next == _queuedCommands.end()) return;
-        CustomCommand* c = *next;
+        if (next == _queuedCommands.end()) break;
+        CommandDraw draw = std::move(next->draw);
         _queuedCommands.erase(next);
-        c->_queuedIn = nullptr;
-        runHeld(c);
+        runDraw(draw);
+        release(draw);
     }
+    _recording = recording;
 }
 
 void Renderer::dropQueuedCommands() {
-    for (CustomCommand* c : _queuedCommands) c->_queuedIn = nullptr;
-    _queuedCommands.clear();
+    // Taken out first: letting an owner go may destroy a command, which
+    // takes itself back from the queue.
+    std::vector<QueuedCommand> dropped;
+    dropped.swap(_queuedCommands);
+    for (QueuedCommand& q : dropped) release(q.draw);
 }
 
 namespace {
@@ -310,21 +570,26 @@ void setRendererDrawProgramState(Renderer* renderer, GLProgramState* state) {
     if (renderer == nullptr || !renderer->appliesProgramStates()) return;
     GLProgram* program = renderer->getDrawProgram();
     GLProgramState* kept = state != nullptr && program != nullptr && state->getGLProgram() == program ? state : nullptr;
+    if (renderer->_recording) renderer->beforeStateChange();
     if (kept != nullptr)
         RendererStates()[renderer].draw = kept;
     else if (auto it = RendererStates().find(renderer); it != RendererStates().end())
         it->second.draw = nullptr;
+    if (renderer->_recording) renderer->recordDrawState();
 }
 
 GLProgramState* getRendererDrawProgramState(const Renderer* renderer) { return RendererDrawStateOf(renderer); }
 
 void Renderer::setDrawState(GLProgram* program, const BlendFunc& blend) {
+    // Off the recording the batch changes when a quad asks for another state.
+    if (_recording) beforeStateChange();
     _drawProgram = program;
     _drawBlend = blend;
     // Only a renderer that applies program states has an entry.
     auto& states = RendererStates();
-    if (states.empty()) return;
-    if (auto it = states.find(this); it != states.end()) it->second.draw = nullptr;
+    if (!states.empty())
+        if (auto it = states.find(this); it != states.end()) it->second.draw = nullptr;
+    if (_recording) recordDrawState();
 }
 
 void Renderer::drawQuad(Texture2D* texture, const Rect& src, const AffineTransform& transform, const Size& size,
@@ -350,46 +615,58 @@ void Renderer::drawSolidRect(const Vec2& origin, const Vec2& destination, const 
 }
 
 void Renderer::pushScissor(const Rect& worldRect) {
-    flush();
+    beforeStateChange();
     const Rect r = normalised(worldRect);
     _scissorStack.push_back(_scissorStack.empty() ? r : intersect(_scissorStack.back(), r));
-    applyScissor();
+    scissorChanged();
 }
 
 void Renderer::popScissor() {
     if (_scissorStack.empty()) return;
-    flush();
+    beforeStateChange();
     _scissorStack.pop_back();
-    applyScissor();
+    scissorChanged();
 }
 
 void Renderer::setScissorTestEnabled(bool enabled) {
     if (enabled == !_scissorStack.empty()) return;
-    flush();
+    beforeStateChange();
     if (enabled) {
         _scissorStack.push_back(Rect(0.0f, 0.0f, _designSize.width, _designSize.height));
     } else {
         _scissorStack.clear();
     }
-    applyScissor();
+    scissorChanged();
 }
 
 void Renderer::setScissorInPoints(const Rect& worldRect) {
-    flush();
+    beforeStateChange();
     const Rect r = normalised(worldRect);
     if (_scissorStack.empty()) {
         _scissorStack.push_back(r);
     } else {
         _scissorStack.back() = r;
     }
-    applyScissor();
+    scissorChanged();
+}
+
+void Renderer::scissorChanged() {
+    if (!_recording) {
+        applyScissor();
+        return;
+    }
+    _recorded.ops.emplace_back(ScissorOp{!_scissorStack.empty(), getScissorRect()});
 }
 
 void Renderer::setStencilState(const StencilState& state) {
     if (state == _stencil) return;
-    flush();
+    beforeStateChange();
     _stencil = state;
-    applyStencil();
+    if (!_recording) {
+        applyStencil();
+        return;
+    }
+    _recorded.ops.emplace_back(StencilOp{_stencil});
 }
 
 void Renderer::worldToPixels(const Rect& world, int& x, int& y, int& w, int& h) const {
@@ -466,7 +743,7 @@ void GLRenderer::beginFrame(const Size& designSize, const Rect& viewport) {
     applyStencil();
 }
 
-void GLRenderer::clear(const Color4F& color) {
+void GLRenderer::clearNow(const Color4F& color) {
     flush();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
@@ -478,9 +755,8 @@ void GLRenderer::clear(const Color4F& color) {
     applyStencil();
 }
 
-void GLRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) {
+void GLRenderer::drawQuadNow(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) {
     if (!_ready) return;
-    ++_quads;
     GLuint name = _whiteTexture;
     float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
     if (texture == nullptr && joinsBatchUntextured()) {
@@ -529,11 +805,9 @@ void GLRenderer::prepareBatch(unsigned int name, size_t vertices) {
     }
 }
 
-void GLRenderer::drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) {
-    if (!_ready || triangles.verts == nullptr || triangles.indices == nullptr || triangles.vertCount <= 0 ||
-        triangles.indexCount < 3 || static_cast<size_t>(triangles.vertCount) > kMaxBatchVertices)
-        return;
-    _quads += static_cast<unsigned int>(triangles.indexCount / 6);
+void GLRenderer::drawTrianglesNow(Texture2D* texture, const Triangles& triangles,
+                                  const AffineTransform& transform) {
+    if (!_ready || static_cast<size_t>(triangles.vertCount) > kMaxBatchVertices) return;
     GLuint name = _whiteTexture;
     float solidCoord = 0.5f;
     if (texture == nullptr && joinsBatchUntextured()) {
@@ -611,13 +885,8 @@ void GLRenderer::flush() {
     _indices.clear();
 }
 
-void GLRenderer::endFrame() { Renderer::endFrame(); }
-
-std::vector<uint8_t> GLRenderer::readPixels(int x, int y, int width, int height) {
+std::vector<uint8_t> GLRenderer::readPixelsNow(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxReadDimension || height > kMaxReadDimension) return {};
-    flush();
-    runQueuedCommands();
-    flush();
     glFinish();
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -691,7 +960,7 @@ void GLRenderer::runCommand(CustomCommand* command) {
     GLint framebuffer = 0, texture = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    command->execute();
+    executeCommand(command);
     restoreStateAfterCommand(framebuffer, texture);
 }
 
@@ -760,15 +1029,15 @@ void RecordingRenderer::beginFrame(const Size& designSize, const Rect& viewport)
     }
 }
 
-void RecordingRenderer::clear(const Color4F& color) {
+void RecordingRenderer::clearNow(const Color4F& color) {
     Command c;
     c.type = CommandType::CLEAR;
     c.clearColor = color;
     _commands.push_back(c);
 }
 
-void RecordingRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) {
-    ++_quads;
+void RecordingRenderer::drawQuadNow(Texture2D* texture, const Rect& src, const Vec2 corners[4],
+                                    const Color4B& color) {
     Command c;
     c.type = CommandType::QUAD;
     c.texture = texture;
@@ -785,14 +1054,10 @@ void RecordingRenderer::drawQuad(Texture2D* texture, const Rect& src, const Vec2
     ++_drawCalls;
 }
 
-std::vector<uint8_t> RecordingRenderer::readPixels(int, int, int, int) { return {}; }
+std::vector<uint8_t> RecordingRenderer::readPixelsNow(int, int, int, int) { return {}; }
 
-void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& triangles,
-                                      const AffineTransform& transform) {
-    if (triangles.verts == nullptr || triangles.indices == nullptr || triangles.vertCount <= 0 ||
-        triangles.indexCount < 3)
-        return;
-    _quads += static_cast<unsigned int>(triangles.indexCount / 6);
+void RecordingRenderer::drawTrianglesNow(Texture2D* texture, const Triangles& triangles,
+                                         const AffineTransform& transform) {
     // An earlier frame's triangle command, when one is spare, is moved in
     // whole with its buffers, in drawing order (a frame like the last gets
     // back buffers of the sizes it needs; every element is written below, so
@@ -848,7 +1113,13 @@ void RecordingRenderer::drawTriangles(Texture2D* texture, const Triangles& trian
     ++_drawCalls;
 }
 
-std::vector<RecordingRenderer::Command> RecordingRenderer::getTriangles() const {
+const std::vector<RecordingRenderer::Command>& RecordingRenderer::getCommands() {
+    drawRecorded();
+    return _commands;
+}
+
+std::vector<RecordingRenderer::Command> RecordingRenderer::getTriangles() {
+    drawRecorded();
     std::vector<Command> out;
     for (const Command& c : _commands) {
         if (c.type == CommandType::TRIANGLES) out.push_back(c);
@@ -856,7 +1127,8 @@ std::vector<RecordingRenderer::Command> RecordingRenderer::getTriangles() const 
     return out;
 }
 
-std::vector<RecordingRenderer::Command> RecordingRenderer::getCustomCommands() const {
+std::vector<RecordingRenderer::Command> RecordingRenderer::getCustomCommands() {
+    drawRecorded();
     std::vector<Command> out;
     for (const Command& c : _commands) {
         if (c.type == CommandType::CUSTOM) out.push_back(c);
@@ -876,7 +1148,8 @@ void RecordingRenderer::runCommand(CustomCommand* command) {
     Renderer::runCommand(command);
 }
 
-std::vector<RecordingRenderer::Command> RecordingRenderer::getQuads() const {
+std::vector<RecordingRenderer::Command> RecordingRenderer::getQuads() {
+    drawRecorded();
     std::vector<Command> out;
     for (const Command& c : _commands) {
         if (c.type == CommandType::QUAD) out.push_back(c);

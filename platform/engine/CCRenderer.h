@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/CCBlendFunc.h"
@@ -21,6 +22,8 @@ namespace cocos2d {
 
 class CustomCommand;
 class GLProgram;
+class GLProgramState;
+class Ref;
 class Texture2D;
 
 // The stencil test as the renderer applies it to the quads that follow.
@@ -76,14 +79,24 @@ public:
 
     // Starts a frame: the world rectangle (0,0)-(designSize) is mapped onto the
     // viewport (framebuffer pixels, origin bottom left). Resets the scissor stack.
+    //
+    // While a frame (or a nested frame) is open, what is asked of the renderer
+    // (clears, quads, triangles, clip and stencil changes, draw states, custom
+    // commands) is recorded in order, each operation holding the textures,
+    // program states and command owner it names; endFrame (endNestedFrame, a
+    // pixel read) draws the recording in that order through the backend's
+    // immediate drawing, then runs the commands above global Z 0. So no draw
+    // handler runs inside a visit. What a command does while it runs (a
+    // handler visiting a node, drawing) is drawn at once, at that point.
     virtual void beginFrame(const Size& designSize, const Rect& viewport);
-    virtual void clear(const Color4F& color) = 0;
+    void clear(const Color4F& color);
     // One textured quad; src in texture pixels (top-left origin). A null texture
     // draws a solid quad.
-    virtual void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) = 0;
+    void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color);
     // Triangles in node space through the transform; a null texture draws
     // them in their vertex colours. Indices past the vertices are skipped.
-    virtual void drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) = 0;
+    // The buffers are copied when the call is recorded.
+    void drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform);
     // Whether the renderer applies a program state's uniform values (the GL
     // renderer): the others need not be told of them on every draw.
     virtual bool appliesProgramStates() const { return false; }
@@ -122,31 +135,41 @@ public:
     GLProgram* getDrawProgram() const { return _drawProgram; }
     const BlendFunc& getDrawBlend() const { return _drawBlend; }
 
-    // Custom commands (CCCustomCommand.h): global Z 0 or below runs at once,
-    // after what is batched; above 0, or added again while it runs, waits for
-    // the end of the frame (or a pixel read) and runs in global Z order, equal
-    // orders in arrival order. The command's owner is held while it runs.
-    // A queued command is not retained: it takes itself off the queue when it goes.
+    // Custom commands (CCCustomCommand.h): global Z 0 or below keeps its place
+    // among what is drawn (recorded while a frame is open, at once otherwise);
+    // above 0 it waits for the end of the frame (or a pixel read) and runs in
+    // global Z order, equal orders in arrival order. Every add is a draw of its
+    // own, with the command's transform and flags at the add. A command added
+    // while it runs (its handler drawing its own node) is not drawn again.
+    // The command's owner is held from the add until the command has run.
     void addCommand(CustomCommand* command);
-    // Takes back a command that has not run yet.
+    // Takes back every draw of a command that has not run yet.
     void removeCommand(CustomCommand* command);
     size_t getQueuedCommandCount() const { return _queuedCommands.size(); }
 
     // Sends everything batched so far.
     virtual void flush() = 0;
     virtual void endFrame();
-    // A frame drawn inside the frame (a render texture filled from a draw
-    // handler): the outer frame's design size, viewport, clips and stencil
-    // state are set aside and its queued commands keep waiting for it.
-    // endNestedFrame runs what the nested frame queued, then gives the outer
-    // frame its state back. beginFrame forgets unfinished nested frames.
+    // A frame drawn inside the frame (a render texture): what the outer frame
+    // recorded is drawn first (to the outer target), then the outer frame's
+    // design size, viewport, clips and stencil state are set aside and its
+    // queued commands keep waiting for it. endNestedFrame draws what the
+    // nested frame recorded and runs what it queued, then gives the outer
+    // frame its state back. beginFrame forgets unfinished nested frames; a
+    // command that leaves one open has it closed when it returns.
     void beginNestedFrame(const Size& designSize, const Rect& viewport);
     void endNestedFrame();
     bool inNestedFrame() const { return !_nestedFrames.empty(); }
+    // Whether calls are being recorded (a frame is open, no recording is
+    // being drawn outside a nested frame).
+    bool isRecording() const { return _recording; }
+    // Draws what is recorded so far, in order (the frame stays open).
+    void drawRecorded();
     // RGBA8 bytes of the framebuffer rectangle (pixels, origin bottom left),
-    // rows from the bottom up, as glReadPixels gives them. Flushes first.
-    // Empty when there is nothing to read (recording renderer).
-    virtual std::vector<uint8_t> readPixels(int x, int y, int width, int height) = 0;
+    // rows from the bottom up, as glReadPixels gives them. Draws what is
+    // recorded and flushes first. Empty when there is nothing to read
+    // (recording renderer).
+    std::vector<uint8_t> readPixels(int x, int y, int width, int height);
 
     const Size& getDesignSize() const { return _designSize; }
     const Rect& getViewport() const { return _viewport; }
@@ -156,15 +179,22 @@ public:
     unsigned int getQuadCount() const { return _quads; }
 
 protected:
+    // The backend's immediate drawing.
+    virtual void clearNow(const Color4F& color) = 0;
+    virtual void drawQuadNow(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) = 0;
+    virtual void drawTrianglesNow(Texture2D* texture, const Triangles& triangles,
+                                  const AffineTransform& transform) = 0;
+    virtual std::vector<uint8_t> readPixelsNow(int x, int y, int width, int height) = 0;
     virtual void applyScissor() = 0;
     virtual void applyStencil() = 0;
     // Puts the viewport in effect on the surface (nothing to do off GL).
     virtual void applyViewport() {}
-    // Runs one custom command's function with its transform on the
-    // model-view stack.
+    // Runs one custom command through executeCommand.
     virtual void runCommand(CustomCommand* command);
-    // The queued commands in order; a command may queue or drop others
-    // while it runs.
+    // Runs the command's function; closes the nested frames it left open.
+    void executeCommand(CustomCommand* command);
+    // The queued commands of the innermost frame in order; a command may
+    // queue or drop others while it runs.
     void runQueuedCommands();
     // Forgets the queued commands without running them.
     void dropQueuedCommands();
@@ -179,25 +209,111 @@ protected:
     unsigned int _quads = 0;
     GLProgram* _drawProgram = nullptr;  // not retained: valid while the drawing node lives
     BlendFunc _drawBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    // Commands that wait (above global Z 0, or added while they ran), sorted
-    // by global Z.
-    std::vector<CustomCommand*> _queuedCommands;
-    uint64_t _queueSerial = 0;
-    // Commands queued at or before this serial belong to an outer frame:
-    // the innermost frame's run leaves them queued.
-    uint64_t _queueFloor = 0;
+
+private:
+    // A command's draw: the command, its owner (retained), transform and flags.
+    struct CommandDraw {
+        CustomCommand* command = nullptr;  // null once the command went
+        Ref* owner = nullptr;
+        Mat4 transform;
+        uint32_t flags = 0;
+    };
+    // Waiting above global Z 0, sorted by global Z, then arrival.
+    struct QueuedCommand {
+        CommandDraw draw;
+        float order = 0.0f;
+        uint64_t serial = 0;
+    };
+    struct QuadOp {
+        Texture2D* texture;  // retained
+        Rect src;
+        Vec2 corners[4];
+        Color4B color;
+    };
+    struct TrianglesOp {
+        Texture2D* texture;  // retained
+        AffineTransform transform;
+        uint32_t firstVertex, vertexCount, firstIndex, indexCount;  // in the recording's buffers
+    };
+    struct ClearOp {
+        Color4F color;
+    };
+    struct ScissorOp {
+        bool enabled;
+        Rect rect;
+    };
+    struct StencilOp {
+        StencilState state;
+    };
+    struct DrawStateOp {
+        GLProgram* program;  // retained
+        BlendFunc blend;
+        GLProgramState* programState;  // retained
+    };
+    using Op = std::variant<QuadOp, TrianglesOp, ClearOp, ScissorOp, StencilOp, DrawStateOp, CommandDraw>;
+    // A recording and the buffers its triangles point into.
+    struct Recording {
+        std::vector<Op> ops;
+        std::vector<V3F_C4B_T2F> vertices;
+        std::vector<uint16_t> indices;
+    };
+    // What the drawing reads from the renderer, as it stands at a point.
+    struct DrawingState {
+        Size designSize;
+        Rect viewport;
+        std::vector<Rect> scissorStack;
+        StencilState stencil;
+        GLProgram* program = nullptr;
+        BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        GLProgramState* programState = nullptr;
+    };
     struct OuterFrame {
         Size designSize;
         Rect viewport;
         std::vector<Rect> scissorStack;
         StencilState stencil;
         uint64_t queueFloor = 0;
+        bool recording = false;
     };
-    std::vector<OuterFrame> _nestedFrames;  // innermost last
 
-private:
+    friend void setRendererDrawProgramState(Renderer* renderer, GLProgramState* state);
+    void saveState(DrawingState& out) const;
+    // The recording's first operation: the state it starts from is kept.
+    void startRecording();
+    void scissorChanged();
+    // Puts the state in effect (flushing what was batched under the old one).
+    void restoreState(const DrawingState& state);
+    // Before a clip, stencil or draw-state change: the state the recording
+    // starts from is kept; off the recording, the batch is flushed.
+    void beforeStateChange();
+    // Records a new operation (the state before the first is kept).
+    void record(Op op);
+    void recordDrawState();
+    void replay(Op& op, Recording& from);
+    // Releases what the operation holds.
+    static void releaseOp(Op& op);
     // The one way a command runs: its owner held, and known as running.
     void runHeld(CustomCommand* command);
+    void hold(CommandDraw& draw);
+    // Lets go of the command (not of its owner).
+    static void forget(CommandDraw& draw);
+    static void release(CommandDraw& draw);
+    void runDraw(CommandDraw& draw);
+
+    bool _recording = false;
+    Recording _recorded;
+    DrawingState _recordStart;  // the state the recording starts from
+    DrawStateOp _recordedDraw{};  // program, blend and program state last recorded (not held)
+    // Recordings being drawn now, innermost last (a command taking itself
+    // back nulls its draws there too); spares keep their capacity.
+    std::vector<Recording*> _drawing;
+    std::vector<Recording> _spares;
+    std::vector<QueuedCommand> _queuedCommands;
+    uint64_t _queueSerial = 0;
+    // Commands queued at or before this serial belong to an outer frame:
+    // the innermost frame's run leaves them queued.
+    uint64_t _queueFloor = 0;
+    std::vector<OuterFrame> _nestedFrames;  // innermost last
     // The commands running now, innermost last (compared, never dereferenced).
     std::vector<const CustomCommand*> _runningCommands;
 };
@@ -213,14 +329,8 @@ public:
     bool init();
 
     void beginFrame(const Size& designSize, const Rect& viewport) override;
-    void clear(const Color4F& color) override;
-    using Renderer::drawQuad;
-    void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) override;
-    void drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) override;
     bool appliesProgramStates() const override { return true; }
     void flush() override;
-    void endFrame() override;
-    std::vector<uint8_t> readPixels(int x, int y, int width, int height) override;
 
     int getStencilBits() const override;
 
@@ -228,6 +338,10 @@ public:
     static constexpr int MAX_QUADS = 2048;
 
 protected:
+    void clearNow(const Color4F& color) override;
+    void drawQuadNow(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) override;
+    void drawTrianglesNow(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) override;
+    std::vector<uint8_t> readPixelsNow(int x, int y, int width, int height) override;
     void applyScissor() override;
     void applyStencil() override;
     void applyViewport() override;
@@ -294,25 +408,26 @@ public:
     };
 
     void beginFrame(const Size& designSize, const Rect& viewport) override;
-    void clear(const Color4F& color) override;
-    using Renderer::drawQuad;
-    void drawQuad(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) override;
-    void drawTriangles(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) override;
     void flush() override {}
-    std::vector<uint8_t> readPixels(int x, int y, int width, int height) override;
 
-    const std::vector<Command>& getCommands() const { return _commands; }
+    // What was drawn: the getters are reads of the picture, so they draw
+    // what the open frame has recorded first (as a pixel read does).
+    const std::vector<Command>& getCommands();
     // Only the QUAD commands, in drawing order.
-    std::vector<Command> getQuads() const;
+    std::vector<Command> getQuads();
     // Only the TRIANGLES commands, in drawing order.
-    std::vector<Command> getTriangles() const;
+    std::vector<Command> getTriangles();
     // Only the CUSTOM commands, in the order they ran.
-    std::vector<Command> getCustomCommands() const;
+    std::vector<Command> getCustomCommands();
     void clearCommands() { _commands.clear(); }
     // beginFrame forgets the previous frame's commands unless told to keep them.
     void setKeepAcrossFrames(bool keep) { _keepAcrossFrames = keep; }
 
 protected:
+    void clearNow(const Color4F& color) override;
+    void drawQuadNow(Texture2D* texture, const Rect& src, const Vec2 corners[4], const Color4B& color) override;
+    void drawTrianglesNow(Texture2D* texture, const Triangles& triangles, const AffineTransform& transform) override;
+    std::vector<uint8_t> readPixelsNow(int x, int y, int width, int height) override;
     void applyScissor() override;
     void applyStencil() override;
     // Records the command, then runs it (what it draws through the renderer

@@ -27,7 +27,9 @@ T* TransitionMade(T* transition, bool ok) {
 
 // Every node below `root` (itself included) passes its opacity on while the
 // cross-fade draws it; the flags are put back afterwards. Each node is held
-// until then: a draw handler in the scene may remove it during the visit.
+// until then, so no code run during the visit can free a node whose flag is
+// put back (draw handlers run after it; layouts and rich texts still change
+// trees while visited).
 void TransitionCascadeAll(Node* root, std::vector<std::pair<Node*, bool>>& saved) {
     root->retain();
     saved.emplace_back(root, root->isCascadeOpacityEnabled());
