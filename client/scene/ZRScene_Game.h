@@ -999,6 +999,8 @@ private:
     // taken for it).
     UIMessageBoxWnd* m_pTablesExitBox = nullptr;
     std::weak_ptr<const void> m_tablesExitBoxMark;
+    // Set by that box's OK (the way out is taken): the notice is not shown again.
+    std::shared_ptr<bool> m_tablesExitChosen = std::make_shared<bool>(false);
     // The on-screen line of the wait is up.
     bool m_bTablesWaitShown = false;
     // A walk over the actor list: the snapshot is taken at the start, every

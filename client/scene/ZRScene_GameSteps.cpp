@@ -96,8 +96,9 @@ bool ZRScene_Game::EndWaitForUnreachableTables(ZRCloudTcp& gateway) {
         if (state != ZRCloudTcp::kStateLoggedIn || gateway.GetConnectFailures() != 0) {
             // Another box (the resource link's, a server notice) that took the
             // notice's place and was closed leaves the world waiting with no
-            // word and no way out: the notice comes back.
-            if (UIMessageBoxWnd::GetCurrent() == nullptr)
+            // word and no way out: the notice comes back, unless its OK was
+            // taken and the client is on its way out.
+            if (UIMessageBoxWnd::GetCurrent() == nullptr && !*m_tablesExitChosen)
                 ShowTablesExitBox(state == ZRCloudTcp::kStateGivenUp ? gateway.GetVerificationFailureText()
                                                                       : std::string(gateway.GetConnectFailureText()));
             return true;
@@ -136,7 +137,11 @@ void ZRScene_Game::ShowTablesExitBox(const std::string& text) {
     if (m_pTablesExitBox == nullptr) return;
     auto mark = std::make_shared<const char>('\0');
     m_tablesExitBoxMark = mark;
-    m_pTablesExitBox->m_okCallback = [mark] { ExitAppConfirm(); };
+    std::shared_ptr<bool> chosen = m_tablesExitChosen;
+    m_pTablesExitBox->m_okCallback = [mark, chosen] {
+        *chosen = true;
+        ExitAppConfirm();
+    };
 }
 
 void ZRScene_Game::StepTablesWaitLine(uint32_t now, float dt, bool loaderRunning) {
