@@ -208,19 +208,18 @@ void UIMainModule::RestoreMovingItem(uint64_t key) {
         break;
     case 1: {
         // The pick-up emptied the storage record: the item lives only in the
-        // hand until it goes back into its cell (50 a page), which shows it
-        // again. A cell taken meanwhile keeps its item; ours goes to the bag.
-        CGameItem* record = slot >= 0 ? ZRStorage::GetContainerItem(1, uint32_t(slot)) : nullptr;
-        if (record == nullptr) break;
-        if (!record->IsEmpty() && record->m_data.m_nGuid != item.m_data.m_nGuid) {
-            if (!ZRItem::AddItemToBag(item)) return;
-            break;
-        }
-        *record = item;
-        record->m_bySlot = static_cast<uint8_t>(slot);
-        const int32_t page = slot / ZRStorage::kPageCapacity;
-        if (g_pProtection != nullptr && page < ZRStorage::kPages)
-            if (UIItemComp* comp = g_pProtection->m_storage.m_slots[page].At(slot % ZRStorage::kPageCapacity))
+        // hand until it goes back. The storage's own placing decides where: the
+        // record holding it already (a refresh came meanwhile), else its cell,
+        // else a free cell of the page shown; with none it stays in the hand.
+        if (slot < 0 || slot >= kStorageCellCount) break;
+        CGameItem back = item;
+        if (ZRItem::FindStorageItem(item.m_data.m_nGuid) == nullptr) back.m_bySlot = static_cast<uint8_t>(slot);
+        if (!ZRItem::AddItemToStorage(back)) return;
+        CGameItem* record = ZRItem::FindStorageItem(item.m_data.m_nGuid);
+        const int32_t index = record != nullptr ? static_cast<int32_t>(record - g_ItemList) : -1;
+        const int32_t page = index / ZRStorage::kPageCapacity;
+        if (g_pProtection != nullptr && index >= 0 && page < ZRStorage::kPages)
+            if (UIItemComp* comp = g_pProtection->m_storage.m_slots[page].At(index % ZRStorage::kPageCapacity))
                 UIItemComp::SetItem(comp, record, -1);
         break;
     }

@@ -155,30 +155,46 @@ TEST_F(CarriedScreen, WindowSlotsTakeTheirItemBackOrHandItToTheBag) {
         return id;
     };
 
-    // Storage: slot 53 is cell 3 of page 1. The pick-up emptied its record:
-    // the item goes back into it and the slot shows it.
+    // Storage: slot 3 is cell 3 of page 0, the page shown. The pick-up
+    // emptied its record: the item goes back into it and the slot shows it.
     UIItemComp* storageSlot = slotOf(1);
-    ASSERT_TRUE(protection->m_storage.m_slots[1].Set(3, storageSlot));
-    CGameItem* stored = ZRStorage::GetContainerItem(1, 53);
+    ASSERT_TRUE(protection->m_storage.m_slots[0].Set(3, storageSlot));
+    CGameItem* stored = ZRStorage::GetContainerItem(1, 3);
     ASSERT_NE(stored, nullptr);
     stored->Clear();
-    carryBack(1, 53);
+    carryBack(1, 3);
     EXPECT_EQ(stored->m_data.m_nGuid, id);
-    EXPECT_EQ(stored->m_bySlot, 53);
+    EXPECT_EQ(stored->m_bySlot, 3);
     EXPECT_EQ(storageSlot->GetItem(), stored);
     EXPECT_EQ(BagCopies(id), 0);
-    // The same item still in its record (no pick-up) is stored once.
-    *stored = Potion(id + 1);
-    carryBack(1, 53);
-    EXPECT_EQ(stored->m_data.m_nGuid, id);
+    // The same item found in the storage already (a refresh came while it was
+    // carried, and may have moved it) is not stored twice.
+    const auto storageCopies = [](uint64_t guid) {
+        int copies = 0;
+        for (const CGameItem& cell : g_ItemList)
+            if (!cell.IsEmpty() && cell.m_data.m_nGuid == guid) ++copies;
+        return copies;
+    };
+    stored->Clear();
+    g_ItemList[10] = Potion(id + 1);
+    g_ItemList[10].m_bySlot = 10;
+    carryBack(1, 3);
+    EXPECT_EQ(storageCopies(id), 1);
+    EXPECT_TRUE(stored->IsEmpty());
     EXPECT_EQ(BagCopies(id), 0);
-    // A record that meanwhile holds another item keeps it; ours goes to the bag.
-    const uint64_t other = id;
-    carryBack(1, 53);
-    EXPECT_EQ(stored->m_data.m_nGuid, other);
-    EXPECT_EQ(BagCopies(id), 1);
+    g_ItemList[10].Clear();
+    // A record that meanwhile holds another item keeps it; ours takes a free
+    // cell of the page shown, not the bag (the server holds it in the storage).
+    *stored = Potion(7777);
+    carryBack(1, 3);
+    EXPECT_EQ(stored->m_data.m_nGuid, 7777u);
+    EXPECT_EQ(storageCopies(id), 1);
+    EXPECT_EQ(BagCopies(id), 0);
+    for (CGameItem& cell : g_ItemList)
+        if (!cell.IsEmpty() && cell.m_data.m_nGuid == id) cell.Clear();
     carryBack(1, 10000);  // beyond the pages: nothing
     EXPECT_EQ(BagCopies(id), 0);
+    EXPECT_EQ(storageCopies(id), 0);
 
     // Upgrade box.
     ZRUpgradeEquip& upgrade = protection->m_upgradeEquip;
