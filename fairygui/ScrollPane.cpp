@@ -639,7 +639,7 @@ void ScrollPane::applyPendingScroll() {
     const Held self(this);
     endRefreshStep();
     _needRefresh = false;
-    if (_owner == nullptr) return;
+    if (_owner == nullptr) return;  // nothing to move once the owner went
     if (_pageMode || _snapToItem) {
         const Vec2 pos = snapTarget(Vec2(-_xPos, -_yPos), false);
         _xPos = -pos.x;
@@ -989,7 +989,7 @@ void ScrollPane::endScrollTween() {
     const Held self(this);
     if (_tweening == 1 && _owner != nullptr) {
         setContainerPos(_tweenStart + _tweenChange);
-        // The owner's going ended the tween already (ownerGone).
+        // A listener that took the owner away ended the tween with it (ownerGone).
         if (!dispatchOwnerEvent(UIEventType::Scroll)) return;
     }
     _tweening = 0;
