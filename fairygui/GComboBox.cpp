@@ -186,15 +186,20 @@ void GComboBox::renderDropdownList() {
     GList* list = _list.ptr();
     if (!_itemsUpdated || list == nullptr) return;
     _itemsUpdated = false;
+    // The items' exit and enter listeners (scripts among them) may take the
+    // list out of the combo box and let it go: the list is held while it is
+    // walked, and filled only while it is still the combo box's list.
+    list->retain();
     list->removeChildrenToPool();
-    for (size_t i = 0; i < _items.size(); ++i) {
+    for (size_t i = 0; i < _items.size() && _list.ptr() == list; ++i) {
         GObject* item = list->addItemFromPool();
         if (item == nullptr) continue;  // the list has no usable default item
         item->setText(_items[i]);
         item->setIcon(i < _icons.size() ? _icons[i] : std::string());
         item->name = i < _values.size() ? _values[i] : std::string();
     }
-    list->resizeToFit(visibleItemCount, 0);
+    if (_list.ptr() == list) list->resizeToFit(visibleItemCount, 0);
+    list->release();
 }
 
 void GComboBox::onTouchBegin(EventContext* context) {

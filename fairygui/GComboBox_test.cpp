@@ -271,6 +271,35 @@ TEST_F(MenusTest, PressOnAPartDisposedByItsOwnListenerStillOpensTheBox) {
     EXPECT_TRUE(dropdownOpen());
 }
 
+// A drop-down a script keeps on the stage (not as a popup) while the
+// entries change: the next press refills the list, and an old item's Exit
+// listener that takes the list out (its only holder) finds the box no longer
+// filling it; the box goes on without a list.
+TEST_F(MenusTest, ItemExitListenerThatFreesTheListWhileItIsRefilled) {
+    click(60, 20);
+    ASSERT_TRUE(dropdownOpen());
+    click(60, 20);
+    ASSERT_FALSE(dropdownOpen());
+    GComponent* drop = combo->getDropdown();
+    GList* list = combo->getDropdownList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->numChildren(), 3);
+    const int dropChildren = drop->numChildren();
+    root->addChild(drop);
+    drop->setPosition(200, 100);
+    int exits = 0;
+    list->getChildAt(0)->addEventListener(UIEventType::Exit, [&exits, list](EventContext*) {
+        if (++exits == 1) list->removeFromParent();
+    });
+    combo->getItems().push_back("Black");
+    combo->refresh();
+    click(60, 20);
+    EXPECT_GE(exits, 1);  // the list's own exit may reach the item again
+    EXPECT_EQ(combo->getDropdownList(), nullptr);
+    EXPECT_EQ(drop->numChildren(), dropChildren - 1);
+    EXPECT_EQ(combo->getItems().size(), 4u);
+}
+
 // ---------------------------------------------------------------- popup menu
 
 TEST_F(MenusTest, PopupMenuCreationNeedsAPaneWithAList) {

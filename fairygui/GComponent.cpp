@@ -430,6 +430,9 @@ void GComponent::removeChildAt(int index) {
     if (index < 0 || index >= static_cast<int>(_children.size())) return;
     // The deferred orders are those of the places before the removal.
     SettleChildOrder(this);
+    // The child's exit listeners may take this component away with its last
+    // holder: it is held until the removal is done.
+    retain();
     GObject* child = _children[static_cast<size_t>(index)];
     child->_parent = nullptr;
     if (child->_sortingOrder != 0) --_sortingChildCount;
@@ -459,6 +462,7 @@ void GComponent::removeChildAt(int index) {
     }
     setBoundsChangedFlag();
     child->release();
+    release();
 }
 
 void GComponent::forgetChild(GObject* child) {

@@ -613,6 +613,49 @@ TEST(GComponent, EnterExitAndHiddenChildren) {
     c->release();
 }
 
+// A child's Exit listener that takes its parent component away while only
+// the holder above held it: the removal finishes on the held parent, which
+// goes right after; the child ends without a parent and off the stage.
+TEST(GComponent, ExitListenerThatFreesTheParentDuringARemoval) {
+    struct RemovalCase {
+        const char* name;
+        std::function<void(GComponent* parent, GObject* child)> remove;
+    };
+    const std::vector<RemovalCase> cases = {
+        {"removeChild", [](GComponent* parent, GObject* child) { parent->removeChild(child); }},
+        {"removeChildAt", [](GComponent* parent, GObject*) { parent->removeChildAt(0); }},
+        {"removeFromParent", [](GComponent*, GObject* child) { child->removeFromParent(); }},
+    };
+    for (const RemovalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cocos2d::Node* stage = cocos2d::Node::create();
+        stage->retain();
+        stage->onEnter();
+        GComponent* holder = newComponent("holder");
+        stage->addChild(holder->displayObject());
+        GComponent* parent = componentWithChildren("parent", 2);
+        holder->addChild(parent);
+        parent->release();  // the holder holds it alone
+        GObject* child = parent->getChildAt(0);
+        child->retain();
+        int exits = 0;
+        child->addEventListener(UIEventType::Exit, [&exits, parent](EventContext*) {
+            ++exits;
+            parent->removeFromParent();
+        });
+        c.remove(parent, child);
+        EXPECT_GE(exits, 1);  // the parent's own exit may reach the child again
+        EXPECT_EQ(holder->numChildren(), 0);
+        EXPECT_EQ(child->getParent(), nullptr);
+        EXPECT_FALSE(child->displayObject()->isRunning());
+        EXPECT_EQ(child->getReferenceCount(), 1u);
+        child->release();
+        stage->onExit();
+        stage->release();
+        holder->release();
+    }
+}
+
 namespace {
 
 // A button of a radio group that counts the controller updates it is given.

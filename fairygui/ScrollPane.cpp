@@ -93,6 +93,19 @@ std::unordered_set<const ScrollPane*>& LiveScrollPanes() {
     static std::unordered_set<const ScrollPane*> panes;
     return panes;
 }
+
+// Keeps an engine object alive to the end of a step that runs listeners and
+// then goes on: a listener may free the owner, whose destructor drops the pane.
+class Held {
+public:
+    explicit Held(cocos2d::Ref* ref) : _ref(ref) { _ref->retain(); }
+    ~Held() { _ref->release(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    cocos2d::Ref* _ref;
+};
 }  // namespace
 
 bool ScrollPane::isLive(const ScrollPane* pane) { return pane != nullptr && LiveScrollPanes().count(pane) != 0; }
@@ -487,8 +500,10 @@ void ScrollPane::scrollBottom(bool ani) { setPercY(1, ani); }
 
 void ScrollPane::scrollToView(GObject* obj, bool ani, bool setFirst) {
     if (obj == nullptr || _owner == nullptr) return;
+    const Held self(this);
     _owner->ensureBoundsCorrect();
     if (_needRefresh) applyPendingScroll();
+    if (_owner == nullptr) return;  // a Scroll listener took the owner away
     Rect rect(obj->getX(), obj->getY(), obj->getWidth(), obj->getHeight());
     if (obj->getParent() != _owner && obj->getParent() != nullptr) rect = obj->getParent()->transformRect(rect, _owner);
     scrollToView(rect, ani, setFirst);
@@ -496,8 +511,10 @@ void ScrollPane::scrollToView(GObject* obj, bool ani, bool setFirst) {
 
 void ScrollPane::scrollToView(const Rect& rect, bool ani, bool setFirst) {
     if (_owner == nullptr) return;
+    const Held self(this);
     _owner->ensureBoundsCorrect();
     if (_needRefresh) applyPendingScroll();
+    if (_owner == nullptr) return;  // a Scroll listener took the owner away
 
     if (_overlapSize.height > 0) {
         const float bottom = _yPos + _viewSize.height;
@@ -531,7 +548,7 @@ void ScrollPane::scrollToView(const Rect& rect, bool ani, bool setFirst) {
                 setPosX(rect.getMaxX() - _viewSize.width, ani);
         }
     }
-    if (!ani && _needRefresh) applyPendingScroll();
+    if (!ani && _needRefresh && _owner != nullptr) applyPendingScroll();
 }
 
 bool ScrollPane::isChildInView(GObject* obj) const {
@@ -619,15 +636,17 @@ inline void ScrollPane::endRefreshStep() {
 }
 
 void ScrollPane::applyPendingScroll() {
+    const Held self(this);
     endRefreshStep();
     _needRefresh = false;
+    if (_owner == nullptr) return;  // nothing to move once the owner went
     if (_pageMode || _snapToItem) {
         const Vec2 pos = snapTarget(Vec2(-_xPos, -_yPos), false);
         _xPos = -pos.x;
         _yPos = -pos.y;
     }
     moveToPosition();
-    dispatchOwnerEvent(UIEventType::Scroll);
+    if (!dispatchOwnerEvent(UIEventType::Scroll)) return;
     if (_needRefresh) {
         // A Scroll listener moved the pane again: that position stands at once.
         _needRefresh = false;
@@ -656,6 +675,7 @@ void ScrollPane::moveToPosition() {
         }
         if (target == pos) {
             if (_tweening != 0) killTween();
+            if (_owner == nullptr) return;  // an end listener took the owner away
         } else {
             _tweenDuration = Vec2(kTweenTime, kTweenTime);
             _tweenStart = pos;
@@ -664,6 +684,7 @@ void ScrollPane::moveToPosition() {
         }
     } else {
         if (_tweening != 0) killTween();
+        if (_owner == nullptr) return;  // an end listener took the owner away
         setContainerPos(Vec2(std::trunc(-_xPos), std::trunc(-_yPos)));
         if (_loop != 0) wrapLoopPosition();
     }
@@ -965,9 +986,11 @@ void ScrollPane::beginScrollTween(int type) {
 void ScrollPane::killTween() { endScrollTween(); }
 
 void ScrollPane::endScrollTween() {
-    if (_tweening == 1) {
+    const Held self(this);
+    if (_tweening == 1 && _owner != nullptr) {
         setContainerPos(_tweenStart + _tweenChange);
-        dispatchOwnerEvent(UIEventType::Scroll);
+        // A listener that took the owner away ended the tween with it (ownerGone).
+        if (!dispatchOwnerEvent(UIEventType::Scroll)) return;
     }
     _tweening = 0;
     if (cocos2d::Scheduler* s = scheduler()) s->unschedule(ScrollTweenKey(), this);
@@ -975,6 +998,8 @@ void ScrollPane::endScrollTween() {
 }
 
 void ScrollPane::stepScrollTween(float dt) {
+    if (_owner == nullptr) return;
+    const Held self(this);
     const float nx = stepTweenAxis(0, dt);
     const float ny = stepTweenAxis(1, dt);
     setContainerPos(Vec2(nx, ny));
@@ -989,8 +1014,7 @@ void ScrollPane::stepScrollTween(float dt) {
         wrapLoopPosition();
         syncBarFractions();
         refreshBarVisibility();
-        dispatchOwnerEvent(UIEventType::Scroll);
-        dispatchOwnerEvent(UIEventType::ScrollEnd);
+        if (dispatchOwnerEvent(UIEventType::Scroll)) dispatchOwnerEvent(UIEventType::ScrollEnd);
     } else {
         syncBarFractions();
         dispatchOwnerEvent(UIEventType::Scroll);
@@ -1043,11 +1067,20 @@ float ScrollPane::stepTweenAxis(int axis, float dt) {
 
 // ---------------------------------------------------------------- input
 
-inline void ScrollPane::dispatchOwnerEvent(int eventType) {
-    const int previous = _dispatchingEvent;
-    _dispatchingEvent = eventType;
-    _owner->dispatchEvent(eventType);
-    _dispatchingEvent = previous;
+inline bool ScrollPane::dispatchOwnerEvent(int eventType) {
+    GComponent* owner = _owner;
+    if (owner == nullptr) return false;
+    // A listener that frees the owner frees it here, after the dispatch: its
+    // destructor then cuts the pane loose, which both holds keep alive.
+    const Held self(this);
+    {
+        const Held held(owner);
+        const int previous = _dispatchingEvent;
+        _dispatchingEvent = eventType;
+        owner->dispatchEvent(eventType);
+        _dispatchingEvent = previous;
+    }
+    return _owner != nullptr;
 }
 
 void ScrollPane::decayVelocity(float elapsedSeconds) {
@@ -1068,6 +1101,7 @@ void ScrollPane::onTouchBegin(EventContext* context) {
 
     if (_tweening != 0) {
         killTween();
+        if (_owner == nullptr) return;
         InputProcessor* processor = evt->getProcessor() ? evt->getProcessor() : InputProcessor::getActiveProcessor();
         if (processor != nullptr) processor->cancelClick(evt->getTouchId());
         _dragged = true;

@@ -211,7 +211,9 @@ private:
     float& axisOf(cocos2d::Vec2& v, int axis) const { return axis == 0 ? v.x : v.y; }
     float axisOf(const cocos2d::Size& s, int axis) const { return axis == 0 ? s.width : s.height; }
 
-    void dispatchOwnerEvent(int eventType);
+    // Tells the owner's listeners; false when one of them took the owner away
+    // (the step stops then). The caller holds the pane if it goes on.
+    bool dispatchOwnerEvent(int eventType);
     void onTouchBegin(EventContext* context);
     void onTouchMove(EventContext* context);
     void onTouchEnd(EventContext* context);

@@ -946,3 +946,55 @@ TEST_F(ScrollTest, KeptPaneOfAComponentThatWentScrollsNothing) {
     bar->release();
     pane->release();
 }
+
+// A Scroll listener that takes the component away while it is the only
+// holder: the component and its pane go once the step is over, the step
+// stops there (no ScrollEnd after it, nothing written into a freed pane) and
+// the frames after run no step of it.
+TEST_F(ScrollTest, ScrollListenerThatFreesTheOwnerEndsTheStep) {
+    struct OwnerCase {
+        const char* name;
+        bool tween;                           // a go-to tween under way first
+        std::function<void(ScrollPane*)> go;  // what then makes the pane scroll
+    };
+    const std::vector<OwnerCase> cases = {
+        {"setPosY, on the next frame", false, [](ScrollPane* p) { p->setPosY(100); }},
+        {"scroll into view at once", false,
+         [](ScrollPane* p) {
+             p->setPosY(60);
+             p->scrollToView(Rect(0, 300, 10, 10));
+         }},
+        {"tween step", true, [](ScrollPane*) {}},
+        {"tween ended at once by a jump", true,
+         [](ScrollPane* p) {
+             p->setPosY(200);
+             p->scrollToView(Rect(0, 210, 10, 10));
+         }},
+    };
+    for (const OwnerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GComponent* com = show("Scroll", 0, 0);
+        ScrollPane* pane = com->getScrollPane();
+        const int before = root->numChildren();
+        std::vector<int> events;
+        bool armed = false;
+        auto listener = [&, com](EventContext* ctx) {
+            events.push_back(ctx->getType());
+            if (armed && ctx->getType() == UIEventType::Scroll) com->removeFromParent();  // the root held it alone
+        };
+        com->addEventListener(UIEventType::Scroll, listener);
+        com->addEventListener(UIEventType::ScrollEnd, listener);
+        if (c.tween) {
+            pane->setPosY(300, true);
+            frames(3);
+            ASSERT_EQ(pane->getTweening(), 1);
+        }
+        armed = true;
+        const size_t armedAt = events.size();
+        c.go(pane);
+        frames(3);
+        EXPECT_EQ(root->numChildren(), before - 1);
+        ASSERT_EQ(events.size(), armedAt + 1);  // the freeing Scroll, nothing after
+        EXPECT_EQ(events.back(), UIEventType::Scroll);
+    }
+}

@@ -150,6 +150,24 @@ private:
 using ChildSnapshot = RetainedSnapshot<Node>;
 using ComponentSnapshot = RetainedSnapshot<Component>;
 
+// Holds a parent to the end of a removal: a child's exit callback may take
+// the parent away with its last holder while the removal still reads it. A
+// node already in its destruction (no holder left) is not held again.
+class ParentHold {
+public:
+    explicit ParentHold(Node* node) : _node(node->getReferenceCount() > 0 ? node : nullptr) {
+        if (_node != nullptr) _node->retain();
+    }
+    ~ParentHold() {
+        if (_node != nullptr) _node->release();
+    }
+    ParentHold(const ParentHold&) = delete;
+    ParentHold& operator=(const ParentHold&) = delete;
+
+private:
+    Node* _node;
+};
+
 // Stencil -> the node drawing it (a stencil has no parent of its own).
 std::unordered_map<const Node*, Node*>& StencilHolders() {
     static auto* holders = new std::unordered_map<const Node*, Node*>();
@@ -418,6 +436,7 @@ void Node::childAdded(Node* child, int localZOrder, int tag, const std::string& 
 
 void Node::detachChild(Node* child, size_t index, bool cleanup) {
     // Exit callbacks may change the children; find the child again afterwards.
+    const ParentHold self(this);
     child->retain();
     if (_running) {
         child->onExitTransitionDidStart();
@@ -455,6 +474,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    const ParentHold self(this);
     std::vector<Node*> children;
     children.swap(_children);
     _childrenDirty = false;

@@ -50,6 +50,50 @@ TEST(NodeExtras, TypeNameAndUiCounter) {
 // Drawing and the life cycle walk a tree recursively: an add that would give
 // it more levels than the fixed depth is refused with a log line, counted
 // over both child lists and over the subtree that is added.
+// A child's exit callback that takes its parent away while only the stage
+// held it: the removal finishes on the held parent, which goes right after,
+// and the child ends detached and stopped.
+TEST(NodeExtras, ExitCallbackThatFreesTheParentDuringARemoval) {
+    struct RemovalCase {
+        const char* name;
+        std::function<void(Node* parent, Node* child)> remove;
+    };
+    const std::vector<RemovalCase> cases = {
+        {"removeChild", [](Node* parent, Node* child) { parent->removeChild(child); }},
+        {"removeFromParent", [](Node*, Node* child) { child->removeFromParent(); }},
+        {"removeChildByTag", [](Node* parent, Node*) { parent->removeChildByTag(7); }},
+        {"removeAllChildren", [](Node* parent, Node*) { parent->removeAllChildren(); }},
+    };
+    for (const RemovalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* stage = held(Node::create());
+        stage->onEnter();
+        Node* parent = Node::create();
+        stage->addChild(parent);
+        Node* child = held(Node::create());
+        child->setTag(7);
+        parent->addChild(child);
+        parent->addChild(Node::create());
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        const unsigned int live = Ref::getTotalRefCount();
+        int exits = 0;
+        child->setOnExitCallback([&exits, parent] {
+            // The parent's own exit reaches this child again: taken away once.
+            if (++exits == 1) parent->removeFromParent();  // its last holder
+        });
+        c.remove(parent, child);
+        EXPECT_GE(exits, 1);  // the parent's own exit may reach the child again
+        EXPECT_EQ(stage->getChildrenCount(), 0);
+        EXPECT_EQ(child->getParent(), nullptr);
+        EXPECT_FALSE(child->isRunning());
+        EXPECT_EQ(Ref::getTotalRefCount(), live - 2);  // the parent and the other child
+        child->setOnExitCallback(nullptr);
+        child->release();
+        stage->onExit();
+        stage->release();
+    }
+}
+
 TEST(NodeExtras, TreesStopAtTheFixedDepth) {
     zrtest::LogCapture lines;
     Node* root = held(Node::create());
