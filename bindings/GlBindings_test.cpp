@@ -16,6 +16,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCDrawPrimitives.h"
 #include "engine/CCLayerColor.h"
+#include "engine/CCRenderTexture.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
@@ -833,6 +834,57 @@ TEST_F(GlBindingsTest, HandlerDrawsRedTriangleAndRendererStateSurvives) {
     EXPECT_TRUE(zrtest::PixelImage::near(bare.colourAt(32, 27), Color4B(0, 0, 0, 255), 8));
     EXPECT_EQ(number("calls"), 1);
     run("root:release()");
+}
+
+// Real pixels: what a handler draws or reads straight through "gl" or the draw
+// primitives inside a render texture lands above what the
+// renderer recorded there before it (the texture's clear, a node's visit),
+// never under it.
+TEST_F(GlBindingsTest, DirectDrawingInARenderTextureLandsAboveWhatWasRecorded) {
+    struct Case {
+        const char* name;
+        const char* body;  // the handler, between rt:begin() and rt:endToLua()
+        Color4B centre;    // the render texture's centre pixel
+        const char* probe;
+    };
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    const Case cases[] = {
+        {"a solid rectangle from the draw primitives",
+         "cc.DrawPrimitives.drawSolidRect({x = 0, y = 0}, {x = 64, y = 64}, {r = 1, g = 0, b = 0, a = 1})", red, ""},
+        {"a rectangle after a node's visit",
+         "pad:visit() cc.DrawPrimitives.drawSolidRect({x = 16, y = 16}, {x = 48, y = 48}, {r = 1, g = 0, b = 0, a = 1})",
+         red, ""},
+        {"a clear through gl", "gl.clearColor(0, 0, 1, 1) gl.clear(0x4000)", blue, ""},
+        {"a read through gl after a node's visit",
+         "pad:visit() probe = table.concat(gl.readPixels(32, 32, 1, 1, 0x1908, 0x1401, 4), ',')", green,
+         "0,255,0,255"},
+    };
+    zrtest::OffscreenGL view(64, 64);
+    if (!view.ready()) GTEST_SKIP() << "no offscreen GL context";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(std::string("probe = '' rt = cc.RenderTexture:create(64, 64) rt:retain() "
+                        "pad = cc.LayerColor:create({r = 0, g = 255, b = 0, a = 255}, 64, 64) pad:retain() "
+                        "root = cc.Node:create() root:retain() local n = cc.GLNode:create() root:addChild(n) "
+                        "n:registerScriptDrawHandler(function() rt:begin() ") +
+            c.body + " rt:endToLua() end)");
+        Node* root = GlobalNode(L, "root");
+        ASSERT_NE(root, nullptr);
+        view.renderNode(root);
+        lua_getglobal(L, "rt");
+        auto* rt = static_cast<RenderTexture*>(tolua_tousertype(L, -1, nullptr));
+        lua_settop(L, 0);
+        ASSERT_NE(rt, nullptr);
+        const std::vector<uint8_t>& pixels = rt->getPixels();
+        ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
+        const size_t at = (32u * 64u + 32u) * 4u;
+        const Color4B centre(pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]);
+        EXPECT_TRUE(zrtest::PixelImage::near(centre, c.centre, 8))
+            << int(centre.r) << ',' << int(centre.g) << ',' << int(centre.b) << ',' << int(centre.a);
+        EXPECT_EQ(text("probe"), c.probe);
+        run("root:release() rt:release() pad:release() root, rt, pad = nil, nil, nil");
+        drain();
+    }
 }
 
 // Handlers belong to the native node: nodes held only by their parent keep

@@ -373,6 +373,11 @@ void Renderer::drawRecorded() {
     _recording = recording;
 }
 
+void Renderer::drawPending() {
+    drawRecorded();
+    flush();
+}
+
 void Renderer::replay(Op& op, Recording& from) {
     if (auto* quad = std::get_if<QuadOp>(&op)) {
         drawQuadNow(quad->texture, quad->src, quad->corners, quad->color);

@@ -165,6 +165,11 @@ public:
     bool isRecording() const { return _recording; }
     // Draws what is recorded so far, in order (the frame stays open).
     void drawRecorded();
+    // Before anything draws or reads outside the renderer's operations (raw
+    // GL from a script, the draw primitives, a viewport change): what is
+    // recorded is drawn and what is batched is sent, so that drawing lands
+    // above it and a read sees it.
+    void drawPending();
     // RGBA8 bytes of the framebuffer rectangle (pixels, origin bottom left),
     // rows from the bottom up, as glReadPixels gives them. Draws what is
     // recorded and flushes first. Empty when there is nothing to read
