@@ -515,6 +515,13 @@ TEST_F(GlBindingsTest, AHandlerRunsAfterTheVisitWhateverItDoes) {
          "clip:addChild(quad(1)) local n = gl(9, 0) clip:addChild(n) clip:addChild(quad(11)) root:addChild(quad(40)) "
          "n:registerScriptDrawHandler(function() calls = calls + 1 end)",
          "calls", "1", "Q1 C0@9 Q11 Q40 "},
+        {"a handler visiting another GL node runs that one after itself, not inside its draw",
+         "holder = cc.Node:create() holder:retain() local b = gl(13, 0) holder:addChild(b) "
+         "b:registerScriptDrawHandler(function() seen = seen .. 'b;' end) "
+         "local a = gl(12, 0) root:addChild(a) "
+         "a:registerScriptDrawHandler(function() calls = calls + 1 seen = seen .. 'a1;' holder:visit() "
+         "  seen = seen .. 'a2;' end)",
+         "seen", "a1;a2;b;", "C0@12 C0@13 "},
     };
     auto* renderer = dynamic_cast<RecordingRenderer*>(Director::getInstance()->getRenderer());
     ASSERT_NE(renderer, nullptr);

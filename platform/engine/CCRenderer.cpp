@@ -16,6 +16,7 @@
 #include "engine/CCGLProgram.h"
 #include "engine/CCLog.h"
 #include "engine/CCRef.h"
+#include "engine/CCStencilStateManager.h"
 #include "engine/CCTexture2D.h"
 
 namespace cocos2d {

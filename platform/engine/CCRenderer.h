@@ -136,7 +136,8 @@ public:
     const BlendFunc& getDrawBlend() const { return _drawBlend; }
 
     // Custom commands (CCCustomCommand.h): global Z 0 or below keeps its place
-    // among what is drawn (recorded while a frame is open, at once otherwise);
+    // among what is drawn (recorded while a frame is open or a command runs;
+    // at once otherwise: a visit outside any frame has no end to draw it);
     // above 0 it waits for the end of the frame (or a pixel read) and runs in
     // global Z order, equal orders in arrival order. Every add is a draw of its
     // own, with the command's transform and flags at the add. A command added
@@ -222,6 +223,7 @@ private:
         Ref* owner = nullptr;
         Mat4 transform;
         uint32_t flags = 0;
+        int stencilLayers = 0;
     };
     // Waiting above global Z 0, sorted by global Z, then arrival.
     struct QueuedCommand {
@@ -279,6 +281,7 @@ private:
         StencilState stencil;
         uint64_t queueFloor = 0;
         bool recording = false;
+        uint64_t id = 0;  // the nested frame's id
     };
 
     friend void setRendererDrawProgramState(Renderer* renderer, GLProgramState* state);
@@ -319,6 +322,7 @@ private:
     // the innermost frame's run leaves them queued.
     uint64_t _queueFloor = 0;
     std::vector<OuterFrame> _nestedFrames;  // innermost last
+    uint64_t _nestedSerial = 0;
     // The commands running now, innermost last (compared, never dereferenced).
     std::vector<const CustomCommand*> _runningCommands;
 };
