@@ -550,7 +550,8 @@ TEST_F(GlBindingsTest, AHandlerRunsAfterTheVisitWhateverItDoes) {
         EXPECT_EQ(renderer->getDesignSize(), design);
         EXPECT_FALSE(renderer->isScissorEnabled());
         EXPECT_EQ(renderer->getQueuedCommandCount(), 0u);
-        run("root:release() root, p = nil, nil if rt then rt:release() rt = nil end");
+        run("root:release() root, p = nil, nil if rt then rt:release() rt = nil end "
+            "if holder then holder:release() holder = nil end");
         drain();
     }
 }

@@ -86,8 +86,10 @@ public:
     // program states and command owner it names; endFrame (endNestedFrame, a
     // pixel read) draws the recording in that order through the backend's
     // immediate drawing, then runs the commands above global Z 0. So no draw
-    // handler runs inside a visit. What a command does while it runs (a
-    // handler visiting a node, drawing) is drawn at once, at that point.
+    // handler runs inside a visit. What a command draws while it runs (a
+    // handler visiting a node) is recorded as well and drawn when it returns
+    // (or before a raw GL call, see drawPending), so a handler never runs
+    // inside a draw either.
     virtual void beginFrame(const Size& designSize, const Rect& viewport);
     void clear(const Color4F& color);
     // One textured quad; src in texture pixels (top-left origin). A null texture
@@ -157,10 +159,14 @@ public:
     // queued commands keep waiting for it. endNestedFrame draws what the
     // nested frame recorded and runs what it queued, then gives the outer
     // frame its state back. beginFrame forgets unfinished nested frames; a
-    // command that leaves one open has it closed when it returns.
-    void beginNestedFrame(const Size& designSize, const Rect& viewport);
+    // command that leaves one open has it closed when it returns. The id
+    // names the nested frame (never 0) while it is open.
+    uint64_t beginNestedFrame(const Size& designSize, const Rect& viewport);
     void endNestedFrame();
     bool inNestedFrame() const { return !_nestedFrames.empty(); }
+    // Whether the nested frame of that id is still open (a frame closed for
+    // its opener, by a command's return or a new frame, is not).
+    bool isNestedFrameOpen(uint64_t id) const;
     // Whether calls are being recorded (a frame is open, no recording is
     // being drawn outside a nested frame).
     bool isRecording() const { return _recording; }
@@ -217,7 +223,8 @@ protected:
     BlendFunc _drawBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 
 private:
-    // A command's draw: the command, its owner (retained), transform and flags.
+    // A command's draw: the command, its owner (retained), transform, flags
+    // and the stencil clips active at the add.
     struct CommandDraw {
         CustomCommand* command = nullptr;  // null once the command went
         Ref* owner = nullptr;
