@@ -556,6 +556,97 @@ TEST_F(GlBindingsTest, AHandlerRunsAfterTheVisitWhateverItDoes) {
     }
 }
 
+// A handler whose node sits inside a stencil clip runs after the visit, yet
+// a stencil clip it visits nests above that clip (the next bit, tested with
+// the outer one), and the outer clip's bit is left alone.
+TEST_F(GlBindingsTest, AStencilClipAHandlerVisitsNestsInTheClipAroundItsNode) {
+    auto* renderer = dynamic_cast<RecordingRenderer*>(Director::getInstance()->getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    run("inner = cc.Node:create() inner:retain() n = cc.GLNode:create() n:retain() "
+        "n:registerScriptDrawHandler(function() inner:visit() end)");
+    Node* gl = GlobalNode(L, "n");
+    Node* inner = GlobalNode(L, "inner");
+    ASSERT_NE(gl, nullptr);
+    ASSERT_NE(inner, nullptr);
+    const Color4B white(255, 255, 255, 255);
+    ClippingNode* innerClip = ClippingNode::create(LayerColor::create(white, 50, 50));
+    LayerColor* content = LayerColor::create(Color4B(0, 0, 255, 255), 4, 4);
+    content->setPosition(Vec2(20, 0));
+    innerClip->addChild(content);
+    inner->addChild(innerClip);
+    Node* root = Node::create();
+    root->retain();
+    ClippingNode* outer = ClippingNode::create(LayerColor::create(white, 60, 60));
+    outer->addChild(gl);
+    LayerColor* after = LayerColor::create(Color4B(255, 0, 0, 255), 4, 4);
+    after->setPosition(Vec2(30, 0));
+    outer->addChild(after);
+    root->addChild(outer);
+    renderer->beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    Node::visitHeld(root, renderer, AffineTransform::IDENTITY);
+    renderer->endFrame();
+    EXPECT_EQ(StencilStateManager::getActiveLayers(), 0);
+    std::vector<unsigned int> writes;
+    for (const RecordingRenderer::Command& c : renderer->getCommands())
+        if (c.type == RecordingRenderer::CommandType::STENCIL && c.stencil.enabled && c.stencil.writeMask != 0)
+            writes.push_back(c.stencil.writeMask);
+    // The outer shape into bit 1 (cleared, then drawn), the inner one into bit 2.
+    EXPECT_EQ(writes, (std::vector<unsigned int>{1u, 1u, 2u, 2u}));
+    bool innerSeen = false, afterSeen = false;
+    for (const RecordingRenderer::Command& c : renderer->getQuads()) {
+        if (c.bounds().getMinX() == 20.0f) {
+            innerSeen = true;
+            EXPECT_EQ(c.stencil.valueMask, 3u);
+            EXPECT_EQ(c.stencil.ref, 3);
+        }
+        if (c.bounds().getMinX() == 30.0f) {
+            afterSeen = true;
+            EXPECT_EQ(c.stencil.valueMask, 1u);
+            EXPECT_EQ(c.stencil.ref, 1);
+        }
+    }
+    EXPECT_TRUE(innerSeen);
+    EXPECT_TRUE(afterSeen);
+    root->release();
+    run("n:release() inner:release() n, inner = nil, nil");
+    drain();
+}
+
+// A render texture a handler left open has its frame closed when the handler
+// returns, and is closed with it: the next begin() opens a frame of its own
+// and the next end() closes that one, not another texture's (whose drawing,
+// a quad outside the clip the handler's node sits in, stays unclipped).
+TEST_F(GlBindingsTest, ARenderTextureLeftOpenByAHandlerIsClosedWithItsFrame) {
+    auto* renderer = dynamic_cast<RecordingRenderer*>(Director::getInstance()->getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    run("calls = 0 rt = cc.RenderTexture:create(8, 8) rt:retain() rt2 = cc.RenderTexture:create(8, 8) rt2:retain() "
+        "pad = cc.LayerColor:create({r = 0, g = 0, b = 255, a = 255}, 4, 4) pad:setPosition(50, 0) pad:retain() "
+        "root = cc.Node:create() root:retain() "
+        "local first = cc.GLNode:create() root:addChild(first) "
+        "first:registerScriptDrawHandler(function() rt:begin() error('left open') end) "
+        "local clip = cc.ClippingRectangleNode:create({x = 0, y = 0, width = 32, height = 64}) root:addChild(clip) "
+        "local second = cc.GLNode:create() clip:addChild(second) "
+        "second:registerScriptDrawHandler(function() calls = calls + 1 "
+        "  rt2:begin() rt:begin() rt:endToLua() pad:visit() rt2:endToLua() end)");
+    drain();
+    Node* root = GlobalNode(L, "root");
+    ASSERT_NE(root, nullptr);
+    renderer->beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    Node::visitHeld(root, renderer, AffineTransform::IDENTITY);
+    renderer->endFrame();
+    EXPECT_EQ(number("calls"), 1);
+    EXPECT_FALSE(renderer->inNestedFrame());
+    bool padSeen = false;
+    for (const RecordingRenderer::Command& c : renderer->getQuads()) {
+        if (c.bounds().getMinX() != 50.0f) continue;
+        padSeen = true;
+        EXPECT_FALSE(c.scissorEnabled);
+    }
+    EXPECT_TRUE(padSeen);
+    run("root:release() rt:release() rt2:release() pad:release() root, rt, rt2, pad = nil, nil, nil, nil");
+    drain();
+}
+
 // The flags a handler gets: bit 1 when the node's world transform changed
 // since its last draw (its own move or a parent's), bit 2 when its content
 // size did; both on the first draw, none when nothing changed.

@@ -60,7 +60,7 @@ void RenderTexture::dropTarget() {
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::PixelFormat format,
                                            unsigned int depthStencilFormat) {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || _active) return false;
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || isOpen()) return false;
     if (width != _width || height != _height) dropTarget();
     _width = width;
     _height = height;
