@@ -16,6 +16,7 @@
 #include "engine/CCDirector.h"
 #include "engine/CCDrawPrimitives.h"
 #include "engine/CCLayerColor.h"
+#include "engine/CCRenderTexture.h"
 #include "engine/CCRenderer.h"
 #include "engine/CCScene.h"
 #include "engine/CCScheduler.h"
@@ -514,6 +515,13 @@ TEST_F(GlBindingsTest, AHandlerRunsAfterTheVisitWhateverItDoes) {
          "clip:addChild(quad(1)) local n = gl(9, 0) clip:addChild(n) clip:addChild(quad(11)) root:addChild(quad(40)) "
          "n:registerScriptDrawHandler(function() calls = calls + 1 end)",
          "calls", "1", "Q1 C0@9 Q11 Q40 "},
+        {"a handler visiting another GL node runs that one after itself, not inside its draw",
+         "holder = cc.Node:create() holder:retain() local b = gl(13, 0) holder:addChild(b) "
+         "b:registerScriptDrawHandler(function() seen = seen .. 'b;' end) "
+         "local a = gl(12, 0) root:addChild(a) "
+         "a:registerScriptDrawHandler(function() calls = calls + 1 seen = seen .. 'a1;' holder:visit() "
+         "  seen = seen .. 'a2;' end)",
+         "seen", "a1;a2;b;", "C0@12 C0@13 "},
     };
     auto* renderer = dynamic_cast<RecordingRenderer*>(Director::getInstance()->getRenderer());
     ASSERT_NE(renderer, nullptr);
@@ -542,9 +550,101 @@ TEST_F(GlBindingsTest, AHandlerRunsAfterTheVisitWhateverItDoes) {
         EXPECT_EQ(renderer->getDesignSize(), design);
         EXPECT_FALSE(renderer->isScissorEnabled());
         EXPECT_EQ(renderer->getQueuedCommandCount(), 0u);
-        run("root:release() root, p = nil, nil if rt then rt:release() rt = nil end");
+        run("root:release() root, p = nil, nil if rt then rt:release() rt = nil end "
+            "if holder then holder:release() holder = nil end");
         drain();
     }
+}
+
+// A handler whose node sits inside a stencil clip runs after the visit, yet
+// a stencil clip it visits nests above that clip (the next bit, tested with
+// the outer one), and the outer clip's bit is left alone.
+TEST_F(GlBindingsTest, AStencilClipAHandlerVisitsNestsInTheClipAroundItsNode) {
+    auto* renderer = dynamic_cast<RecordingRenderer*>(Director::getInstance()->getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    run("inner = cc.Node:create() inner:retain() n = cc.GLNode:create() n:retain() "
+        "n:registerScriptDrawHandler(function() inner:visit() end)");
+    Node* gl = GlobalNode(L, "n");
+    Node* inner = GlobalNode(L, "inner");
+    ASSERT_NE(gl, nullptr);
+    ASSERT_NE(inner, nullptr);
+    const Color4B white(255, 255, 255, 255);
+    ClippingNode* innerClip = ClippingNode::create(LayerColor::create(white, 50, 50));
+    LayerColor* content = LayerColor::create(Color4B(0, 0, 255, 255), 4, 4);
+    content->setPosition(Vec2(20, 0));
+    innerClip->addChild(content);
+    inner->addChild(innerClip);
+    Node* root = Node::create();
+    root->retain();
+    ClippingNode* outer = ClippingNode::create(LayerColor::create(white, 60, 60));
+    outer->addChild(gl);
+    LayerColor* after = LayerColor::create(Color4B(255, 0, 0, 255), 4, 4);
+    after->setPosition(Vec2(30, 0));
+    outer->addChild(after);
+    root->addChild(outer);
+    renderer->beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    Node::visitHeld(root, renderer, AffineTransform::IDENTITY);
+    renderer->endFrame();
+    EXPECT_EQ(StencilStateManager::getActiveLayers(), 0);
+    std::vector<unsigned int> writes;
+    for (const RecordingRenderer::Command& c : renderer->getCommands())
+        if (c.type == RecordingRenderer::CommandType::STENCIL && c.stencil.enabled && c.stencil.writeMask != 0)
+            writes.push_back(c.stencil.writeMask);
+    // The outer shape into bit 1 (cleared, then drawn), the inner one into bit 2.
+    EXPECT_EQ(writes, (std::vector<unsigned int>{1u, 1u, 2u, 2u}));
+    bool innerSeen = false, afterSeen = false;
+    for (const RecordingRenderer::Command& c : renderer->getQuads()) {
+        if (c.bounds().getMinX() == 20.0f) {
+            innerSeen = true;
+            EXPECT_EQ(c.stencil.valueMask, 3u);
+            EXPECT_EQ(c.stencil.ref, 3);
+        }
+        if (c.bounds().getMinX() == 30.0f) {
+            afterSeen = true;
+            EXPECT_EQ(c.stencil.valueMask, 1u);
+            EXPECT_EQ(c.stencil.ref, 1);
+        }
+    }
+    EXPECT_TRUE(innerSeen);
+    EXPECT_TRUE(afterSeen);
+    root->release();
+    run("n:release() inner:release() n, inner = nil, nil");
+    drain();
+}
+
+// A render texture a handler left open has its frame closed when the handler
+// returns, and is closed with it: the next begin() opens a frame of its own
+// and the next end() closes that one, not another texture's (whose drawing,
+// a quad outside the clip the handler's node sits in, stays unclipped).
+TEST_F(GlBindingsTest, ARenderTextureLeftOpenByAHandlerIsClosedWithItsFrame) {
+    auto* renderer = dynamic_cast<RecordingRenderer*>(Director::getInstance()->getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    run("calls = 0 rt = cc.RenderTexture:create(8, 8) rt:retain() rt2 = cc.RenderTexture:create(8, 8) rt2:retain() "
+        "pad = cc.LayerColor:create({r = 0, g = 0, b = 255, a = 255}, 4, 4) pad:setPosition(50, 0) pad:retain() "
+        "root = cc.Node:create() root:retain() "
+        "local first = cc.GLNode:create() root:addChild(first) "
+        "first:registerScriptDrawHandler(function() rt:begin() error('left open') end) "
+        "local clip = cc.ClippingRectangleNode:create({x = 0, y = 0, width = 32, height = 64}) root:addChild(clip) "
+        "local second = cc.GLNode:create() clip:addChild(second) "
+        "second:registerScriptDrawHandler(function() calls = calls + 1 "
+        "  rt2:begin() rt:begin() rt:endToLua() pad:visit() rt2:endToLua() end)");
+    drain();
+    Node* root = GlobalNode(L, "root");
+    ASSERT_NE(root, nullptr);
+    renderer->beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    Node::visitHeld(root, renderer, AffineTransform::IDENTITY);
+    renderer->endFrame();
+    EXPECT_EQ(number("calls"), 1);
+    EXPECT_FALSE(renderer->inNestedFrame());
+    bool padSeen = false;
+    for (const RecordingRenderer::Command& c : renderer->getQuads()) {
+        if (c.bounds().getMinX() != 50.0f) continue;
+        padSeen = true;
+        EXPECT_FALSE(c.scissorEnabled);
+    }
+    EXPECT_TRUE(padSeen);
+    run("root:release() rt:release() rt2:release() pad:release() root, rt, rt2, pad = nil, nil, nil, nil");
+    drain();
 }
 
 // The flags a handler gets: bit 1 when the node's world transform changed
@@ -833,6 +933,57 @@ TEST_F(GlBindingsTest, HandlerDrawsRedTriangleAndRendererStateSurvives) {
     EXPECT_TRUE(zrtest::PixelImage::near(bare.colourAt(32, 27), Color4B(0, 0, 0, 255), 8));
     EXPECT_EQ(number("calls"), 1);
     run("root:release()");
+}
+
+// Real pixels: what a handler draws or reads straight through "gl" or the draw
+// primitives inside a render texture lands above what the
+// renderer recorded there before it (the texture's clear, a node's visit),
+// never under it.
+TEST_F(GlBindingsTest, DirectDrawingInARenderTextureLandsAboveWhatWasRecorded) {
+    struct Case {
+        const char* name;
+        const char* body;  // the handler, between rt:begin() and rt:endToLua()
+        Color4B centre;    // the render texture's centre pixel
+        const char* probe;
+    };
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    const Case cases[] = {
+        {"a solid rectangle from the draw primitives",
+         "cc.DrawPrimitives.drawSolidRect({x = 0, y = 0}, {x = 64, y = 64}, {r = 1, g = 0, b = 0, a = 1})", red, ""},
+        {"a rectangle after a node's visit",
+         "pad:visit() cc.DrawPrimitives.drawSolidRect({x = 16, y = 16}, {x = 48, y = 48}, {r = 1, g = 0, b = 0, a = 1})",
+         red, ""},
+        {"a clear through gl", "gl.clearColor(0, 0, 1, 1) gl.clear(0x4000)", blue, ""},
+        {"a read through gl after a node's visit",
+         "pad:visit() probe = table.concat(gl.readPixels(32, 32, 1, 1, 0x1908, 0x1401, 4), ',')", green,
+         "0,255,0,255"},
+    };
+    zrtest::OffscreenGL view(64, 64);
+    if (!view.ready()) GTEST_SKIP() << "no offscreen GL context";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(std::string("probe = '' rt = cc.RenderTexture:create(64, 64) rt:retain() "
+                        "pad = cc.LayerColor:create({r = 0, g = 255, b = 0, a = 255}, 64, 64) pad:retain() "
+                        "root = cc.Node:create() root:retain() local n = cc.GLNode:create() root:addChild(n) "
+                        "n:registerScriptDrawHandler(function() rt:begin() ") +
+            c.body + " rt:endToLua() end)");
+        Node* root = GlobalNode(L, "root");
+        ASSERT_NE(root, nullptr);
+        view.renderNode(root);
+        lua_getglobal(L, "rt");
+        auto* rt = static_cast<RenderTexture*>(tolua_tousertype(L, -1, nullptr));
+        lua_settop(L, 0);
+        ASSERT_NE(rt, nullptr);
+        const std::vector<uint8_t>& pixels = rt->getPixels();
+        ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
+        const size_t at = (32u * 64u + 32u) * 4u;
+        const Color4B centre(pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]);
+        EXPECT_TRUE(zrtest::PixelImage::near(centre, c.centre, 8))
+            << int(centre.r) << ',' << int(centre.g) << ',' << int(centre.b) << ',' << int(centre.a);
+        EXPECT_EQ(text("probe"), c.probe);
+        run("root:release() rt:release() pad:release() root, rt, pad = nil, nil, nil");
+        drain();
+    }
 }
 
 // Handlers belong to the native node: nodes held only by their parent keep

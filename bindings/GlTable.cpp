@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "bindings/GlBindings.h"
+#include "engine/CCDirector.h"
 #include "engine/CCGLEntries.h"
+#include "engine/CCRenderer.h"
 #include "tolua++.h"
 
 using cocos2d::GLEntryTable;
@@ -167,6 +169,15 @@ void PushFetchedText(lua_State* L, int32_t length, Getter fetch) {
     lua_pushlstring(L, text.data(), text.size());
 }
 
+// The entries every row calls through. A script's call draws or reads
+// straight on the bound target: what the renderer recorded is drawn first,
+// so the call lands above it (or reads it), never under the replay.
+const GLEntryTable& DrawingEntries() {
+    if (cocos2d::Director::hasInstance())
+        if (cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer()) renderer->drawPending();
+    return ScriptGLEntries();
+}
+
 }  // namespace
 
 // One function per row. CHECK raises the row's error; the body sees `gl`.
@@ -178,7 +189,7 @@ void PushFetchedText(lua_State* L, int32_t length, Getter fetch) {
             tolua_error(L, "#ferror in function '" errName "'.", &err);      \
             return 0;                                                         \
         }                                                                     \
-        return fn##Body(L, ScriptGLEntries());                                \
+        return fn##Body(L, DrawingEntries());                                 \
     }                                                                         \
     static int fn##Body([[maybe_unused]] lua_State* L, [[maybe_unused]] const GLEntryTable& gl)
 #define GLV(entry, ...)                             \
@@ -339,7 +350,7 @@ static int GlDrawElements(lua_State* L) {
         tolua_error(L, GL_MSG("glDrawElements"), &err);
         return 0;
     }
-    const GLEntryTable& gl = ScriptGLEntries();
+    const GLEntryTable& gl = DrawingEntries();
     const uint32_t mode = ArgU(L, 1);
     const int32_t count = ArgI(L, 2);
     const uint32_t type = ArgU(L, 3);

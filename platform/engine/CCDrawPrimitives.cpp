@@ -67,7 +67,10 @@ void Draw(GLenum mode, const Vec2* vertices, size_t count, const Color4F& color)
     if (count == 0 || SDL_GL_GetCurrentContext() == nullptr || !Director::hasInstance()) return;
     Renderer* renderer = Director::getInstance()->getRenderer();
     GLProgram* program = ColorProgram();
-    if (renderer == nullptr || program == nullptr || !program->use()) return;
+    if (renderer == nullptr || program == nullptr) return;
+    // Drawn straight to the target: what the renderer recorded comes first.
+    renderer->drawPending();
+    if (!program->use()) return;
     static_assert(sizeof(Vec2) == 2 * sizeof(float), "points are two floats");
     const Mat4 mvp = ModelViewProjection(renderer->getDesignSize());
     glUniformMatrix4fv(program->getUniformLocation("u_MVPMatrix"), 1, GL_FALSE, mvp.m);

@@ -223,8 +223,8 @@ void GLView::setScissorInPoints(float x, float y, float width, float height) {
 
 void GLView::setViewPortInPoints(float x, float y, float width, float height) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) return;
-    // What is batched was meant for the viewport in effect.
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->flush();
+    // What is recorded or batched was meant for the viewport in effect.
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->drawPending();
     const Rect frame = getFramebufferViewport();
     const float toPixelsX = _viewPortRect.size.width > 0 ? frame.size.width / _viewPortRect.size.width : 0.0f;
     const float toPixelsY = _viewPortRect.size.height > 0 ? frame.size.height / _viewPortRect.size.height : 0.0f;

@@ -229,6 +229,19 @@ TEST_F(ViewInput, ScaleIconCursorAndScissor) {
     EXPECT_EQ(view->getVR(), nullptr);
 }
 
+// A viewport change in the middle of a frame: what the frame recorded before
+// it is drawn in the viewport it was recorded under, what follows in the new one.
+TEST_F(ViewInput, AViewportChangeDrawsWhatWasRecordedBeforeIt) {
+    const zrtest::PixelImage shot = gl.render([&](Renderer* renderer) {
+        renderer->drawSolidRect(Vec2(0, 0), Vec2(64, 64), Color4F(0, 1, 0, 1));
+        gl.view()->setViewPortInPoints(0, 0, 32, 32);
+    });
+    // Whole: the green quad was not squeezed into the lower left quarter.
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(48, 16), Color4B(0, 255, 0, 255), 8));
+    EXPECT_TRUE(zrtest::PixelImage::near(shot.colourAt(16, 48), Color4B(0, 255, 0, 255), 8));
+    gl.view()->setViewPortInPoints(0, 0, 64, 64);
+}
+
 // The full-screen view covers the display (a fake one here), without a frame.
 TEST(ViewFullScreen, CoversTheDisplay) {
     GLViewImpl* view = nullptr;

@@ -60,7 +60,7 @@ void RenderTexture::dropTarget() {
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::PixelFormat format,
                                            unsigned int depthStencilFormat) {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || _active) return false;
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || isOpen()) return false;
     if (width != _width || height != _height) dropTarget();
     _width = width;
     _height = height;
@@ -72,7 +72,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::Pix
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
-    if (!_active) return;
+    if (!isOpen()) return;
     _clearColor = Color4F(r, g, b, a);
     Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
     if (renderer != nullptr) renderer->clear(_clearColor);
@@ -174,18 +174,33 @@ bool RenderTexture::ensureTarget() {
     return true;
 }
 
+bool RenderTexture::isOpen() {
+    if (!_active || _frame == 0) return _active;
+    Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
+    if (renderer == _frameRenderer && renderer->isNestedFrameOpen(_frame)) return true;
+    // Its frame was closed for it: the picture ends unread, the previous
+    // target was put back by whoever closed the frame.
+    _active = false;
+    _frame = 0;
+    _frameRenderer = nullptr;
+    return false;
+}
+
 void RenderTexture::begin() {
-    if (_active || _width < 1 || _height < 1) return;
+    if (isOpen() || _width < 1 || _height < 1) return;
     _active = true;
     _pixels.clear();
+    _frame = 0;
+    _frameRenderer = nullptr;
     Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
     if (renderer != nullptr) {
         // A frame of its own inside whatever frame is drawing: what that frame
         // recorded so far is drawn to its own target first; its state and
         // queue come back at end().
         const Size design = Director::getInstance()->getWinSize();
-        renderer->beginNestedFrame(design.width > 0 && design.height > 0 ? design : Size(_width, _height),
-                                   Rect(0.0f, 0.0f, static_cast<float>(_width), static_cast<float>(_height)));
+        _frame = renderer->beginNestedFrame(design.width > 0 && design.height > 0 ? design : Size(_width, _height),
+                                            Rect(0.0f, 0.0f, static_cast<float>(_width), static_cast<float>(_height)));
+        _frameRenderer = renderer;
     }
     if (CurrentGLRenderer() != nullptr) {
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_previousFbo);
@@ -195,8 +210,10 @@ void RenderTexture::begin() {
 }
 
 void RenderTexture::end() {
-    if (!_active) return;
+    if (!isOpen()) return;
     _active = false;
+    _frame = 0;
+    _frameRenderer = nullptr;
     Renderer* renderer = Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
     std::vector<uint8_t> bottomUp;
     if (renderer != nullptr) {

@@ -93,6 +93,9 @@ private:
     RenderTexture(int width, int height) : _width(width), _height(height) {}
     bool ensureTarget();
     void dropTarget();
+    // Whether begin() is in effect: a frame the renderer closed without
+    // end() (a draw handler that failed in between) ends the texture's too.
+    bool isOpen();
 
     int _width;
     int _height;
@@ -101,6 +104,10 @@ private:
     unsigned int _depthStencil = 0;
     int _previousFbo = 0;
     bool _active = false;
+    // The renderer's nested frame begin() opened (0: none) and that renderer
+    // (compared, never dereferenced after it changed).
+    uint64_t _frame = 0;
+    Renderer* _frameRenderer = nullptr;
     bool _gl = false;
     std::vector<uint8_t> _pixels;
     std::string _savedPath;

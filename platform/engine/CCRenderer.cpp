@@ -16,6 +16,7 @@
 #include "engine/CCGLProgram.h"
 #include "engine/CCLog.h"
 #include "engine/CCRef.h"
+#include "engine/CCStencilStateManager.h"
 #include "engine/CCTexture2D.h"
 
 namespace cocos2d {
@@ -199,12 +200,13 @@ void Renderer::endFrame() {
     flush();
 }
 
-void Renderer::beginNestedFrame(const Size& designSize, const Rect& viewport) {
+uint64_t Renderer::beginNestedFrame(const Size& designSize, const Rect& viewport) {
     // What the outer frame recorded goes to its own target, before the
     // nested frame's target takes over.
     drawRecorded();
     flush();
-    _nestedFrames.push_back(OuterFrame{_designSize, _viewport, _scissorStack, _stencil, _queueFloor, _recording});
+    const uint64_t id = ++_nestedSerial;
+    _nestedFrames.push_back(OuterFrame{_designSize, _viewport, _scissorStack, _stencil, _queueFloor, _recording, id});
     _queueFloor = _queueSerial;
     _designSize = designSize;
     _viewport = viewport;
@@ -214,6 +216,12 @@ void Renderer::beginNestedFrame(const Size& designSize, const Rect& viewport) {
     applyViewport();
     applyScissor();
     applyStencil();
+    return id;
+}
+
+bool Renderer::isNestedFrameOpen(uint64_t id) const {
+    return std::any_of(_nestedFrames.begin(), _nestedFrames.end(),
+                       [id](const OuterFrame& frame) { return frame.id == id; });
 }
 
 void Renderer::endNestedFrame() {
@@ -373,6 +381,11 @@ void Renderer::drawRecorded() {
     _recording = recording;
 }
 
+void Renderer::drawPending() {
+    drawRecorded();
+    flush();
+}
+
 void Renderer::replay(Op& op, Recording& from) {
     if (auto* quad = std::get_if<QuadOp>(&op)) {
         drawQuadNow(quad->texture, quad->src, quad->corners, quad->color);
@@ -438,10 +451,14 @@ void Renderer::release(CommandDraw& draw) {
 void Renderer::runDraw(CommandDraw& draw) {
     CustomCommand* command = draw.command;
     if (command == nullptr) return;
-    // Each draw runs with the transform and flags it was added with.
+    // Each draw runs with the transform and flags it was added with, and the
+    // stencil clips active there: a clip its handler visits takes the next bit.
     command->setTransform(draw.transform);
     command->setFlags(draw.flags);
+    const int layers = StencilStateManager::getActiveLayers();
+    StencilStateManager::setActiveLayers(draw.stencilLayers);
     runHeld(command);
+    StencilStateManager::setActiveLayers(layers);
 }
 
 void Renderer::addCommand(CustomCommand* command) {
@@ -454,7 +471,8 @@ void Renderer::addCommand(CustomCommand* command) {
         runHeld(command);
         return;
     }
-    CommandDraw draw{command, nullptr, command->getTransform(), command->getFlags()};
+    CommandDraw draw{command, nullptr, command->getTransform(), command->getFlags(),
+                     StencilStateManager::getActiveLayers()};
     hold(draw);
     if (order <= 0.0f) {
         record(std::move(draw));
@@ -509,7 +527,16 @@ void Renderer::runHeld(CustomCommand* command) {
     Ref* owner = command->getOwner();
     if (owner != nullptr) owner->retain();
     _runningCommands.push_back(command);
+    // What the command draws through the renderer is recorded too (the
+    // handler of a GL node it visits is queued there, never run inside that
+    // node's draw) and drawn when it returns, after the backend put its own
+    // state back; a raw GL call draws it earlier. It still counts as running
+    // meanwhile, so what it queued cannot queue it again.
+    const bool recording = _recording;
+    _recording = true;
     runCommand(command);
+    drawRecorded();
+    _recording = recording;
     _runningCommands.pop_back();
     if (owner != nullptr) owner->release();
 }

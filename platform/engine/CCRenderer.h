@@ -86,8 +86,10 @@ public:
     // program states and command owner it names; endFrame (endNestedFrame, a
     // pixel read) draws the recording in that order through the backend's
     // immediate drawing, then runs the commands above global Z 0. So no draw
-    // handler runs inside a visit. What a command does while it runs (a
-    // handler visiting a node, drawing) is drawn at once, at that point.
+    // handler runs inside a visit. What a command draws while it runs (a
+    // handler visiting a node) is recorded as well and drawn when it returns
+    // (or before a raw GL call, see drawPending), so a handler never runs
+    // inside a draw either.
     virtual void beginFrame(const Size& designSize, const Rect& viewport);
     void clear(const Color4F& color);
     // One textured quad; src in texture pixels (top-left origin). A null texture
@@ -136,7 +138,8 @@ public:
     const BlendFunc& getDrawBlend() const { return _drawBlend; }
 
     // Custom commands (CCCustomCommand.h): global Z 0 or below keeps its place
-    // among what is drawn (recorded while a frame is open, at once otherwise);
+    // among what is drawn (recorded while a frame is open or a command runs;
+    // at once otherwise: a visit outside any frame has no end to draw it);
     // above 0 it waits for the end of the frame (or a pixel read) and runs in
     // global Z order, equal orders in arrival order. Every add is a draw of its
     // own, with the command's transform and flags at the add. A command added
@@ -156,15 +159,24 @@ public:
     // queued commands keep waiting for it. endNestedFrame draws what the
     // nested frame recorded and runs what it queued, then gives the outer
     // frame its state back. beginFrame forgets unfinished nested frames; a
-    // command that leaves one open has it closed when it returns.
-    void beginNestedFrame(const Size& designSize, const Rect& viewport);
+    // command that leaves one open has it closed when it returns. The id
+    // names the nested frame (never 0) while it is open.
+    uint64_t beginNestedFrame(const Size& designSize, const Rect& viewport);
     void endNestedFrame();
     bool inNestedFrame() const { return !_nestedFrames.empty(); }
+    // Whether the nested frame of that id is still open (a frame closed for
+    // its opener, by a command's return or a new frame, is not).
+    bool isNestedFrameOpen(uint64_t id) const;
     // Whether calls are being recorded (a frame is open, no recording is
     // being drawn outside a nested frame).
     bool isRecording() const { return _recording; }
     // Draws what is recorded so far, in order (the frame stays open).
     void drawRecorded();
+    // Before anything draws or reads outside the renderer's operations (raw
+    // GL from a script, the draw primitives, a viewport change): what is
+    // recorded is drawn and what is batched is sent, so that drawing lands
+    // above it and a read sees it.
+    void drawPending();
     // RGBA8 bytes of the framebuffer rectangle (pixels, origin bottom left),
     // rows from the bottom up, as glReadPixels gives them. Draws what is
     // recorded and flushes first. Empty when there is nothing to read
@@ -211,12 +223,14 @@ protected:
     BlendFunc _drawBlend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 
 private:
-    // A command's draw: the command, its owner (retained), transform and flags.
+    // A command's draw: the command, its owner (retained), transform, flags
+    // and the stencil clips active at the add.
     struct CommandDraw {
         CustomCommand* command = nullptr;  // null once the command went
         Ref* owner = nullptr;
         Mat4 transform;
         uint32_t flags = 0;
+        int stencilLayers = 0;
     };
     // Waiting above global Z 0, sorted by global Z, then arrival.
     struct QueuedCommand {
@@ -274,6 +288,7 @@ private:
         StencilState stencil;
         uint64_t queueFloor = 0;
         bool recording = false;
+        uint64_t id = 0;  // the nested frame's id
     };
 
     friend void setRendererDrawProgramState(Renderer* renderer, GLProgramState* state);
@@ -314,6 +329,7 @@ private:
     // the innermost frame's run leaves them queued.
     uint64_t _queueFloor = 0;
     std::vector<OuterFrame> _nestedFrames;  // innermost last
+    uint64_t _nestedSerial = 0;
     // The commands running now, innermost last (compared, never dereferenced).
     std::vector<const CustomCommand*> _runningCommands;
 };

@@ -30,6 +30,9 @@ public:
 
     // Clips active at the moment (process-wide, main thread only).
     static int getActiveLayers() { return s_layer + 1; }
+    // Puts back the clips active where a recorded draw was made (the
+    // renderer's replay), so a clip visited from there nests above them.
+    static void setActiveLayers(int layers) { s_layer = layers - 1; }
 
 private:
     static int s_layer;  // bit of the innermost active clip, -1 for none
