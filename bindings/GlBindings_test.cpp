@@ -612,6 +612,53 @@ TEST_F(GlBindingsTest, AStencilClipAHandlerVisitsNestsInTheClipAroundItsNode) {
     drain();
 }
 
+// A handler above global Z 0 runs after everything, outside the clips around
+// its node: a stencil clip it visits takes the first bit and is tested alone
+// (with the outer clip's depth its content was tested against a bit no shape
+// had set, and drew nowhere).
+TEST_F(GlBindingsTest, AStencilClipAHandlerAboveZeroVisitsTakesTheFirstBit) {
+    auto* renderer = dynamic_cast<RecordingRenderer*>(Director::getInstance()->getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    run("inner = cc.Node:create() inner:retain() n = cc.GLNode:create() n:retain() "
+        "n:registerScriptDrawHandler(function() inner:visit() end)");
+    Node* gl = GlobalNode(L, "n");
+    Node* inner = GlobalNode(L, "inner");
+    ASSERT_NE(gl, nullptr);
+    ASSERT_NE(inner, nullptr);
+    gl->setGlobalZOrder(1.0f);
+    const Color4B white(255, 255, 255, 255);
+    ClippingNode* innerClip = ClippingNode::create(LayerColor::create(white, 50, 50));
+    LayerColor* content = LayerColor::create(Color4B(0, 0, 255, 255), 4, 4);
+    content->setPosition(Vec2(20, 0));
+    innerClip->addChild(content);
+    inner->addChild(innerClip);
+    Node* root = Node::create();
+    root->retain();
+    ClippingNode* outer = ClippingNode::create(LayerColor::create(white, 60, 60));
+    outer->addChild(gl);
+    root->addChild(outer);
+    renderer->beginFrame(Size(100, 100), Rect(0, 0, 100, 100));
+    Node::visitHeld(root, renderer, AffineTransform::IDENTITY);
+    renderer->endFrame();
+    EXPECT_EQ(StencilStateManager::getActiveLayers(), 0);
+    std::vector<unsigned int> writes;
+    for (const RecordingRenderer::Command& c : renderer->getCommands())
+        if (c.type == RecordingRenderer::CommandType::STENCIL && c.stencil.enabled && c.stencil.writeMask != 0)
+            writes.push_back(c.stencil.writeMask);
+    EXPECT_EQ(writes, (std::vector<unsigned int>{1u, 1u, 1u, 1u}));
+    bool innerSeen = false;
+    for (const RecordingRenderer::Command& c : renderer->getQuads()) {
+        if (c.bounds().getMinX() != 20.0f) continue;
+        innerSeen = true;
+        EXPECT_EQ(c.stencil.valueMask, 1u);
+        EXPECT_EQ(c.stencil.ref, 1);
+    }
+    EXPECT_TRUE(innerSeen);
+    root->release();
+    run("n:release() inner:release() n, inner = nil, nil");
+    drain();
+}
+
 // A render texture a handler left open has its frame closed when the handler
 // returns, and is closed with it: the next begin() opens a frame of its own
 // and the next end() closes that one, not another texture's (whose drawing,

@@ -206,7 +206,10 @@ uint64_t Renderer::beginNestedFrame(const Size& designSize, const Rect& viewport
     drawRecorded();
     flush();
     const uint64_t id = ++_nestedSerial;
-    _nestedFrames.push_back(OuterFrame{_designSize, _viewport, _scissorStack, _stencil, _queueFloor, _recording, id});
+    _nestedFrames.push_back(OuterFrame{_designSize, _viewport, _scissorStack, _stencil, _queueFloor, _recording, id,
+                                       StencilStateManager::getActiveLayers()});
+    // The nested target's stencil starts empty: a clip drawn into it takes the first bit.
+    StencilStateManager::setActiveLayers(0);
     _queueFloor = _queueSerial;
     _designSize = designSize;
     _viewport = viewport;
@@ -238,6 +241,7 @@ void Renderer::endNestedFrame() {
     _stencil = outer.stencil;
     _queueFloor = outer.queueFloor;
     _recording = outer.recording;
+    StencilStateManager::setActiveLayers(outer.stencilLayers);
     applyViewport();
     applyScissor();
     applyStencil();
@@ -473,11 +477,15 @@ void Renderer::addCommand(CustomCommand* command) {
     }
     CommandDraw draw{command, nullptr, command->getTransform(), command->getFlags(),
                      StencilStateManager::getActiveLayers()};
-    hold(draw);
     if (order <= 0.0f) {
+        hold(draw);
         record(std::move(draw));
         return;
     }
+    // Above 0 it runs after everything, outside the clips around its node: a
+    // clip its handler visits takes the first bit.
+    draw.stencilLayers = 0;
+    hold(draw);
     auto at = std::upper_bound(_queuedCommands.begin(), _queuedCommands.end(), order,
                                [](float o, const QueuedCommand& q) { return o < q.order; });
     _queuedCommands.insert(at, QueuedCommand{std::move(draw), order, ++_queueSerial});

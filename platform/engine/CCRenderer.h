@@ -289,6 +289,7 @@ private:
         uint64_t queueFloor = 0;
         bool recording = false;
         uint64_t id = 0;  // the nested frame's id
+        int stencilLayers = 0;  // the clips active around it (the nested target has none)
     };
 
     friend void setRendererDrawProgramState(Renderer* renderer, GLProgramState* state);
